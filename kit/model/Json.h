@@ -42,6 +42,9 @@ class Json {
   Json(int value);
   Json(long value);
   Json(long long value);
+  Json(unsigned value);
+  Json(unsigned long value);
+  Json(unsigned long long value);
   Json(const Decimal& value);  // written with its exact digits
   Json(Array items) : value_(std::move(items)) {}
   // Members in any order; sorted here, a later duplicate key wins.
@@ -68,9 +71,14 @@ class Json {
   bool asBool() const;
   const std::string& asString() const;
   const std::string& numberText() const;
+  // Decimal::parse of the stored text (over 38 significant digits round half-even); throws
+  // VellamorError::invalid when the exponent is beyond Decimal's range.
   Decimal asDecimal() const;
-  // A number whose value is an integer within range (3, 3.0 and 3e0 qualify).
+  // A number whose value is an integer within range (3, 3.0 and 3e0 qualify); anything
+  // else throws VellamorError::invalid.
   std::int64_t asInt64() const;
+  // The nearest double; a magnitude too small for a double gives zero, one too large
+  // throws VellamorError::invalid.
   double asDouble() const;
   Timestamp asTimestamp() const;  // an ISO-8601 string; fractions of a second refused
   const Array& asArray() const;
@@ -81,18 +89,22 @@ class Json {
   const Json* find(std::string_view key) const;
   Json* find(std::string_view key);
   bool contains(std::string_view key) const { return find(key) != nullptr; }
-  // Inserts or replaces; a null value becomes an empty object first.
+  // Inserts or replaces; a null value becomes an empty object first. Throws
+  // VellamorError::invalid on any other non-object.
   Json& set(std::string key, Json value);
   bool erase(std::string_view key);
-  // Array append; a null value becomes an empty array first.
+  // Array append; a null value becomes an empty array first. Throws VellamorError::invalid
+  // on any other non-array.
   void push(Json value);
   // Members of an object or items of an array; 0 otherwise.
   std::size_t size() const noexcept;
 
-  // Structural equality; numbers compare by value (1.0 == 1).
+  // Structural equality; numbers compare by their exact value (1.0 == 1, -0 == 0), with no
+  // digit limit. Numbers whose exponent exceeds 10^15 compare by text.
   friend bool operator==(const Json& a, const Json& b);
 
-  // Throws VellamorError::invalid with a sentence that says what is wrong and where.
+  // Throws VellamorError::invalid with a sentence that says what is wrong and where (a byte
+  // offset). Empty text, text after the value and nesting deeper than maxDepth are errors.
   static Json parse(std::string_view text);
 
   struct WriteOptions {
@@ -100,7 +112,10 @@ class Json {
     bool escapeSlashes = false;  // write "/" as "\/"
   };
   // Keys sorted at every level; numbers as stored; strings escaped minimally (control
-  // characters as \uXXXX or their short forms), UTF-8 passed through.
+  // characters as \uXXXX or their short forms), UTF-8 passed through. Pretty output puts
+  // one item or member per line, indented by two spaces, with ": " after keys; empty
+  // containers stay "[]" and "{}". Throws VellamorError::invalid for nesting deeper than
+  // maxDepth, which could not be read back.
   std::string dump() const { return dump(WriteOptions{}); }
   std::string dump(const WriteOptions& options) const;
 
@@ -108,6 +123,8 @@ class Json {
   struct NumberText {
     std::string text;
   };
+  struct Parser;  // the simdjson reader, in Json.cpp
+  struct Writer;  // the serializer, in Json.cpp
   std::variant<std::monostate, bool, NumberText, std::string, Array, Object> value_;
 };
 
