@@ -1,0 +1,40 @@
+// BalancePoint: an account's balance on one day. Points are found by accountID and day;
+// the balances file holds them as one JSON array.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/model/Decimal.h"
+#include "kit/model/Json.h"
+
+namespace vellamor {
+
+struct BalancePoint {
+  std::string accountID;
+  std::string day;  // "yyyy-MM-dd"
+  Decimal balance;
+
+  bool operator==(const BalancePoint&) const = default;
+  std::size_t hash() const noexcept;
+
+  Json toJson() const;
+  // Throws VellamorError::invalid when a key is missing or null or has the wrong type.
+  static BalancePoint fromJson(const Json& json);
+};
+
+// The balances file: a JSON array of points. Reading fails as a whole (VellamorError::
+// invalid) when the value is not an array or any point cannot be read.
+std::vector<BalancePoint> decodeBalances(const Json& json);
+Json encodeBalances(const std::vector<BalancePoint>& points);
+
+}  // namespace vellamor
+
+template <>
+struct std::hash<vellamor::BalancePoint> {
+  std::size_t operator()(const vellamor::BalancePoint& value) const noexcept {
+    return value.hash();
+  }
+};

@@ -1,0 +1,176 @@
+#include "kit/model/Transaction.h"
+
+#include <utility>
+
+#include "kit/model/Hashing.h"
+#include "kit/model/JsonCoding.h"
+#include "kit/model/VellamorError.h"
+
+namespace vellamor {
+
+// The records of the transactions and edits files are read with their keys requested in
+// sorted order: the reader then finds each member with a single comparison.
+
+std::size_t Transaction::hash() const noexcept {
+  return hashFields(id, accountID, day, amount, description, payee, bankCategory, pending,
+                    importedAt);
+}
+
+Json Transaction::toJson() const {
+  RecordWriter w(9);
+  w.put("accountID", accountID);
+  w.put("amount", amount);
+  w.putOptional("bankCategory", bankCategory);
+  w.put("day", day);
+  w.put("description", description);
+  w.put("id", id);
+  w.put("importedAt", importedAt);
+  w.putOptional("payee", payee);
+  w.put("pending", pending);
+  return std::move(w).finish();
+}
+
+Transaction Transaction::fromJson(const Json& json) {
+  RecordReader r(json, "a transaction");
+  Transaction t;
+  t.accountID = r.required<std::string>("accountID");
+  t.amount = r.required<Decimal>("amount");
+  t.bankCategory = r.optional<std::string>("bankCategory");
+  t.day = r.required<std::string>("day");
+  t.description = r.required<std::string>("description");
+  t.id = r.required<std::string>("id");
+  t.importedAt = r.required<Timestamp>("importedAt");
+  t.payee = r.optional<std::string>("payee");
+  t.pending = r.required<bool>("pending");
+  return t;
+}
+
+std::size_t Split::hash() const noexcept { return hashFields(id, amount, categoryID, note); }
+
+Json Split::toJson() const {
+  RecordWriter w(4);
+  w.put("amount", amount);
+  w.put("categoryID", categoryID);
+  w.put("id", id);
+  w.putOptional("note", note);
+  return std::move(w).finish();
+}
+
+Split Split::fromJson(const Json& json) {
+  RecordReader r(json, "a split");
+  Split split;
+  split.amount = r.required<Decimal>("amount");
+  split.categoryID = r.required<std::string>("categoryID");
+  split.id = r.required<std::string>("id");
+  split.note = r.optional<std::string>("note");
+  return split;
+}
+
+TransactionEdit::TransactionEdit(std::string transactionID, Timestamp updatedAt,
+                                 std::string device)
+    : transactionID(std::move(transactionID)), updatedAt(updatedAt), device(std::move(device)) {}
+
+TransactionEdit TransactionEdit::merged(const TransactionEdit& base) const {
+  TransactionEdit result = base;
+  if (name) result.name = name;
+  if (categoryID) result.categoryID = categoryID;
+  if (note) result.note = note;
+  if (tags) result.tags = tags;
+  if (reviewed) result.reviewed = reviewed;
+  if (splits) result.splits = splits;
+  if (excluded) result.excluded = excluded;
+  if (refundOf) result.refundOf = refundOf;
+  result.updatedAt = std::max(updatedAt, base.updatedAt);
+  result.device = updatedAt >= base.updatedAt ? device : base.device;
+  return result;
+}
+
+std::size_t TransactionEdit::hash() const noexcept {
+  return hashFields(transactionID, name, categoryID, note, tags, reviewed, splits, excluded,
+                    refundOf, updatedAt, device);
+}
+
+Json TransactionEdit::toJson() const {
+  RecordWriter w(11);
+  w.putOptional("categoryID", categoryID);
+  w.put("device", device);
+  w.putOptional("excluded", excluded);
+  w.putOptional("name", name);
+  w.putOptional("note", note);
+  w.putOptional("refundOf", refundOf);
+  w.putOptional("reviewed", reviewed);
+  w.putOptional("splits", splits);
+  w.putOptional("tags", tags);
+  w.put("transactionID", transactionID);
+  w.put("updatedAt", updatedAt);
+  return std::move(w).finish();
+}
+
+TransactionEdit TransactionEdit::fromJson(const Json& json) {
+  RecordReader r(json, "a transaction edit");
+  TransactionEdit edit;
+  edit.categoryID = r.optional<std::string>("categoryID");
+  edit.device = r.required<std::string>("device");
+  edit.excluded = r.optional<bool>("excluded");
+  edit.name = r.optional<std::string>("name");
+  edit.note = r.optional<std::string>("note");
+  edit.refundOf = r.optional<std::string>("refundOf");
+  edit.reviewed = r.optional<bool>("reviewed");
+  edit.splits = r.optional<std::vector<Split>>("splits");
+  edit.tags = r.optional<std::vector<std::string>>("tags");
+  edit.transactionID = r.required<std::string>("transactionID");
+  edit.updatedAt = r.required<Timestamp>("updatedAt");
+  return edit;
+}
+
+std::vector<LedgerEntry::Part> LedgerEntry::parts() const {
+  if (splits.empty()) return {Part{categoryID, transaction.amount}};
+  // Splits are stored as sizes; a split stored negative must not flip a purchase into
+  // money in, so only its magnitude is used.
+  const bool negative = transaction.amount.isNegative();
+  std::vector<Part> result;
+  result.reserve(splits.size());
+  for (const Split& split : splits) {
+    Decimal size = split.amount.magnitude();
+    result.push_back(Part{split.categoryID, negative ? -size : size});
+  }
+  return result;
+}
+
+std::size_t LedgerEntry::hash() const noexcept {
+  return hashFields(transaction, name, categoryID, note, tags, reviewed, splits, excluded,
+                    ruleID, edited, categoryChosen, refundOf);
+}
+
+std::vector<Transaction> decodeTransactions(const Json& json) {
+  if (!json.isArray()) throw VellamorError::invalid("The transactions must be a JSON array.");
+  std::vector<Transaction> transactions;
+  transactions.reserve(json.asArray().size());
+  for (const Json& item : json.asArray()) transactions.push_back(Transaction::fromJson(item));
+  return transactions;
+}
+
+Json encodeTransactions(const std::vector<Transaction>& transactions) {
+  return JsonCoder<std::vector<Transaction>>::encode(transactions);
+}
+
+TransactionEdits decodeEdits(const Json& json) {
+  if (!json.isObject()) {
+    throw VellamorError::invalid("The transaction edits must be a JSON object.");
+  }
+  TransactionEdits edits;
+  edits.reserve(json.size());
+  for (const auto& [transactionID, item] : json.asObject()) {
+    edits.emplace(transactionID, TransactionEdit::fromJson(item));
+  }
+  return edits;
+}
+
+Json encodeEdits(const TransactionEdits& edits) {
+  Json::Object members;
+  members.reserve(edits.size());
+  for (const auto& [transactionID, edit] : edits) members.emplace_back(transactionID, edit.toJson());
+  return Json(std::move(members));
+}
+
+}  // namespace vellamor

@@ -1,0 +1,188 @@
+// Transaction: one transaction exactly as its source reported it; never changed by the
+// user. Split: one part of a split transaction. TransactionEdit: everything the user
+// changed about one transaction, kept apart so a fresh pull never overwrites it.
+// LedgerEntry: a transaction with its edit, rules and transfer pairing applied (built by
+// the ledger, never stored).
+//
+// Plain values. The transactions file is a JSON array of transactions; the edits file is
+// a JSON object from transaction id to edit.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kit/model/Decimal.h"
+#include "kit/model/Json.h"
+#include "kit/model/Timestamp.h"
+
+namespace vellamor {
+
+struct Transaction;
+struct LedgerEntry;
+
+// The ledger order, newest first: true when `first` has the later day, or the same day
+// and the larger id (both compared as plain text). Usable directly as a sort comparator.
+struct NewestFirst {
+  bool operator()(const Transaction& first, const Transaction& second) const noexcept;
+  bool operator()(const LedgerEntry& first, const LedgerEntry& second) const noexcept;
+};
+
+struct Transaction {
+  std::string id;
+  std::string accountID;
+  std::string day;  // "yyyy-MM-dd"
+  Decimal amount;   // negative for money out
+  std::string description;
+  std::optional<std::string> payee;
+  // The source's category; SimpleFIN merchant codes are stored as "mcc:<code>".
+  std::optional<std::string> bankCategory;
+  bool pending = false;
+  Timestamp importedAt{};
+
+  // Transaction::isNewer(a, b) for transactions and ledger entries alike.
+  static constexpr NewestFirst isNewer{};
+
+  bool operator==(const Transaction&) const = default;
+  std::size_t hash() const noexcept;
+
+  Json toJson() const;
+  // Throws VellamorError::invalid when a required key is missing or null or a value has
+  // the wrong type.
+  static Transaction fromJson(const Json& json);
+};
+
+struct Split {
+  std::string id;
+  Decimal amount;  // size of the part; it takes the transaction's sign
+  std::string categoryID;
+  std::optional<std::string> note;
+
+  bool operator==(const Split&) const = default;
+  std::size_t hash() const noexcept;
+
+  Json toJson() const;
+  static Split fromJson(const Json& json);
+};
+
+// An absent field means "not edited"; a present one is an edit even when empty or false.
+struct TransactionEdit {
+  std::string transactionID;
+  std::optional<std::string> name;
+  std::optional<std::string> categoryID;
+  std::optional<std::string> note;
+  std::optional<std::vector<std::string>> tags;
+  std::optional<bool> reviewed;               // false: set back to unreviewed
+  std::optional<std::vector<Split>> splits;   // empty: not split
+  std::optional<bool> excluded;               // false: included again
+  std::optional<std::string> refundOf;        // id of the purchase this refunds
+  Timestamp updatedAt{};
+  std::string device;  // the device that last changed it ("CSV import" for imports)
+
+  TransactionEdit() = default;
+  // A new edit that changes nothing yet.
+  TransactionEdit(std::string transactionID, Timestamp updatedAt, std::string device);
+
+  // This edit (the receiver) laid over `base`: every field present here replaces base's;
+  // updatedAt is the later of the two; device is this edit's unless base's updatedAt is
+  // later. transactionID is base's; the two ids are not compared.
+  TransactionEdit merged(const TransactionEdit& base) const;
+
+  bool operator==(const TransactionEdit&) const = default;
+  std::size_t hash() const noexcept;
+
+  Json toJson() const;
+  // Throws VellamorError::invalid when transactionID, updatedAt or device is missing or
+  // null, or a value has the wrong type.
+  static TransactionEdit fromJson(const Json& json);
+};
+
+struct LedgerEntry {
+  // How an entry's money divides among categories.
+  struct Part {
+    std::string categoryID;
+    Decimal amount;  // signed like the transaction
+    bool operator==(const Part&) const = default;
+  };
+
+  Transaction transaction;
+  std::string name;
+  std::string categoryID;  // when not split
+  std::optional<std::string> note;  // never empty
+  std::vector<std::string> tags;
+  bool reviewed = false;
+  std::vector<Split> splits;  // empty when not split
+  bool excluded = false;      // counts in no total
+  std::optional<std::string> ruleID;
+  bool edited = false;          // a TransactionEdit exists, even an empty one
+  bool categoryChosen = false;  // the edit sets categoryID
+  std::optional<std::string> refundOf;  // never empty
+
+  const std::string& id() const noexcept { return transaction.id; }
+  const Decimal& amount() const noexcept { return transaction.amount; }
+
+  // Unsplit: the single part (categoryID, amount). Split: one part per split in stored
+  // order, each split's magnitude carrying the transaction's sign (a −50 purchase split
+  // 30/20 or −30/−20 gives −30 and −20; an amount of 0 counts as positive). `excluded`
+  // is not consulted.
+  std::vector<Part> parts() const;
+
+  bool operator==(const LedgerEntry&) const = default;
+  std::size_t hash() const noexcept;
+};
+
+inline bool NewestFirst::operator()(const Transaction& first,
+                                    const Transaction& second) const noexcept {
+  if (first.day != second.day) return first.day > second.day;
+  return first.id > second.id;
+}
+
+inline bool NewestFirst::operator()(const LedgerEntry& first,
+                                    const LedgerEntry& second) const noexcept {
+  return (*this)(first.transaction, second.transaction);
+}
+
+// Edits by transaction id. A hash map: the ledger looks one up per transaction, and files
+// hold one edit per edited transaction (100k and more).
+using TransactionEdits = std::unordered_map<std::string, TransactionEdit>;
+
+// The transactions file: a JSON array. Reading fails as a whole (VellamorError::invalid)
+// when the value is not an array or any transaction cannot be read.
+std::vector<Transaction> decodeTransactions(const Json& json);
+Json encodeTransactions(const std::vector<Transaction>& transactions);
+
+// The edits file: a JSON object keyed by transaction id. Reading fails as a whole when the
+// value is not an object or any edit cannot be read. Keys are taken as they stand.
+TransactionEdits decodeEdits(const Json& json);
+Json encodeEdits(const TransactionEdits& edits);
+
+}  // namespace vellamor
+
+template <>
+struct std::hash<vellamor::Transaction> {
+  std::size_t operator()(const vellamor::Transaction& value) const noexcept {
+    return value.hash();
+  }
+};
+
+template <>
+struct std::hash<vellamor::Split> {
+  std::size_t operator()(const vellamor::Split& value) const noexcept { return value.hash(); }
+};
+
+template <>
+struct std::hash<vellamor::TransactionEdit> {
+  std::size_t operator()(const vellamor::TransactionEdit& value) const noexcept {
+    return value.hash();
+  }
+};
+
+template <>
+struct std::hash<vellamor::LedgerEntry> {
+  std::size_t operator()(const vellamor::LedgerEntry& value) const noexcept {
+    return value.hash();
+  }
+};
