@@ -12,6 +12,8 @@ packages=(
   libsecret-1-dev libsystemd-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # a private Secret Service for the keychain's test (dbus-run-session is in dbus-daemon)
+  gnome-keyring dbus-daemon
 )
 
 missing=()
