@@ -55,8 +55,8 @@ bool isUTF8(const char* bytes, std::size_t length) {
   std::size_t start = 0;
   while (start <= length) {
     const void* nul = std::memchr(bytes + start, '\0', length - start);
-    std::size_t end = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes)
-                          : length;
+    std::size_t end =
+        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : length;
     if (!g_utf8_validate(bytes + start, static_cast<gssize>(end - start), nullptr)) {
       return false;
     }
@@ -93,8 +93,7 @@ std::optional<std::string> SecretServiceKeychain::read(const Item& item) {
   const Query query = Keychain::query(item);
   Attributes attributes = attributesOf(query);
   GError* rawError = nullptr;
-  Value value(secret_password_lookupv_binary_sync(schema(), attributes.get(), nullptr,
-                                                  &rawError));
+  Value value(secret_password_lookupv_binary_sync(schema(), attributes.get(), nullptr, &rawError));
   Error error(rawError);
   // A failure reads as "not set"; callers say what is missing in their own words.
   if (error || !value) return std::nullopt;

@@ -44,8 +44,7 @@ std::unique_ptr<Keychain> Keychain::make(const char* memoryKeychainVariable) {
 Keychain& Keychain::shared() {
   // A function-local static is initialised exactly once, even under concurrent first
   // calls, and the choice is never revisited afterwards.
-  static const std::unique_ptr<Keychain> keychain =
-      make(std::getenv("VELLAMOR_MEMORY_KEYCHAIN"));
+  static const std::unique_ptr<Keychain> keychain = make(std::getenv("VELLAMOR_MEMORY_KEYCHAIN"));
   return *keychain;
 }
 

@@ -123,6 +123,7 @@ template <>
 struct std::hash<vellamor::Keychain::Item> {
   std::size_t operator()(const vellamor::Keychain::Item& item) const noexcept {
     std::size_t h = std::hash<std::string>{}(item.connectionID());
-    return h ^ (static_cast<std::size_t>(item.kind()) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    return h ^
+           (static_cast<std::size_t>(item.kind()) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
   }
 };

@@ -67,8 +67,8 @@ std::vector<std::string> itemPaths(const Item& item) {
 class SecretServiceKeychainTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (const Item& item : {Item::connection("C1"), Item::connection("C2"), Item::plaidSecret(),
-                             Item::claudeKey()}) {
+    for (const Item& item :
+         {Item::connection("C1"), Item::connection("C2"), Item::plaidSecret(), Item::claudeKey()}) {
       keychain.remove(item);
     }
   }
@@ -137,9 +137,8 @@ TEST_F(SecretServiceKeychainTest, StoredAsPlainPasswordItem) {
   ASSERT_EQ(paths.size(), 1u);
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
   ASSERT_NE(service, nullptr) << error->message;
-  SecretItem* stored =
-      secret_item_new_for_dbus_path_sync(service, paths[0].c_str(), SECRET_ITEM_LOAD_SECRET,
-                                         nullptr, &error);
+  SecretItem* stored = secret_item_new_for_dbus_path_sync(service, paths[0].c_str(),
+                                                          SECRET_ITEM_LOAD_SECRET, nullptr, &error);
   ASSERT_NE(stored, nullptr) << error->message;
   gchar* label = secret_item_get_label(stored);
   EXPECT_STREQ(label, (std::string(AppInfo::name) + " (connection.C2)").c_str());
@@ -157,9 +156,8 @@ TEST_F(SecretServiceKeychainTest, BytesThatAreNotUTF8ReadAsNothing) {
   GHashTable* attributes = attributesOf(item);
   SecretValue* value = secret_value_new("\xff\xfe\x00\x01", 4, "application/octet-stream");
   GError* error = nullptr;
-  ASSERT_TRUE(secret_password_storev_binary_sync(appSchema(), attributes,
-                                                 SECRET_COLLECTION_DEFAULT, "binary", value,
-                                                 nullptr, &error))
+  ASSERT_TRUE(secret_password_storev_binary_sync(appSchema(), attributes, SECRET_COLLECTION_DEFAULT,
+                                                 "binary", value, nullptr, &error))
       << error->message;
   secret_value_unref(value);
   g_hash_table_unref(attributes);
@@ -181,8 +179,7 @@ TEST(SecretServiceLockedKeyring, WriteFailsWithoutTheSecretReadGivesNothing) {
   GError* error = nullptr;
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
   ASSERT_NE(service, nullptr) << error->message;
-  gchar* collection =
-      secret_service_read_alias_dbus_path_sync(service, "default", nullptr, &error);
+  gchar* collection = secret_service_read_alias_dbus_path_sync(service, "default", nullptr, &error);
   ASSERT_NE(collection, nullptr) << (error ? error->message : "no default collection");
   const gchar* paths[] = {collection, nullptr};
   gchar** locked = nullptr;

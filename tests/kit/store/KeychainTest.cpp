@@ -148,8 +148,9 @@ TEST(KeychainError, Description) {
     const char* message;
     const char* expected;
   } cases[] = {
-      {"known status", 2, "The system keyring is locked: Cannot create an item in a locked "
-                          "collection",
+      {"known status", 2,
+       "The system keyring is locked: Cannot create an item in a locked "
+       "collection",
        "Keychain error 2: The system keyring is locked: Cannot create an item in a locked "
        "collection"},
       {"negative status", -25300, "The specified item could not be found in the keychain.",
