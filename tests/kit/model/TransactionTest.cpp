@@ -1,0 +1,208 @@
+#include "kit/model/Transaction.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kit/model/BalancePoint.h"
+#include "kit/model/VellamorError.h"
+
+namespace vellamor {
+namespace {
+
+Timestamp at(long long seconds) { return Timestamp(std::chrono::seconds(seconds)); }
+
+Decimal dec(const char* text) { return *Decimal::parse(text); }
+
+TEST(TransactionTest, MergedLaysPresentFieldsOfTheReceiverOverTheArgument) {
+  TransactionEdit stored("t1", at(100), "iPhone");
+  stored.name = "Stored name";
+  stored.note = "stored note";
+  stored.tags = std::vector<std::string>{"a", "b"};
+  stored.reviewed = true;
+  stored.splits = std::vector<Split>{{.id = "s", .amount = 5, .categoryID = "dining"}};
+  stored.excluded = true;
+  stored.categoryID = "dining";
+
+  struct Case {
+    const char* name;
+    TransactionEdit receiver;
+    TransactionEdit expected;
+  };
+  auto receiver = [](Timestamp t, const char* device) { return TransactionEdit("other", t, device); };
+  std::vector<Case> cases;
+  {
+    Case c{"absent fields keep the argument's", receiver(at(200), "Mac"), stored};
+    c.expected.updatedAt = at(200);
+    c.expected.device = "Mac";
+    cases.push_back(c);
+  }
+  {
+    Case c{"present empty and false values win", receiver(at(200), "Mac"), stored};
+    c.receiver.name = "";
+    c.receiver.tags = std::vector<std::string>{};
+    c.receiver.reviewed = false;
+    c.receiver.splits = std::vector<Split>{};
+    c.receiver.excluded = false;
+    c.receiver.refundOf = "t0";
+    c.expected.name = "";
+    c.expected.tags = std::vector<std::string>{};
+    c.expected.reviewed = false;
+    c.expected.splits = std::vector<Split>{};
+    c.expected.excluded = false;
+    c.expected.refundOf = "t0";
+    c.expected.updatedAt = at(200);
+    c.expected.device = "Mac";
+    cases.push_back(c);
+  }
+  {
+    Case c{"an earlier receiver still wins its fields but not the stamp", receiver(at(50), "Mac"),
+           stored};
+    c.receiver.categoryID = "travel";
+    c.expected.categoryID = "travel";
+    cases.push_back(c);  // updatedAt 100 and device "iPhone" stay the argument's
+  }
+  {
+    Case c{"equal stamps take the receiver's device", receiver(at(100), "Mac"), stored};
+    c.expected.device = "Mac";
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TransactionEdit result = c.receiver.merged(stored);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(result.transactionID, "t1");  // the argument's, never compared
+  }
+}
+
+TEST(TransactionTest, PartsSignEachSplitsMagnitudeLikeTheTransaction) {
+  using Parts = std::vector<LedgerEntry::Part>;
+  auto entry = [](const char* amount, std::vector<Split> splits) {
+    LedgerEntry e;
+    e.transaction = Transaction{.id = "t", .amount = dec(amount)};
+    e.categoryID = "shopping";
+    e.splits = std::move(splits);
+    return e;
+  };
+  auto split = [](const char* amount, const char* category) {
+    return Split{.id = category, .amount = dec(amount), .categoryID = category};
+  };
+  struct Case {
+    const char* name;
+    LedgerEntry entry;
+    Parts expected;
+  };
+  LedgerEntry excluded = entry("-50", {split("30", "a"), split("20", "b")});
+  excluded.excluded = true;
+  const Case cases[] = {
+      {"unsplit purchase", entry("-12.34", {}), {{"shopping", dec("-12.34")}}},
+      {"purchase split", entry("-50", {split("30", "a"), split("20", "b")}),
+       {{"a", -30}, {"b", -20}}},
+      {"purchase with splits stored negative stays money out",
+       entry("-50", {split("-30", "a"), split("-20", "b")}), {{"a", -30}, {"b", -20}}},
+      {"mixed stored signs follow the transaction",
+       entry("-50", {split("-30", "a"), split("20", "b")}), {{"a", -30}, {"b", -20}}},
+      {"money in split", entry("40", {split("25", "a"), split("15", "b")}),
+       {{"a", 25}, {"b", 15}}},
+      {"money in with a negative split", entry("40", {split("-25", "a"), split("15", "b")}),
+       {{"a", 25}, {"b", 15}}},
+      {"zero amount counts as positive", entry("0", {split("-5", "a"), split("5", "b")}),
+       {{"a", 5}, {"b", 5}}},
+      {"excluded entries are not special", excluded, {{"a", -30}, {"b", -20}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.entry.parts(), c.expected);
+    EXPECT_EQ(c.entry.amount(), c.entry.transaction.amount);
+  }
+  EXPECT_EQ(entry("-50", {split("30.00", "a")}).parts()[0].amount.toString(), "-30.00");
+  EXPECT_EQ(entry("-1", {}).id(), "t");
+}
+
+TEST(TransactionTest, IsNewerOrdersByDayThenIdAsText) {
+  auto tx = [](const char* day, const char* id) { return Transaction{.id = id, .day = day}; };
+  struct Case {
+    const char* name;
+    Transaction first;
+    Transaction second;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"later day", tx("2026-03-02", "a"), tx("2026-03-01", "z"), true},
+      {"earlier day", tx("2026-03-01", "z"), tx("2026-03-02", "a"), false},
+      {"same day larger id", tx("2026-03-01", "b"), tx("2026-03-01", "a"), true},
+      {"same day smaller id", tx("2026-03-01", "a"), tx("2026-03-01", "b"), false},
+      {"identical", tx("2026-03-01", "a"), tx("2026-03-01", "a"), false},
+      {"ids compare as text", tx("2026-03-01", "9"), tx("2026-03-01", "10"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Transaction::isNewer(c.first, c.second), c.expected);
+    LedgerEntry first{.transaction = c.first};
+    LedgerEntry second{.transaction = c.second};
+    EXPECT_EQ(Transaction::isNewer(first, second), c.expected);
+  }
+  std::vector<Transaction> list = {tx("2026-01-01", "a"), tx("2026-03-01", "a"),
+                                   tx("2026-03-01", "b")};
+  std::sort(list.begin(), list.end(), Transaction::isNewer);
+  EXPECT_EQ(list[0].id + list[0].day, "b2026-03-01");
+  EXPECT_EQ(list[2].day, "2026-01-01");
+}
+
+TEST(TransactionTest, TransactionsFileReadsWholeOrNotAtAll) {
+  const std::string good =
+      R"({"id":"t1","accountID":"a","day":"2026-03-01","amount":-1.50,"description":"x",
+          "payee":null,"pending":false,"importedAt":"2026-03-01T00:00:00Z"})";
+  const std::string bad =
+      R"({"id":"t2","accountID":"a","day":"2026-03-01","amount":2,"description":"y",
+          "pending":false})";
+  const std::vector<Transaction> read = decodeTransactions(Json::parse("[" + good + "]"));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].payee, std::nullopt);
+  EXPECT_EQ(encodeTransactions(read).dump(),
+            R"([{"accountID":"a","amount":-1.50,"day":"2026-03-01","description":"x",)"
+            R"("id":"t1","importedAt":"2026-03-01T00:00:00Z","pending":false}])");
+
+  try {
+    decodeTransactions(Json::parse("[" + good + "," + bad + "]"));
+    ADD_FAILURE() << "a file with a broken transaction was read";
+  } catch (const VellamorError& error) {
+    EXPECT_STREQ(error.what(), R"(The key "importedAt" is missing from a transaction.)");
+  }
+  EXPECT_THROW(decodeTransactions(Json::parse("{}")), VellamorError);
+  EXPECT_TRUE(decodeTransactions(Json::parse("[]")).empty());
+}
+
+TEST(TransactionTest, EditsFileIsKeyedByTransactionId) {
+  const Json file = Json::parse(R"({
+    "t1": {"transactionID":"t1","updatedAt":"2026-03-01T14:05:09Z","device":"Mac","note":""},
+    "t2": {"transactionID":"t2","updatedAt":"2026-03-01T14:05:10Z","device":"CSV import",
+           "splits":[{"id":"s","amount":0.123456789012345678,"categoryID":"dining"}]}
+  })");
+  const TransactionEdits edits = decodeEdits(file);
+  ASSERT_EQ(edits.size(), 2u);
+  EXPECT_EQ(edits.at("t1").note, "");
+  EXPECT_EQ(edits.at("t2").device, "CSV import");
+  EXPECT_EQ(encodeEdits(edits).dump(), file.dump());
+
+  EXPECT_THROW(decodeEdits(Json::parse(R"({"t1":{"transactionID":"t1","device":"Mac"}})")),
+               VellamorError);
+  EXPECT_THROW(decodeEdits(Json::parse("[]")), VellamorError);
+}
+
+TEST(TransactionTest, BalancesFileRoundTrips) {
+  const Json file = Json::parse(
+      R"([{"accountID":"a","balance":10.00,"day":"2026-03-01"},
+          {"accountID":"a","balance":-0.5,"day":"2026-03-02"}])");
+  const std::vector<BalancePoint> points = decodeBalances(file);
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].balance, Decimal(10));
+  EXPECT_EQ(encodeBalances(points).dump(), file.dump());
+  EXPECT_THROW(decodeBalances(Json::parse(R"([{"accountID":"a","day":"2026-03-01"}])")),
+               VellamorError);
+}
+
+}  // namespace
+}  // namespace vellamor
