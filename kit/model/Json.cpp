@@ -114,11 +114,13 @@ struct NumberParts {
   std::size_t digitCount() const noexcept { return last - first; }
   std::int64_t trailingExponent() const noexcept {
     const auto total = static_cast<std::int64_t>(integer.size() + fraction.size());
-    return exponent - static_cast<std::int64_t>(fraction.size()) + (total - static_cast<std::int64_t>(last));
+    return exponent - static_cast<std::int64_t>(fraction.size()) +
+           (total - static_cast<std::int64_t>(last));
   }
   // The exponent of the leading significant digit (1.5e3 → 3).
   std::int64_t leadingExponent() const noexcept {
-    return exponent + static_cast<std::int64_t>(integer.size()) - static_cast<std::int64_t>(first) - 1;
+    return exponent + static_cast<std::int64_t>(integer.size()) - static_cast<std::int64_t>(first) -
+           1;
   }
 };
 
@@ -222,10 +224,11 @@ struct Json::Parser {
   const char* begin = nullptr;  // the padded copy simdjson reads
   std::size_t length = 0;
   od::document* document = nullptr;
-  // Scratch stacks shared by every level, so each finished container is copied once into a
-  // vector of exactly its size.
-  std::vector<Json> items;
-  std::vector<Member> members;
+  // The size of the last array and object finished at each depth. Files are mostly lists
+  // of records alike, so reserving that much usually allocates each container once, at its
+  // final size.
+  std::array<std::uint32_t, maxDepth + 1> arraySizes{};
+  std::array<std::uint32_t, maxDepth + 1> objectSizes{};
 
   [[noreturn]] void fail(std::string_view problem, const char* where) const {
     std::string message = "The JSON text is not valid";
@@ -238,9 +241,8 @@ struct Json::Parser {
     throw VellamorError::invalid(std::move(message));
   }
 
-  [[noreturn]] void fail(simdjson::error_code code) const {
-    const char* where = nullptr;
-    if (document != nullptr) {
+  [[noreturn]] void fail(simdjson::error_code code, const char* where = nullptr) const {
+    if (where == nullptr && document != nullptr) {
       auto location = document->current_location();
       if (location.error() == simdjson::SUCCESS) where = location.value_unsafe();
     }
@@ -266,14 +268,14 @@ struct Json::Parser {
     switch (type) {
       case od::json_type::array: {
         od::array array;
-        if (auto error = doc.get_array().get(array)) fail(error);
+        if (auto error = doc.get_array().get(array)) failAtRoot(error, "]", "array");
         Json result = parseArray(array, 1);
         requireEnd();
         return result;
       }
       case od::json_type::object: {
         od::object object;
-        if (auto error = doc.get_object().get(object)) fail(error);
+        if (auto error = doc.get_object().get(object)) failAtRoot(error, "}", "object");
         Json result = parseObject(object, 1);
         requireEnd();
         return result;
@@ -288,10 +290,20 @@ struct Json::Parser {
     }
     if (type == od::json_type::string) {
       std::string_view text;
-      if (auto error = doc.get_string().get(text)) fail(error);
+      if (auto error = doc.get_string().get(text)) fail(error, raw.data());
       return Json(std::string(text));
     }
     return scalar(type, raw);
+  }
+
+  // simdjson insists that the last character closes the root container before it reads on,
+  // which fails text that has something after the value as well as unclosed text.
+  [[noreturn]] void failAtRoot(simdjson::error_code code, const char* closer,
+                               const char* container) const {
+    if (code != simdjson::INCOMPLETE_ARRAY_OR_OBJECT) fail(code);
+    fail(std::string("the text does not end with the \"") + closer + "\" that closes this " +
+             container,
+         begin);
   }
 
   void requireEnd() const {
@@ -347,7 +359,7 @@ struct Json::Parser {
       }
       case od::json_type::string: {
         std::string_view text;
-        if (auto error = value.get_string().get(text)) fail(error);
+        if (auto error = value.get_string().get(text)) fail(error, value.raw_json_token().data());
         return Json(std::string(text));
       }
       default:
@@ -360,38 +372,41 @@ struct Json::Parser {
          value.raw_json_token().data());
   }
 
+  // Gives back what a wrong guess reserved beyond twice the need.
+  template <typename Vector>
+  static void trim(Vector& vector) {
+    if (vector.capacity() / 2 > vector.size()) vector.shrink_to_fit();
+  }
+
   Json parseArray(od::array array, int depth) {
-    const std::size_t start = items.size();
+    Json result;
+    Array& items = result.value_.emplace<Array>();
+    items.reserve(arraySizes[depth]);
     for (auto element : array) {
       od::value value;
       if (auto error = element.get(value)) fail(error);
-      Json item = parseValue(value, depth);
-      items.push_back(std::move(item));
+      items.push_back(parseValue(value, depth));
     }
-    Json result;
-    result.value_.emplace<Array>(std::make_move_iterator(items.begin() + start),
-                                 std::make_move_iterator(items.end()));
-    items.erase(items.begin() + start, items.end());
+    trim(items);
+    arraySizes[depth] = static_cast<std::uint32_t>(items.size());
     return result;
   }
 
   Json parseObject(od::object object, int depth) {
-    const std::size_t start = members.size();
+    Json result;
+    Object& members = result.value_.emplace<Object>();
+    members.reserve(objectSizes[depth]);
     for (auto field : object) {
       std::string_view rawKey;
       if (auto error = field.unescaped_key().get(rawKey)) fail(error);
       std::string key(rawKey);
       od::value value;
       if (auto error = field.value().get(value)) fail(error);
-      Json member = parseValue(value, depth);
-      members.emplace_back(std::move(key), std::move(member));
+      members.emplace_back(std::move(key), parseValue(value, depth));
     }
-    Object sorted(std::make_move_iterator(members.begin() + start),
-                  std::make_move_iterator(members.end()));
-    members.erase(members.begin() + start, members.end());
-    sortMembers(sorted);
-    Json result;
-    result.value_.emplace<Object>(std::move(sorted));
+    trim(members);
+    objectSizes[depth] = static_cast<std::uint32_t>(members.size());
+    sortMembers(members);
     return result;
   }
 };
@@ -405,64 +420,132 @@ struct Json::Writer {
   std::string& out;
   const WriteOptions& options;
 
+  // The output length, exact unless strings need escapes, so that the text is written into
+  // one allocation instead of a chain of copies as it grows.
+  static std::size_t measure(const Json& value, int depth, bool pretty) {
+    switch (value.type()) {
+      case Type::null:
+        return 4;
+      case Type::boolean:
+        return *std::get_if<bool>(&value.value_) ? 4 : 5;
+      case Type::number:
+        return std::get_if<NumberText>(&value.value_)->text.size();
+      case Type::string:
+        return std::get_if<std::string>(&value.value_)->size() + 2;
+      case Type::array: {
+        const Array& items = *std::get_if<Array>(&value.value_);
+        if (items.empty() || depth >= maxDepth) return 2;  // too deep: write() refuses
+        std::size_t size = 2 + items.size() - 1;
+        if (pretty)
+          size += items.size() * (1 + 2 * static_cast<std::size_t>(depth + 1)) + 1 +
+                  2 * static_cast<std::size_t>(depth);
+        for (const Json& item : items) size += measure(item, depth + 1, pretty);
+        return size;
+      }
+      case Type::object: {
+        const Object& members = *std::get_if<Object>(&value.value_);
+        if (members.empty() || depth >= maxDepth) return 2;
+        std::size_t size = 2 + members.size() - 1;
+        if (pretty)
+          size += members.size() * (1 + 2 * static_cast<std::size_t>(depth + 1)) + 1 +
+                  2 * static_cast<std::size_t>(depth);
+        for (const Member& member : members) {
+          size +=
+              member.first.size() + (pretty ? 4 : 3) + measure(member.second, depth + 1, pretty);
+        }
+        return size;
+      }
+    }
+    return 0;
+  }
+
   void newline(int depth) {
     out.push_back('\n');
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
+  }
+
+  // Whether any of the eight bytes might need an escape (exact: no false negatives, and a
+  // clean word never is flagged).
+  bool mayNeedEscape(std::uint64_t word) const noexcept {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    const auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+    std::uint64_t found = ((word - ones * 0x20) & ~word & highs)  // a byte below 0x20
+                          | hasZeroByte(word ^ (ones * '"')) | hasZeroByte(word ^ (ones * '\\'));
+    if (options.escapeSlashes) found |= hasZeroByte(word ^ (ones * '/'));
+    return found != 0;
   }
 
   void string(std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
     out.push_back('"');
     const char* run = text.data();
+    const char* p = run;
     const char* const end = text.data() + text.size();
-    for (const char* p = run; p != end; ++p) {
-      const auto c = static_cast<unsigned char>(*p);
-      const Escape kind = escapeTable[c];
-      if (kind == keep || (kind == slash && !options.escapeSlashes)) continue;
-      out.append(run, p);
-      run = p + 1;
-      switch (c) {
-        case '"':
-          out.append("\\\"");
-          break;
-        case '\\':
-          out.append("\\\\");
-          break;
-        case '/':
-          out.append("\\/");
-          break;
-        case '\b':
-          out.append("\\b");
-          break;
-        case '\f':
-          out.append("\\f");
-          break;
-        case '\n':
-          out.append("\\n");
-          break;
-        case '\r':
-          out.append("\\r");
-          break;
-        case '\t':
-          out.append("\\t");
-          break;
-        default: {
-          const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
-          out.append(escaped, sizeof escaped);
+    while (p != end) {
+      // Most text needs no escapes: skip it a word at a time.
+      if (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (!mayNeedEscape(word)) {
+          p += 8;
+          continue;
+        }
+      }
+      const char* const stop = end - p >= 8 ? p + 8 : end;
+      for (; p != stop; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        const Escape kind = escapeTable[c];
+        if (kind == keep || (kind == slash && !options.escapeSlashes)) continue;
+        out.append(run, static_cast<std::size_t>(p - run));
+        run = p + 1;
+        switch (c) {
+          case '"':
+            out.append("\\\"", 2);
+            break;
+          case '\\':
+            out.append("\\\\", 2);
+            break;
+          case '/':
+            out.append("\\/", 2);
+            break;
+          case '\b':
+            out.append("\\b", 2);
+            break;
+          case '\f':
+            out.append("\\f", 2);
+            break;
+          case '\n':
+            out.append("\\n", 2);
+            break;
+          case '\r':
+            out.append("\\r", 2);
+            break;
+          case '\t':
+            out.append("\\t", 2);
+            break;
+          default: {
+            const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xF]};
+            out.append(escaped, sizeof escaped);
+          }
         }
       }
     }
-    out.append(run, end);
+    out.append(run, static_cast<std::size_t>(end - run));
     out.push_back('"');
   }
 
   void write(const Json& value, int depth) {
     switch (value.type()) {
       case Type::null:
-        out.append("null");
+        out.append("null", 4);
         return;
       case Type::boolean:
-        out.append(*std::get_if<bool>(&value.value_) ? "true" : "false");
+        if (*std::get_if<bool>(&value.value_)) {
+          out.append("true", 4);
+        } else {
+          out.append("false", 5);
+        }
         return;
       case Type::number:
         out.append(std::get_if<NumberText>(&value.value_)->text);
@@ -472,11 +555,11 @@ struct Json::Writer {
         return;
       case Type::array: {
         const Array& items = *std::get_if<Array>(&value.value_);
+        guardDepth(depth);
         if (items.empty()) {
-          out.append("[]");
+          out.append("[]", 2);
           return;
         }
-        guardDepth(depth);
         out.push_back('[');
         bool first = true;
         for (const Json& item : items) {
@@ -491,11 +574,11 @@ struct Json::Writer {
       }
       case Type::object: {
         const Object& members = *std::get_if<Object>(&value.value_);
+        guardDepth(depth);
         if (members.empty()) {
-          out.append("{}");
+          out.append("{}", 2);
           return;
         }
-        guardDepth(depth);
         out.push_back('{');
         bool first = true;
         for (const Member& member : members) {
@@ -503,7 +586,11 @@ struct Json::Writer {
           first = false;
           if (options.pretty) newline(depth + 1);
           string(member.first);
-          out.append(options.pretty ? ": " : ":");
+          if (options.pretty) {
+            out.append(": ", 2);
+          } else {
+            out.push_back(':');
+          }
           write(member.second, depth + 1);
         }
         if (options.pretty) newline(depth);
@@ -525,7 +612,7 @@ struct Json::Writer {
 
 std::string Json::dump(const WriteOptions& options) const {
   std::string out;
-  out.reserve(256);
+  out.reserve(Writer::measure(*this, 0, options.pretty));
   Writer{out, options}.write(*this, 0);
   return out;
 }
@@ -592,7 +679,8 @@ Decimal Json::asDecimal() const {
     // An exponent beyond Decimal's range; reported below.
   }
   if (!value) {
-    throw VellamorError::invalid("The number " + excerpt(text) + " is out of the range of a decimal.");
+    throw VellamorError::invalid("The number " + excerpt(text) +
+                                 " is out of the range of a decimal.");
   }
   return *value;
 }
@@ -687,7 +775,8 @@ Json& Json::set(std::string key, Json value) {
   if (isNull()) value_.emplace<Object>();
   Object* members = std::get_if<Object>(&value_);
   if (members == nullptr) {
-    throw VellamorError::invalid(std::string("Expected an object, found ") + typeName(type()) + ".");
+    throw VellamorError::invalid(std::string("Expected an object, found ") + typeName(type()) +
+                                 ".");
   }
   auto it = findMember(*members, key);
   if (it != members->end() && it->first == key) {
