@@ -1,0 +1,252 @@
+#include "kit/ledger/Ledger.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <bit>
+#include <functional>
+#include <numeric>
+
+#include "kit/ledger/RuleMatcher.h"
+#include "kit/ledger/TextMatch.h"
+#include "kit/model/CategoryGuess.h"
+#include "kit/model/MerchantName.h"
+#include "kit/model/UnicodeText.h"
+
+namespace vellamor {
+
+namespace {
+
+std::size_t textHash(std::string_view text) noexcept {
+  return std::hash<std::string_view>{}(text);
+}
+
+// The entry of one transaction given its first matching rule (or none) and its edit (or
+// none). The built-in name and guess are computed only when no later layer replaces them.
+LedgerEntry resolveWith(Transaction&& transaction, const Rule* rule,
+                        const TransactionEdit* edit) {
+  LedgerEntry entry;
+
+  if (edit && edit->name && !edit->name->empty()) {
+    entry.name = *edit->name;
+  } else if (rule && rule->rename && !rule->rename->empty()) {
+    entry.name = *rule->rename;  // taken as written, not cleaned
+  } else {
+    const bool hasPayee = transaction.payee && !transaction.payee->empty();
+    entry.name = Defaults::cleanName(hasPayee ? *transaction.payee : transaction.description);
+  }
+
+  if (edit && edit->categoryID) {
+    entry.categoryID = *edit->categoryID;
+    entry.categoryChosen = true;
+  } else if (rule && rule->setCategoryID) {
+    entry.categoryID = *rule->setCategoryID;
+  } else {
+    entry.categoryID = std::string(Defaults::guessCategory(transaction));
+  }
+
+  if (rule) {
+    entry.ruleID = rule->id;
+    entry.tags = rule->addTags;
+    entry.reviewed = rule->markReviewed;
+  }
+
+  if (edit) {
+    entry.edited = true;
+    if (edit->note && !edit->note->empty()) entry.note = *edit->note;
+    if (edit->tags) entry.tags = *edit->tags;
+    if (edit->reviewed) entry.reviewed = *edit->reviewed;
+    if (edit->splits) entry.splits = *edit->splits;
+    if (edit->excluded) entry.excluded = *edit->excluded;
+    if (edit->refundOf && !edit->refundOf->empty()) entry.refundOf = *edit->refundOf;
+  }
+
+  entry.transaction = std::move(transaction);
+  return entry;
+}
+
+// What the construction needs to know about one account id.
+struct AccountInfo {
+  bool hidden = false;      // any account with this id is hidden
+  bool hasEntries = false;  // some kept transaction names this id
+};
+
+}  // namespace
+
+Ledger::Ledger() : Ledger(Workspace{}, {}, TransactionEdits{}, {}) {}
+
+Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
+               const TransactionEdits& edits, std::vector<BalancePoint> balances)
+    : workspace_(std::move(workspace)), balances_(std::move(balances)) {
+  // Account ids, keyed by views into workspace_, which outlives this constructor's maps.
+  std::unordered_map<std::string_view, AccountInfo> accounts;
+  accounts.reserve(workspace_.accounts.size());
+  for (const Account& account : workspace_.accounts) {
+    accounts[account.id].hidden |= account.hidden;
+  }
+
+  // Keep the transactions of visible (or unknown) accounts, as positions in given order.
+  std::vector<std::uint32_t> order;
+  order.reserve(transactions.size());
+  AccountInfo* lastInfo = nullptr;
+  std::string_view lastAccount;
+  bool haveLast = false;
+  for (std::size_t i = 0; i < transactions.size(); ++i) {
+    const std::string& accountID = transactions[i].accountID;
+    // Transactions come in runs of one account; skip the hash lookup within a run.
+    if (!haveLast || accountID != lastAccount) {
+      auto found = accounts.find(accountID);
+      lastInfo = found == accounts.end() ? nullptr : &found->second;
+      lastAccount = accountID;
+      haveLast = true;
+    }
+    if (lastInfo) {
+      if (lastInfo->hidden) continue;
+      lastInfo->hasEntries = true;
+    }
+    order.push_back(static_cast<std::uint32_t>(i));
+  }
+
+  // Ledger order. Stored files are usually in it already; checking first is linear.
+  const auto newer = [&](std::uint32_t a, std::uint32_t b) {
+    return Transaction::isNewer(transactions[a], transactions[b]);
+  };
+  if (std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return newer(b, a);
+      }) != order.end()) {
+    std::stable_sort(order.begin(), order.end(), newer);
+  }
+
+  const RuleMatcher rules(workspace_.rules);
+  entries_.reserve(order.size());
+  for (const std::uint32_t i : order) {
+    Transaction& transaction = transactions[i];
+    const TransactionEdit* edit = nullptr;
+    if (!edits.empty()) {
+      auto found = edits.find(transaction.id);
+      if (found != edits.end()) edit = &found->second;
+    }
+    const Rule* rule = rules.firstMatch(transaction);
+    entries_.push_back(resolveWith(std::move(transaction), rule, edit));
+  }
+
+  entries_ = pairTransfers(std::move(entries_), workspace_);
+
+  std::vector<std::uint8_t> accountHasEntries(workspace_.accounts.size(), 0);
+  for (std::size_t i = 0; i < workspace_.accounts.size(); ++i) {
+    accountHasEntries[i] = accounts[workspace_.accounts[i].id].hasEntries ? 1 : 0;
+  }
+  buildIndices(accountHasEntries);
+}
+
+void Ledger::buildIndices(const std::vector<std::uint8_t>& accountHasEntries) {
+  accountHasEntries_ = accountHasEntries;
+
+  // Entry positions by id: a power-of-two table at most half full, linear probing.
+  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, entries_.size() * 2));
+  idTable_.assign(slots, 0);
+  const std::size_t mask = slots - 1;
+  for (std::size_t position = 0; position < entries_.size(); ++position) {
+    const std::string& id = entries_[position].transaction.id;
+    std::size_t slot = textHash(id) & mask;
+    while (true) {
+      const std::uint32_t held = idTable_[slot];
+      if (held == 0) {
+        idTable_[slot] = static_cast<std::uint32_t>(position + 1);
+        break;
+      }
+      if (entries_[held - 1].transaction.id == id) break;  // the first in ledger order stays
+      slot = (slot + 1) & mask;
+    }
+  }
+
+  categoryIndex_.reserve(workspace_.categories.size());
+  for (std::size_t i = 0; i < workspace_.categories.size(); ++i) {
+    categoryIndex_.try_emplace(workspace_.categories[i].id, static_cast<std::uint32_t>(i));
+  }
+  groupIndex_.reserve(workspace_.groups.size());
+  for (std::size_t i = 0; i < workspace_.groups.size(); ++i) {
+    groupIndex_.try_emplace(workspace_.groups[i].id, static_cast<std::uint32_t>(i));
+  }
+
+  // Balance points by account, then day, oldest first; points of one account on one day
+  // keep their stored order so the later one wins a lookup.
+  pointOrder_.resize(balances_.size());
+  std::iota(pointOrder_.begin(), pointOrder_.end(), 0u);
+  std::stable_sort(pointOrder_.begin(), pointOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const BalancePoint& x = balances_[a];
+    const BalancePoint& y = balances_[b];
+    if (int c = x.accountID.compare(y.accountID); c != 0) return c < 0;
+    return x.day < y.day;
+  });
+}
+
+const LedgerEntry* Ledger::entry(std::string_view id) const noexcept {
+  if (idTable_.empty()) return nullptr;
+  const std::size_t mask = idTable_.size() - 1;
+  std::size_t slot = textHash(id) & mask;
+  while (const std::uint32_t held = idTable_[slot]) {
+    if (entries_[held - 1].transaction.id == id) return &entries_[held - 1];
+    slot = (slot + 1) & mask;
+  }
+  return nullptr;
+}
+
+LedgerEntry Ledger::resolve(Transaction transaction, const std::vector<Rule>& rules,
+                            const TransactionEdit* edit) {
+  const RuleMatcher matcher(rules);
+  const Rule* rule = matcher.firstMatch(transaction);
+  return resolveWith(std::move(transaction), rule, edit);
+}
+
+std::string Ledger::recurringKey(std::string_view name) {
+  // Letters and plain spaces of the lower-cased text; words are then its space-separated
+  // pieces. Letters are tested on NFC text so an accent never splits a word.
+  std::string kept;
+  if (unicode::isAscii(name)) {
+    kept.reserve(name.size());
+    for (const char c : name) {
+      if (c >= 'A' && c <= 'Z') {
+        kept += static_cast<char>(c + ('a' - 'A'));
+      } else if ((c >= 'a' && c <= 'z') || c == ' ') {
+        kept += c;
+      }
+    }
+  } else {
+    const std::string lower = ledgertext::lowered(name);
+    kept.reserve(lower.size());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(lower.data());
+    const auto length = static_cast<std::int32_t>(lower.size());
+    for (std::int32_t i = 0; i < length;) {
+      const std::int32_t start = i;
+      UChar32 c;
+      U8_NEXT_OR_FFFD(bytes, i, length, c);
+      if (c == U' ' || u_isalpha(c)) {
+        kept.append(lower, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
+      }
+    }
+  }
+
+  std::string key;
+  key.reserve(kept.size());
+  int words = 0;
+  std::size_t at = 0;
+  while (words < 3) {
+    const std::size_t begin = kept.find_first_not_of(' ', at);
+    if (begin == std::string::npos) break;
+    std::size_t end = kept.find(' ', begin);
+    if (end == std::string::npos) end = kept.size();
+    if (words > 0) key += ' ';
+    key.append(kept, begin, end - begin);
+    ++words;
+    at = end;
+  }
+  return key;
+}
+
+std::int64_t Ledger::clampDays(std::int64_t days) noexcept {
+  return std::clamp<std::int64_t>(days, 0, maxDays);
+}
+
+}  // namespace vellamor

@@ -1,0 +1,266 @@
+// Ledger: the read model every money question is asked of. It turns the workspace
+// document, the stored transactions, the user's transaction edits and the balance history
+// into one list of ledger entries: each transaction of a visible account with its edit,
+// the first matching rule and transfer pairing applied.
+//
+// Ledger order: entries by transaction day, later day first, and on equal days by
+// transaction id, larger first (both plain text comparisons); transactions with equal day
+// and id keep the order in which they were given. Every query that lists entries without
+// a sort of its own keeps this order.
+//
+// An immutable value: after any change to the stored data the caller builds a new one.
+// Construction never fails; odd data (unknown accounts or categories, days that are not
+// day keys) passes through. All queries are const, read nothing but the ledger and their
+// arguments (today's day key is an argument, never read from the clock) and may run
+// concurrently from any thread. Pointers and spans that queries return point into this
+// ledger and stay valid as long as it lives (moving the ledger keeps them valid).
+//
+// Counts that callers pass in (days) are clamped to [0, maxDays]: a negative count acts as
+// 0, and no count can make day arithmetic overflow.
+//
+// The class is split by concern; each section's implementation lives in its own file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kit/model/Account.h"
+#include "kit/model/BalancePoint.h"
+#include "kit/model/Category.h"
+#include "kit/model/Decimal.h"
+#include "kit/model/Enums.h"
+#include "kit/model/Rule.h"
+#include "kit/model/Transaction.h"
+#include "kit/model/Workspace.h"
+
+namespace vellamor {
+
+// Whether `rule` applies to `transaction`: the rule is enabled, its match text is not
+// empty and occurs, lower-cased, in the lower-cased text "description payee" (one space
+// between, the payee empty when absent; no trimming, no word boundaries), the size of the
+// amount lies within the inclusive bounds that are present, and the rule's account, when
+// present, is the transaction's. Reads only the raw transaction. (Rules.cpp)
+bool matches(const Rule& rule, const Transaction& transaction);
+
+class Ledger {
+ public:
+  // The largest day count a query accepts: ten years, past every caller's period.
+  static constexpr std::int64_t maxDays = 3660;
+
+  // ======================================================================================
+  // Construction, lookup and the merchant key (Ledger.cpp, Rules.cpp)
+  // ======================================================================================
+
+  // An empty ledger over a new workspace (what the app shows when the store can't be read).
+  Ledger();
+
+  // Drops the transactions of hidden accounts (a transaction whose account is not in the
+  // workspace is kept), resolves each remaining one with its edit (looked up by exact
+  // transaction id) and the workspace's rules, sorts into ledger order and pairs
+  // transfers. Two transactions with the same id both become entries and both get the
+  // edit filed under that id. `workspace` and `balances` are kept unchanged.
+  Ledger(Workspace workspace, std::vector<Transaction> transactions,
+         const TransactionEdits& edits, std::vector<BalancePoint> balances);
+
+  const Workspace& workspace() const noexcept { return workspace_; }
+  // Every entry, in ledger order.
+  const std::vector<LedgerEntry>& entries() const noexcept { return entries_; }
+  // The balance history as given: not filtered by account, not sorted.
+  const std::vector<BalancePoint>& balances() const noexcept { return balances_; }
+
+  // The first entry in ledger order whose transaction id equals `id` exactly; nullptr
+  // when none does.
+  const LedgerEntry* entry(std::string_view id) const noexcept;
+
+  // One transaction as an entry. Layers, each overriding only the fields it touches:
+  // the transaction (cleaned payee or description as name, the built-in category guess),
+  // then the first rule in `rules` that matches, then the edit (null when there is none).
+  // Pure.
+  static LedgerEntry resolve(Transaction transaction, const std::vector<Rule>& rules,
+                             const TransactionEdit* edit);
+
+  // The merchant key of a name: lower-cased, reduced to letters (any script) and plain
+  // spaces, cut to its first three words joined by one space; empty when the name holds
+  // no letter. Entries whose names give equal keys belong to one merchant. Pure.
+  static std::string recurringKey(std::string_view name);
+
+  // ======================================================================================
+  // Transfer pairing (TransferPairing.cpp)
+  // ======================================================================================
+
+  // Pairs money out of one account with the same amount into another account within 4
+  // days and puts both sides in a transfer category ("transfer" unless the entry already
+  // is in a category of kind transfer). Only entries that no edit categorised, no rule
+  // matched and that are not pending take part. Outflows are served in ledger order and
+  // each takes the first unused qualifying inflow in ledger order. An entry whose day is
+  // not a valid day key is never within the window. Returns the same entries in the same
+  // order; only `categoryID` of paired entries changes.
+  static std::vector<LedgerEntry> pairTransfers(std::vector<LedgerEntry> entries,
+                                                const Workspace& workspace);
+
+  // ======================================================================================
+  // Accounts, net worth and balance history (NetWorth.cpp)
+  // ======================================================================================
+
+  // One day of the net-worth series. `byGroup` holds a key only for the groups at least
+  // one account contributed to on that day; `total` is the sum of its values.
+  struct NetWorthPoint {
+    std::string day;
+    Decimal total;
+    std::map<AccountGroup, Decimal> byGroup;
+
+    bool operator==(const NetWorthPoint&) const = default;
+    std::size_t hash() const noexcept;
+  };
+
+  // One element of an account's balance series.
+  struct DayBalance {
+    std::string day;
+    Decimal balance;
+
+    bool operator==(const DayBalance&) const = default;
+  };
+
+  // The workspace's accounts that are not hidden, in stored order.
+  std::vector<const Account*> visibleAccounts() const;
+  // Sum of the visible accounts' balances (no currency is converted).
+  Decimal netWorth() const;
+  // Sums of the visible balances above 0 and below 0; a zero balance is in neither.
+  Decimal assets() const;
+  Decimal debts() const;
+  // Sum of the visible balances of the accounts whose kind belongs to `group`.
+  Decimal total(AccountGroup group) const;
+
+  // One point per day of the `days` days ending with `today`, oldest first. An account
+  // contributes its last balance point on or before the day; before its first point an
+  // account with entries contributes nothing, one without entries its first balance; an
+  // account without points never contributes.
+  std::vector<NetWorthPoint> netWorthSeries(std::int64_t days, std::string_view today) const;
+
+  // Today's net worth minus that of `days` days before, measured from historyStart()
+  // instead when the history begins later; 0 when the whole period lies before it.
+  Decimal change(std::int64_t days, std::string_view today) const;
+
+  // The latest of the earliest balance days of the visible accounts that have entries and
+  // balance points: the first day the history covers all of them. Absent when none has a
+  // point.
+  std::optional<std::string> historyStart() const;
+
+  // The account's balance on each of the `days` days ending with `today` on which it has
+  // a point on or before that day, oldest first. The account need not be visible.
+  std::vector<DayBalance> accountSeries(std::string_view accountID, std::int64_t days,
+                                        std::string_view today) const;
+
+  // An account's end-of-day balances on up to `days` days before `today`, newest first,
+  // rebuilt from its current balance by undoing its non-pending transactions day by day.
+  // Stops at the day before the earliest transaction (pending ones included). Empty
+  // without transactions, for 0 days, or when `today` is not a day key.
+  static std::vector<BalancePoint> backfill(const Account& account,
+                                            std::span<const Transaction> transactions,
+                                            std::string_view today, std::int64_t days);
+
+  // ======================================================================================
+  // Spending, income and search (Spending.cpp, Search.cpp)
+  // ======================================================================================
+
+  // One category's spending in a month.
+  struct SpendingRow {
+    std::string categoryID;
+    Decimal amount;
+
+    bool operator==(const SpendingRow&) const = default;
+  };
+
+  // The entries whose day begins with `month` (the month of a day is its first seven
+  // characters, the whole day when shorter), in ledger order. A view into entries().
+  std::span<const LedgerEntry> entriesIn(std::string_view month) const;
+
+  // Spending per category in a month: the parts of non-excluded entries in expense
+  // categories or in ids that name no category, money out adding and money in (refunds)
+  // subtracting. Only totals above 0, largest first; equal totals by category id.
+  std::vector<SpendingRow> spending(std::string_view month) const;
+
+  // The signed sum of the month's non-excluded parts in income categories.
+  Decimal income(std::string_view month) const;
+
+  // The first category with that id; nullptr when none has it.
+  const Category* category(std::string_view id) const noexcept;
+  // The kind of the first category with that id; expense when none has it.
+  CategoryKind categoryKind(std::string_view id) const noexcept;
+  // The name of the first category with that id, else of the first category group with
+  // that id, else the id itself.
+  std::string budgetName(std::string_view id) const;
+
+  // Entries neither reviewed nor excluded, in ledger order.
+  std::vector<const LedgerEntry*> reviewQueue() const;
+
+  // Filters of search(); an absent one passes every entry.
+  struct SearchFilter {
+    std::optional<std::string> categoryID;  // the entry's or one of its splits'
+    std::optional<std::string> accountID;
+    bool unreviewedOnly = false;
+    std::optional<std::string> from;  // inclusive day bounds, compared as plain text
+    std::optional<std::string> to;
+    std::optional<std::string> tag;  // exact, case counts
+  };
+
+  // Entries passing every given filter whose name, description, note, category name,
+  // tags (joined by spaces) or amount text (the magnitude as currency text with cents,
+  // "USD", in the user's locale) contains `text`, trimmed of spaces and tabs, ignoring
+  // case. Blank text applies no text filter. Ledger order, no limit.
+  std::vector<const LedgerEntry*> search(std::string_view text,
+                                         const SearchFilter& filter) const;
+  std::vector<const LedgerEntry*> search(std::string_view text) const;
+
+  // Every tag of every entry (excluded ones included) once, in code-point order of their
+  // canonical (NFC) form.
+  std::vector<std::string> allTags() const;
+
+ private:
+  // Clamps a count from a caller to [0, maxDays].
+  static std::int64_t clampDays(std::int64_t days) noexcept;
+
+  void buildIndices(const std::vector<std::uint8_t>& accountHasEntries);
+  // Indices into balances_ of one account's points, oldest day first (stable).
+  std::span<const std::uint32_t> pointsOf(std::string_view accountID) const;
+
+  Workspace workspace_;
+  std::vector<LedgerEntry> entries_;
+  std::vector<BalancePoint> balances_;
+
+  // Open-addressing table of entry positions + 1 (0: empty slot), keyed by transaction
+  // id; holds the first position of each id.
+  std::vector<std::uint32_t> idTable_;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  using TextIndex = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
+
+  // Position of the first category / group with each id.
+  TextIndex categoryIndex_;
+  TextIndex groupIndex_;
+  // Per workspace account (same index): whether any entry belongs to its id.
+  std::vector<std::uint8_t> accountHasEntries_;
+  // Indices into balances_, sorted by account id, then day (stable).
+  std::vector<std::uint32_t> pointOrder_;
+};
+
+}  // namespace vellamor
+
+template <>
+struct std::hash<vellamor::Ledger::NetWorthPoint> {
+  std::size_t operator()(const vellamor::Ledger::NetWorthPoint& value) const noexcept {
+    return value.hash();
+  }
+};

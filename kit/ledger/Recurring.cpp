@@ -1,0 +1,224 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "kit/ledger/InsightSupport.h"
+#include "kit/ledger/Ledger.h"
+#include "kit/model/DayKey.h"
+
+namespace vellamor {
+
+namespace {
+
+struct CadenceRule {
+  Cadence cadence;
+  std::int64_t nominal;    // days of one period
+  std::int64_t tolerance;  // how far the median gap may lie from it
+  std::int64_t staleAfter;  // days since the last charge after which the item is dropped
+};
+
+constexpr CadenceRule cadenceRules[] = {
+    {Cadence::weekly, 7, 3, 21},       {Cadence::biweekly, 14, 3, 35},
+    {Cadence::monthly, 30, 3, 67},     {Cadence::quarterly, 91, 9, 189},
+    {Cadence::yearly, 365, 36, 737},
+};
+
+const CadenceRule* cadenceOf(std::int64_t medianGap) {
+  for (const CadenceRule& rule : cadenceRules) {
+    if (std::abs(medianGap - rule.nominal) <= rule.tolerance) return &rule;
+  }
+  return nullptr;
+}
+
+// The same day one calendar month later; the last day of that month when it is shorter
+// (31 January gives the last day of February). The day itself when it does not parse or
+// the result would leave the years a day key can hold.
+std::string oneMonthAfter(const std::string& day) {
+  using namespace std::chrono;
+  const auto number = insights::dayNumber(day);
+  if (!number) return day;
+  const year_month_day date{sys_days{days{*number}}};
+  year_month_day next = date + months{1};
+  if (static_cast<int>(next.year()) > 9999) return day;
+  if (!next.ok()) next = year_month_day_last{next.year(), month_day_last{next.month()}};
+  return DayKey::adding(sys_days{next}.time_since_epoch().count() - *number, day);
+}
+
+// One ledger entry of a merchant placed on the calendar.
+struct DatedCharge {
+  std::uint32_t position;
+  std::int64_t day;
+};
+
+}  // namespace
+
+std::vector<RecurringItem> Ledger::recurring(std::string_view today) const {
+  const insights::MerchantGroups groups(*this, [&](const LedgerEntry& entry) {
+    return entry.amount().isNegative() && !entry.transaction.pending &&
+           categoryKind(entry.categoryID) != CategoryKind::transfer;
+  });
+  const auto statusOf = [&](const std::string& key) {
+    const auto found = workspace_.recurring.find(key);
+    return found == workspace_.recurring.end() ? RecurringStatus::detected : found->second;
+  };
+  static const Decimal quarter = Decimal::fromParts(25, -2);
+
+  std::vector<RecurringItem> items;
+  std::vector<DatedCharge> charges;
+  std::vector<std::int64_t> gaps;
+  for (std::size_t group = 0; group < groups.size(); ++group) {
+    const std::string& key = groups.key(group);
+    const std::vector<std::uint32_t>& members = groups.members(group);
+    if (key.empty() || members.size() < 3) continue;
+
+    // Oldest first; a charge whose day is not a day key can't be placed on a schedule.
+    charges.clear();
+    for (const std::uint32_t position : members) {
+      if (auto day = insights::dayNumber(entries_[position].transaction.day)) {
+        charges.push_back({position, *day});
+      }
+    }
+    if (charges.size() < 3) continue;
+    std::stable_sort(charges.begin(), charges.end(),
+                     [](const DatedCharge& a, const DatedCharge& b) { return a.day < b.day; });
+
+    // Charges a day or two apart are one purchase split up, not a period.
+    gaps.clear();
+    for (std::size_t i = 1; i < charges.size(); ++i) {
+      const std::int64_t gap = charges[i].day - charges[i - 1].day;
+      if (gap >= 3) gaps.push_back(gap);
+    }
+    if (gaps.size() < 2) continue;
+    std::sort(gaps.begin(), gaps.end());
+    const std::int64_t median = gaps[gaps.size() / 2];
+    const CadenceRule* rule = cadenceOf(median);
+    if (!rule) continue;
+
+    const auto onCadence = [median](std::int64_t gap) {
+      const std::int64_t distance = std::abs(gap - median);
+      return median <= 19 ? distance < 5 : distance <= median / 5;
+    };
+    const auto regular = std::count_if(gaps.begin(), gaps.end(), onCadence);
+    if (static_cast<double>(regular) / static_cast<double>(gaps.size()) < 0.66) continue;
+
+    const std::size_t recent = std::min<std::size_t>(4, charges.size());
+    Decimal sum;
+    Decimal smallest;
+    Decimal largest;
+    for (std::size_t i = charges.size() - recent; i < charges.size(); ++i) {
+      const Decimal size = entries_[charges[i].position].amount().magnitude();
+      sum += size;
+      if (i == charges.size() - recent || size < smallest) smallest = size;
+      if (i == charges.size() - recent || size > largest) largest = size;
+    }
+    const Decimal amount = (sum / Decimal(static_cast<long long>(recent))).rounded(2);
+    if (largest - smallest > std::max(Decimal(5), amount * quarter)) continue;
+
+    const LedgerEntry& last = entries_[charges.back().position];
+    const std::string& lastDay = last.transaction.day;
+    const RecurringStatus status = statusOf(key);
+    if (DayKey::between(lastDay, today) > rule->staleAfter &&
+        status != RecurringStatus::confirmed) {
+      continue;
+    }
+
+    RecurringItem item;
+    item.id = key;
+    item.name = last.name;
+    item.cadence = rule->cadence;
+    item.amount = amount;
+    item.lastDay = lastDay;
+    // Monthly bills fall on the same calendar day; other cadences step by the observed gap.
+    item.nextDay = rule->cadence == Cadence::monthly ? oneMonthAfter(lastDay)
+                                                     : DayKey::adding(median, lastDay);
+    item.categoryID = last.categoryID;
+    item.count = static_cast<int>(charges.size());
+    item.status = status;
+    items.push_back(std::move(item));
+  }
+
+  // A merchant the user confirmed stays listed even when its charges no longer look
+  // regular: as a monthly charge of its latest amount.
+  std::unordered_map<std::string_view, bool> produced;
+  for (const RecurringItem& item : items) produced.emplace(item.id, true);
+  std::vector<RecurringItem> confirmed;
+  for (const auto& [key, status] : workspace_.recurring) {
+    if (status != RecurringStatus::confirmed || produced.contains(key)) continue;
+    const auto group = groups.find(key);
+    if (!group) continue;
+    const std::vector<std::uint32_t>& members = groups.members(*group);
+    // Ledger order puts the latest day first, and on that day the first in ledger order.
+    const LedgerEntry& latest = entries_[members.front()];
+    RecurringItem item;
+    item.id = key;
+    item.name = latest.name;
+    item.cadence = Cadence::monthly;
+    item.amount = latest.amount().magnitude();
+    item.lastDay = latest.transaction.day;
+    item.nextDay = oneMonthAfter(item.lastDay);
+    item.categoryID = latest.categoryID;
+    item.count = static_cast<int>(members.size());
+    item.status = RecurringStatus::confirmed;
+    confirmed.push_back(std::move(item));
+  }
+  for (RecurringItem& item : confirmed) items.push_back(std::move(item));
+
+  // Ids are unique, so the order never depends on how the groups were visited.
+  std::sort(items.begin(), items.end(), [](const RecurringItem& a, const RecurringItem& b) {
+    if (a.nextDay != b.nextDay) return a.nextDay < b.nextDay;
+    return a.id < b.id;
+  });
+  return items;
+}
+
+std::vector<Ledger::MonthBill> Ledger::monthBills(std::string_view today) const {
+  const std::string month = MonthKey::of(today);
+
+  std::vector<MonthBill> bills;
+  std::unordered_map<std::string_view, std::size_t> billOf;  // item id → index in bills
+  for (RecurringItem& item : recurring(today)) {
+    if (item.status == RecurringStatus::dismissed) continue;
+    bills.push_back(MonthBill{std::move(item), {}, std::nullopt, false});
+  }
+  for (std::size_t i = 0; i < bills.size(); ++i) billOf.emplace(bills[i].item.id, i);
+
+  // Any money out to the merchant this month pays its bill, whatever else holds for it.
+  // Entries come in ledger order, so the first payment has the latest day.
+  for (const LedgerEntry& entry : entriesIn(month)) {
+    if (!entry.amount().isNegative()) continue;
+    const auto found = billOf.find(recurringKey(entry.name));
+    if (found == billOf.end()) continue;
+    MonthBill& bill = bills[found->second];
+    if (!bill.paid) {
+      bill.day = entry.transaction.day;
+      bill.paid = Decimal();
+    }
+    *bill.paid += entry.amount().magnitude();
+  }
+
+  std::vector<MonthBill> placed;
+  placed.reserve(bills.size());
+  for (MonthBill& bill : bills) {
+    if (bill.paid) {
+      placed.push_back(std::move(bill));
+      continue;
+    }
+    const std::string& nextDay = bill.item.nextDay;
+    const bool dueThisMonth = MonthKey::of(nextDay) == month;
+    // A weekly to monthly charge expected in an earlier month that never came is overdue;
+    // a quarterly or yearly one simply isn't due this month.
+    const bool shortPeriod = bill.item.cadence == Cadence::weekly ||
+                             bill.item.cadence == Cadence::biweekly ||
+                             bill.item.cadence == Cadence::monthly;
+    if (!dueThisMonth && !(nextDay < today && shortPeriod)) continue;
+    bill.day = nextDay;
+    bill.overdue = nextDay < today;
+    placed.push_back(std::move(bill));
+  }
+  std::stable_sort(placed.begin(), placed.end(),
+                   [](const MonthBill& a, const MonthBill& b) { return a.day < b.day; });
+  return placed;
+}
+
+}  // namespace vellamor

@@ -1,0 +1,166 @@
+#include <algorithm>
+#include <unordered_map>
+
+#include "kit/ledger/Ledger.h"
+#include "kit/ledger/TextMatch.h"
+#include "kit/model/Money.h"
+#include "kit/model/UnicodeText.h"
+
+namespace vellamor {
+
+namespace {
+
+// Whether a query occurs in an entry's amount text: the magnitude as currency text with
+// cents in the user's locale. Formatting every entry of a large ledger would dominate a
+// search, so two exact tests rule most entries out first:
+// - every character of an amount text is one of the characters that sample amounts show
+//   in this locale (digits, symbol, separators), so a query with any other character
+//   never occurs in one;
+// - where the locale writes ASCII digits, the query's digits, in order, form a run of the
+//   amount's digits (separators sit between them), and for an amount with at most two
+//   decimals those digits are exactly its integer digits and two decimals.
+class AmountMatcher {
+ public:
+  explicit AmountMatcher(const std::string& query) : query_(query) {
+    std::string sample = ledgertext::lowered(Money::format(Decimal::fromCents(123456789012), true,
+                                                           false, "USD"));
+    sample += ledgertext::lowered(Money::format(Decimal::fromCents(50), true, false, "USD"));
+    possible_ = allCharactersIn(query, sample);
+    asciiDigits_ = sample.find_first_of("0123456789") != std::string::npos;
+    for (const char c : query) {
+      if (c >= '0' && c <= '9') queryDigits_ += c;
+    }
+  }
+
+  bool matches(const Decimal& amount) {
+    if (!possible_) return false;
+    const Decimal size = amount.magnitude();
+    if (asciiDigits_ && !queryDigits_.empty() && size.exponent() >= -2) {
+      std::string digits = size.rounded(2).toString();
+      digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+      if (digits.find(queryDigits_) == std::string::npos) return false;
+    }
+    auto [memo, inserted] = seen_.try_emplace(size, false);
+    if (inserted) {
+      memo->second = ledgertext::lowered(Money::format(size, true, false, "USD")).find(query_) !=
+                     std::string::npos;
+    }
+    return memo->second;
+  }
+
+ private:
+  // Whether every UTF-8 character of `text` occurs in `pool`.
+  static bool allCharactersIn(std::string_view text, std::string_view pool) {
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t length = 1;
+      while (i + length < text.size() &&
+             (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) {
+        ++length;
+      }
+      if (pool.find(text.substr(i, length)) == std::string_view::npos) return false;
+      i += length;
+    }
+    return true;
+  }
+
+  const std::string& query_;
+  bool possible_ = false;
+  bool asciiDigits_ = false;
+  std::string queryDigits_;
+  std::unordered_map<Decimal, bool> seen_;  // by magnitude: amounts repeat
+};
+
+}  // namespace
+
+std::vector<const LedgerEntry*> Ledger::search(std::string_view text,
+                                               const SearchFilter& filter) const {
+  const std::string query = ledgertext::lowered(ledgertext::trimmedBlanks(text));
+
+  // Category names are lowered at most once per search.
+  std::vector<std::string> categoryNames;
+  std::vector<bool> categoryNamed;
+  std::optional<AmountMatcher> amounts;
+  const auto textMatches = [&](const LedgerEntry& entry) {
+    if (ledgertext::containsLowered(entry.name, query)) return true;
+    if (ledgertext::containsLowered(entry.transaction.description, query)) return true;
+    if (entry.note && ledgertext::containsLowered(*entry.note, query)) return true;
+    if (const auto found = categoryIndex_.find(entry.categoryID);
+        found != categoryIndex_.end()) {
+      if (categoryNames.empty()) {
+        categoryNames.resize(workspace_.categories.size());
+        categoryNamed.resize(workspace_.categories.size(), false);
+      }
+      const std::uint32_t i = found->second;
+      if (!categoryNamed[i]) {
+        categoryNames[i] = ledgertext::lowered(workspace_.categories[i].name);
+        categoryNamed[i] = true;
+      }
+      if (categoryNames[i].find(query) != std::string::npos) return true;
+    }
+    if (!entry.tags.empty()) {
+      std::string joined;
+      for (std::size_t k = 0; k < entry.tags.size(); ++k) {
+        if (k > 0) joined += ' ';
+        joined += entry.tags[k];
+      }
+      if (ledgertext::containsLowered(joined, query)) return true;
+    }
+    if (!amounts) amounts.emplace(query);
+    return amounts->matches(entry.transaction.amount);
+  };
+
+  std::vector<const LedgerEntry*> found;
+  for (const LedgerEntry& entry : entries_) {
+    if (filter.categoryID && entry.categoryID != *filter.categoryID &&
+        std::none_of(entry.splits.begin(), entry.splits.end(), [&](const Split& split) {
+          return split.categoryID == *filter.categoryID;
+        })) {
+      continue;
+    }
+    const Transaction& transaction = entry.transaction;
+    if (filter.accountID && transaction.accountID != *filter.accountID) continue;
+    if (filter.unreviewedOnly && entry.reviewed) continue;
+    if (filter.from && transaction.day < *filter.from) continue;
+    if (filter.to && transaction.day > *filter.to) continue;
+    if (filter.tag && std::find(entry.tags.begin(), entry.tags.end(), *filter.tag) ==
+                          entry.tags.end()) {
+      continue;
+    }
+    if (!query.empty() && !textMatches(entry)) continue;
+    found.push_back(&entry);
+  }
+  return found;
+}
+
+std::vector<const LedgerEntry*> Ledger::search(std::string_view text) const {
+  return search(text, SearchFilter{});
+}
+
+std::vector<std::string> Ledger::allTags() const {
+  std::vector<std::string_view> tags;
+  for (const LedgerEntry& entry : entries_) {
+    tags.insert(tags.end(), entry.tags.begin(), entry.tags.end());
+  }
+  std::sort(tags.begin(), tags.end());
+  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+
+  // Ordered by the canonical form, so a tag typed with a decomposed accent sorts with its
+  // composed twin; tags that are canonically equal but stored differently stay apart and
+  // keep their byte order.
+  struct Keyed {
+    std::string key;
+    std::string_view tag;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(tags.size());
+  for (const std::string_view tag : tags) keyed.push_back({unicode::normalized(tag), tag});
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+
+  std::vector<std::string> result;
+  result.reserve(keyed.size());
+  for (const Keyed& item : keyed) result.emplace_back(item.tag);
+  return result;
+}
+
+}  // namespace vellamor

@@ -1,0 +1,397 @@
+#include "kit/ledger/Ledger.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/LedgerFixtures.h"
+
+namespace vellamor {
+namespace {
+
+using namespace fixtures;
+
+// ---------------------------------------------------------------------------------------
+// resolve: which layer sets each field
+// ---------------------------------------------------------------------------------------
+
+// A card purchase whose cleaned name is "Blue Bottle Coffee" and whose guess is "dining".
+Transaction coffee() {
+  return tx("t1", "chk", "2025-03-03", "-4.50", "SQ *BLUE BOTTLE COFFEE #123 OAKLAND CA");
+}
+
+Rule fullRule(std::string id, std::string matchText) {
+  Rule r = rule(std::move(id), std::move(matchText));
+  r.setCategoryID = "treats";
+  r.rename = "  Coffee Run!! ";
+  r.addTags = {"caffeine"};
+  r.markReviewed = true;
+  return r;
+}
+
+struct Expected {
+  std::string name;
+  std::string categoryID;
+  std::optional<std::string> note;
+  std::vector<std::string> tags;
+  bool reviewed = false;
+  std::optional<std::string> ruleID;
+  bool edited = false;
+  bool categoryChosen = false;
+  std::optional<std::string> refundOf;
+  bool excluded = false;
+  std::size_t splits = 0;
+};
+
+struct ResolveCase {
+  const char* scenario;
+  Transaction transaction;
+  std::vector<Rule> rules;
+  std::optional<TransactionEdit> edit;
+  Expected expected;
+};
+
+std::vector<ResolveCase> resolveCases() {
+  Rule disabled = fullRule("off", "coffee");
+  disabled.enabled = false;
+  Rule emptyRename = rule("r", "coffee");
+  emptyRename.rename = "";
+  Rule emptyCategory = rule("r", "coffee");
+  emptyCategory.setCategoryID = "";
+  Rule second = rule("r2", "blue");
+  second.setCategoryID = "other";
+  second.addTags = {"second"};
+
+  return {
+      {"transaction only: cleaned description and guess", coffee(), {}, std::nullopt,
+       {.name = "Blue Bottle Coffee", .categoryID = "dining"}},
+      {"payee is named instead of the description",
+       withPayee(coffee(), "BLUE BOTTLE"), {}, std::nullopt,
+       {.name = "Blue Bottle", .categoryID = "dining"}},
+      {"empty payee falls back to the description", withPayee(coffee(), ""), {}, std::nullopt,
+       {.name = "Blue Bottle Coffee", .categoryID = "dining"}},
+      {"payee of spaces counts as present and is cleaned", withPayee(coffee(), "   "), {},
+       std::nullopt, {.name = "", .categoryID = "dining"}},
+      {"rule sets category, rename as written, tags, reviewed", coffee(),
+       {fullRule("r", "coffee")}, std::nullopt,
+       {.name = "  Coffee Run!! ", .categoryID = "treats", .tags = {"caffeine"},
+        .reviewed = true, .ruleID = "r"}},
+      {"rule with empty rename keeps the cleaned name", coffee(), {emptyRename}, std::nullopt,
+       {.name = "Blue Bottle Coffee", .categoryID = "dining", .ruleID = "r"}},
+      {"rule with empty category id sets the empty id", coffee(), {emptyCategory},
+       std::nullopt, {.name = "Blue Bottle Coffee", .categoryID = "", .ruleID = "r"}},
+      {"only the first matching rule applies", coffee(), {fullRule("r1", "bottle"), second},
+       std::nullopt,
+       {.name = "  Coffee Run!! ", .categoryID = "treats", .tags = {"caffeine"},
+        .reviewed = true, .ruleID = "r1"}},
+      {"a disabled rule does not shadow the next", coffee(), {disabled, second}, std::nullopt,
+       {.name = "Blue Bottle Coffee", .categoryID = "other", .tags = {"second"},
+        .ruleID = "r2"}},
+      {"edit beats the rule field by field", coffee(), {fullRule("r", "coffee")},
+       edit("t1").name("Mine").category("groceries"),
+       {.name = "Mine", .categoryID = "groceries", .tags = {"caffeine"}, .reviewed = true,
+        .ruleID = "r", .edited = true, .categoryChosen = true}},
+      {"edit reviewed false undoes the rule's mark", coffee(), {fullRule("r", "coffee")},
+       edit("t1").reviewed(false),
+       {.name = "  Coffee Run!! ", .categoryID = "treats", .tags = {"caffeine"},
+        .reviewed = false, .ruleID = "r", .edited = true}},
+      {"edit empty tags clear the rule's tags", coffee(), {fullRule("r", "coffee")},
+       edit("t1").tags({}),
+       {.name = "  Coffee Run!! ", .categoryID = "treats", .tags = {}, .reviewed = true,
+        .ruleID = "r", .edited = true}},
+      {"edit empty name keeps the rule's rename", coffee(), {fullRule("r", "coffee")},
+       edit("t1").name(""),
+       {.name = "  Coffee Run!! ", .categoryID = "treats", .tags = {"caffeine"},
+        .reviewed = true, .ruleID = "r", .edited = true}},
+      {"edit empty name keeps the cleaned name", coffee(), {}, edit("t1").name(""),
+       {.name = "Blue Bottle Coffee", .categoryID = "dining", .edited = true}},
+      {"edit empty note leaves no note", coffee(), {}, edit("t1").note(""),
+       {.name = "Blue Bottle Coffee", .categoryID = "dining", .edited = true}},
+      {"edit note is shown", coffee(), {}, edit("t1").note("with Sam"),
+       {.name = "Blue Bottle Coffee", .categoryID = "dining", .note = "with Sam",
+        .edited = true}},
+      {"edit that sets nothing only marks edited", coffee(), {}, edit("t1"),
+       {.name = "Blue Bottle Coffee", .categoryID = "dining", .edited = true}},
+      {"edit with the empty category id is a choice", coffee(), {}, edit("t1").category(""),
+       {.name = "Blue Bottle Coffee", .categoryID = "", .edited = true,
+        .categoryChosen = true}},
+      {"edit empty refund link means none", coffee(), {}, edit("t1").refundOf(""),
+       {.name = "Blue Bottle Coffee", .categoryID = "dining", .edited = true}},
+      {"edit refund link, splits and exclusion", coffee(), {},
+       edit("t1").refundOf("t0").excluded(true).splits(
+           {split("s1", "3", "dining"), split("s2", "1.50", "gifts")}),
+       {.name = "Blue Bottle Coffee", .categoryID = "dining", .edited = true,
+        .refundOf = "t0", .excluded = true, .splits = 2}},
+      {"the rule reads the raw text, not the edited name", coffee(), {fullRule("r", "sq *blue")},
+       edit("t1").name("Something else"),
+       {.name = "Something else", .categoryID = "treats", .tags = {"caffeine"},
+        .reviewed = true, .ruleID = "r", .edited = true}},
+  };
+}
+
+TEST(LedgerResolve, LayersApplyFieldByField) {
+  for (const ResolveCase& c : resolveCases()) {
+    SCOPED_TRACE(c.scenario);
+    const LedgerEntry entry =
+        Ledger::resolve(c.transaction, c.rules, c.edit ? &*c.edit : nullptr);
+    EXPECT_EQ(entry.transaction, c.transaction);
+    EXPECT_EQ(entry.name, c.expected.name);
+    EXPECT_EQ(entry.categoryID, c.expected.categoryID);
+    EXPECT_EQ(entry.note, c.expected.note);
+    EXPECT_EQ(entry.tags, c.expected.tags);
+    EXPECT_EQ(entry.reviewed, c.expected.reviewed);
+    EXPECT_EQ(entry.ruleID, c.expected.ruleID);
+    EXPECT_EQ(entry.edited, c.expected.edited);
+    EXPECT_EQ(entry.categoryChosen, c.expected.categoryChosen);
+    EXPECT_EQ(entry.refundOf, c.expected.refundOf);
+    EXPECT_EQ(entry.excluded, c.expected.excluded);
+    EXPECT_EQ(entry.splits.size(), c.expected.splits);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// matches
+// ---------------------------------------------------------------------------------------
+
+struct MatchCase {
+  const char* scenario;
+  Rule rule;
+  Transaction transaction;
+  bool expected;
+};
+
+Rule withBounds(Rule r, std::optional<std::string_view> min, std::optional<std::string_view> max) {
+  if (min) r.minAmount = dec(*min);
+  if (max) r.maxAmount = dec(*max);
+  return r;
+}
+
+Rule onAccount(Rule r, std::string accountID) {
+  r.accountID = std::move(accountID);
+  return r;
+}
+
+Rule disabledRule(Rule r) {
+  r.enabled = false;
+  return r;
+}
+
+TEST(LedgerRuleMatch, MatchesTextBoundsAndAccount) {
+  const Transaction blueBottle = tx("t", "chk", "2025-03-03", "-4.50", "BLUE BOTTLE COFFEE 0042");
+  const MatchCase cases[] = {
+      {"case-insensitive substring", rule("r", "Coffee"), blueBottle, true},
+      {"text anywhere, not word-bound", rule("r", "ottle coff"), blueBottle, true},
+      {"absent text", rule("r", "tea"), blueBottle, false},
+      {"match text with a trailing space meets the joining space", rule("r", "coffee 0042 "),
+       blueBottle, true},
+      {"text may span description and payee", rule("r", "0042 blue b"),
+       withPayee(blueBottle, "Blue Bottle"), true},
+      {"nothing is trimmed from the match text", rule("r", " blue"), blueBottle, false},
+      {"empty match text never matches", rule("r", ""), blueBottle, false},
+      {"disabled rule never matches", disabledRule(rule("r", "coffee")), blueBottle, false},
+      {"equal bounds match money out", withBounds(rule("r", "x"), "10", "10"),
+       tx("t", "a", "2025-03-03", "-10", "X"), true},
+      {"equal bounds match money in", withBounds(rule("r", "x"), "10", "10"),
+       tx("t", "a", "2025-03-03", "10", "X"), true},
+      {"bounds compare by value", withBounds(rule("r", "x"), "10.00", "10.0"),
+       tx("t", "a", "2025-03-03", "-10", "X"), true},
+      {"a cent above the upper bound", withBounds(rule("r", "x"), "10", "10"),
+       tx("t", "a", "2025-03-03", "-10.01", "X"), false},
+      {"a cent below the lower bound", withBounds(rule("r", "x"), "20", std::nullopt),
+       tx("t", "a", "2025-03-03", "-19.99", "X"), false},
+      {"only an upper bound", withBounds(rule("r", "x"), std::nullopt, "5"),
+       tx("t", "a", "2025-03-03", "-4.99", "X"), true},
+      {"same account", onAccount(rule("r", "coffee"), "chk"), blueBottle, true},
+      {"other account", onAccount(rule("r", "coffee"), "sav"), blueBottle, false},
+      {"empty account id matches no named account", onAccount(rule("r", "coffee"), ""),
+       blueBottle, false},
+      {"accents lower-case", rule("r", "CAFÉ"), tx("t", "a", "2025-03-03", "-3", "café luna"),
+       true},
+      {"decomposed accent matches composed text", rule("r", "Cafe\u0301"),
+       tx("t", "a", "2025-03-03", "-3", "CAF\u00C9 LUNA"), true},
+      {"full lower-casing of dotted capital I", rule("r", "İstanbul"),
+       tx("t", "a", "2025-03-03", "-3", "İSTANBUL KEBAP"), true},
+      {"the raw description, not the cleaned name", rule("r", "sq *"),
+       tx("t", "a", "2025-03-03", "-3", "SQ *CORNER DELI"), true},
+  };
+  for (const MatchCase& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    EXPECT_EQ(matches(c.rule, c.transaction), c.expected);
+    // The ledger applies the rule exactly when it matches.
+    const LedgerEntry entry = Ledger::resolve(c.transaction, {c.rule}, nullptr);
+    EXPECT_EQ(entry.ruleID.has_value(), c.expected);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// construction: hidden accounts, ledger order, lookup by id
+// ---------------------------------------------------------------------------------------
+
+TEST(LedgerConstruction, HiddenAccountsLoseTheirEntriesButKeepTheirBalances) {
+  const Ledger ledger = LedgerBuilder()
+                            .account("chk")
+                            .account(hidden(account("old")))
+                            .add(tx("a", "chk", "2025-03-01", "-1"))
+                            .add(tx("b", "old", "2025-03-02", "-2"))
+                            .add(tx("c", "gone", "2025-03-03", "-3"))  // account unknown
+                            .edit(edit("b").name("Edited"))
+                            .point("old", "2025-03-02", "100")
+                            .build();
+  EXPECT_EQ(ids(ledger.entries()), (std::vector<std::string>{"c", "a"}));
+  EXPECT_EQ(ledger.entry("b"), nullptr);
+  ASSERT_EQ(ledger.balances().size(), 1u);
+  EXPECT_EQ(ledger.balances()[0].accountID, "old");
+}
+
+TEST(LedgerConstruction, AnAccountIdHiddenOnceIsHidden) {
+  // Two accounts share an id and one of them is hidden: the id's transactions go.
+  const Ledger ledger = LedgerBuilder()
+                            .account("dup")
+                            .account(hidden(account("dup")))
+                            .add(tx("a", "dup", "2025-03-01", "-1"))
+                            .build();
+  EXPECT_TRUE(ledger.entries().empty());
+}
+
+TEST(LedgerConstruction, EntriesAreInLedgerOrder) {
+  struct Case {
+    const char* scenario;
+    std::vector<Transaction> given;
+    std::vector<std::string> expectedDescriptions;
+  };
+  const Case cases[] = {
+      {"same day: larger id first, later day before both",
+       {tx("a", "x", "2025-03-01", "-1", "a"), tx("b", "x", "2025-03-01", "-1", "b"),
+        tx("c", "x", "2025-03-02", "-1", "c")},
+       {"c", "b", "a"}},
+      {"ids compare as text, not numbers",
+       {tx("9", "x", "2025-03-01", "-1", "nine"), tx("10", "x", "2025-03-01", "-1", "ten")},
+       {"nine", "ten"}},
+      {"equal day and id keep the given order",
+       {tx("a", "x", "2025-03-01", "-1", "first"), tx("a", "x", "2025-03-01", "-1", "second"),
+        tx("z", "x", "2025-02-01", "-1", "older")},
+       {"first", "second", "older"}},
+      {"a day that is not a key sorts by its text",
+       {tx("a", "x", "2025-03-01", "-1", "march"), tx("b", "x", "garbage", "-1", "garbage"),
+        tx("c", "x", "", "-1", "empty")},
+       {"garbage", "march", "empty"}},
+      {"already ordered input stays",
+       {tx("b", "x", "2025-03-02", "-1", "b"), tx("a", "x", "2025-03-01", "-1", "a")},
+       {"b", "a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    const Ledger ledger = LedgerBuilder().account("x").add(c.given).build();
+    std::vector<std::string> descriptions;
+    for (const LedgerEntry& e : ledger.entries()) descriptions.push_back(e.transaction.description);
+    EXPECT_EQ(descriptions, c.expectedDescriptions);
+  }
+}
+
+TEST(LedgerConstruction, EntryLookupFindsTheFirstInLedgerOrder) {
+  const Ledger ledger = LedgerBuilder()
+                            .account("x")
+                            .add(tx("dup", "x", "2025-03-01", "-1", "older"))
+                            .add(tx("dup", "x", "2025-03-05", "-1", "newer"))
+                            .add(tx("solo", "x", "2025-03-02", "-1", "solo"))
+                            .edit(edit("dup").note("shared"))
+                            .build();
+  struct Case {
+    const char* scenario;
+    const char* id;
+    const char* expectedDescription;  // nullptr: no entry
+  };
+  const Case cases[] = {
+      {"shared id gives the newest", "dup", "newer"},
+      {"single id", "solo", "solo"},
+      {"unknown id", "nope", nullptr},
+      {"exact match only", "DUP", nullptr},
+      {"no prefix match", "du", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    const LedgerEntry* found = ledger.entry(c.id);
+    if (!c.expectedDescription) {
+      EXPECT_EQ(found, nullptr);
+    } else {
+      ASSERT_NE(found, nullptr);
+      EXPECT_EQ(found->transaction.description, c.expectedDescription);
+    }
+  }
+  // Both transactions of the shared id carry the edit filed under it.
+  for (const LedgerEntry& e : ledger.entries()) {
+    if (e.transaction.id == "dup") {
+      EXPECT_EQ(e.note, "shared");
+    }
+  }
+}
+
+TEST(LedgerConstruction, EditsAreFoundByTheirKeyAlone) {
+  // The edit filed under "t1" names another transaction inside; the key decides.
+  const Ledger ledger = LedgerBuilder()
+                            .account("x")
+                            .add(tx("t1", "x", "2025-03-01", "-1"))
+                            .editUnder("t1", edit("other").name("By key"))
+                            .editUnder("missing", edit("missing").name("Never read"))
+                            .build();
+  ASSERT_EQ(ledger.entries().size(), 1u);
+  EXPECT_EQ(ledger.entries()[0].name, "By key");
+}
+
+TEST(LedgerConstruction, LookupSurvivesMovingTheLedger) {
+  Ledger original = LedgerBuilder()
+                        .account("x")
+                        .add(tx("a-long-identifier-beyond-small-strings", "x", "2025-03-01", "-1"))
+                        .add(tx("b", "x", "2025-03-02", "-1"))
+                        .build();
+  const Ledger moved = std::move(original);
+  ASSERT_NE(moved.entry("a-long-identifier-beyond-small-strings"), nullptr);
+  EXPECT_EQ(moved.entry("b"), &moved.entries()[0]);
+  const Ledger copy = moved;  // NOLINT: a copy is still a complete value
+  EXPECT_EQ(copy.entry("b"), &copy.entries()[0]);
+}
+
+TEST(LedgerConstruction, EmptyLedgerHasANewWorkspace) {
+  const Ledger ledger;
+  EXPECT_TRUE(ledger.entries().empty());
+  EXPECT_TRUE(ledger.balances().empty());
+  EXPECT_FALSE(ledger.workspace().categories.empty());
+  EXPECT_EQ(ledger.entry(""), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------
+// recurringKey
+// ---------------------------------------------------------------------------------------
+
+TEST(LedgerRecurringKey, KeepsLettersAndTheFirstThreeWords) {
+  struct Case {
+    const char* scenario;
+    const char* name;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"apostrophe and store number go", "Trader Joe's #552", "trader joes"},
+      {"runs of spaces collapse, digits go", "Uber   *Trip 4411 SF", "uber trip sf"},
+      {"accented letters stay, fourth word goes", "Café Luna Bar Grill", "café luna bar"},
+      {"digits and hyphen drop", "7-Eleven", "eleven"},
+      {"no letters gives the empty key", "#1234", ""},
+      {"dropping joins neighbours", "us*2k4", "usk"},
+      {"empty name", "", ""},
+      {"leading and trailing spaces", "  Netflix  ", "netflix"},
+      {"tab is no separator", "Blue\tBottle Coffee", "bluebottle coffee"},
+      {"no-break space is no separator", "Blue\u00A0Bottle Coffee", "bluebottle coffee"},
+      {"decomposed accent keeps the letter whole", "Cafe\u0301 Luna", "café luna"},
+      {"other scripts are letters", "ΚΑΦΕ ΛΟΥΝΑ Αθήνα Κέντρο", "καφε λουνα αθήνα"},
+      {"emoji drop", "☕ Coffee ☕ Shop", "coffee shop"},
+      {"capital sharp s lower-cases", "STRAẞE Cafe", "straße cafe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    EXPECT_EQ(Ledger::recurringKey(c.name), c.key);
+  }
+}
+
+}  // namespace
+}  // namespace vellamor
