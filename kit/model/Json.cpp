@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -252,6 +253,7 @@ struct Json::Parser {
   Json parse(std::string_view text) {
     if (std::all_of(text.begin(), text.end(), isSpace)) fail("it is empty", nullptr);
     simdjson::padded_string padded(text.data(), text.size());
+    if (padded.data() == nullptr) throw std::bad_alloc();  // simdjson reports no failure itself
     begin = padded.data();
     length = padded.size();
     od::parser parser;
