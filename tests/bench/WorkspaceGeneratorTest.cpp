@@ -1,0 +1,244 @@
+#include "bench/WorkspaceGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kit/model/BalancePoint.h"
+#include "kit/model/Json.h"
+#include "kit/model/Transaction.h"
+#include "kit/model/Workspace.h"
+
+namespace vellamor::bench {
+namespace {
+
+struct Files {
+  Workspace workspace;
+  std::vector<Transaction> transactions;
+  TransactionEdits edits;
+  std::vector<BalancePoint> balances;
+};
+
+// Reads the generated files back through the model, as the store would.
+Files readBack(const GeneratedWorkspace& generated) {
+  return {Workspace::fromJson(Json::parse(workspaceFileText(generated))),
+          decodeTransactions(Json::parse(transactionsFileText(generated))),
+          decodeEdits(Json::parse(editsFileText(generated))),
+          decodeBalances(Json::parse(balancesFileText(generated)))};
+}
+
+const GeneratedWorkspace& tenThousand() {
+  static const GeneratedWorkspace generated = [] {
+    GeneratorOptions options;
+    options.transactions = 10'000;
+    return generateWorkspace(options);
+  }();
+  return generated;
+}
+
+TEST(WorkspaceGeneratorTest, SameOptionsGiveTheSameBytesAndAnotherSeedOtherData) {
+  GeneratorOptions options;
+  options.transactions = 3'000;
+  const GeneratedWorkspace a = generateWorkspace(options);
+  const GeneratedWorkspace b = generateWorkspace(options);
+  EXPECT_EQ(workspaceFileText(a), workspaceFileText(b));
+  EXPECT_EQ(transactionsFileText(a), transactionsFileText(b));
+  EXPECT_EQ(editsFileText(a), editsFileText(b));
+  EXPECT_EQ(balancesFileText(a), balancesFileText(b));
+
+  options.seed += 1;
+  const GeneratedWorkspace c = generateWorkspace(options);
+  EXPECT_NE(transactionsFileText(a), transactionsFileText(c));
+  EXPECT_EQ(c.transactions.size(), 3'000u);
+}
+
+TEST(WorkspaceGeneratorTest, MakesExactlyTheAskedNumberOfTransactions) {
+  struct Case {
+    const char* scenario;
+    std::size_t transactions;
+    int years;
+  };
+  const Case cases[] = {
+      {"fewer than the bills and transfers of the history need", 400, 3},
+      {"one year, small", 2'000, 0},
+      {"three years", 10'000, 0},
+      {"long history, few transactions", 5'000, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    GeneratorOptions options;
+    options.transactions = c.transactions;
+    options.years = c.years;
+    const GeneratedWorkspace generated = generateWorkspace(options);
+    EXPECT_EQ(generated.transactions.size(), c.transactions);
+    EXPECT_EQ(readBack(generated).transactions.size(), c.transactions);
+  }
+}
+
+TEST(WorkspaceGeneratorTest, FilesReadBackThroughTheModelAndWriteBackIdentically) {
+  const GeneratedWorkspace& generated = tenThousand();
+  const Files files = readBack(generated);
+  // Written back by the model, every file is byte for byte what the generator wrote:
+  // keys sorted, optional keys only when present, decimals with their digits.
+  EXPECT_EQ(files.workspace.toJson().dump(), workspaceFileText(generated));
+  EXPECT_EQ(encodeTransactions(files.transactions).dump(), transactionsFileText(generated));
+  EXPECT_EQ(encodeEdits(files.edits).dump(), editsFileText(generated));
+  EXPECT_EQ(encodeBalances(files.balances).dump(), balancesFileText(generated));
+  // The generator's document carries no key the model would drop.
+  EXPECT_EQ(Json::parse(workspaceFileText(generated)), generated.workspace);
+  EXPECT_EQ(files.edits.size(), generated.edits.size());
+}
+
+TEST(WorkspaceGeneratorTest, WritesTheFourFilesIntoAFolder) {
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "vellamor-generated-workspace";
+  std::filesystem::remove_all(folder);
+  GeneratorOptions options;
+  options.transactions = 500;
+  const GeneratedWorkspace generated = generateWorkspace(options);
+  writeWorkspace(generated, folder / "nested");
+  auto read = [&](const char* name) {
+    std::ifstream in(folder / "nested" / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  EXPECT_EQ(read("workspace.json"), workspaceFileText(generated));
+  EXPECT_EQ(read("transactions.json"), transactionsFileText(generated));
+  EXPECT_EQ(read("edits.json"), editsFileText(generated));
+  EXPECT_EQ(read("balances.json"), balancesFileText(generated));
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder / "nested")) ++entries;
+  EXPECT_EQ(entries, 4u);  // no temporary file left behind
+  std::filesystem::remove_all(folder);
+}
+
+TEST(WorkspaceGeneratorTest, TheHistoryHangsTogether) {
+  const Files files = readBack(tenThousand());
+  const std::string today = "2026-12-15";
+  const std::string firstDay = dayKeyOf(*dayNumberOf(today) - 3 * 365 + 1);
+
+  std::set<std::string> accountIDs;
+  for (const Account& account : files.workspace.accounts) accountIDs.insert(account.id);
+  std::set<std::string> ids;
+  for (const Transaction& t : files.transactions) {
+    EXPECT_TRUE(ids.insert(t.id).second) << "duplicate id " << t.id;
+    EXPECT_TRUE(accountIDs.count(t.accountID)) << t.id;
+    EXPECT_GE(t.day, firstDay) << t.id;
+    EXPECT_LE(t.day, today) << t.id;
+    if (t.pending) {
+      EXPECT_GE(t.day, "2026-12-13") << "pending long ago: " << t.id;
+    }
+    EXPECT_NE(t.amount, 0) << t.id;
+  }
+  // About half of the transactions carry an edit, each filed under an existing
+  // transaction; refund links name existing purchases.
+  EXPECT_GT(files.edits.size(), files.transactions.size() * 2 / 5);
+  EXPECT_LT(files.edits.size(), files.transactions.size() * 3 / 5);
+  std::size_t refunds = 0;
+  for (const auto& [id, edit] : files.edits) {
+    EXPECT_EQ(id, edit.transactionID);
+    EXPECT_TRUE(ids.count(id)) << id;
+    if (edit.refundOf) {
+      ++refunds;
+      EXPECT_TRUE(ids.count(*edit.refundOf)) << *edit.refundOf;
+    }
+  }
+  EXPECT_GT(refunds, 10u);
+
+  // Every move out of checking into savings arrives, same amount, 0 to 4 days later.
+  std::unordered_map<std::string, std::vector<const Transaction*>> byAmount;
+  for (const Transaction& t : files.transactions) byAmount[t.amount.toString()].push_back(&t);
+  std::size_t moves = 0;
+  for (const Transaction& t : files.transactions) {
+    if (t.description.rfind("ONLINE TRANSFER TO SAV", 0) != 0) continue;
+    ++moves;
+    const auto& candidates = byAmount[(-t.amount).toString()];
+    const bool arrived = std::any_of(candidates.begin(), candidates.end(), [&](const Transaction* in) {
+      const std::int64_t gap = *dayNumberOf(in->day) - *dayNumberOf(t.day);
+      return in->accountID != t.accountID && gap >= 0 && gap <= 4;
+    });
+    EXPECT_TRUE(arrived) << t.id;
+  }
+  EXPECT_GT(moves, 50u);
+}
+
+TEST(WorkspaceGeneratorTest, TheWorkspaceLooksLikeAPowerUsers) {
+  const Files files = readBack(tenThousand());
+  const Workspace& w = files.workspace;
+
+  EXPECT_GE(w.accounts.size(), 20u);
+  EXPECT_LE(w.accounts.size(), 50u);
+  std::set<AccountKind> kinds;
+  for (const Account& account : w.accounts) kinds.insert(account.kind);
+  for (const AccountKind kind : {AccountKind::checking, AccountKind::savings, AccountKind::credit,
+                                 AccountKind::investment, AccountKind::loan, AccountKind::crypto}) {
+    EXPECT_TRUE(kinds.count(kind)) << rawValue(kind);
+  }
+  EXPECT_GE(w.connections.size(), 4u);
+
+  // The defaults come first, then the user's own categories.
+  ASSERT_GT(w.categories.size(), Defaults::categories().size());
+  EXPECT_TRUE(std::equal(Defaults::categories().begin(), Defaults::categories().end(), w.categories.begin()));
+
+  EXPECT_GE(w.rules.size(), 28u);
+  EXPECT_TRUE(std::any_of(w.rules.begin(), w.rules.end(), [](const Rule& r) { return !r.enabled; }));
+  EXPECT_TRUE(std::any_of(w.rules.begin(), w.rules.end(), [](const Rule& r) { return r.minAmount || r.maxAmount; }));
+  EXPECT_TRUE(std::any_of(w.rules.begin(), w.rules.end(), [](const Rule& r) { return r.accountID.has_value(); }));
+
+  EXPECT_GE(w.budgets.size(), 35u);
+  EXPECT_TRUE(std::any_of(w.budgets.begin(), w.budgets.end(), [](const Budget& b) { return b.rollover; }));
+  EXPECT_TRUE(std::any_of(w.budgets.begin(), w.budgets.end(), [](const Budget& b) { return b.monthAmounts.has_value(); }));
+
+  // A daily balance for the last year for every account still open and not hidden.
+  std::map<std::string, std::set<std::string>> days;
+  for (const BalancePoint& p : files.balances) {
+    EXPECT_TRUE(days[p.accountID].insert(p.day).second) << "two points on one day";
+  }
+  const std::string yearAgo = dayKeyOf(*dayNumberOf("2026-12-15") - 364);
+  for (const Account& account : w.accounts) {
+    if (account.hidden) continue;
+    ASSERT_TRUE(days.count(account.id)) << account.name;
+    EXPECT_EQ(*days[account.id].rbegin(), "2026-12-15") << account.name;
+    if (*days[account.id].begin() <= yearAgo) {
+      EXPECT_EQ(days[account.id].size(), 365u) << account.name;
+    }
+  }
+}
+
+TEST(WorkspaceGeneratorTest, RejectsATodayThatIsNotADay) {
+  GeneratorOptions options;
+  options.transactions = 100;
+  for (const char* today : {"2026-02-30", "2026-12", "yesterday"}) {
+    options.today = today;
+    EXPECT_THROW(generateWorkspace(options), std::invalid_argument) << today;
+  }
+}
+
+TEST(WorkspaceGeneratorTest, DayAndAmountText) {
+  EXPECT_EQ(dayKeyOf(0), "1970-01-01");
+  EXPECT_EQ(dayKeyOf(*dayNumberOf("2024-02-29") + 1), "2024-03-01");
+  EXPECT_EQ(dayKeyOf(*dayNumberOf("2026-12-31") + 1), "2027-01-01");
+  EXPECT_FALSE(dayNumberOf("2023-02-29"));
+  struct Case {
+    std::int64_t cents;
+    const char* text;
+  };
+  for (const Case& c : {Case{-123456, "-1234.56"}, Case{5, "0.05"}, Case{-5, "-0.05"}, Case{0, "0.00"},
+                        Case{100, "1.00"}, Case{INT64_MIN, "-92233720368547758.08"}}) {
+    EXPECT_EQ(centsText(c.cents), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace vellamor::bench
