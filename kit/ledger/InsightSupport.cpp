@@ -26,10 +26,12 @@ bool isSpendingCandidate(const Ledger& ledger, const LedgerEntry& entry) {
 MerchantGroups::MerchantGroups(const Ledger& ledger,
                                const std::function<bool(const LedgerEntry&)>& keep) {
   const std::vector<LedgerEntry>& entries = ledger.entries();
+  // Names repeat far more than they vary, so each distinct name is keyed once.
+  std::unordered_map<std::string_view, std::uint32_t> byName;
   for (std::size_t position = 0; position < entries.size(); ++position) {
     const LedgerEntry& entry = entries[position];
     if (!keep(entry)) continue;
-    auto [named, newName] = byName_.try_emplace(entry.name, 0);
+    auto [named, newName] = byName.try_emplace(entry.name, 0);
     if (newName) {
       std::string key = Ledger::recurringKey(entry.name);
       auto [keyed, newKey] = byKey_.try_emplace(key, static_cast<std::uint32_t>(keys_.size()));
@@ -47,11 +49,6 @@ std::optional<std::size_t> MerchantGroups::find(std::string_view key) const {
   const auto found = byKey_.find(key);
   if (found == byKey_.end()) return std::nullopt;
   return found->second;
-}
-
-std::optional<std::size_t> MerchantGroups::groupOfName(std::string_view name) const {
-  if (const auto found = byName_.find(name); found != byName_.end()) return found->second;
-  return find(Ledger::recurringKey(name));
 }
 
 }  // namespace vellamor::insights

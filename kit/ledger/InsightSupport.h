@@ -35,9 +35,6 @@ class MerchantGroups {
   const std::vector<std::uint32_t>& members(std::size_t group) const { return members_[group]; }
   // The group of a merchant key; nothing when no kept entry has it.
   std::optional<std::size_t> find(std::string_view key) const;
-  // The group of an entry's name: a kept entry's own group, or another entry's group with
-  // the same merchant key.
-  std::optional<std::size_t> groupOfName(std::string_view name) const;
 
  private:
   struct TextHash {
@@ -49,8 +46,6 @@ class MerchantGroups {
   std::vector<std::string> keys_;
   std::vector<std::vector<std::uint32_t>> members_;
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> byKey_;
-  // Names of kept entries (views into the ledger) to their group.
-  std::unordered_map<std::string_view, std::uint32_t> byName_;
 };
 
 }  // namespace vellamor::insights

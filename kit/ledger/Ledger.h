@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kit/model/Account.h"
@@ -37,6 +38,7 @@
 #include "kit/model/Category.h"
 #include "kit/model/Decimal.h"
 #include "kit/model/Enums.h"
+#include "kit/model/RecurringItem.h"
 #include "kit/model/Rule.h"
 #include "kit/model/Transaction.h"
 #include "kit/model/Workspace.h"
@@ -224,6 +226,142 @@ class Ledger {
   // canonical (NFC) form.
   std::vector<std::string> allTags() const;
 
+  // ======================================================================================
+  // Insights: recurring charges, bills, flags, refunds, review, suggestions
+  // (Recurring.cpp, Flags.cpp, Refunds.cpp, CategorySuggestions.cpp)
+  //
+  // Merchants are told apart by recurringKey() of the entries' display names. A day that
+  // is not a day key is never inside a window: it makes no recurring gap, no double charge
+  // and no refund match. Lists that would otherwise depend on hashing break ties by key.
+  // ======================================================================================
+
+  // A recurring item placed on the calendar of today's month. Identity: the item's id.
+  struct MonthBill {
+    RecurringItem item;
+    std::string day;              // the latest payment this month, else item.nextDay
+    std::optional<Decimal> paid;  // paid to the merchant this month, positive
+    bool overdue = false;         // nothing paid this month and the expected day has passed
+
+    const std::string& id() const noexcept { return item.id; }
+    bool operator==(const MonthBill&) const = default;
+  };
+
+  // Charges that repeat on a steady schedule, found without setup. A merchant's charges
+  // (money out, not pending, not in a transfer category; exclusion doesn't matter) form an
+  // item when there are 3 or more, the median of their gaps of 3 days or more lies on a
+  // cadence (weekly 4–10, biweekly 11–17, monthly 27–33, quarterly 82–100, yearly
+  // 329–401 days), at least 66 % of those gaps lie near the median, and the last 4 amounts
+  // spread no more than max(5, 25 % of their mean). An item goes stale 21/35/67/189/737
+  // days after its last charge unless the user confirmed it. The status comes from the
+  // workspace's `recurring` map; a confirmed merchant that detection misses is listed as
+  // monthly at its latest charge. Soonest nextDay first, then by id.
+  std::vector<RecurringItem> recurring(std::string_view today) const;
+
+  // The bills of today's month for the recurring items not dismissed, earliest day first
+  // (on one day in the order of recurring()). Any money out to the merchant this month
+  // pays the bill (pending, excluded and transfer entries too); otherwise an item is
+  // listed when it is expected this month, or, for weekly to monthly items, when its
+  // expected day passed in an earlier month. Overdue: unpaid and expected before today.
+  std::vector<MonthBill> monthBills(std::string_view today) const;
+
+  // What a flag says about a charge. Raw values equal the case names.
+  enum class FlagKind { duplicate, aboveUsual, newMerchant, priceChange };
+  friend std::string_view rawValue(FlagKind kind) noexcept;
+
+  // A "worth a look" note on one entry. Identity: id(), the entry id followed directly by
+  // the kind's raw value ("t-42duplicate").
+  struct Flag {
+    std::string entryID;
+    FlagKind kind = FlagKind::duplicate;
+    std::string reason;  // one sentence for the user
+
+    std::string id() const;
+    bool operator==(const Flag&) const = default;
+    std::size_t hash() const noexcept;
+  };
+
+  // Flags on the spending candidates (money out, not excluded, in an expense category or
+  // an id that names none) that are not reviewed and dated on or after `days` (clamped)
+  // days before `today`; every candidate of the merchant, however old or reviewed, counts
+  // as its history. The first test that fires wins, at most one flag per entry:
+  // - duplicate: the first other charge in ledger order on the same account with the same
+  //   amount within 2 days, neither pending, has the smaller id or is reviewed;
+  // - priceChange: the merchant is recurring and not dismissed, and the charge is at least
+  //   1 and 5 % above the latest earlier-day charge;
+  // - aboveUsual: 3 or more earlier-day charges, and the charge is at least twice their
+  //   median and 25 above it;
+  // - newMerchant: no earlier-day charge, and the charge is 150 or more.
+  // Newest entry first (ledger order).
+  std::vector<Flag> flags(std::int64_t days, std::string_view today) const;
+
+  // A proposed link from a refund to the purchase it most likely returns. Identity: the
+  // refund's id.
+  struct RefundMatch {
+    std::string refundID;
+    std::string purchaseID;
+
+    const std::string& id() const noexcept { return refundID; }
+    bool operator==(const RefundMatch&) const = default;
+    std::size_t hash() const noexcept;
+  };
+
+  // For each refund of the last 120 days (money in, not linked, not excluded, not filed
+  // by hand, not in a transfer category, a merchant name with letters), the purchase of
+  // the same merchant it most likely returns: a spending candidate on the refund's day or
+  // up to 90 days before, at least the refund's size, that no entry links yet; the
+  // closest in size, then the latest, then the first in ledger order. One purchase may be
+  // proposed for several refunds. In ledger order of the refunds.
+  std::vector<RefundMatch> refundMatches(std::string_view today) const;
+
+  // 0 for a flagged entry, 1 for an uncategorised one (in "other", not chosen by hand,
+  // no rule), 2 for a magnitude of 100 or more, 3 for any other. Lower comes first.
+  static int reviewPriority(const LedgerEntry& entry,
+                            const std::unordered_set<std::string>& flaggedIDs);
+
+  // reviewQueue() ordered by reviewPriority() against the flags of the last 45 days, then
+  // the newer day, then the larger magnitude; ties keep ledger order.
+  std::vector<const LedgerEntry*> prioritizedReviewQueue(std::string_view today) const;
+
+  // A proposed category for an uncategorised entry. Identity: entryID.
+  struct CategorySuggestion {
+    std::string entryID;
+    std::string categoryID;
+    std::string reason;  // one sentence for the user
+
+    const std::string& id() const noexcept { return entryID; }
+    bool operator==(const CategorySuggestion&) const = default;
+    std::size_t hash() const noexcept;
+  };
+
+  // How often the user filed each merchant in each category by hand: merchant key →
+  // category id → count.
+  using CategoryTally = std::unordered_map<std::string, std::map<std::string, std::int64_t>>;
+
+  // The tally over every entry whose category the user chose ("other" included, whatever
+  // the amount, review state or exclusion).
+  CategoryTally categoryTally() const;
+
+  // The category the user chose most often for the entry's merchant (the smallest id on a
+  // tie), with a reason ("You put Corner Cafe in Dining before." / "… 3 times."). Nothing
+  // when the merchant has no choices or that category no longer exists.
+  std::optional<CategorySuggestion> categorySuggestion(const LedgerEntry& entry,
+                                                       const CategoryTally& tally) const;
+
+  // A suggestion for each uncategorised entry that gets one, in ledger order.
+  std::vector<CategorySuggestion> historySuggestions() const;
+
+  // What a rule would catch, enabled or not.
+  struct RulePreview {
+    std::vector<const LedgerEntry*> matching;  // every entry the rule matches
+    // Those of them the user filed by hand in another category than the rule sets; empty
+    // when the rule sets no category.
+    std::vector<const LedgerEntry*> filedByHand;
+  };
+
+  // The entries whose bank text, amount and account the rule matches (the test of
+  // matches(), without its enabled flag), in ledger order. Empty for an empty match text.
+  RulePreview preview(const Rule& rule) const;
+
  private:
   // Clamps a count from a caller to [0, maxDays].
   static std::int64_t clampDays(std::int64_t days) noexcept;
@@ -255,6 +393,12 @@ class Ledger {
   // Indices into balances_, sorted by account id, then day (stable).
   std::vector<std::uint32_t> pointOrder_;
 };
+
+// Insights: Ledger::FlagKind reads and writes as its raw value (see JsonCoder).
+template <>
+std::optional<Ledger::FlagKind> fromRaw<Ledger::FlagKind>(std::string_view raw) noexcept;
+template <>
+std::string_view valueNoun<Ledger::FlagKind>() noexcept;
 
 }  // namespace vellamor
 

@@ -35,14 +35,16 @@ const CadenceRule* cadenceOf(std::int64_t medianGap) {
 // (31 January gives the last day of February). The day itself when it does not parse or
 // the result would leave the years a day key can hold.
 std::string oneMonthAfter(const std::string& day) {
-  using namespace std::chrono;
+  namespace chrono = std::chrono;
   const auto number = insights::dayNumber(day);
   if (!number) return day;
-  const year_month_day date{sys_days{days{*number}}};
-  year_month_day next = date + months{1};
+  const chrono::year_month_day date{chrono::sys_days{chrono::days{*number}}};
+  chrono::year_month_day next = date + chrono::months{1};
   if (static_cast<int>(next.year()) > 9999) return day;
-  if (!next.ok()) next = year_month_day_last{next.year(), month_day_last{next.month()}};
-  return DayKey::adding(sys_days{next}.time_since_epoch().count() - *number, day);
+  if (!next.ok()) {
+    next = chrono::year_month_day_last{next.year(), chrono::month_day_last{next.month()}};
+  }
+  return DayKey::adding(chrono::sys_days{next}.time_since_epoch().count() - *number, day);
 }
 
 // One ledger entry of a merchant placed on the calendar.

@@ -1,0 +1,169 @@
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "kit/ledger/InsightSupport.h"
+#include "kit/ledger/Ledger.h"
+#include "kit/model/Hashing.h"
+
+namespace vellamor {
+
+namespace {
+
+constexpr std::int64_t refundWindowDays = 120;    // how recent a refund must be
+constexpr std::int64_t purchaseWindowDays = 90;   // how long before the refund its purchase
+
+struct Refund {
+  std::uint32_t position;
+  std::int64_t day;
+  std::size_t slot;  // into the result slots, in ledger order of the refunds
+};
+
+// A purchase that a refund may return. Ordered so that the first one at or above a
+// refund's amount is the best: the smallest amount, then the latest day, then the first
+// in ledger order.
+struct Purchase {
+  Decimal magnitude;
+  std::int64_t day;
+  std::uint32_t position;
+};
+
+struct BestFirst {
+  using is_transparent = void;
+  bool operator()(const Purchase& a, const Purchase& b) const {
+    if (auto c = a.magnitude <=> b.magnitude; c != 0) return c < 0;
+    if (a.day != b.day) return a.day > b.day;
+    return a.position < b.position;
+  }
+  bool operator()(const Purchase& a, const Decimal& amount) const { return a.magnitude < amount; }
+  bool operator()(const Decimal& amount, const Purchase& b) const { return amount < b.magnitude; }
+};
+
+}  // namespace
+
+std::size_t Ledger::RefundMatch::hash() const noexcept { return hashFields(refundID, purchaseID); }
+
+std::vector<Ledger::RefundMatch> Ledger::refundMatches(std::string_view today) const {
+  // Without a real today no refund is recent.
+  const auto todayNumber = insights::dayNumber(today);
+  if (!todayNumber) return {};
+
+  std::unordered_set<std::string_view> linked;
+  for (const LedgerEntry& entry : entries_) {
+    if (entry.refundOf) linked.insert(*entry.refundOf);
+  }
+
+  // Refunds to match, in ledger order.
+  std::vector<Refund> refunds;
+  for (std::size_t position = 0; position < entries_.size(); ++position) {
+    const LedgerEntry& entry = entries_[position];
+    if (entry.amount().signum() <= 0 || entry.refundOf || entry.excluded ||
+        entry.categoryChosen || categoryKind(entry.categoryID) == CategoryKind::transfer) {
+      continue;
+    }
+    const auto day = insights::dayNumber(entry.transaction.day);
+    if (!day || *todayNumber - *day > refundWindowDays) continue;
+    refunds.push_back({static_cast<std::uint32_t>(position), *day, refunds.size()});
+  }
+  if (refunds.empty()) return {};
+
+  const insights::MerchantGroups purchases(
+      *this, [&](const LedgerEntry& entry) { return insights::isSpendingCandidate(*this, entry); });
+  std::vector<std::vector<Refund>> refundsOf(purchases.size());
+  for (const Refund& refund : refunds) {
+    const std::string key = recurringKey(entries_[refund.position].name);
+    if (key.empty()) continue;  // a name without letters is no merchant
+    if (const auto group = purchases.find(key)) refundsOf[*group].push_back(refund);
+  }
+
+  std::vector<std::optional<std::uint32_t>> matched(refunds.size());
+  std::vector<Purchase> dated;
+  for (std::size_t group = 0; group < purchases.size(); ++group) {
+    std::vector<Refund>& groupRefunds = refundsOf[group];
+    if (groupRefunds.empty()) continue;
+    std::stable_sort(groupRefunds.begin(), groupRefunds.end(),
+                     [](const Refund& a, const Refund& b) { return a.day < b.day; });
+
+    // The merchant's purchases oldest first (ledger order reversed); undated and already
+    // linked ones can never be proposed.
+    dated.clear();
+    const std::vector<std::uint32_t>& members = purchases.members(group);
+    for (auto it = members.rbegin(); it != members.rend(); ++it) {
+      const LedgerEntry& entry = entries_[*it];
+      if (linked.contains(entry.id())) continue;
+      const auto day = insights::dayNumber(entry.transaction.day);
+      if (!day) continue;
+      dated.push_back({entry.amount().magnitude(), *day, *it});
+    }
+
+    // Slide a window of [refund day − 90, refund day] over the purchases as the refunds'
+    // days rise; each purchase enters and leaves it once.
+    std::multiset<Purchase, BestFirst> window;
+    std::vector<std::multiset<Purchase, BestFirst>::iterator> inWindow(dated.size());
+    const std::int64_t earliest = groupRefunds.front().day - purchaseWindowDays;
+    std::size_t enter = static_cast<std::size_t>(
+        std::partition_point(dated.begin(), dated.end(),
+                             [&](const Purchase& p) { return p.day < earliest; }) -
+        dated.begin());
+    std::size_t leave = enter;
+    for (const Refund& refund : groupRefunds) {
+      while (enter < dated.size() && dated[enter].day <= refund.day) {
+        inWindow[enter] = window.insert(dated[enter]);
+        ++enter;
+      }
+      while (leave < enter && dated[leave].day < refund.day - purchaseWindowDays) {
+        window.erase(inWindow[leave]);
+        ++leave;
+      }
+      const auto best = window.lower_bound(entries_[refund.position].amount());
+      if (best != window.end()) matched[refund.slot] = best->position;
+    }
+  }
+
+  std::vector<RefundMatch> matches;
+  for (const Refund& refund : refunds) {
+    if (const auto purchase = matched[refund.slot]) {
+      matches.push_back({entries_[refund.position].id(), entries_[*purchase].id()});
+    }
+  }
+  return matches;
+}
+
+int Ledger::reviewPriority(const LedgerEntry& entry,
+                           const std::unordered_set<std::string>& flaggedIDs) {
+  if (flaggedIDs.contains(entry.id())) return 0;
+  if (entry.categoryID == "other" && !entry.categoryChosen && !entry.ruleID) return 1;
+  if (entry.amount().magnitude() >= 100) return 2;
+  return 3;
+}
+
+std::vector<const LedgerEntry*> Ledger::prioritizedReviewQueue(std::string_view today) const {
+  // Always the overview's window, whatever flags a caller computed.
+  std::unordered_set<std::string> flagged;
+  for (Flag& flag : flags(45, today)) flagged.insert(std::move(flag.entryID));
+
+  struct Ranked {
+    int priority;
+    Decimal magnitude;
+    const LedgerEntry* entry;
+  };
+  std::vector<Ranked> ranked;
+  for (const LedgerEntry* entry : reviewQueue()) {
+    ranked.push_back({reviewPriority(*entry, flagged), entry->amount().magnitude(), entry});
+  }
+  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.priority != b.priority) return a.priority < b.priority;
+    const std::string& dayA = a.entry->transaction.day;
+    const std::string& dayB = b.entry->transaction.day;
+    if (dayA != dayB) return dayA > dayB;
+    return a.magnitude > b.magnitude;
+  });
+
+  std::vector<const LedgerEntry*> queue;
+  queue.reserve(ranked.size());
+  for (const Ranked& r : ranked) queue.push_back(r.entry);
+  return queue;
+}
+
+}  // namespace vellamor
