@@ -38,7 +38,7 @@ struct Holding {
 struct Account {
   std::string id;
   std::string connectionID;
-  std::string name;         // as the source reports it
+  std::string name;  // as the source reports it
   std::string institution;
   AccountKind kind = AccountKind::other;  // guessed by the connector or picked by the user
   Decimal balance;                        // money owed is negative

@@ -19,8 +19,7 @@ struct AgentAction {
   std::string summary;  // one sentence saying what changed
 
   // A new action with a fresh UUID as id.
-  static AgentAction make(std::string client, std::string tool, std::string summary,
-                          Timestamp at);
+  static AgentAction make(std::string client, std::string tool, std::string summary, Timestamp at);
 
   bool operator==(const AgentAction&) const = default;
   std::size_t hash() const noexcept;
@@ -35,7 +34,5 @@ struct AgentAction {
 
 template <>
 struct std::hash<vellamor::AgentAction> {
-  std::size_t operator()(const vellamor::AgentAction& value) const noexcept {
-    return value.hash();
-  }
+  std::size_t operator()(const vellamor::AgentAction& value) const noexcept { return value.hash(); }
 };

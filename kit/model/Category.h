@@ -33,7 +33,7 @@ struct Category {
   std::int64_t colorIndex = 0;  // into the theme's category colours
   CategoryKind kind = CategoryKind::expense;
   std::optional<std::string> emoji;  // the user's choice; absent: the default for the id
-  std::optional<bool> fixed;  // the user's choice; absent: the default fixed-bill test
+  std::optional<bool> fixed;         // the user's choice; absent: the default fixed-bill test
 
   // The emoji shown: the user's (even when empty), else the built-in one for the id,
   // else the label emoji 🏷️.

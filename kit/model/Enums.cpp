@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/model/UnicodeText.h"
@@ -17,7 +19,7 @@ constexpr std::array<std::string_view, 8> accountKindRaw = {
     "checking", "savings", "credit", "investment", "loan", "crypto", "property", "other"};
 constexpr std::array<std::string_view, 5> accountGroupRaw = {"cash", "credit", "investments",
                                                              "loans", "other"};
-constexpr std::array<std::string_view, 6> sourceKindRaw = {"simplefin", "plaid", "financekit",
+constexpr std::array<std::string_view, 6> sourceKindRaw = {"simplefin", "plaid",  "financekit",
                                                            "csv",       "manual", "coinbase"};
 constexpr std::array<std::string_view, 3> categoryKindRaw = {"expense", "income", "transfer"};
 constexpr std::array<std::string_view, 5> cadenceRaw = {"weekly", "biweekly", "monthly",
@@ -27,23 +29,22 @@ constexpr std::array<std::string_view, 3> recurringStatusRaw = {"detected", "con
 constexpr std::array<std::string_view, 6> askProviderRaw = {"apple",       "claude", "openai",
                                                             "claude-code", "codex",  "gemini"};
 
-constexpr std::array accountKinds = {AccountKind::checking,   AccountKind::savings,
-                                     AccountKind::credit,     AccountKind::investment,
-                                     AccountKind::loan,       AccountKind::crypto,
-                                     AccountKind::property,   AccountKind::other};
+constexpr std::array accountKinds = {
+    AccountKind::checking, AccountKind::savings, AccountKind::credit,   AccountKind::investment,
+    AccountKind::loan,     AccountKind::crypto,  AccountKind::property, AccountKind::other};
 constexpr std::array accountGroups = {AccountGroup::cash, AccountGroup::credit,
                                       AccountGroup::investments, AccountGroup::loans,
                                       AccountGroup::other};
-constexpr std::array sourceKinds = {SourceKind::simplefin, SourceKind::plaid,
+constexpr std::array sourceKinds = {SourceKind::simplefin,  SourceKind::plaid,
                                     SourceKind::financekit, SourceKind::csv,
-                                    SourceKind::manual,    SourceKind::coinbase};
+                                    SourceKind::manual,     SourceKind::coinbase};
 constexpr std::array categoryKinds = {CategoryKind::expense, CategoryKind::income,
                                       CategoryKind::transfer};
 constexpr std::array cadences = {Cadence::weekly, Cadence::biweekly, Cadence::monthly,
                                  Cadence::quarterly, Cadence::yearly};
-constexpr std::array askProviders = {AskProvider::apple,      AskProvider::claude,
-                                     AskProvider::openai,     AskProvider::claudeCode,
-                                     AskProvider::codex,      AskProvider::gemini};
+constexpr std::array askProviders = {AskProvider::apple,  AskProvider::claude,
+                                     AskProvider::openai, AskProvider::claudeCode,
+                                     AskProvider::codex,  AskProvider::gemini};
 
 template <class E, std::size_t N>
 constexpr std::string_view raw(const std::array<std::string_view, N>& table, E value) {
@@ -167,8 +168,9 @@ std::string_view title(AccountGroup group) noexcept {
 
 std::string_view title(SourceKind kind) noexcept {
   static constexpr std::array<std::string_view, 6> titles = {
-      "SimpleFIN Bridge", "Plaid (your keys)", "Apple Wallet",
-      "CSV import",       "Manual",            "Coinbase (your read-only key)"};
+      "SimpleFIN Bridge", "Plaid (your keys)",
+      "Apple Wallet",     "CSV import",
+      "Manual",           "Coinbase (your read-only key)"};
   return raw(titles, kind);
 }
 
@@ -208,8 +210,7 @@ bool isLiability(AccountKind kind) noexcept {
 }
 
 bool syncs(SourceKind kind) noexcept {
-  return kind == SourceKind::simplefin || kind == SourceKind::plaid ||
-         kind == SourceKind::coinbase;
+  return kind == SourceKind::simplefin || kind == SourceKind::plaid || kind == SourceKind::coinbase;
 }
 
 int days(Cadence cadence) noexcept {
@@ -218,8 +219,8 @@ int days(Cadence cadence) noexcept {
 }
 
 std::string_view company(AskProvider provider) noexcept {
-  static constexpr std::array<std::string_view, 6> companies = {
-      "Apple", "Anthropic", "OpenAI", "Anthropic", "OpenAI", "Google"};
+  static constexpr std::array<std::string_view, 6> companies = {"Apple",     "Anthropic", "OpenAI",
+                                                                "Anthropic", "OpenAI",    "Google"};
   return raw(companies, provider);
 }
 
@@ -236,36 +237,56 @@ namespace {
 
 struct KindKeywords {
   AccountKind kind;
-  std::vector<std::string_view> keywords;
+  std::vector<std::string> keywords;  // each with a space before and after
 };
+
+KindKeywords padded(AccountKind kind, std::initializer_list<std::string_view> keywords) {
+  KindKeywords list{kind, {}};
+  for (std::string_view keyword : keywords) {
+    std::string text(1, ' ');
+    text.append(keyword).push_back(' ');
+    list.keywords.push_back(std::move(text));
+  }
+  return list;
+}
 
 // Tested in this order; the first list with a match decides.
 const std::vector<KindKeywords>& kindKeywords() {
   static const std::vector<KindKeywords> lists = {
-      {AccountKind::credit,
-       {"credit card", "card", "visa", "mastercard", "amex", "american express", "sapphire",
-        "cash rewards", "rewards card", "signature"}},
-      {AccountKind::loan,
-       {"mortgage", "loan", "auto loan", "student loan", "heloc", "line of credit"}},
-      {AccountKind::crypto, {"crypto", "bitcoin", "coinbase", "btc", "eth", "ethereum"}},
-      {AccountKind::investment,
-       {"brokerage", "ira",        "rollover",  "401k",       "403b",     "457b",   "invest",
-        "investment", "investments", "investing", "roth",      "hsa",      "retirement",
-        "stock",     "stocks",     "cma",       "self directed", "merrill", "edge",
-        "fidelity",  "vanguard",   "schwab",    "robinhood",  "etrade",   "sep"}},
-      {AccountKind::savings, {"saving", "savings", "money market", "mma", "cd", "certificate"}},
-      {AccountKind::checking,
-       {"checking", "chequing", "debit", "spend", "spending", "banking", "everyday",
-        "share draft"}},
+      padded(AccountKind::credit,
+             {"credit card", "card", "visa", "mastercard", "amex", "american express", "sapphire",
+              "cash rewards", "rewards card", "signature"}),
+      padded(AccountKind::loan,
+             {"mortgage", "loan", "auto loan", "student loan", "heloc", "line of credit"}),
+      padded(AccountKind::crypto, {"crypto", "bitcoin", "coinbase", "btc", "eth", "ethereum"}),
+      padded(AccountKind::investment,
+             {"brokerage", "ira",           "rollover",   "401k",        "403b",
+              "457b",      "invest",        "investment", "investments", "investing",
+              "roth",      "hsa",           "retirement", "stock",       "stocks",
+              "cma",       "self directed", "merrill",    "edge",        "fidelity",
+              "vanguard",  "schwab",        "robinhood",  "etrade",      "sep"}),
+      padded(AccountKind::savings,
+             {"saving", "savings", "money market", "mma", "cd", "certificate"}),
+      padded(AccountKind::checking, {"checking", "chequing", "debit", "spend", "spending",
+                                     "banking", "everyday", "share draft"}),
   };
   return lists;
 }
 
-void replaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
+// "401(k)" → "401k", "403(b)" → "403b".
+std::string foldPlanLetters(const std::string& text) {
+  std::string folded;
+  folded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(' && i + 2 < text.size() && (text[i + 1] == 'k' || text[i + 1] == 'b') &&
+        text[i + 2] == ')') {
+      folded.push_back(text[i + 1]);
+      i += 2;
+    } else {
+      folded.push_back(text[i]);
+    }
   }
+  return folded;
 }
 
 bool isNumeric(UChar32 c) { return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
@@ -275,9 +296,7 @@ bool isLetter(UChar32 c) { return u_hasBinaryProperty(c, UCHAR_ALPHABETIC); }
 }  // namespace
 
 AccountKind guessAccountKind(std::string_view name) {
-  std::string text = unicode::lowerCased(name);
-  replaceAll(text, "(k)", "k");
-  replaceAll(text, "(b)", "b");
+  const std::string text = foldPlanLetters(unicode::lowerCased(name));
 
   // The test text " word word … ": words are runs of letters and numeric characters (a
   // character, with its combining marks, judged by its first code point), purely numeric
@@ -304,11 +323,9 @@ AccountKind guessAccountKind(std::string_view name) {
   }
   finishWord();
 
-  std::string padded;
   for (const KindKeywords& list : kindKeywords()) {
-    for (std::string_view keyword : list.keywords) {
-      padded.assign(" ").append(keyword).append(" ");
-      if (test.find(padded) != std::string::npos) return list.kind;
+    for (const std::string& keyword : list.keywords) {
+      if (test.find(keyword) != std::string::npos) return list.kind;
     }
   }
   return AccountKind::other;

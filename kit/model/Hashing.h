@@ -39,19 +39,17 @@ inline std::size_t hashValue(Timestamp value) noexcept {
 }
 
 template <class E>
-  requires std::is_enum_v<E>
-std::size_t hashValue(E value) noexcept {
+requires std::is_enum_v<E> std::size_t hashValue(E value)
+noexcept {
   return std::hash<std::underlying_type_t<E>>{}(static_cast<std::underlying_type_t<E>>(value));
 }
 
 // Records hash themselves.
 template <class R>
-  requires requires(const R& record) {
-    { record.hash() } -> std::convertible_to<std::size_t>;
-  }
-std::size_t hashValue(const R& record) noexcept {
-  return record.hash();
+requires requires(const R& record) {
+  { record.hash() } -> std::convertible_to<std::size_t>;
 }
+std::size_t hashValue(const R& record) noexcept { return record.hash(); }
 
 template <class T>
 std::size_t hashValue(const std::optional<T>& value) noexcept;

@@ -80,9 +80,10 @@ const Json* RecordReader::value(std::string_view key) const {
     }
     if (here < key) from += static_cast<std::ptrdiff_t>(cursor_ + 1);
   }
-  auto at = std::lower_bound(from, members.end(), key, [](const Json::Member& member, std::string_view k) {
-    return std::string_view(member.first) < k;
-  });
+  auto at = std::lower_bound(from, members.end(), key,
+                             [](const Json::Member& member, std::string_view k) {
+                               return std::string_view(member.first) < k;
+                             });
   cursor_ = static_cast<std::size_t>(at - members.begin());
   if (at == members.end() || at->first != key) return nullptr;
   ++cursor_;

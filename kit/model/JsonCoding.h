@@ -105,7 +105,7 @@ struct JsonCoder<Timestamp> {
 };
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct JsonCoder<E> {
   static Json encode(E value) { return Json(rawValue(value)); }
   static E decode(const Json& json, const JsonField& at) {
@@ -135,7 +135,8 @@ struct JsonCoder<std::vector<T>> {
     const JsonField item{at.key, at.record, true};
     std::vector<T> values;
     values.reserve(json.asArray().size());
-    for (const Json& element : json.asArray()) values.push_back(JsonCoder<T>::decode(element, item));
+    for (const Json& element : json.asArray())
+      values.push_back(JsonCoder<T>::decode(element, item));
     return values;
   }
 };

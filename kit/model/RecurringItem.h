@@ -16,7 +16,7 @@ struct RecurringItem {
   std::string id;    // the merchant key of the charges
   std::string name;  // display name of the latest charge
   Cadence cadence = Cadence::monthly;
-  Decimal amount;  // the typical charge, positive
+  Decimal amount;       // the typical charge, positive
   std::string lastDay;  // "yyyy-MM-dd" of the latest charge
   std::string nextDay;  // "yyyy-MM-dd" on which the next charge is expected
   std::string categoryID;

@@ -6,8 +6,8 @@
 namespace vellamor {
 
 std::size_t Rule::hash() const noexcept {
-  return hashFields(id, matchText, minAmount, maxAmount, accountID, setCategoryID, rename,
-                    addTags, markReviewed, enabled);
+  return hashFields(id, matchText, minAmount, maxAmount, accountID, setCategoryID, rename, addTags,
+                    markReviewed, enabled);
 }
 
 Json Rule::toJson() const {

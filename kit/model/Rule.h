@@ -16,7 +16,7 @@ namespace vellamor {
 
 struct Rule {
   std::string id;
-  std::string matchText;  // looked for in the description and payee
+  std::string matchText;             // looked for in the description and payee
   std::optional<Decimal> minAmount;  // bounds on the size of the amount
   std::optional<Decimal> maxAmount;
   std::optional<std::string> accountID;  // only this account's transactions match

@@ -66,8 +66,7 @@ Split Split::fromJson(const Json& json) {
   return split;
 }
 
-TransactionEdit::TransactionEdit(std::string transactionID, Timestamp updatedAt,
-                                 std::string device)
+TransactionEdit::TransactionEdit(std::string transactionID, Timestamp updatedAt, std::string device)
     : transactionID(std::move(transactionID)), updatedAt(updatedAt), device(std::move(device)) {}
 
 TransactionEdit TransactionEdit::merged(const TransactionEdit& base) const {
@@ -138,8 +137,8 @@ std::vector<LedgerEntry::Part> LedgerEntry::parts() const {
 }
 
 std::size_t LedgerEntry::hash() const noexcept {
-  return hashFields(transaction, name, categoryID, note, tags, reviewed, splits, excluded,
-                    ruleID, edited, categoryChosen, refundOf);
+  return hashFields(transaction, name, categoryID, note, tags, reviewed, splits, excluded, ruleID,
+                    edited, categoryChosen, refundOf);
 }
 
 std::vector<Transaction> decodeTransactions(const Json& json) {
@@ -169,7 +168,8 @@ TransactionEdits decodeEdits(const Json& json) {
 Json encodeEdits(const TransactionEdits& edits) {
   Json::Object members;
   members.reserve(edits.size());
-  for (const auto& [transactionID, edit] : edits) members.emplace_back(transactionID, edit.toJson());
+  for (const auto& [transactionID, edit] : edits)
+    members.emplace_back(transactionID, edit.toJson());
   return Json(std::move(members));
 }
 

@@ -75,10 +75,10 @@ struct TransactionEdit {
   std::optional<std::string> categoryID;
   std::optional<std::string> note;
   std::optional<std::vector<std::string>> tags;
-  std::optional<bool> reviewed;               // false: set back to unreviewed
-  std::optional<std::vector<Split>> splits;   // empty: not split
-  std::optional<bool> excluded;               // false: included again
-  std::optional<std::string> refundOf;        // id of the purchase this refunds
+  std::optional<bool> reviewed;              // false: set back to unreviewed
+  std::optional<std::vector<Split>> splits;  // empty: not split
+  std::optional<bool> excluded;              // false: included again
+  std::optional<std::string> refundOf;       // id of the purchase this refunds
   Timestamp updatedAt{};
   std::string device;  // the device that last changed it ("CSV import" for imports)
 
@@ -110,15 +110,15 @@ struct LedgerEntry {
 
   Transaction transaction;
   std::string name;
-  std::string categoryID;  // when not split
+  std::string categoryID;           // when not split
   std::optional<std::string> note;  // never empty
   std::vector<std::string> tags;
   bool reviewed = false;
   std::vector<Split> splits;  // empty when not split
   bool excluded = false;      // counts in no total
   std::optional<std::string> ruleID;
-  bool edited = false;          // a TransactionEdit exists, even an empty one
-  bool categoryChosen = false;  // the edit sets categoryID
+  bool edited = false;                  // a TransactionEdit exists, even an empty one
+  bool categoryChosen = false;          // the edit sets categoryID
   std::optional<std::string> refundOf;  // never empty
 
   const std::string& id() const noexcept { return transaction.id; }
@@ -163,9 +163,7 @@ Json encodeEdits(const TransactionEdits& edits);
 
 template <>
 struct std::hash<vellamor::Transaction> {
-  std::size_t operator()(const vellamor::Transaction& value) const noexcept {
-    return value.hash();
-  }
+  std::size_t operator()(const vellamor::Transaction& value) const noexcept { return value.hash(); }
 };
 
 template <>
@@ -182,7 +180,5 @@ struct std::hash<vellamor::TransactionEdit> {
 
 template <>
 struct std::hash<vellamor::LedgerEntry> {
-  std::size_t operator()(const vellamor::LedgerEntry& value) const noexcept {
-    return value.hash();
-  }
+  std::size_t operator()(const vellamor::LedgerEntry& value) const noexcept { return value.hash(); }
 };

@@ -29,9 +29,9 @@ namespace vellamor {
 struct Workspace {
   std::vector<Connection> connections;
   std::vector<Account> accounts;
-  std::vector<CategoryGroup> groups = Defaults::groups();  // display order
+  std::vector<CategoryGroup> groups = Defaults::groups();     // display order
   std::vector<Category> categories = Defaults::categories();  // display order
-  std::vector<Rule> rules;      // priority order
+  std::vector<Rule> rules;                                    // priority order
   std::vector<Budget> budgets;
   // The user's decision per recurring item, by merchant key; a missing item is detected.
   std::map<std::string, RecurringStatus> recurring;

@@ -62,13 +62,20 @@ TEST(DefaultsTest, CategoriesInOrderWithoutChoices) {
 
 TEST(DefaultsTest, DefaultEmojiCodePoints) {
   const std::vector<std::pair<std::string, CodePoints>> expected = {
-      {"groceries", {0x1F6D2}},         {"home", {0x1F3E0}},
-      {"utilities", {0x1F4A1}},         {"gas", {0x26FD, 0xFE0F}},
-      {"transport", {0x1F697}},         {"health", {0x1FA7A}},
-      {"insurance", {0x2602, 0xFE0F}},  {"dining", {0x1F354}},
-      {"shopping", {0x1F6CD, 0xFE0F}},  {"subscriptions", {0x1F4FA}},
-      {"entertainment", {0x1F39F, 0xFE0F}}, {"travel", {0x2708, 0xFE0F}},
-      {"other", {0x1F4E6}},             {"income", {0x1F4B0}},
+      {"groceries", {0x1F6D2}},
+      {"home", {0x1F3E0}},
+      {"utilities", {0x1F4A1}},
+      {"gas", {0x26FD, 0xFE0F}},
+      {"transport", {0x1F697}},
+      {"health", {0x1FA7A}},
+      {"insurance", {0x2602, 0xFE0F}},
+      {"dining", {0x1F354}},
+      {"shopping", {0x1F6CD, 0xFE0F}},
+      {"subscriptions", {0x1F4FA}},
+      {"entertainment", {0x1F39F, 0xFE0F}},
+      {"travel", {0x2708, 0xFE0F}},
+      {"other", {0x1F4E6}},
+      {"income", {0x1F4B0}},
       {"transfer", {0x1F504}},
   };
   EXPECT_EQ(Defaults::emoji().size(), expected.size());
@@ -81,14 +88,14 @@ TEST(DefaultsTest, DefaultEmojiCodePoints) {
 
 TEST(DefaultsTest, EmojiChoicesCodePointsInOrder) {
   const std::vector<CodePoints> expected = {
-      {0x1F6D2}, {0x1F354}, {0x2615, 0xFE0F}, {0x1F355}, {0x1F377},
-      {0x1F3E0}, {0x1F4A1}, {0x1F4F1}, {0x26FD, 0xFE0F}, {0x1F697},
-      {0x1F68C}, {0x2708, 0xFE0F}, {0x1F3E8}, {0x1FA7A}, {0x1F48A},
-      {0x2602, 0xFE0F}, {0x1F6CD, 0xFE0F}, {0x1F455}, {0x1F4FA}, {0x1F39F, 0xFE0F},
-      {0x1F3AE}, {0x1F4DA}, {0x1F393}, {0x1F436}, {0x1F476},
-      {0x1F487}, {0x1F3CB, 0xFE0F}, {0x1F381}, {0x1F4BC}, {0x1F4B0},
-      {0x1F504}, {0x1F4E6}, {0x1F3E6}, {0x1F4B3}, {0x1F9FE},
-      {0x1F527}, {0x1F331}, {0x2764, 0xFE0F}, {0x1F3F7, 0xFE0F}, {0x2B50, 0xFE0F},
+      {0x1F6D2},        {0x1F354},         {0x2615, 0xFE0F}, {0x1F355},         {0x1F377},
+      {0x1F3E0},        {0x1F4A1},         {0x1F4F1},        {0x26FD, 0xFE0F},  {0x1F697},
+      {0x1F68C},        {0x2708, 0xFE0F},  {0x1F3E8},        {0x1FA7A},         {0x1F48A},
+      {0x2602, 0xFE0F}, {0x1F6CD, 0xFE0F}, {0x1F455},        {0x1F4FA},         {0x1F39F, 0xFE0F},
+      {0x1F3AE},        {0x1F4DA},         {0x1F393},        {0x1F436},         {0x1F476},
+      {0x1F487},        {0x1F3CB, 0xFE0F}, {0x1F381},        {0x1F4BC},         {0x1F4B0},
+      {0x1F504},        {0x1F4E6},         {0x1F3E6},        {0x1F4B3},         {0x1F9FE},
+      {0x1F527},        {0x1F331},         {0x2764, 0xFE0F}, {0x1F3F7, 0xFE0F}, {0x2B50, 0xFE0F},
   };
   ASSERT_EQ(Defaults::emojiChoices().size(), 40u);
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -140,8 +147,8 @@ TEST(DefaultsTest, CategoryIsFixed) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.category.isFixed(), c.expected);
   }
-  EXPECT_EQ(Defaults::fixedIDs(),
-            (std::set<std::string, std::less<>>{"home", "utilities", "gas", "health", "insurance"}));
+  EXPECT_EQ(Defaults::fixedIDs(), (std::set<std::string, std::less<>>{"home", "utilities", "gas",
+                                                                      "health", "insurance"}));
 }
 
 TEST(DefaultsTest, AWorkspaceCopyDoesNotChangeTheDefaults) {

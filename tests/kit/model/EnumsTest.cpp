@@ -124,8 +124,8 @@ TEST(EnumsTest, SourceKindAndCadenceProperties) {
     int days;
   };
   const CadenceCase cadences[] = {
-      {Cadence::weekly, "Weekly", 7},       {Cadence::biweekly, "Biweekly", 14},
-      {Cadence::monthly, "Monthly", 30},    {Cadence::quarterly, "Quarterly", 91},
+      {Cadence::weekly, "Weekly", 7},    {Cadence::biweekly, "Biweekly", 14},
+      {Cadence::monthly, "Monthly", 30}, {Cadence::quarterly, "Quarterly", 91},
       {Cadence::yearly, "Yearly", 365},
   };
   for (const CadenceCase& c : cadences) {

@@ -31,7 +31,9 @@ TEST(TransactionTest, MergedLaysPresentFieldsOfTheReceiverOverTheArgument) {
     TransactionEdit receiver;
     TransactionEdit expected;
   };
-  auto receiver = [](Timestamp t, const char* device) { return TransactionEdit("other", t, device); };
+  auto receiver = [](Timestamp t, const char* device) {
+    return TransactionEdit("other", t, device);
+  };
   std::vector<Case> cases;
   {
     Case c{"absent fields keep the argument's", receiver(at(200), "Mac"), stored};
@@ -98,17 +100,21 @@ TEST(TransactionTest, PartsSignEachSplitsMagnitudeLikeTheTransaction) {
   excluded.excluded = true;
   const Case cases[] = {
       {"unsplit purchase", entry("-12.34", {}), {{"shopping", dec("-12.34")}}},
-      {"purchase split", entry("-50", {split("30", "a"), split("20", "b")}),
+      {"purchase split",
+       entry("-50", {split("30", "a"), split("20", "b")}),
        {{"a", -30}, {"b", -20}}},
       {"purchase with splits stored negative stays money out",
-       entry("-50", {split("-30", "a"), split("-20", "b")}), {{"a", -30}, {"b", -20}}},
+       entry("-50", {split("-30", "a"), split("-20", "b")}),
+       {{"a", -30}, {"b", -20}}},
       {"mixed stored signs follow the transaction",
-       entry("-50", {split("-30", "a"), split("20", "b")}), {{"a", -30}, {"b", -20}}},
-      {"money in split", entry("40", {split("25", "a"), split("15", "b")}),
+       entry("-50", {split("-30", "a"), split("20", "b")}),
+       {{"a", -30}, {"b", -20}}},
+      {"money in split", entry("40", {split("25", "a"), split("15", "b")}), {{"a", 25}, {"b", 15}}},
+      {"money in with a negative split",
+       entry("40", {split("-25", "a"), split("15", "b")}),
        {{"a", 25}, {"b", 15}}},
-      {"money in with a negative split", entry("40", {split("-25", "a"), split("15", "b")}),
-       {{"a", 25}, {"b", 15}}},
-      {"zero amount counts as positive", entry("0", {split("-5", "a"), split("5", "b")}),
+      {"zero amount counts as positive",
+       entry("0", {split("-5", "a"), split("5", "b")}),
        {{"a", 5}, {"b", 5}}},
       {"excluded entries are not special", excluded, {{"a", -30}, {"b", -20}}},
   };

@@ -66,7 +66,9 @@ TEST(WorkspaceTest, MissingOrNullKeysReadAsTheNewWorkspaceValue) {
       {"present empty categories are not defaulted", R"({"categories":[]})",
        [](Workspace& w) { w.categories.clear(); }},
       {"present groups replace the defaults", R"({"groups":[{"id":"g","name":"G"}]})",
-       [](Workspace& w) { w.groups = {{"g", "G"}}; }},
+       [](Workspace& w) {
+         w.groups = {{"g", "G"}};
+       }},
       {"recurring decisions", R"({"recurring":{"netflix":"confirmed","gym":"dismissed"}})",
        [](Workspace& w) {
          w.recurring = {{"netflix", RecurringStatus::confirmed},
@@ -77,8 +79,7 @@ TEST(WorkspaceTest, MissingOrNullKeysReadAsTheNewWorkspaceValue) {
          w.settings.claudeModel = "a";
          w.settings.openAIModel = "b";
        }},
-      {"extra members are ignored", R"({"version":3,"transactions":[1,2]})",
-       [](Workspace&) {}},
+      {"extra members are ignored", R"({"version":3,"transactions":[1,2]})", [](Workspace&) {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,16 +133,15 @@ TEST(WorkspaceTest, WritesAllNineKeysAndReadsBackTheSame) {
   std::set<std::string> keys;
   const Json json = workspace.toJson();
   for (const auto& [key, value] : json.asObject()) keys.insert(key);
-  EXPECT_EQ(keys, (std::set<std::string>{"connections", "accounts", "groups", "categories",
-                                         "rules", "budgets", "recurring", "settings",
-                                         "agentLog"}));
+  EXPECT_EQ(keys, (std::set<std::string>{"connections", "accounts", "groups", "categories", "rules",
+                                         "budgets", "recurring", "settings", "agentLog"}));
   EXPECT_EQ(json.find("recurring")->dump(), "{}");
   EXPECT_EQ(json.find("agentLog")->dump(), "[]");
   expectSameWorkspace(Workspace::fromJson(json), workspace);
 
   workspace.recurring["spotify"] = RecurringStatus::detected;
-  workspace.budgets.push_back(Budget("dining", *Decimal::parse("0.123456789012345678"), true,
-                                     "2025-01"));
+  workspace.budgets.push_back(
+      Budget("dining", *Decimal::parse("0.123456789012345678"), true, "2025-01"));
   workspace.settings.lastSyncAt = Timestamp(std::chrono::seconds(1'772'373'909));
   const std::string text = workspace.toJson().dump();
   EXPECT_NE(text.find(R"("recurring":{"spotify":"detected"})"), std::string::npos);
@@ -162,9 +162,8 @@ TEST(WorkspaceTest, SettingsModelPerProvider) {
   EXPECT_EQ(settings.model(AskProvider::claude), "claude-x");
   EXPECT_EQ(settings.model(AskProvider::openai), "gpt-x");
   EXPECT_EQ(settings.model(AskProvider::claudeCode), std::nullopt);
-  settings.agentModels = std::map<std::string, std::string>{{"claude-code", "sonnet"},
-                                                            {"claudeCode", "wrong key"},
-                                                            {"gemini", "pro"}};
+  settings.agentModels = std::map<std::string, std::string>{
+      {"claude-code", "sonnet"}, {"claudeCode", "wrong key"}, {"gemini", "pro"}};
   EXPECT_EQ(settings.model(AskProvider::claudeCode), "sonnet");
   EXPECT_EQ(settings.model(AskProvider::gemini), "pro");
   EXPECT_EQ(settings.model(AskProvider::codex), std::nullopt);
