@@ -99,18 +99,40 @@ constexpr std::size_t kIncomeList = 1;
 static_assert(kKeywordLists[kIncomeList].category == "income");
 static_assert(std::size(kKeywordLists) <= 16, "list membership is kept in a 16-bit mask");
 
-// Every keyword filed under its first byte, so one pass over the text finds all lists that
-// match: cheaper than one substring search per keyword (about 130 of them).
+constexpr bool keywordsHaveTwoBytes() {
+  for (std::size_t list = 0; list < std::size(kKeywordLists); ++list) {
+    for (std::size_t k = 0; k < kKeywordLists[list].keywords.size(); ++k) {
+      if (kKeywordLists[list].keywords[k].size() == 1) return false;
+    }
+  }
+  return true;
+}
+static_assert(keywordsHaveTwoBytes(), "the index looks keywords up by their first two bytes");
+
+// Every keyword filed under its first byte, plus the set of byte pairs that begin a
+// keyword, so one pass over the text finds all lists that match and most positions are
+// rejected by a single bit test. Much cheaper than one substring search per keyword (about
+// 130 of them) for every transaction of the ledger.
 class KeywordIndex {
  public:
   KeywordIndex() {
     for (std::size_t list = 0; list < std::size(kKeywordLists); ++list) {
       for (std::string_view keyword : kKeywordLists[list].keywords) {
         if (keyword.empty()) continue;
-        auto& bucket = buckets_[static_cast<unsigned char>(keyword.front())];
-        bucket.push_back({keyword, static_cast<std::uint16_t>(1u << list)});
+        entries_.push_back({keyword, static_cast<std::uint16_t>(1u << list)});
       }
     }
+    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+      return static_cast<unsigned char>(a.keyword[0]) < static_cast<unsigned char>(b.keyword[0]);
+    });
+    bucketStart_.fill(0);
+    for (const Entry& entry : entries_) {
+      ++bucketStart_[static_cast<unsigned char>(entry.keyword[0]) + 1];
+      // Every keyword has at least two bytes.
+      const unsigned pair = pairOf(entry.keyword.data());
+      pairs_[pair / 64] |= std::uint64_t{1} << (pair % 64);
+    }
+    for (std::size_t b = 1; b < bucketStart_.size(); ++b) bucketStart_[b] += bucketStart_[b - 1];
   }
 
   // Bit i set when list i has a keyword contained in `text`.
@@ -118,9 +140,12 @@ class KeywordIndex {
     std::uint16_t mask = 0;
     const char* const data = text.data();
     const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-      const auto& bucket = buckets_[static_cast<unsigned char>(data[i])];
-      for (const Entry& entry : bucket) {
+    for (std::size_t i = 0; i + 1 < size; ++i) {
+      const unsigned pair = pairOf(data + i);
+      if ((pairs_[pair / 64] & (std::uint64_t{1} << (pair % 64))) == 0) continue;
+      const unsigned char first = static_cast<unsigned char>(data[i]);
+      for (std::size_t e = bucketStart_[first]; e < bucketStart_[first + 1]; ++e) {
+        const Entry& entry = entries_[e];
         const std::size_t length = entry.keyword.size();
         if ((mask & entry.bit) == 0 && length <= size - i &&
             std::memcmp(data + i, entry.keyword.data(), length) == 0) {
@@ -136,7 +161,15 @@ class KeywordIndex {
     std::string_view keyword;
     std::uint16_t bit;
   };
-  std::array<std::vector<Entry>, 256> buckets_;
+
+  static unsigned pairOf(const char* bytes) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[0])) << 8 |
+           static_cast<unsigned char>(bytes[1]);
+  }
+
+  std::vector<Entry> entries_;                  // sorted by first byte
+  std::array<std::size_t, 257> bucketStart_{};  // entries starting with byte b: [b], [b + 1]
+  std::array<std::uint64_t, 65536 / 64> pairs_{};
 };
 
 const KeywordIndex& keywordIndex() {

@@ -43,6 +43,7 @@ bool isAsciiChar(std::string_view character) {
 }
 
 char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 // How many characters from `start` on upper-case to exactly `prefix`; 0 when they don't.
 // Whole characters are consumed, so a letter whose upper case is longer ("ﬆ" → "ST") is
@@ -92,6 +93,25 @@ bool isStopWord(const Characters& chars, Word word, std::size_t kept) {
   return word.to - word.from == 2 && upperLetters && kept >= 2;
 }
 
+bool isAsciiStopWord(std::string_view word, std::size_t kept) {
+  int digits = 0;
+  bool upperLetters = true;
+  for (const char c : word) {
+    if (c == '#') return true;
+    if (c >= '0' && c <= '9') ++digits;
+    if (c < 'A' || c > 'Z') upperLetters = false;
+  }
+  return digits > 2 || (word.size() == 2 && upperLetters && kept >= 2);
+}
+
+// The next word at or after `pos`, which moves past it; empty after the last word.
+std::string_view nextAsciiWord(std::string_view text, std::size_t& pos) {
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  const std::size_t begin = pos;
+  while (pos < text.size() && text[pos] != ' ') ++pos;
+  return text.substr(begin, pos - begin);
+}
+
 // Words separated by single spaces; runs of spaces give no empty words.
 void splitWords(const Characters& chars, std::size_t start, std::vector<Word>& words) {
   words.clear();
@@ -120,7 +140,7 @@ bool hasSingleCase(std::string_view text, bool ascii) {
 
 // Every word with its first character in capitals and the rest small, "LLC" and "INC" in
 // capitals.
-std::string titleCased(std::string_view text, bool ascii) {
+std::string titleCased(std::string_view text) {
   const std::string lower = unicode::lowerCased(text);
   thread_local std::vector<std::uint32_t> breaks;
   unicode::graphemeBreaks(lower, breaks);
@@ -137,9 +157,8 @@ std::string titleCased(std::string_view text, bool ascii) {
     const std::string_view whole = chars.slice(word.from, word.to);
     if (whole == "llc" || whole == "inc") {
       out.append(whole == "llc" ? "LLC" : "INC");
-    } else if (ascii || isAsciiChar(first)) {
+    } else if (isAsciiChar(first)) {
       out.push_back(asciiUpper(first[0]));
-      out.append(first.substr(1));
       out.append(rest);
     } else {
       out.append(unicode::upperCased(first));
@@ -149,15 +168,55 @@ std::string titleCased(std::string_view text, bool ascii) {
   return out;
 }
 
-}  // namespace
-
-std::string cleanName(std::string_view raw) {
-  std::string normalized;
-  std::string_view text = raw;
-  if (!unicode::isAscii(raw)) {
-    normalized = unicode::normalized(raw);
-    text = normalized;
+// ASCII text, where every byte is a character and case changes keep lengths: the same
+// steps as cleanUnicode without grapheme bookkeeping, since the ledger cleans every name.
+std::string cleanAscii(std::string_view text) {
+  for (const std::string_view prefix : kPrefixes) {
+    if (text.size() >= prefix.size() &&
+        std::equal(prefix.begin(), prefix.end(), text.begin(),
+                   [](char p, char c) { return asciiUpper(c) == p; })) {
+      text.remove_prefix(prefix.size());
+    }
   }
+
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  std::size_t kept = 0;
+  for (std::string_view word = nextAsciiWord(text, pos);
+       !word.empty() && !isAsciiStopWord(word, kept); word = nextAsciiWord(text, pos)) {
+    if (kept++ > 0) out.push_back(' ');
+    out.append(word);
+  }
+  if (kept == 0) {
+    pos = 0;
+    for (int i = 0; i < 3; ++i) {
+      const std::string_view word = nextAsciiWord(text, pos);
+      if (word.empty()) break;
+      if (i > 0) out.push_back(' ');
+      out.append(word);
+    }
+  }
+
+  if (!hasSingleCase(out, true)) return out;
+  // Words are separated by single spaces here, so title-case in place.
+  for (std::size_t begin = 0; begin < out.size();) {
+    std::size_t end = out.find(' ', begin);
+    if (end == std::string::npos) end = out.size();
+    for (std::size_t i = begin; i < end; ++i) out[i] = asciiLower(out[i]);
+    const std::string_view word(out.data() + begin, end - begin);
+    if (word == "llc" || word == "inc") {
+      for (std::size_t i = begin; i < end; ++i) out[i] = asciiUpper(out[i]);
+    } else {
+      out[begin] = asciiUpper(out[begin]);
+    }
+    begin = end + 1;
+  }
+  return out;
+}
+
+// Well-formed NFC text.
+std::string cleanUnicode(std::string_view text) {
   thread_local std::vector<std::uint32_t> breaks;
   unicode::graphemeBreaks(text, breaks);
   const Characters chars{text, breaks};
@@ -181,9 +240,15 @@ std::string cleanName(std::string_view raw) {
   }
   if (joined.empty()) return joined;
 
-  const bool ascii = unicode::isAscii(joined);
-  if (!hasSingleCase(joined, ascii)) return joined;
-  return titleCased(joined, ascii);
+  if (!hasSingleCase(joined, unicode::isAscii(joined))) return joined;
+  return titleCased(joined);
+}
+
+}  // namespace
+
+std::string cleanName(std::string_view raw) {
+  if (unicode::isAscii(raw)) return cleanAscii(raw);
+  return cleanUnicode(unicode::normalized(raw));
 }
 
 }  // namespace vellamor::Defaults

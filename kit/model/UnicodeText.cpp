@@ -3,6 +3,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
@@ -146,6 +147,29 @@ void codePointBreaks(std::string_view text, std::vector<std::uint32_t>& out) {
   out.push_back(static_cast<std::uint32_t>(text.size()));
 }
 
+// Most text, accented letters in NFC included, has no code point that joins a neighbour
+// into one cluster (combining marks, joiners, Hangul jamo, regional indicators, prepended
+// marks). Then every code point is a cluster and the costly break rules are not needed.
+// Fills `out` and returns true in that case.
+bool codePointsAreClusters(std::string_view text, std::vector<std::uint32_t>& out) {
+  const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::int32_t length = icuLength(text);
+  for (std::int32_t i = 0; i < length;) {
+    const std::int32_t start = i;
+    UChar32 c;
+    U8_NEXT_OR_FFFD(s, i, length, c);
+    if (c >= 0x80) {
+      const std::int32_t kind = u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK);
+      if (kind != U_GCB_OTHER && kind != U_GCB_CONTROL) return false;
+    } else if (c == '\n' && start > 0 && s[start - 1] == '\r') {
+      continue;  // CR LF is one cluster
+    }
+    out.push_back(static_cast<std::uint32_t>(start));
+  }
+  out.push_back(static_cast<std::uint32_t>(text.size()));
+  return true;
+}
+
 }  // namespace
 
 bool isAscii(std::string_view text) noexcept {
@@ -180,6 +204,8 @@ void graphemeBreaks(std::string_view text, std::vector<std::uint32_t>& out) {
     out.push_back(static_cast<std::uint32_t>(length));
     return;
   }
+  if (codePointsAreClusters(text, out)) return;
+  out.clear();
   icu::BreakIterator* it = characterIterator();
   UErrorCode status = U_ZERO_ERROR;
   UText ut = UTEXT_INITIALIZER;
