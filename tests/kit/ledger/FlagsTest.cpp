@@ -1,0 +1,403 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "kit/ledger/Ledger.h"
+#include "kit/model/JsonCoding.h"
+#include "kit/model/VellamorError.h"
+#include "tests/kit/platform/ScopedEnvironment.h"
+#include "tests/support/InsightFixtures.h"
+#include "tests/support/LedgerFixtures.h"
+
+namespace vellamor {
+namespace {
+
+using namespace fixtures;
+using testing::ScopedEnvironment;
+
+// A monthly merchant at 10.00 (January to March) and its April charge.
+void netflixRisingTo(LedgerBuilder& b, const char* april) {
+  b.add(charges("n", "Netflix", "-10.00", {"2025-01-05", "2025-02-05", "2025-03-05"}));
+  b.add(charge("n4", "2025-04-05", april, "Netflix"));
+}
+
+// Four old charges of 10, 20, 30 and 40 (median 30), outside any recent window.
+void cafeHistory(LedgerBuilder& b) {
+  b.add(charge("h1", "2024-10-02", "-10", "Corner Cafe"));
+  b.add(charge("h2", "2024-11-17", "-20", "Corner Cafe"));
+  b.add(charge("h3", "2024-12-01", "-30", "Corner Cafe"));
+  b.add(charge("h4", "2025-01-09", "-40", "Corner Cafe"));
+}
+
+struct FlagCase {
+  const char* scenario;
+  std::function<void(LedgerBuilder&)> setUp;
+  const char* today;
+  std::vector<std::string> expected;
+  std::int64_t days = 45;
+};
+
+class Flags : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(Flags, FlagsTheExpectedEntries) {
+  const FlagCase& c = GetParam();
+  LedgerBuilder builder;
+  c.setUp(builder);
+  EXPECT_EQ(describe(builder.build().flags(c.days, c.today)), c.expected);
+}
+
+const FlagCase flagCases[] = {
+    // Duplicates.
+    {"TwinTwoDaysApartFlagsTheGreaterId",
+     [](LedgerBuilder& b) {
+       b.add(charge("d1", "2025-03-10", "-42.50", "Corner Cafe"));
+       b.add(charge("d2", "2025-03-12", "-42.5", "Corner Cafe"));
+     },
+     "2025-03-20",
+     {"d2 duplicate"}},
+    {"TwinOnTheSameDayFlagsTheGreaterId",
+     [](LedgerBuilder& b) {
+       b.add(charge("d2", "2025-03-10", "-42.50", "Corner Cafe"));
+       b.add(charge("d1", "2025-03-10", "-42.50", "Corner Cafe"));
+     },
+     "2025-03-20",
+     {"d2 duplicate"}},
+    {"ReviewedTwinFlagsTheOtherWhateverTheIds",
+     [](LedgerBuilder& b) {
+       b.add(charge("d1", "2025-03-10", "-42.50", "Corner Cafe"));
+       b.add(charge("d2", "2025-03-11", "-42.50", "Corner Cafe"));
+       b.edit(edit("d2").reviewed(true));
+     },
+     "2025-03-20",
+     {"d1 duplicate"}},
+    {"TwinOlderThanTheWindowStillCounts",
+     [](LedgerBuilder& b) {
+       b.add(charge("d1", "2025-02-02", "-42.50", "Corner Cafe"));
+       b.add(charge("d2", "2025-02-04", "-42.50", "Corner Cafe"));
+     },
+     "2025-03-20",
+     {"d2 duplicate"}},
+    {"NoTwinOnAnotherAccount",
+     [](LedgerBuilder& b) {
+       b.add(charge("d1", "2025-03-10", "-42.50", "Corner Cafe", "chk"));
+       b.add(charge("d2", "2025-03-10", "-42.50", "Corner Cafe", "card"));
+     },
+     "2025-03-20",
+     {}},
+    {"NoTwinThreeDaysApart",
+     [](LedgerBuilder& b) {
+       b.add(charge("d1", "2025-03-10", "-42.50", "Corner Cafe"));
+       b.add(charge("d2", "2025-03-13", "-42.50", "Corner Cafe"));
+     },
+     "2025-03-20",
+     {}},
+    {"NoTwinOfAnotherAmount",
+     [](LedgerBuilder& b) {
+       b.add(charge("d1", "2025-03-10", "-42.50", "Corner Cafe"));
+       b.add(charge("d2", "2025-03-10", "-42.51", "Corner Cafe"));
+     },
+     "2025-03-20",
+     {}},
+    {"PendingChargesAreNeverTwins",
+     [](LedgerBuilder& b) {
+       b.add(charge("d1", "2025-03-10", "-42.50", "Corner Cafe"));
+       b.add(pending(charge("d2", "2025-03-10", "-42.50", "Corner Cafe")));
+       b.add(pending(charge("d3", "2025-03-10", "-42.50", "Corner Cafe")));
+     },
+     "2025-03-20",
+     {}},
+    {"PendingChargeCanStillBeANewMerchant",
+     [](LedgerBuilder& b) { b.add(pending(charge("p", "2025-03-10", "-150", "Big Store"))); },
+     "2025-03-20",
+     {"p newMerchant"}},
+    {"UndatedChargeIsNeverATwin",
+     [](LedgerBuilder& b) {
+       b.add(charge("d1", "2025-03-10", "-42.50", "Corner Cafe"));
+       b.add(charge("d2", "2025-03-1", "-42.50", "Corner Cafe"));
+     },
+     "2025-03-20",
+     {}},
+    {"TheFirstTwinInLedgerOrderDecides",
+     // d3's first twin is d5 (newer, greater id): no duplicate flag for d3 even though
+     // the older twin d1 has a smaller id.
+     [](LedgerBuilder& b) {
+       b.add(charge("d1", "2025-03-09", "-42.50", "Corner Cafe"));
+       b.add(charge("d3", "2025-03-10", "-42.50", "Corner Cafe"));
+       b.add(charge("d5", "2025-03-11", "-42.50", "Corner Cafe"));
+     },
+     "2025-03-20",
+     {"d5 duplicate"}},
+
+    // Price changes.
+    {"RiseOfOneAndFivePercent",
+     [](LedgerBuilder& b) { netflixRisingTo(b, "-11.00"); },
+     "2025-04-06",
+     {"n4 priceChange"}},
+    {"RiseOfOneBelowFivePercent",
+     [](LedgerBuilder& b) {
+       b.add(charges("g", "City Gym", "-30.00", {"2025-01-05", "2025-02-05", "2025-03-05"}));
+       b.add(charge("g4", "2025-04-05", "-31.00", "City Gym"));
+     },
+     "2025-04-06",
+     {}},
+    {"RiseOfFivePercentBelowOneDollarAway",
+     [](LedgerBuilder& b) {
+       b.add(charges("r", "Rent Co", "-100.00", {"2025-01-05", "2025-02-05", "2025-03-05"}));
+       b.add(charge("r4", "2025-04-05", "-104.99", "Rent Co"));
+     },
+     "2025-04-06",
+     {}},
+    {"ConfirmedMerchantRiseIsAPriceChange",
+     [](LedgerBuilder& b) {
+       netflixRisingTo(b, "-40.00");
+       b.workspace.recurring["netflix"] = RecurringStatus::confirmed;
+     },
+     "2025-04-06",
+     {"n4 priceChange"}},
+    {"DismissedMerchantRiseIsOnlyAboveUsual",
+     [](LedgerBuilder& b) {
+       netflixRisingTo(b, "-40.00");
+       b.workspace.recurring["netflix"] = RecurringStatus::dismissed;
+     },
+     "2025-04-06",
+     {"n4 aboveUsual"}},
+
+    // Above the usual amount.
+    {"AboveUsualNeedsTwiceTheMedian",
+     [](LedgerBuilder& b) {
+       cafeHistory(b);
+       b.add(charge("e", "2025-03-10", "-60.00", "Corner Cafe"));
+     },
+     "2025-03-20",
+     {"e aboveUsual"}},
+    {"JustBelowTwiceTheMedian",
+     [](LedgerBuilder& b) {
+       cafeHistory(b);
+       b.add(charge("e", "2025-03-10", "-59.99", "Corner Cafe"));
+     },
+     "2025-03-20",
+     {}},
+    {"SmallMedianNeedsTwentyFiveMore",
+     [](LedgerBuilder& b) {
+       b.add(charges("c", "Corner Cafe", "-10", {"2024-10-02", "2024-11-17", "2024-12-01"}));
+       b.add(charge("e", "2025-03-10", "-35.00", "Corner Cafe"));
+       b.add(charge("f", "2025-03-12", "-34.99", "Corner Cafe"));
+     },
+     "2025-03-20",
+     {"e aboveUsual"}},
+    {"ReviewedHistoryCountsButIsNotFlagged",
+     [](LedgerBuilder& b) {
+       b.add(charges("c", "Corner Cafe", "-10", {"2025-03-01", "2025-03-04", "2025-03-07"}));
+       b.add(charge("big", "2025-03-08", "-500", "Corner Cafe"));
+       b.add(charge("bigger", "2025-03-10", "-900", "Corner Cafe"));
+       b.edit(edit("big").reviewed(true));
+     },
+     "2025-03-20",
+     {"bigger aboveUsual"}},
+
+    // New merchants.
+    {"NewMerchantAt150",
+     [](LedgerBuilder& b) {
+       b.add(charge("a", "2025-03-10", "-150.00", "Big Store"));
+       b.add(charge("b", "2025-03-10", "-149.99", "Small Store"));
+     },
+     "2025-03-20",
+     {"a newMerchant"}},
+    {"OneOrTwoEarlierChargesGiveNothing",
+     [](LedgerBuilder& b) {
+       b.add(charge("a1", "2025-03-01", "-1", "Big Store"));
+       b.add(charge("a2", "2025-03-05", "-900", "Big Store"));
+       b.add(charge("a3", "2025-03-07", "-950", "Big Store"));
+     },
+     "2025-03-20",
+     {}},
+    {"TwoBigChargesOnTheFirstDayAreBothNew",
+     [](LedgerBuilder& b) {
+       b.add(charge("a", "2025-03-10", "-300", "Big Store"));
+       b.add(charge("b", "2025-03-10", "-200", "Big Store"));
+     },
+     "2025-03-20",
+     {"b newMerchant", "a newMerchant"}},
+    {"NamesWithoutLettersAreOneMerchant",
+     [](LedgerBuilder& b) {
+       b.add(charge("x", "2025-03-01", "-200", "#1234"));
+       b.add(charge("y", "2025-03-05", "-300", "*5678*"));
+     },
+     "2025-03-20",
+     {"x newMerchant"}},
+
+    // Who is a spending candidate.
+    {"RefundsExcludedIncomeAndTransfersAreNeitherFlaggedNorHistory",
+     [](LedgerBuilder& b) {
+       b.add(charge("refund", "2025-03-01", "500", "Big Store"));
+       b.add(charge("excluded", "2025-03-02", "-500", "Big Store"));
+       b.add(charge("income", "2025-03-03", "-500", "Big Store"));
+       b.add(charge("transfer", "2025-03-04", "-500", "Big Store"));
+       b.add(charge("new", "2025-03-05", "-500", "Big Store"));
+       b.edit(edit("excluded").excluded(true));
+       b.edit(edit("income").category("income"));
+       b.edit(edit("transfer").category("transfer"));
+     },
+     "2025-03-20",
+     {"new newMerchant"}},
+    {"UnknownCategoryIsSpending",
+     [](LedgerBuilder& b) {
+       b.add(charge("a", "2025-03-10", "-200", "Big Store"));
+       b.edit(edit("a").category("gone"));
+     },
+     "2025-03-20",
+     {"a newMerchant"}},
+
+    // The window.
+    {"TheCutoffDayIsInsideTheWindow",
+     [](LedgerBuilder& b) {
+       b.add(charge("in", "2025-03-01", "-200", "Big Store"));
+       b.add(charge("out", "2025-02-28", "-200", "Other Store"));
+       b.add(charge("future", "2025-05-01", "-200", "Future Store"));
+     },
+     "2025-04-15",
+     {"future newMerchant", "in newMerchant"}},
+    {"NegativeWindowIsToday",
+     [](LedgerBuilder& b) {
+       b.add(charge("today", "2025-04-15", "-200", "Big Store"));
+       b.add(charge("yesterday", "2025-04-14", "-200", "Other Store"));
+     },
+     "2025-04-15",
+     {"today newMerchant"},
+     -5},
+    {"NewestFirst",
+     [](LedgerBuilder& b) {
+       b.add(charge("a", "2025-03-01", "-200", "Store A"));
+       b.add(charge("c", "2025-03-09", "-200", "Store C"));
+       b.add(charge("b", "2025-03-09", "-200", "Store B"));
+     },
+     "2025-03-20",
+     {"c newMerchant", "b newMerchant", "a newMerchant"}},
+    {"EmptyLedger", [](LedgerBuilder&) {}, "2025-03-20", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Flags, ::testing::ValuesIn(flagCases),
+                         [](const auto& info) { return std::string(info.param.scenario); });
+
+TEST(FlagReasons, ReadAsSentencesWithDollarAmounts) {
+  const ScopedEnvironment locale({{"LC_ALL", "en_US.UTF-8"}});
+  struct Case {
+    const char* scenario;
+    std::function<void(LedgerBuilder&)> setUp;
+    const char* today;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"duplicate",
+       [](LedgerBuilder& b) {
+         b.add(charge("d1", "2025-03-10", "-42.5", "Corner Cafe"));
+         b.add(charge("d2", "2025-03-11", "-42.5", "Corner Cafe"));
+       },
+       "2025-03-20", "Same $42.50 charge from Corner Cafe on Mar 10. It might be a double charge."},
+      {"priceChange", [](LedgerBuilder& b) { netflixRisingTo(b, "-11"); }, "2025-04-06",
+       "Netflix went up from $10.00 to $11.00."},
+      {"aboveUsual",
+       [](LedgerBuilder& b) {
+         cafeHistory(b);
+         b.add(charge("e", "2025-03-10", "-60", "Corner Cafe"));
+       },
+       "2025-03-20", "$60.00 at Corner Cafe, where you usually spend about $30.00."},
+      {"newMerchant",
+       [](LedgerBuilder& b) { b.add(charge("a", "2025-03-10", "-1500", "Big Store")); },
+       "2025-03-20", "First charge from Big Store, and a big one: $1,500.00."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    LedgerBuilder builder;
+    c.setUp(builder);
+    const auto flags = builder.build().flags(45, c.today);
+    ASSERT_EQ(flags.size(), 1u);
+    EXPECT_EQ(rawValue(flags[0].kind), c.scenario);
+    EXPECT_EQ(flags[0].reason, c.reason);
+  }
+}
+
+TEST(FlagReasons, NameTheEntrysDisplayName) {
+  const ScopedEnvironment locale({{"LC_ALL", "en_US.UTF-8"}});
+  const Ledger ledger = LedgerBuilder()
+                            .add(charge("a", "2025-03-10", "-200", "SQ *BIG STORE #12"))
+                            .edit(edit("a").name("The Big Store"))
+                            .build();
+  const auto flags = ledger.flags(45, "2025-03-20");
+  ASSERT_EQ(flags.size(), 1u);
+  EXPECT_EQ(flags[0].reason, "First charge from The Big Store, and a big one: $200.00.");
+}
+
+TEST(FlagKind, RawValuesReadAndWriteAsJsonStrings) {
+  const std::pair<Ledger::FlagKind, const char*> kinds[] = {
+      {Ledger::FlagKind::duplicate, "duplicate"},
+      {Ledger::FlagKind::aboveUsual, "aboveUsual"},
+      {Ledger::FlagKind::newMerchant, "newMerchant"},
+      {Ledger::FlagKind::priceChange, "priceChange"},
+  };
+  const JsonField at{"kind", "a flag"};
+  for (const auto& [kind, raw] : kinds) {
+    EXPECT_EQ(rawValue(kind), raw);
+    EXPECT_EQ(JsonCoder<Ledger::FlagKind>::encode(kind), Json(std::string(raw)));
+    EXPECT_EQ(JsonCoder<Ledger::FlagKind>::decode(Json(std::string(raw)), at), kind);
+  }
+  EXPECT_FALSE(fromRaw<Ledger::FlagKind>("Duplicate"));
+  EXPECT_THROW(JsonCoder<Ledger::FlagKind>::decode(Json(std::string("double")), at),
+               VellamorError);
+}
+
+TEST(Flag, IdJoinsEntryAndKindAndEqualityCoversEveryField) {
+  const Ledger::Flag flag{"t-42", Ledger::FlagKind::duplicate, "Same."};
+  EXPECT_EQ(flag.id(), "t-42duplicate");
+  EXPECT_EQ((Ledger::Flag{"t-42", Ledger::FlagKind::aboveUsual, "x"}.id()), "t-42aboveUsual");
+
+  const Ledger::Flag same = flag;
+  EXPECT_EQ(flag, same);
+  EXPECT_EQ(flag.hash(), same.hash());
+  EXPECT_NE(flag, (Ledger::Flag{"t-42", Ledger::FlagKind::duplicate, "Other."}));
+  EXPECT_NE(flag, (Ledger::Flag{"t-42", Ledger::FlagKind::newMerchant, "Same."}));
+  EXPECT_NE(flag, (Ledger::Flag{"t-43", Ledger::FlagKind::duplicate, "Same."}));
+}
+
+TEST(FlagEdgeCases, AnEntryCarriesAtMostOneFlag) {
+  // Big, new-looking and a twin at once: only the duplicate test's flag is given.
+  const Ledger ledger = LedgerBuilder()
+                            .add(charge("a", "2025-03-10", "-900", "Big Store"))
+                            .add(charge("b", "2025-03-10", "-900", "Big Store"))
+                            .build();
+  EXPECT_EQ(describe(ledger.flags(45, "2025-03-20")),
+            (std::vector<std::string>{"b duplicate", "a newMerchant"}));
+}
+
+TEST(FlagEdgeCases, SharedTransactionIdsAreNotTheirOwnHistory) {
+  // Two transactions share the id "s": neither counts the other as an earlier charge or as
+  // a twin, so the later one is still a first charge.
+  const Ledger ledger = LedgerBuilder()
+                            .add(charge("s", "2025-03-01", "-200", "Big Store"))
+                            .add(charge("s", "2025-03-05", "-200", "Big Store"))
+                            .build();
+  EXPECT_EQ(describe(ledger.flags(45, "2025-03-20")),
+            (std::vector<std::string>{"s newMerchant", "s newMerchant"}));
+}
+
+TEST(FlagEdgeCases, ManyChargesOfOneMerchantAgreeWithTheirMedians) {
+  // A busy merchant: every charge in the window is compared with the median of all
+  // earlier-day charges, not only nearby ones.
+  LedgerBuilder builder;
+  // 10, 20 and 30 in turn, so equal amounts lie 3 days apart and are never twins.
+  const char* amounts[] = {"-30", "-10", "-20"};
+  for (int day = 1; day <= 27; ++day) {
+    const std::string key = "2025-02-" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+    builder.add(charge("a" + std::to_string(100 + day), key, amounts[day % 3], "Cafe Row"));
+  }
+  builder.add(charge("z1", "2025-03-01", "-44.99", "Cafe Row"));  // median 20: needs 45
+  builder.add(charge("z2", "2025-03-02", "-45.00", "Cafe Row"));
+  const auto flags = builder.build().flags(45, "2025-03-10");
+  EXPECT_EQ(describe(flags), (std::vector<std::string>{"z2 aboveUsual"}));
+}
+
+}  // namespace
+}  // namespace vellamor
