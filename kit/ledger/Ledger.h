@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kit/ledger/SmartBudgetPlan.h"
 #include "kit/model/Account.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Category.h"
@@ -361,6 +363,215 @@ class Ledger {
   // The entries whose bank text, amount and account the rule matches (the test of
   // matches(), without its enabled flag), in ledger order. Empty for an empty match text.
   RulePreview preview(const Rule& rule) const;
+
+  // ======================================================================================
+  // Budgets, cash flow and recap
+  // (Budgets.cpp, BudgetSuggestions.cpp, CashFlow.cpp, SmartBudgetPlan.cpp)
+  //
+  // A budget's categoryID names a category group when isGroup() holds for it, otherwise a
+  // category (whether or not one exists). Month keys compare as text. A month, start
+  // month or today that is not a month/day key never makes a query loop or fail: the
+  // month answers as one without entries, and a start month that is not a month key
+  // carries nothing. Sentences write amounts as whole-dollar "USD" currency text of the
+  // user's locale (Money::format). Lists built from maps break ties by key.
+  // ======================================================================================
+
+  // One budget in one month.
+  struct BudgetStatus {
+    Budget budget;
+    Decimal spent;    // in the covered categories; negative when money in outweighs spending
+    Decimal carried;  // handed on by earlier months; 0 without rollover, no floor
+    double pace = 0;  // share of the month elapsed on today, 0 to 1
+    std::string month;
+
+    // The budget's categoryID.
+    const std::string& id() const noexcept { return budget.categoryID; }
+    // The budget's amount for the month (its per-month amount when it has one).
+    Decimal allowed() const { return budget.amountFor(month); }
+    Decimal available() const { return allowed() + carried; }
+    Decimal remaining() const { return available() - spent; }
+    // spent ÷ available when available is above 0; else 1 when spent is above 0, else 0.
+    // Not clamped.
+    double progress() const;
+    bool aheadOfPace() const { return progress() > pace + 0.05; }
+
+    bool operator==(const BudgetStatus&) const = default;
+    std::size_t hash() const noexcept;
+  };
+
+  // The two figures of the budgets screen's header.
+  struct BudgetTotals {
+    Decimal budgeted;  // sum of available
+    Decimal spent;
+
+    bool operator==(const BudgetTotals&) const = default;
+  };
+
+  // Every budget of the workspace in `month`, highest progress first (equal progress keeps
+  // the stored order). A rolling budget carries the allowed amount minus the spending of
+  // every month from its start month up to the month before `month`.
+  std::vector<BudgetStatus> budgetStatus(std::string_view month, std::string_view today) const;
+
+  // What was spent in `month` in the categories a budget with this id covers: 0 minus the
+  // sum of the parts of non-excluded entries (pending ones count) in those categories,
+  // whatever their kind.
+  Decimal spent(std::string_view budgetID, std::string_view month) const;
+
+  // The categories a budget with this id covers: every category of the group when the id
+  // names a group, else the id alone.
+  std::set<std::string> categoryIDs(std::string_view id) const;
+
+  // Some group has this id and no category has it.
+  bool isGroup(std::string_view id) const noexcept;
+
+  // The group of the first category with this id has a budget of its own; false when no
+  // category has the id.
+  bool isCoveredByGroupBudget(std::string_view categoryID) const;
+
+  // Available and spent summed over the statuses of `month`, counting a category budget
+  // only when its group has no budget, so no spending counts twice.
+  BudgetTotals budgetTotals(std::string_view month, std::string_view today) const;
+
+  // The share of `month` elapsed on `today`: 1 for an earlier month, 0 for a later one,
+  // else the day of the month over the month's days (clamped to 0…1).
+  static double monthElapsed(std::string_view month, std::string_view today);
+
+  // A proposed monthly budget for an expense category. Identity: categoryID.
+  struct BudgetSuggestion {
+    std::string categoryID;
+    Decimal amount;       // a friendly amount
+    Decimal typical;      // average monthly spending over the window, whole units
+    std::int64_t months;  // months averaged, 1 to 3
+    std::string reason;   // the explanation shown to the user
+
+    const std::string& id() const noexcept { return categoryID; }
+    bool operator==(const BudgetSuggestion&) const = default;
+    std::size_t hash() const noexcept;
+  };
+
+  // A category's average monthly spending over the window and the window's length.
+  struct RecentSpending {
+    Decimal average;  // whole units, halves to even
+    std::int64_t months = 0;
+
+    bool operator==(const RecentSpending&) const = default;
+  };
+
+  // The largest number of full months that budget features average.
+  static constexpr std::int64_t recentMonths = 3;
+
+  // The window: up to recentMonths full months before today's month, most recent first,
+  // none before the month of the oldest entry. Empty when today is not a day key.
+  std::vector<std::string> recentFullMonths(std::string_view today) const;
+
+  // spent() of the id averaged over the window and rounded to whole units; (0, 0) for an
+  // empty window.
+  RecentSpending recentSpending(std::string_view categoryID, std::string_view today) const;
+
+  // Whole multiples of a step that grows with the value (5 below 50, 10 below 200, 25 below
+  // 1000, else 50), to the nearest (halves up), down or up. 0 for a value of 0 or below.
+  static Decimal friendlyNearest(const Decimal& value);
+  static Decimal friendlyDown(const Decimal& value);
+  static Decimal friendlyUp(const Decimal& value);
+
+  // A fixed bill: typical taken up to the step. Otherwise about 92 % of typical taken to
+  // the step and below typical, never under 5.
+  static Decimal startingBudget(const Decimal& typical, bool fixed);
+
+  // A budget for each expense category with spending in the window and no group budget
+  // over it, unless its existing budget is already close; largest amount first (equal
+  // amounts keep the categories' order).
+  std::vector<BudgetSuggestion> budgetSuggestions(std::string_view today) const;
+
+  // The step of budgetSuggestions() for one category, with the window's period phrase
+  // ("last month", "a month over the last 3 months") and length. Nothing when the category
+  // gets no suggestion.
+  std::optional<BudgetSuggestion> suggestionReason(const Category& category,
+                                                   std::string_view today,
+                                                   std::string_view period,
+                                                   std::int64_t months) const;
+
+  // One month of cash flow. Identity: month.
+  struct CashFlowMonth {
+    std::string month;
+    Decimal income;  // income()
+    Decimal spend;   // the sum of spending()'s rows
+
+    Decimal net() const { return income - spend; }
+    // (income − spend) ÷ income when income is above 0.
+    std::optional<double> savingsRate() const;
+
+    bool operator==(const CashFlowMonth&) const = default;
+    std::size_t hash() const noexcept;
+  };
+
+  // Averages over the months with any income or spending, rounded to cents (halves to
+  // even); net and the rate come from the unrounded averages.
+  struct CashFlowAverages {
+    Decimal income;
+    Decimal spend;
+    Decimal net;
+    std::optional<double> savingsRate;  // when average income is above 0
+
+    bool operator==(const CashFlowAverages&) const = default;
+  };
+
+  // The largest number of months a cash flow lists: ten years, as maxDays.
+  static constexpr std::int64_t maxMonths = 120;
+
+  // `months` (clamped to maxMonths) consecutive months ending with `through`, oldest
+  // first; empty for 0 or fewer. A `through` that is not a month key repeats in every
+  // element with nothing in or out.
+  std::vector<CashFlowMonth> cashFlow(std::int64_t months, std::string_view through) const;
+
+  static CashFlowAverages cashFlowAverages(std::span<const CashFlowMonth> months);
+
+  // The facts of one month and the same facts as a few sentences (facts()).
+  struct Recap {
+    // A category whose spending changed by 20 or more against the month before.
+    struct Mover {
+      std::string name;  // the category's name, else its id
+      Decimal amount;    // this month's spending in it
+      Decimal change;    // this month's minus last month's; positive means up
+
+      bool operator==(const Mover&) const = default;
+      std::size_t hash() const noexcept;
+    };
+    struct Merchant {
+      std::string name;
+      Decimal amount;
+
+      bool operator==(const Merchant&) const = default;
+    };
+
+    std::string month;
+    Decimal income;
+    Decimal spend;
+    Decimal net;
+    std::optional<double> savingsRate;   // net ÷ income when income is above 0
+    std::optional<Decimal> spendChange;  // against the month before, when it is known
+    std::vector<Mover> movers;           // at most 3, largest change first
+    std::optional<Merchant> topMerchant;
+    std::vector<std::string> budgetsOver;  // names of the budgets over their limit
+
+    // The recap as sentences.
+    std::string facts() const;
+    // Every amount the sentences may name, as currency text with and without cents.
+    std::set<std::string> allowedFigures() const;
+
+    // Recaps are equal when their months and their texts are.
+    friend bool operator==(const Recap& a, const Recap& b) {
+      return a.month == b.month && a.facts() == b.facts();
+    }
+    std::size_t hash() const noexcept;
+  };
+
+  // The recap of `month`; nothing when the month has neither spending nor income above 0.
+  // Budgets over their limit are those of budgetStatus(month, today).
+  std::optional<Recap> recap(std::string_view month, std::string_view today) const;
+
+  // The smart budget plan for a savings rate (percent, clamped to 0…60).
+  SmartBudgetPlan smartBudgetPlan(std::int64_t savingsRate, std::string_view today) const;
 
  private:
   // Clamps a count from a caller to [0, maxDays].

@@ -1,0 +1,101 @@
+// Helpers shared by the budget queries (status, suggestions, cash flow and recap, the smart
+// plan): month numbers, the signed parts of an entry without allocating, per-category sums
+// of a month and whole-dollar money text. Internal to kit/ledger; pure, safe from any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "kit/ledger/Ledger.h"
+#include "kit/model/Decimal.h"
+#include "kit/model/Money.h"
+
+namespace vellamor::budgets {
+
+// "yyyy-MM" (years 1 to 9999) as a month number counted from January of year 0, so that
+// consecutive months differ by one; nothing unless the text is exactly a month key, read
+// as strictly as MonthKey reads it.
+inline std::optional<std::int64_t> monthNumber(std::string_view text) {
+  if (text.size() != 7 || text[4] != '-') return std::nullopt;
+  int value[2] = {0, 0};
+  const std::pair<std::size_t, std::size_t> fields[2] = {{0, 4}, {5, 2}};
+  for (int f = 0; f < 2; ++f) {
+    for (std::size_t i = fields[f].first; i < fields[f].first + fields[f].second; ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      value[f] = value[f] * 10 + (text[i] - '0');
+    }
+  }
+  if (value[0] < 1 || value[1] < 1 || value[1] > 12) return std::nullopt;
+  return std::int64_t{value[0]} * 12 + (value[1] - 1);
+}
+
+inline bool isMonthKey(std::string_view text) { return monthNumber(text).has_value(); }
+
+// Calls f(categoryID, signed amount) for each part of the entry, as LedgerEntry::parts()
+// gives them; an entry without splits (nearly all) is served without building a vector.
+template <class F>
+void forEachPart(const LedgerEntry& entry, F&& f) {
+  if (entry.splits.empty()) {
+    f(std::string_view(entry.categoryID), entry.transaction.amount);
+    return;
+  }
+  for (const LedgerEntry::Part& part : entry.parts()) f(std::string_view(part.categoryID), part.amount);
+}
+
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
+// Category id → signed sum of the parts of a month's entries that are not excluded,
+// whatever the category's kind. A budget's spent is 0 minus the sum over the ids it covers.
+using PartSums = std::unordered_map<std::string, Decimal, TextHash, std::equal_to<>>;
+
+inline PartSums partSums(const Ledger& ledger, std::string_view month) {
+  PartSums sums;
+  if (!isMonthKey(month)) return sums;
+  for (const LedgerEntry& entry : ledger.entriesIn(month)) {
+    if (entry.excluded) continue;
+    forEachPart(entry, [&](std::string_view id, const Decimal& amount) {
+      auto found = sums.find(id);
+      if (found == sums.end()) found = sums.emplace(std::string(id), Decimal()).first;
+      found->second += amount;
+    });
+  }
+  return sums;
+}
+
+// Spent in the categories of `covered` (any container of ids), from a month's sums.
+template <class Ids>
+Decimal spentFrom(const PartSums& sums, const Ids& covered) {
+  Decimal sum;
+  for (const auto& id : covered) {
+    if (const auto found = sums.find(id); found != sums.end()) sum += found->second;
+  }
+  return Decimal() - sum;
+}
+
+// Rounded to `scale` places, halves to even. A value too large to carry that many places
+// is returned as it is: it is whole already, and a query must not fail on odd amounts.
+inline Decimal roundedTo(const Decimal& value, int scale) {
+  try {
+    return value.rounded(scale);
+  } catch (const std::overflow_error&) {
+    return value;
+  }
+}
+
+// Whole-dollar currency text of the user's locale, "−" before negative amounts.
+inline std::string money(const Decimal& amount) {
+  return Money::format(amount, false, false, "USD");
+}
+
+}  // namespace vellamor::budgets

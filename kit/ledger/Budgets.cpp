@@ -1,0 +1,223 @@
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kit/ledger/BudgetSupport.h"
+#include "kit/ledger/Ledger.h"
+#include "kit/model/DayKey.h"
+#include "kit/model/Hashing.h"
+
+namespace vellamor {
+
+using budgets::monthNumber;
+
+double Ledger::BudgetStatus::progress() const {
+  const Decimal base = available();
+  if (base.signum() > 0) return (spent / base).toDouble();
+  return spent.signum() > 0 ? 1.0 : 0.0;
+}
+
+std::size_t Ledger::BudgetStatus::hash() const noexcept {
+  std::size_t seed = 0;
+  hashCombine(seed, budget.hash());
+  hashCombine(seed, spent.hash());
+  hashCombine(seed, carried.hash());
+  hashCombine(seed, std::hash<double>{}(pace));
+  hashCombine(seed, std::hash<std::string>{}(month));
+  return seed;
+}
+
+bool Ledger::isGroup(std::string_view id) const noexcept {
+  return groupIndex_.find(id) != groupIndex_.end() && categoryIndex_.find(id) == categoryIndex_.end();
+}
+
+std::set<std::string> Ledger::categoryIDs(std::string_view id) const {
+  std::set<std::string> ids;
+  if (!isGroup(id)) {
+    ids.emplace(id);
+    return ids;
+  }
+  for (const Category& c : workspace_.categories) {
+    if (c.groupID == id) ids.insert(c.id);
+  }
+  return ids;
+}
+
+bool Ledger::isCoveredByGroupBudget(std::string_view categoryID) const {
+  const Category* found = category(categoryID);
+  if (!found) return false;
+  const std::string& group = found->groupID;
+  const bool hasBudget = std::any_of(workspace_.budgets.begin(), workspace_.budgets.end(),
+                                     [&](const Budget& b) { return b.categoryID == group; });
+  return hasBudget && isGroup(group);
+}
+
+Decimal Ledger::spent(std::string_view budgetID, std::string_view month) const {
+  return budgets::spentFrom(budgets::partSums(*this, month), categoryIDs(budgetID));
+}
+
+double Ledger::monthElapsed(std::string_view month, std::string_view today) {
+  const std::string todayMonth = MonthKey::of(today);
+  if (month < std::string_view(todayMonth)) return 1;
+  if (month > std::string_view(todayMonth)) return 0;
+  // The day of the month is the number in today's last two characters; 1 when they are
+  // not digits.
+  int day = 1;
+  if (today.size() >= 2) {
+    const char tens = today[today.size() - 2];
+    const char ones = today[today.size() - 1];
+    if (tens >= '0' && tens <= '9' && ones >= '0' && ones <= '9') day = (tens - '0') * 10 + (ones - '0');
+  }
+  // A day past the month's end (a malformed today) must not push the pace beyond 1.
+  return std::clamp(static_cast<double>(day) / MonthKey::days(month), 0.0, 1.0);
+}
+
+namespace {
+
+// The sum of a rolling budget's allowed amounts over the months [first, last) (month
+// numbers): the base amount for every month, corrected by the per-month amounts of the
+// months in the run. Keys that are not month keys are never part of a run.
+Decimal allowedOver(const Budget& budget, std::int64_t first, std::int64_t last) {
+  Decimal sum = budget.amount * Decimal(last - first);
+  if (!budget.monthAmounts) return sum;
+  for (const auto& [key, amount] : *budget.monthAmounts) {
+    const auto number = monthNumber(key);
+    if (number && *number >= first && *number < last) sum += amount - budget.amount;
+  }
+  return sum;
+}
+
+// Highest progress first; equal progress keeps the stored order.
+std::vector<Ledger::BudgetStatus> sortedByProgress(std::vector<Ledger::BudgetStatus> statuses) {
+  std::vector<std::pair<double, std::size_t>> keys;
+  keys.reserve(statuses.size());
+  for (std::size_t i = 0; i < statuses.size(); ++i) keys.emplace_back(statuses[i].progress(), i);
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<Ledger::BudgetStatus> sorted;
+  sorted.reserve(statuses.size());
+  for (const auto& key : keys) sorted.push_back(std::move(statuses[key.second]));
+  return sorted;
+}
+
+}  // namespace
+
+std::vector<Ledger::BudgetStatus> Ledger::budgetStatus(std::string_view month,
+                                                       std::string_view today) const {
+  const double pace = monthElapsed(month, today);
+  const auto target = monthNumber(month);
+  const std::vector<Budget>& stored = workspace_.budgets;
+
+  std::vector<BudgetStatus> statuses;
+  statuses.reserve(stored.size());
+  for (const Budget& budget : stored) {
+    statuses.push_back(BudgetStatus{budget, Decimal(), Decimal(), pace, std::string(month)});
+  }
+  if (!target) {
+    // Not a month: nothing spent, nothing carried.
+    return sortedByProgress(std::move(statuses));
+  }
+
+  // Every category any budget covers gets one slot; parts are summed per slot.
+  std::vector<std::set<std::string>> covered;
+  covered.reserve(stored.size());
+  for (const Budget& budget : stored) covered.push_back(categoryIDs(budget.categoryID));
+  std::unordered_map<std::string_view, std::size_t> slotOf;
+  for (const auto& ids : covered) {
+    for (const std::string& id : ids) slotOf.try_emplace(id, slotOf.size());
+  }
+  std::vector<std::vector<std::size_t>> slots(stored.size());
+  for (std::size_t b = 0; b < stored.size(); ++b) {
+    for (const std::string& id : covered[b]) slots[b].push_back(slotOf.at(id));
+  }
+  std::vector<Decimal> sums(slotOf.size());
+  const auto add = [&](const LedgerEntry& entry) {
+    if (entry.excluded) return;
+    budgets::forEachPart(entry, [&](std::string_view id, const Decimal& amount) {
+      if (const auto found = slotOf.find(id); found != slotOf.end()) sums[found->second] += amount;
+    });
+  };
+  const auto takeSpent = [&](std::size_t b) {
+    Decimal sum;
+    for (const std::size_t slot : slots[b]) sum += sums[slot];
+    return Decimal() - sum;
+  };
+
+  // The month itself.
+  for (const LedgerEntry& entry : entriesIn(month)) add(entry);
+  for (std::size_t b = 0; b < stored.size(); ++b) statuses[b].spent = takeSpent(b);
+
+  // Carry-over. Month by month, a rolling budget carries its allowed amount minus its
+  // spending from its start month up to the month before. Allowed amounts are summed in
+  // closed form; spending only where entries exist: the entries of the months between
+  // the earliest start and `month` form one run in ledger order, visited once, month by
+  // month. A start month that is not a month key carries nothing.
+  std::vector<std::int64_t> startOf(stored.size(), std::numeric_limits<std::int64_t>::max());
+  std::int64_t earliest = *target;
+  std::string earliestKey;
+  for (std::size_t b = 0; b < stored.size(); ++b) {
+    if (!stored[b].rollover) continue;
+    const auto start = monthNumber(stored[b].startMonth);
+    if (!start || *start >= *target) continue;
+    startOf[b] = *start;
+    statuses[b].carried = allowedOver(stored[b], *start, *target);
+    if (*start < earliest) {
+      earliest = *start;
+      earliestKey = stored[b].startMonth;
+    }
+  }
+  if (earliest == *target) return sortedByProgress(std::move(statuses));
+
+  // Ledger order is by day, latest first: the run holds the days below `month` and not
+  // below the earliest start month, as text.
+  const auto first = std::partition_point(entries_.begin(), entries_.end(),
+                                          [&](const LedgerEntry& e) { return e.transaction.day >= month; });
+  const auto last = std::partition_point(
+      first, entries_.end(), [&](const LedgerEntry& e) { return e.transaction.day >= earliestKey; });
+  std::fill(sums.begin(), sums.end(), Decimal());
+  const auto flush = [&](std::int64_t runMonth) {
+    for (std::size_t b = 0; b < stored.size(); ++b) {
+      if (startOf[b] <= runMonth) statuses[b].carried -= takeSpent(b);
+    }
+    std::fill(sums.begin(), sums.end(), Decimal());
+  };
+  std::optional<std::int64_t> runMonth;
+  for (auto it = first; it != last; ++it) {
+    const std::string& day = it->transaction.day;
+    // Days whose first seven characters are no month key belong to no month of a walk.
+    const auto number = day.size() >= 7 ? monthNumber(std::string_view(day).substr(0, 7)) : std::nullopt;
+    if (!number) continue;
+    if (number != runMonth) {
+      if (runMonth) flush(*runMonth);
+      runMonth = number;
+    }
+    add(*it);
+  }
+  if (runMonth) flush(*runMonth);
+  return sortedByProgress(std::move(statuses));
+}
+
+Ledger::BudgetTotals Ledger::budgetTotals(std::string_view month, std::string_view today) const {
+  std::set<std::string, std::less<>> groupBudgets;
+  for (const Budget& budget : workspace_.budgets) {
+    if (isGroup(budget.categoryID)) groupBudgets.insert(budget.categoryID);
+  }
+  BudgetTotals totals;
+  for (const BudgetStatus& status : budgetStatus(month, today)) {
+    bool counts = groupBudgets.contains(status.budget.categoryID);
+    if (!counts) {
+      const Category* found = category(status.budget.categoryID);
+      counts = !groupBudgets.contains(found ? std::string_view(found->groupID) : std::string_view());
+    }
+    if (!counts) continue;
+    totals.budgeted += status.available();
+    totals.spent += status.spent;
+  }
+  return totals;
+}
+
+}  // namespace vellamor
