@@ -1191,8 +1191,7 @@ class Generator {
     }
   }
 
-  // Ids, pending charges at the end of the history, import times, and the file order of a
-  // store that appends each sync's pull.
+  // Ids, pending charges at the end of the history, import times, and the store's order.
   void finishTransactions() {
     for (std::size_t i = 0; i < txs_.size(); ++i) {
       GeneratedTransaction& t = txs_[i];
@@ -1215,11 +1214,12 @@ class Generator {
       const std::int64_t latest = now_ - rng_.between(0, 3600);
       t.importedAt = std::min(std::max(posted, firstPull), latest);
     }
+    // The store keeps the list newest first: later day first, then the larger id.
     std::vector<std::size_t> order(txs_.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-      if (txs_[x].importedAt != txs_[y].importedAt) return txs_[x].importedAt < txs_[y].importedAt;
-      return txAccount_[x] < txAccount_[y];
+      if (txs_[x].day != txs_[y].day) return txs_[x].day > txs_[y].day;
+      return txs_[x].id > txs_[y].id;
     });
     std::vector<std::size_t> position(txs_.size());
     for (std::size_t k = 0; k < order.size(); ++k) position[order[k]] = k;
@@ -1311,12 +1311,13 @@ class Generator {
       }
       for (const auto& [d, c] : daily) dailyBalances_.push_back({a, d, c});
     }
-    // Day-major order, as a store that appends each day's sync writes it.
-    std::stable_sort(dailyBalances_.begin(), dailyBalances_.end(),
-                     [](const DailyBalance& x, const DailyBalance& y) { return x.day < y.day; });
+    // The store keeps balances oldest first, then by account id.
     balances_.reserve(dailyBalances_.size());
     for (const DailyBalance& b : dailyBalances_) balances_.push_back({accounts_[b.account].id, b.day, b.cents});
     dailyBalances_.clear();
+    std::stable_sort(balances_.begin(), balances_.end(), [](const GeneratedBalance& x, const GeneratedBalance& y) {
+      return x.day != y.day ? x.day < y.day : x.accountID < y.accountID;
+    });
   }
 
   std::int64_t makeHoldings(std::size_t a) {

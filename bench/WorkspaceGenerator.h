@@ -11,7 +11,8 @@
 // distributions, no floating point).
 //
 // The result is written as the four workspace files ("workspace.json",
-// "transactions.json", "edits.json", "balances.json") in their stored JSON form.
+// "transactions.json", "edits.json", "balances.json") in their stored JSON form and in the
+// store's order: transactions newest first, balance points oldest first, then by account.
 #pragma once
 
 #include <cstddef>
@@ -76,9 +77,9 @@ struct GeneratedBalance {
 
 struct GeneratedWorkspace {
   Json workspace;  // the whole workspace document
-  std::vector<GeneratedTransaction> transactions;
-  std::vector<GeneratedEdit> edits;  // sorted by transaction id
-  std::vector<GeneratedBalance> balances;
+  std::vector<GeneratedTransaction> transactions;  // newest first
+  std::vector<GeneratedEdit> edits;                // sorted by transaction id
+  std::vector<GeneratedBalance> balances;          // oldest first, then by account id
 };
 
 // Builds the workspace for the options. Throws std::invalid_argument for a `today` that is

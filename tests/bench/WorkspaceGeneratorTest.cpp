@@ -141,6 +141,14 @@ TEST(WorkspaceGeneratorTest, TheHistoryHangsTogether) {
     }
     EXPECT_NE(t.amount, 0) << t.id;
   }
+  // The store's orders: transactions newest first, balance points oldest first, then by
+  // account id.
+  EXPECT_TRUE(std::is_sorted(files.transactions.begin(), files.transactions.end(), Transaction::isNewer));
+  EXPECT_TRUE(std::is_sorted(files.balances.begin(), files.balances.end(),
+                             [](const BalancePoint& a, const BalancePoint& b) {
+                               return a.day != b.day ? a.day < b.day : a.accountID < b.accountID;
+                             }));
+
   // About half of the transactions carry an edit, each filed under an existing
   // transaction; refund links name existing purchases.
   EXPECT_GT(files.edits.size(), files.transactions.size() * 2 / 5);

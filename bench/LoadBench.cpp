@@ -1,0 +1,89 @@
+// Reading the workspace files: the bytes from disk (warm page cache), JSON parsing and
+// decoding into records, for each of the four files; and, for the two large files, the
+// parse and the decode on their own, to show where the time goes.
+#include <optional>
+#include <utility>
+
+#include "bench/Fixtures.h"
+#include "kit/model/Json.h"
+
+namespace vellamor::bench {
+namespace {
+
+// Times `make`; the result is destroyed outside the timed region, since loading, not
+// freeing the previous load, is what is measured.
+template <class Make>
+void timeMaking(benchmark::State& state, Make make) {
+  for (auto _ : state) {
+    std::optional<decltype(make())> result;
+    result.emplace(make());
+    benchmark::DoNotOptimize(*result);
+    state.PauseTiming();
+    result.reset();
+    state.ResumeTiming();
+  }
+}
+
+void setThroughput(benchmark::State& state, std::size_t bytes, std::size_t items) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * items));
+}
+
+void LoadWorkspaceFile(benchmark::State& state, std::size_t transactions) {
+  const auto path = workspaceFolder(transactions) / "workspace.json";
+  timeMaking(state, [&] { return Workspace::fromJson(Json::parse(readFile(path))); });
+  setThroughput(state, fileTexts(transactions).workspace.size(), 1);
+}
+VELLAMOR_SIZED_BENCHMARK(LoadWorkspaceFile);
+
+void LoadTransactionsFile(benchmark::State& state, std::size_t transactions) {
+  const auto path = workspaceFolder(transactions) / "transactions.json";
+  timeMaking(state, [&] { return decodeTransactions(Json::parse(readFile(path))); });
+  setThroughput(state, fileTexts(transactions).transactions.size(), transactions);
+}
+VELLAMOR_SIZED_BENCHMARK(LoadTransactionsFile);
+
+void LoadEditsFile(benchmark::State& state, std::size_t transactions) {
+  const auto path = workspaceFolder(transactions) / "edits.json";
+  timeMaking(state, [&] { return decodeEdits(Json::parse(readFile(path))); });
+  setThroughput(state, fileTexts(transactions).edits.size(), decoded(transactions).edits.size());
+}
+VELLAMOR_SIZED_BENCHMARK(LoadEditsFile);
+
+void LoadBalancesFile(benchmark::State& state, std::size_t transactions) {
+  const auto path = workspaceFolder(transactions) / "balances.json";
+  timeMaking(state, [&] { return decodeBalances(Json::parse(readFile(path))); });
+  setThroughput(state, fileTexts(transactions).balances.size(), decoded(transactions).balances.size());
+}
+VELLAMOR_SIZED_BENCHMARK(LoadBalancesFile);
+
+void ParseTransactions(benchmark::State& state, std::size_t transactions) {
+  const std::string& text = fileTexts(transactions).transactions;
+  timeMaking(state, [&] { return Json::parse(text); });
+  setThroughput(state, text.size(), transactions);
+}
+VELLAMOR_SIZED_BENCHMARK(ParseTransactions);
+
+void DecodeTransactions(benchmark::State& state, std::size_t transactions) {
+  const Json json = Json::parse(fileTexts(transactions).transactions);
+  timeMaking(state, [&] { return decodeTransactions(json); });
+  setThroughput(state, 0, transactions);
+}
+VELLAMOR_SIZED_BENCHMARK(DecodeTransactions);
+
+void ParseEdits(benchmark::State& state, std::size_t transactions) {
+  const std::string& text = fileTexts(transactions).edits;
+  timeMaking(state, [&] { return Json::parse(text); });
+  setThroughput(state, text.size(), decoded(transactions).edits.size());
+}
+VELLAMOR_SIZED_BENCHMARK(ParseEdits);
+
+void DecodeEdits(benchmark::State& state, std::size_t transactions) {
+  const Json json = Json::parse(fileTexts(transactions).edits);
+  timeMaking(state, [&] { return decodeEdits(json); });
+  setThroughput(state, 0, decoded(transactions).edits.size());
+}
+VELLAMOR_SIZED_BENCHMARK(DecodeEdits);
+
+}  // namespace
+}  // namespace vellamor::bench
