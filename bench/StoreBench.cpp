@@ -1,0 +1,95 @@
+// The store's write path: one WorkspaceStore::updateEdit on a generated workspace (about
+// one edit per two transactions, so 50k edits at 100k), which reads, decodes, re-encodes
+// and atomically rewrites edits.json only. Goal: under 60 ms at 100k on one core.
+//
+// Beside it, the parts of that write on their own: decoding and encoding the edit map in
+// memory, and the atomic write of the file's bytes (temporary file, fsync, rename, fsync
+// of the folder), so a regression shows where it comes from. Each benchmark works on a
+// private copy of the generated folder, removed at exit.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "bench/Fixtures.h"
+#include "kit/model/Json.h"
+#include "kit/platform/AtomicFile.h"
+#include "kit/store/WorkspaceStore.h"
+
+namespace vellamor::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the generated workspace of one size in a temporary folder.
+class ScratchWorkspace {
+ public:
+  explicit ScratchWorkspace(std::size_t transactions) {
+    std::string pattern = (fs::temp_directory_path() / "vellamor-store-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    const fs::path source = workspaceFolder(transactions);
+    for (WorkspaceStore::File file : WorkspaceStore::allFiles) {
+      const std::string name = WorkspaceStore::fileName(file);
+      fs::copy_file(source / name, folder_ / name);
+    }
+  }
+  ~ScratchWorkspace() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  const fs::path& folder() const { return folder_; }
+
+ private:
+  fs::path folder_;
+};
+
+const ScratchWorkspace& scratch(std::size_t transactions) {
+  static std::map<std::size_t, std::unique_ptr<ScratchWorkspace>> made;
+  auto& slot = made[transactions];
+  if (!slot) slot = std::make_unique<ScratchWorkspace>(transactions);
+  return *slot;
+}
+
+void StoreUpdateEdit(benchmark::State& state, std::size_t transactions) {
+  WorkspaceStore store(scratch(transactions).folder());
+  // An edited transaction in the middle of the map, reviewed on and off.
+  const std::vector<Transaction>& list = decoded(transactions).transactions;
+  const std::string id = list[list.size() / 2].id;
+  bool reviewed = false;
+  for (auto _ : state) {
+    reviewed = !reviewed;
+    const TransactionEdit edit =
+        store.updateEdit(id, [&](TransactionEdit& e) { e.reviewed = reviewed; });
+    benchmark::DoNotOptimize(edit);
+  }
+  state.counters["edits"] = static_cast<double>(decoded(transactions).edits.size());
+}
+VELLAMOR_SIZED_BENCHMARK(StoreUpdateEdit);
+
+// The in-memory part of an edit write: parse and decode the file, encode and write JSON.
+void StoreEditsDecodeEncode(benchmark::State& state, std::size_t transactions) {
+  const std::string& text = fileTexts(transactions).edits;
+  for (auto _ : state) {
+    TransactionEdits edits = decodeEdits(Json::parse(text));
+    std::string out = encodeEdits(edits).dump(WorkspaceStore::encoder());
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+VELLAMOR_SIZED_BENCHMARK(StoreEditsDecodeEncode);
+
+// The disk part: the atomic replacement of a file of that size.
+void StoreAtomicWrite(benchmark::State& state, std::size_t transactions) {
+  const std::string& text = fileTexts(transactions).edits;
+  const fs::path target = scratch(transactions).folder() / "atomic-write.json";
+  for (auto _ : state) writeFileAtomically(target, text);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+VELLAMOR_SIZED_BENCHMARK(StoreAtomicWrite);
+
+}  // namespace
+}  // namespace vellamor::bench

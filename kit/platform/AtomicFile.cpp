@@ -1,0 +1,183 @@
+#include "kit/platform/AtomicFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "kit/platform/FileError.h"
+
+namespace vellamor {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Closes a descriptor on every path out of a function.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) noexcept : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const noexcept { return fd_; }
+  // Closes now and reports close()'s error (NFS reports write errors only here).
+  int close() noexcept {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+fs::path folderOf(const fs::path& path) {
+  fs::path folder = path.parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+std::string temporaryPrefix(const fs::path& path) {
+  return "." + path.filename().string() + ".tmp-";
+}
+
+void writeAll(int fd, std::string_view bytes, const fs::path& shownPath) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw fileError("write", shownPath, errno);
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
+
+// Makes the rename durable. Some file systems cannot sync a folder (EINVAL); the rename
+// itself has happened either way.
+void syncFolder(const fs::path& folder, const fs::path& shownPath) {
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) throw fileError("write", shownPath, errno);
+  if (::fsync(dir.get()) != 0 && errno != EINVAL) throw fileError("write", shownPath, errno);
+}
+
+// Moves `from` to `to` only when nothing is at `to`. renameat2 does it in one step; on
+// file systems without RENAME_NOREPLACE, link() gives the same guarantee.
+bool renameNoReplace(const fs::path& from, const fs::path& to, const fs::path& shownPath) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) throw fileError("write", shownPath, errno);
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    throw fileError("write", shownPath, errno);
+  }
+  ::unlink(from.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> readFile(const fs::path& path) {
+  int raw;
+  do {
+    raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (raw < 0 && errno == EINTR);
+  if (raw < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw fileError("read", path, errno);
+  }
+  Descriptor fd(raw);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw fileError("read", path, errno);
+  if (S_ISDIR(info.st_mode)) throw fileError("read", path, EISDIR);
+
+  std::string content;
+  // The size is a hint: the loop reads to the end whatever it is.
+  content.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 4096);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == content.size()) content.resize(content.size() * 2);
+    const ssize_t got = ::read(fd.get(), content.data() + filled, content.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw fileError("read", path, errno);
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  content.resize(filled);
+  return content;
+}
+
+bool writeFileAtomically(const fs::path& path, std::string_view bytes, ExistingFile existing) {
+  const fs::path folder = folderOf(path);
+  std::string temporary = (folder / temporaryPrefix(path)).string() + "XXXXXX";
+  // mkostemp creates the file with mode 0600 (before the umask); fchmod pins it exactly.
+  Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (fd.get() < 0) throw fileError("write", path, errno);
+  const fs::path temporaryPath(temporary);
+  try {
+    if (::fchmod(fd.get(), 0600) != 0) throw fileError("write", path, errno);
+    writeAll(fd.get(), bytes, path);
+    if (::fsync(fd.get()) != 0) throw fileError("write", path, errno);
+    if (fd.close() != 0) throw fileError("write", path, errno);
+    if (existing == ExistingFile::keep) {
+      if (!renameNoReplace(temporaryPath, path, path)) {
+        ::unlink(temporaryPath.c_str());
+        return false;
+      }
+    } else if (::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+      throw fileError("write", path, errno);
+    }
+  } catch (...) {
+    ::unlink(temporaryPath.c_str());
+    throw;
+  }
+  syncFolder(folder, path);
+  return true;
+}
+
+void createFolders(const fs::path& folder) {
+  if (folder.empty()) return;
+  fs::path prefix;
+  for (const fs::path& part : folder) {
+    prefix /= part;
+    if (part.empty() || part == "/" || part == "." || part == "..") continue;
+    if (::mkdir(prefix.c_str(), 0700) == 0) {
+      // mkdir's mode is narrowed by the umask; set it exactly.
+      if (::chmod(prefix.c_str(), 0700) != 0) throw fileError("create the folder", prefix, errno);
+      continue;
+    }
+    if (errno != EEXIST) throw fileError("create the folder", prefix, errno);
+    struct stat info {};
+    if (::stat(prefix.c_str(), &info) != 0) throw fileError("create the folder", prefix, errno);
+    if (!S_ISDIR(info.st_mode)) throw fileError("create the folder", prefix, ENOTDIR);
+  }
+}
+
+void removeStaleTemporaries(const fs::path& path) noexcept {
+  const fs::path folder = folderOf(path);
+  const std::string prefix = temporaryPrefix(path);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) stale.emplace_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : stale) ::unlink((folder / name).c_str());
+}
+
+}  // namespace vellamor

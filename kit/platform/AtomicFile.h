@@ -1,0 +1,43 @@
+// Whole-file reads and crash-safe whole-file writes.
+//
+// A write goes to a temporary file beside the target (".<name>.tmp-XXXXXX"), is flushed to
+// disk, then renamed over the target, and the folder is flushed too. A reader therefore
+// sees the old file or the new one, never a mix, even when the writer is killed half way
+// or the machine loses power; an interrupted write leaves at most a temporary file behind.
+//
+// Files are created with mode 0600 and folders with 0700, whatever the umask. Failures
+// throw VellamorError naming the file (see FileError.h). Every function may be called from
+// any thread; none of them locks anything.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vellamor {
+
+// The whole content of the file at `path`; nothing when no file exists there. Throws when
+// the file exists but cannot be read (permissions, a folder in its place, I/O errors).
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+enum class ExistingFile {
+  replace,  // an existing file is replaced
+  keep,     // an existing file is left alone and nothing is written
+};
+
+// Writes `bytes` to `path` atomically with mode 0600. With ExistingFile::keep the file is
+// only created: when one already exists (or appears while writing) nothing changes and the
+// result is false. True when the bytes are in place. The folder must exist.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         ExistingFile existing = ExistingFile::replace);
+
+// Creates `folder` and its missing parents; each folder created here gets mode 0700. An
+// existing folder is fine and keeps its mode.
+void createFolders(const std::filesystem::path& folder);
+
+// Removes the temporary files that interrupted writes of `path` left behind. Only safe
+// while no other writer of `path` can be running (callers hold that file's lock).
+void removeStaleTemporaries(const std::filesystem::path& path) noexcept;
+
+}  // namespace vellamor

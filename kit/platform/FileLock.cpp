@@ -1,0 +1,74 @@
+#include "kit/platform/FileLock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "kit/platform/FileError.h"
+
+namespace vellamor {
+
+namespace {
+
+// Opens the lock file, creating it private to the user. fchmod after creation, because
+// the mode given to open() is narrowed by the umask, not widened or fixed by it.
+int openLockFile(const std::filesystem::path& path) {
+  for (;;) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::fchmod(fd, 0600);
+      return fd;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EEXIST) throw fileError("create the lock file", path, errno);
+    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    if (errno == EINTR || errno == ENOENT) continue;  // removed in between: create again
+    throw fileError("open the lock file", path, errno);
+  }
+}
+
+}  // namespace
+
+FileLock::FileLock(const std::filesystem::path& path, std::uint32_t slot) : slot_(slot) {
+  fd_ = openLockFile(path);
+  struct flock request {};
+  request.l_type = F_WRLCK;
+  request.l_whence = SEEK_SET;
+  request.l_start = static_cast<off_t>(slot);
+  request.l_len = 1;
+  request.l_pid = 0;  // required for open-file-description locks
+  while (::fcntl(fd_, F_OFD_SETLKW, &request) != 0) {
+    if (errno == EINTR) continue;
+    const int error = errno;
+    ::close(fd_);
+    fd_ = -1;
+    throw fileError("lock", path, error);
+  }
+}
+
+FileLock::~FileLock() { release(); }
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), slot_(other.slot_) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    release();
+    fd_ = std::exchange(other.fd_, -1);
+    slot_ = other.slot_;
+  }
+  return *this;
+}
+
+void FileLock::release() noexcept {
+  if (fd_ < 0) return;
+  // Closing the only descriptor of the description drops its locks.
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace vellamor

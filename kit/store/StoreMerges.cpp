@@ -1,0 +1,178 @@
+#include "kit/store/StoreMerges.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <set>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "kit/ledger/Ledger.h"
+#include "kit/model/DayKey.h"
+#include "kit/model/UnicodeText.h"
+#include "kit/store/WorkspaceStore.h"
+
+namespace vellamor {
+
+namespace {
+
+constexpr std::size_t descriptionPrefixLength = 8;
+constexpr std::int64_t postingWindowDays = 5;
+constexpr std::int64_t backfillDays = 365;
+
+// The first `descriptionPrefixLength` user-perceived characters of a text, in canonical
+// form, so that texts differing only in how an accent is encoded compare equal.
+std::string descriptionStart(std::string_view text) {
+  const bool plain = unicode::isAscii(text) &&
+                     text.substr(0, descriptionPrefixLength + 1).find('\r') == std::string_view::npos;
+  if (plain) return std::string(text.substr(0, descriptionPrefixLength));
+  std::string normal = unicode::normalized(text);
+  std::vector<std::uint32_t> breaks;
+  unicode::graphemeBreaks(normal, breaks);
+  // breaks holds each cluster's start, then the size.
+  if (breaks.size() > descriptionPrefixLength + 1) normal.resize(breaks[descriptionPrefixLength]);
+  return normal;
+}
+
+bool withinPostingWindow(const std::string& pendingDay, const std::string& postedDay) {
+  std::int64_t apart = DayKey::between(pendingDay, postedDay);
+  if (apart < 0) apart = -apart;
+  return apart <= postingWindowDays;
+}
+
+}  // namespace
+
+bool sameDescriptionStart(std::string_view first, std::string_view second) {
+  return descriptionStart(first) == descriptionStart(second);
+}
+
+TransactionMerge mergeTransactions(std::vector<Transaction>& stored,
+                                   const std::vector<Transaction>& incoming) {
+  TransactionMerge result;
+  std::unordered_map<std::string, std::size_t> byID;
+  byID.reserve(stored.size() + incoming.size());
+  // Positions of pending transactions, in stored order: the posted search only visits
+  // these (a handful) instead of the whole list.
+  std::set<std::size_t> pending;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    byID.emplace(stored[i].id, i);  // a duplicated id keeps its first position
+    if (stored[i].pending) pending.insert(i);
+  }
+
+  for (const Transaction& t : incoming) {
+    if (auto found = byID.find(t.id); found != byID.end()) {
+      Transaction& s = stored[found->second];
+      if (s == t) continue;
+      const Timestamp importedAt = s.importedAt;
+      s = t;
+      s.importedAt = importedAt;
+      if (s.pending) {
+        pending.insert(found->second);
+      } else {
+        pending.erase(found->second);
+      }
+      ++result.updated;
+      continue;
+    }
+
+    if (!t.pending) {
+      std::optional<std::size_t> match;
+      std::string postedStart;  // computed on the first candidate only
+      bool haveStart = false;
+      for (std::size_t j : pending) {
+        const Transaction& s = stored[j];
+        if (s.accountID != t.accountID || s.amount != t.amount) continue;
+        if (!withinPostingWindow(s.day, t.day)) continue;
+        if (!haveStart) {
+          postedStart = descriptionStart(t.description);
+          haveStart = true;
+        }
+        if (descriptionStart(s.description) != postedStart) continue;
+        match = j;
+        break;
+      }
+      if (match) {
+        const std::size_t j = *match;
+        // Only unindex the pending id when this copy is the indexed one: a later duplicate
+        // of an id must not take the first copy's entry with it.
+        if (auto old = byID.find(stored[j].id); old != byID.end() && old->second == j) {
+          byID.erase(old);
+        }
+        result.posted.push_back({stored[j].id, t.id});
+        stored[j] = t;
+        pending.erase(j);
+        byID.emplace(t.id, j);
+        ++result.updated;
+        continue;
+      }
+    }
+
+    stored.push_back(t);
+    byID.emplace(t.id, stored.size() - 1);
+    if (t.pending) pending.insert(stored.size() - 1);
+    ++result.added;
+  }
+
+  std::stable_sort(stored.begin(), stored.end(), Transaction::isNewer);
+  return result;
+}
+
+std::size_t carryEdits(TransactionEdits& edits, const std::vector<PostedReplacement>& posted) {
+  std::size_t moved = 0;
+  for (const PostedReplacement& replacement : posted) {
+    if (replacement.pendingID == replacement.postedID) continue;
+    auto from = edits.find(replacement.pendingID);
+    if (from == edits.end() || edits.contains(replacement.postedID)) continue;
+    TransactionEdit edit = std::move(from->second);
+    edits.erase(from);
+    edit.transactionID = replacement.postedID;
+    edits.emplace(replacement.postedID, std::move(edit));
+    ++moved;
+  }
+  return moved;
+}
+
+std::size_t mergeEdits(TransactionEdits& stored, const std::vector<TransactionEdit>& incoming) {
+  std::size_t taken = 0;
+  for (const TransactionEdit& edit : incoming) {
+    auto [found, inserted] = stored.try_emplace(edit.transactionID, edit);
+    if (inserted) {
+      ++taken;
+    } else if (edit.updatedAt > found->second.updatedAt) {
+      found->second = edit.merged(found->second);
+      ++taken;
+    }
+  }
+  return taken;
+}
+
+void mergeBalances(std::vector<BalancePoint>& stored, const std::vector<Account>& accounts,
+                   std::string_view day, const std::vector<Transaction>& transactions) {
+  std::unordered_set<std::string> withHistory;
+  for (const BalancePoint& point : stored) withHistory.insert(point.accountID);
+
+  for (const Account& account : accounts) {
+    std::erase_if(stored, [&](const BalancePoint& point) {
+      return point.accountID == account.id && point.day == day;
+    });
+    stored.push_back(BalancePoint{account.id, std::string(day), account.balance});
+    // Listed as having history from here on, so an account that appears twice in one pull
+    // is not back-filled twice.
+    if (!withHistory.insert(account.id).second) continue;
+    std::vector<Transaction> own;
+    std::copy_if(transactions.begin(), transactions.end(), std::back_inserter(own),
+                 [&](const Transaction& t) { return t.accountID == account.id; });
+    std::vector<BalancePoint> history = Ledger::backfill(account, own, day, backfillDays);
+    stored.insert(stored.end(), std::make_move_iterator(history.begin()),
+                  std::make_move_iterator(history.end()));
+  }
+
+  std::stable_sort(stored.begin(), stored.end(), [](const BalancePoint& a, const BalancePoint& b) {
+    if (a.day != b.day) return a.day < b.day;
+    return a.accountID < b.accountID;
+  });
+}
+
+}  // namespace vellamor

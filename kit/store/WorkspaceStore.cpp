@@ -1,0 +1,340 @@
+#include "kit/store/WorkspaceStore.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "kit/ledger/Ledger.h"
+#include "kit/model/DeviceName.h"
+#include "kit/model/Timestamp.h"
+#include "kit/model/VellamorError.h"
+#include "kit/platform/AtomicFile.h"
+#include "kit/store/EditsFileScan.h"
+
+namespace vellamor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Decodes one file's text, turning any failure into an error that names the file, so the
+// user knows which file to repair.
+template <class Decode>
+auto decodeFile(const fs::path& path, std::string_view bytes, Decode decode) {
+  try {
+    return decode(Json::parse(bytes));
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw VellamorError::invalid(
+        fmt::format("The file \"{}\" can't be read: {}", path.string(), error.what()));
+  }
+}
+
+std::string encodeFile(const Json& json) { return json.dump(WorkspaceStore::encoder()); }
+
+std::optional<fs::path> homeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return fs::path(home);
+  // No HOME (a service environment): the password database still knows the home folder.
+  std::string buffer(16384, '\0');
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+      found != nullptr && found->pw_dir != nullptr && *found->pw_dir != '\0') {
+    return fs::path(found->pw_dir);
+  }
+  return std::nullopt;
+}
+
+const auto decodeWorkspace = [](const Json& json) { return Workspace::fromJson(json); };
+const auto decodeTransactionList = [](const Json& json) { return decodeTransactions(json); };
+const auto decodeEditMap = [](const Json& json) { return decodeEdits(json); };
+const auto decodeBalanceList = [](const Json& json) { return decodeBalances(json); };
+
+}  // namespace
+
+std::string WorkspaceStore::fileName(File file) {
+  switch (file) {
+    case File::workspace:
+      return "workspace.json";
+    case File::transactions:
+      return "transactions.json";
+    case File::edits:
+      return "edits.json";
+    case File::balances:
+      return "balances.json";
+  }
+  return {};
+}
+
+fs::path WorkspaceStore::defaultFolder() {
+  if (const char* chosen = std::getenv("VELLAMOR_WORKSPACE"); chosen != nullptr) {
+    // Fixed now, so a later change of the current folder does not move the workspace.
+    return fs::absolute(fs::path(chosen));
+  }
+  // The XDG base-directory rules ignore a relative XDG_DATA_HOME.
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
+    return fs::path(data) / "Vellamor";
+  }
+  const std::optional<fs::path> home = homeFolder();
+  if (!home) {
+    throw VellamorError::missing(
+        "Vellamor can't find your home folder. Set VELLAMOR_WORKSPACE to the folder to use.");
+  }
+  return *home / ".local" / "share" / "Vellamor";
+}
+
+WorkspaceStore::WorkspaceStore(fs::path folder) : folder_(std::move(folder)) {
+  createFolders(folder_);
+}
+
+// ---- Reading ----
+
+std::optional<std::string> WorkspaceStore::readBytes(File file) const {
+  return readFile(path(file));
+}
+
+Workspace WorkspaceStore::loadWorkspace() const {
+  const std::optional<std::string> bytes = readBytes(File::workspace);
+  if (!bytes) return Workspace{};
+  return decodeFile(path(File::workspace), *bytes, decodeWorkspace);
+}
+
+std::vector<Transaction> WorkspaceStore::loadTransactions() const {
+  const std::optional<std::string> bytes = readBytes(File::transactions);
+  if (!bytes) return {};
+  return decodeFile(path(File::transactions), *bytes, decodeTransactionList);
+}
+
+TransactionEdits WorkspaceStore::loadEdits() const {
+  const std::optional<std::string> bytes = readBytes(File::edits);
+  if (!bytes) return {};
+  return decodeFile(path(File::edits), *bytes, decodeEditMap);
+}
+
+std::vector<BalancePoint> WorkspaceStore::loadBalances() const {
+  const std::optional<std::string> bytes = readBytes(File::balances);
+  if (!bytes) return {};
+  return decodeFile(path(File::balances), *bytes, decodeBalanceList);
+}
+
+Ledger WorkspaceStore::loadLedger() const {
+  Workspace workspace = loadWorkspace();
+  std::vector<Transaction> transactions = loadTransactions();
+  TransactionEdits edits = loadEdits();
+  std::vector<BalancePoint> balances = loadBalances();
+  return Ledger(std::move(workspace), std::move(transactions), edits, std::move(balances));
+}
+
+std::optional<std::chrono::system_clock::time_point> WorkspaceStore::lastModified()
+    const noexcept {
+  std::optional<std::chrono::system_clock::time_point> latest;
+  for (File file : allFiles) {
+    struct stat info {};
+    try {
+      if (::stat(path(file).c_str(), &info) != 0) continue;
+    } catch (...) {
+      continue;  // the path could not be built (out of memory): skip it like a missing file
+    }
+    const auto modified = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(info.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
+    if (!latest || modified > *latest) latest = modified;
+  }
+  return latest;
+}
+
+// ---- Writing ----
+
+FileLock WorkspaceStore::lockFile(File file) const {
+  return FileLock(folder_ / lockFileName, static_cast<std::uint32_t>(file));
+}
+
+void WorkspaceStore::writeBytes(File file, std::string_view bytes, bool wasMissing) {
+  const fs::path target = path(file);
+  // Holding the file's lock, no other writer of this file can be mid-write.
+  removeStaleTemporaries(target);
+  if (!wasMissing) {
+    writeFileAtomically(target, bytes, ExistingFile::replace);
+    return;
+  }
+  // Started from the default value: never replace a file that turned up meanwhile
+  // (copied in by hand, or written by a program that does not take the lock).
+  if (!writeFileAtomically(target, bytes, ExistingFile::keep)) {
+    throw VellamorError::invalid(fmt::format(
+        "The file \"{}\" appeared while Vellamor was creating it, so it was left as it is. "
+        "Try again.",
+        target.string()));
+  }
+}
+
+void WorkspaceStore::readModifyWrite(
+    File file, const std::function<std::string(const std::optional<std::string>&)>& change) {
+  std::lock_guard guard(mutex_);
+  FileLock lock = lockFile(file);
+  const std::optional<std::string> current = readBytes(file);
+  const std::string next = change(current);
+  writeBytes(file, next, !current.has_value());
+}
+
+template <class Value, class Decode, class Encode>
+Value WorkspaceStore::modify(File file, Value missing, const std::function<void(Value&)>& body,
+                             Decode decode, Encode encode) {
+  Value value = std::move(missing);
+  readModifyWrite(file, [&](const std::optional<std::string>& current) {
+    if (current) value = decodeFile(path(file), *current, decode);
+    body(value);
+    return encodeFile(encode(value));
+  });
+  return value;
+}
+
+Workspace WorkspaceStore::modifyWorkspace(Workspace missing,
+                                          const std::function<void(Workspace&)>& body) {
+  return modify(File::workspace, std::move(missing), body, decodeWorkspace,
+                [](const Workspace& value) { return value.toJson(); });
+}
+
+std::vector<Transaction> WorkspaceStore::modifyTransactions(
+    std::vector<Transaction> missing,
+    const std::function<void(std::vector<Transaction>&)>& body) {
+  return modify(File::transactions, std::move(missing), body, decodeTransactionList,
+                [](const std::vector<Transaction>& value) { return encodeTransactions(value); });
+}
+
+TransactionEdits WorkspaceStore::modifyEdits(TransactionEdits missing,
+                                             const std::function<void(TransactionEdits&)>& body) {
+  return modify(File::edits, std::move(missing), body, decodeEditMap,
+                [](const TransactionEdits& value) { return encodeEdits(value); });
+}
+
+std::vector<BalancePoint> WorkspaceStore::modifyBalances(
+    std::vector<BalancePoint> missing,
+    const std::function<void(std::vector<BalancePoint>&)>& body) {
+  return modify(File::balances, std::move(missing), body, decodeBalanceList,
+                [](const std::vector<BalancePoint>& value) { return encodeBalances(value); });
+}
+
+void WorkspaceStore::update(const std::function<void(Workspace&)>& body) {
+  modifyWorkspace(Workspace{}, body);
+}
+
+TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
+                                           const std::function<void(TransactionEdit&)>& body) {
+  const std::string device = DeviceName::current();
+  TransactionEdit stored;
+  const auto change = [&](TransactionEdit& edit) {
+    body(edit);
+    edit.updatedAt = now();
+    edit.device = device;
+    stored = edit;
+  };
+  readModifyWrite(File::edits, [&](const std::optional<std::string>& current) -> std::string {
+    // The quick path: in a file of the store's own form, only this edit's bytes change,
+    // so the other edits need no decoding and no encoding.
+    if (current) {
+      if (const std::optional<EditSpot> spot = findEditInStoreForm(*current, transactionID)) {
+        TransactionEdit edit =
+            spot->found ? decodeFile(path(File::edits), spot->value,
+                                     [](const Json& json) { return TransactionEdit::fromJson(json); })
+                        : TransactionEdit(transactionID, now(), device);
+        change(edit);
+        std::string member = Json(transactionID).dump(encoder());
+        member += ':';
+        member += edit.toJson().dump(encoder());
+        std::string next;
+        next.reserve(current->size() + member.size() + 1);
+        next.append(*current, 0, spot->begin);
+        if (spot->joint == EditSpot::Joint::commaBefore && !spot->found) next += ',';
+        next += member;
+        if (spot->joint == EditSpot::Joint::commaAfter && !spot->found) next += ',';
+        next.append(*current, spot->end);
+        return next;
+      }
+    }
+    TransactionEdits edits;
+    if (current) edits = decodeFile(path(File::edits), *current, decodeEditMap);
+    const auto found = edits.find(transactionID);
+    TransactionEdit edit =
+        found != edits.end() ? found->second : TransactionEdit(transactionID, now(), device);
+    change(edit);
+    edits.insert_or_assign(transactionID, std::move(edit));
+    return encodeFile(encodeEdits(edits));
+  });
+  return stored;
+}
+
+void WorkspaceStore::saveAll(const Workspace& workspace,
+                             const std::vector<Transaction>& transactions,
+                             const TransactionEdits& edits,
+                             const std::vector<BalancePoint>& balances) {
+  modifyWorkspace(Workspace{}, [&](Workspace& value) { value = workspace; });
+  modifyTransactions({}, [&](std::vector<Transaction>& value) { value = transactions; });
+  modifyEdits({}, [&](TransactionEdits& value) { value = edits; });
+  modifyBalances({}, [&](std::vector<BalancePoint>& value) { value = balances; });
+}
+
+void WorkspaceStore::replaceFile(File file, std::string_view encoded) {
+  std::lock_guard guard(mutex_);
+  FileLock lock = lockFile(file);
+  writeBytes(file, encoded, false);
+}
+
+// ---- Merges ----
+
+TransactionMerge WorkspaceStore::mergeTransactions(const std::vector<Transaction>& incoming) {
+  std::lock_guard guard(mutex_);
+  FileLock transactionsLock = lockFile(File::transactions);
+  const std::optional<std::string> current = readBytes(File::transactions);
+  std::vector<Transaction> transactions;
+  if (current) transactions = decodeFile(path(File::transactions), *current, decodeTransactionList);
+  TransactionMerge result = vellamor::mergeTransactions(transactions, incoming);
+
+  if (!result.posted.empty()) {
+    // Edits first: if writing the transactions then fails, the next pull replaces the
+    // pending transaction again and finds its edit already under the posted id.
+    FileLock editsLock = lockFile(File::edits);
+    if (const std::optional<std::string> editBytes = readBytes(File::edits)) {
+      TransactionEdits edits = decodeFile(path(File::edits), *editBytes, decodeEditMap);
+      if (carryEdits(edits, result.posted) > 0) {
+        writeBytes(File::edits, encodeFile(encodeEdits(edits)), false);
+      }
+    }
+  }
+  writeBytes(File::transactions, encodeFile(encodeTransactions(transactions)),
+             !current.has_value());
+  return result;
+}
+
+std::size_t WorkspaceStore::mergeEdits(const std::vector<TransactionEdit>& incoming) {
+  std::size_t taken = 0;
+  modifyEdits({}, [&](TransactionEdits& edits) { taken = vellamor::mergeEdits(edits, incoming); });
+  return taken;
+}
+
+void WorkspaceStore::mergeBalances(const std::vector<Account>& accounts, const std::string& day) {
+  const std::vector<Transaction> transactions = loadTransactions();
+  modifyBalances({}, [&](std::vector<BalancePoint>& balances) {
+    vellamor::mergeBalances(balances, accounts, day, transactions);
+  });
+}
+
+void WorkspaceStore::removeTransactions(const std::function<bool(const Transaction&)>& test) {
+  modifyTransactions({}, [&](std::vector<Transaction>& transactions) {
+    std::erase_if(transactions, test);
+  });
+}
+
+void WorkspaceStore::replaceBalances(const std::vector<BalancePoint>& balances) {
+  modifyBalances({}, [&](std::vector<BalancePoint>& value) { value = balances; });
+}
+
+}  // namespace vellamor

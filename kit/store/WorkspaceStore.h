@@ -1,0 +1,166 @@
+// WorkspaceStore: the workspace folder and the only code that reads or writes its four
+// JSON files ("workspace.json", "transactions.json", "edits.json", "balances.json").
+//
+// Several stores may work on one folder at once: the window's, an agent server's and a
+// command-line sync's, in one process or in several. Loads take no lock: every write
+// replaces its file in one atomic step, so a load sees a whole old or a whole new file.
+// Every write is a read-modify-write of one whole file, done under this object's mutex
+// and under an exclusive lock on that file shared by all processes (an open-file-
+// description lock in ".vellamor.lock" in the folder), so writers never lose each other's
+// changes. Nothing is cached: every load reads its file again.
+//
+// A file that exists but cannot be read or decoded blocks every write to it: the write
+// fails with a VellamorError naming the file, its body never runs and the file stays as
+// it is. A missing file reads as its default value; a write that started from that
+// default never replaces a file that appeared in the meantime.
+//
+// Thread-safety: every member may be called from any thread. Write bodies run with the
+// store's mutex held, which is not re-entrant: a body may load, but must not call a write
+// operation of the same store object. Identity type: not copyable.
+//
+// Errors: VellamorError throughout. File-system failures carry the system's message and
+// name the file (notAllowed for permission problems); unreadable content is invalid; a
+// body's own error leaves the write unchanged.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/model/Account.h"
+#include "kit/model/BalancePoint.h"
+#include "kit/model/Json.h"
+#include "kit/model/Transaction.h"
+#include "kit/model/Workspace.h"
+#include "kit/platform/FileLock.h"
+#include "kit/store/StoreMerges.h"
+
+namespace vellamor {
+
+class Ledger;
+
+class WorkspaceStore {
+ public:
+  // The four store files; each file's name is the case name followed by ".json".
+  enum class File { workspace, transactions, edits, balances };
+  static constexpr File allFiles[] = {File::workspace, File::transactions, File::edits,
+                                      File::balances};
+  static std::string fileName(File file);
+
+  // The lock file in the folder; one byte of it per store file.
+  static constexpr std::string_view lockFileName = ".vellamor.lock";
+
+  // "VELLAMOR_WORKSPACE" when the environment holds it (any value; a relative path is taken
+  // from the current folder), else "Vellamor" in $XDG_DATA_HOME (when it is an absolute
+  // path), else in ~/.local/share. Throws VellamorError::missing when no home folder is
+  // known.
+  static std::filesystem::path defaultFolder();
+
+  // Opens the store on `folder`, creating it and any missing parents (new folders get
+  // mode 0700). Throws the file-system error when the folder cannot be created.
+  explicit WorkspaceStore(std::filesystem::path folder);
+
+  WorkspaceStore(const WorkspaceStore&) = delete;
+  WorkspaceStore& operator=(const WorkspaceStore&) = delete;
+
+  const std::filesystem::path& folder() const noexcept { return folder_; }
+  std::filesystem::path path(File file) const { return folder_ / fileName(file); }
+
+  // One file each; a missing file gives its default (a new Workspace, an empty list or
+  // map). Throws when the file cannot be read or decoded.
+  Workspace loadWorkspace() const;
+  std::vector<Transaction> loadTransactions() const;
+  TransactionEdits loadEdits() const;
+  std::vector<BalancePoint> loadBalances() const;
+
+  // The read-modify-write of one file: reads the current value (or starts from `missing`
+  // when there is no file), runs `body` on it, writes the result atomically and returns
+  // it. Nothing is written when reading, the body or writing fails; the error is thrown
+  // (the body's unchanged). A body that changes nothing still rewrites the file.
+  Workspace modifyWorkspace(Workspace missing, const std::function<void(Workspace&)>& body);
+  std::vector<Transaction> modifyTransactions(
+      std::vector<Transaction> missing,
+      const std::function<void(std::vector<Transaction>&)>& body);
+  TransactionEdits modifyEdits(TransactionEdits missing,
+                               const std::function<void(TransactionEdits&)>& body);
+  std::vector<BalancePoint> modifyBalances(
+      std::vector<BalancePoint> missing,
+      const std::function<void(std::vector<BalancePoint>&)>& body);
+
+  // modifyWorkspace starting from a new workspace; the result is dropped.
+  void update(const std::function<void(Workspace&)>& body);
+
+  // Finds or creates the edit of one transaction, lets `body` change it, stamps it with
+  // the current time (taken after the body) and this computer's name (whatever the body
+  // set), stores it, even when it changes nothing, and returns it.
+  TransactionEdit updateEdit(const std::string& transactionID,
+                             const std::function<void(TransactionEdit&)>& body);
+
+  // The latest modification time among the four files; nothing when none exists. Reads
+  // only metadata and never fails. Finer than a second, so two writes within one second
+  // are told apart.
+  std::optional<std::chrono::system_clock::time_point> lastModified() const noexcept;
+
+  // Replaces the four files with the given values, one read-modify-write each, in the
+  // order workspace, transactions, edits, balances; stops at the first failure (files
+  // written before it stay written).
+  void saveAll(const Workspace& workspace, const std::vector<Transaction>& transactions,
+               const TransactionEdits& edits, const std::vector<BalancePoint>& balances);
+
+  // The four loads, then a Ledger over them.
+  Ledger loadLedger() const;
+
+  // How store files are written: keys sorted, compact. Backups and the cloud state use
+  // their own copies (a backup turns on `pretty`).
+  static Json::WriteOptions encoder() { return Json::WriteOptions{}; }
+
+  // ---- Merges (StoreMerges.h), each one read-modify-write of its file ----
+
+  // mergeTransactions() on transactions.json. When a pending transaction gives way to its
+  // posted form under a new id, the user's edit of the pending one moves to the posted id
+  // (unless that id has an edit of its own), so the edit survives the charge posting;
+  // edits.json is written before transactions.json.
+  TransactionMerge mergeTransactions(const std::vector<Transaction>& incoming);
+  // mergeEdits() on edits.json; the number of edits taken.
+  std::size_t mergeEdits(const std::vector<TransactionEdit>& incoming);
+  // Loads transactions.json (throwing, without writing, when it cannot be read), then runs
+  // mergeBalances() on balances.json with the accounts and the day `day`.
+  void mergeBalances(const std::vector<Account>& accounts, const std::string& day);
+  // Removes every transaction for which `test` is true; the rest keep their order.
+  void removeTransactions(const std::function<bool(const Transaction&)>& test);
+  void replaceBalances(const std::vector<BalancePoint>& balances);
+
+  // ---- For restore (Backup.cpp) ----
+
+  // Replaces one file with already encoded content under the same locks as a
+  // read-modify-write, without reading the current file first, so that a file that can
+  // no longer be decoded can still be replaced. Callers keep a copy of what was there.
+  void replaceFile(File file, std::string_view encoded);
+
+ private:
+  // The exclusive cross-process lock of one file (its byte in the lock file).
+  FileLock lockFile(File file) const;
+  // The file's bytes; nothing when it does not exist.
+  std::optional<std::string> readBytes(File file) const;
+  // Writes a file atomically. `wasMissing`: the new content started from the default
+  // value, so a file that appeared meanwhile is kept and the write fails.
+  void writeBytes(File file, std::string_view bytes, bool wasMissing);
+  // The common read-modify-write: under the mutex and the file's lock, hands `change` the
+  // current bytes (nothing for a missing file); `change` returns the bytes to write.
+  void readModifyWrite(File file,
+                       const std::function<std::string(const std::optional<std::string>&)>& change);
+  template <class Value, class Decode, class Encode>
+  Value modify(File file, Value missing, const std::function<void(Value&)>& body,
+               Decode decode, Encode encode);
+
+  const std::filesystem::path folder_;
+  std::mutex mutex_;  // serialises this object's read-modify-writes
+};
+
+}  // namespace vellamor

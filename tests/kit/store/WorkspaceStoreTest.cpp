@@ -1,0 +1,417 @@
+#include "kit/store/WorkspaceStore.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "kit/ledger/Ledger.h"
+#include "kit/model/DeviceName.h"
+#include "kit/model/VellamorError.h"
+#include "tests/kit/platform/ScopedEnvironment.h"
+#include "tests/kit/store/StoreTestSupport.h"
+
+namespace vellamor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::at;
+using testing::readText;
+using testing::TempFolder;
+using testing::txn;
+using testing::writeText;
+using File = WorkspaceStore::File;
+
+TEST(WorkspaceStore, FileNames) {
+  EXPECT_EQ(WorkspaceStore::fileName(File::workspace), "workspace.json");
+  EXPECT_EQ(WorkspaceStore::fileName(File::transactions), "transactions.json");
+  EXPECT_EQ(WorkspaceStore::fileName(File::edits), "edits.json");
+  EXPECT_EQ(WorkspaceStore::fileName(File::balances), "balances.json");
+}
+
+TEST(WorkspaceStore, OpeningCreatesThePrivateFolderWithItsParents) {
+  TempFolder temp;
+  const fs::path folder = temp.path() / "a" / "b" / "Vellamor";
+  const mode_t oldMask = ::umask(0);  // a permissive umask must not widen the modes
+  {
+    WorkspaceStore store(folder);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(store.folder(), folder);
+    store.update([](Workspace&) {});
+  }
+  ::umask(oldMask);
+  EXPECT_EQ(testing::modeOf(folder), 0700u);
+  EXPECT_EQ(testing::modeOf(temp.path() / "a"), 0700u);
+  EXPECT_EQ(testing::modeOf(folder / "workspace.json"), 0600u);
+  EXPECT_EQ(testing::modeOf(folder / ".vellamor.lock"), 0600u);
+  // An existing folder is fine, and the data is still there.
+  WorkspaceStore again(folder);
+  EXPECT_TRUE(fs::exists(again.path(File::workspace)));
+}
+
+TEST(WorkspaceStore, OpeningFailsWhenAFileStandsInTheWay) {
+  TempFolder temp;
+  writeText(temp / "blocker", "x");
+  try {
+    WorkspaceStore store(temp / "blocker" / "Vellamor");
+    FAIL() << "expected an error";
+  } catch (const VellamorError& error) {
+    EXPECT_NE(std::string(error.what()).find("blocker"), std::string::npos) << error.what();
+  }
+}
+
+TEST(WorkspaceStore, LoadsOfAnEmptyFolderGiveTheDefaults) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  const Workspace workspace = store.loadWorkspace();
+  EXPECT_EQ(workspace.toJson(), Workspace{}.toJson());
+  EXPECT_FALSE(workspace.categories.empty());
+  EXPECT_TRUE(store.loadTransactions().empty());
+  EXPECT_TRUE(store.loadEdits().empty());
+  EXPECT_TRUE(store.loadBalances().empty());
+  // Loading creates nothing.
+  EXPECT_FALSE(fs::exists(store.path(File::workspace)));
+  EXPECT_FALSE(store.lastModified().has_value());
+}
+
+TEST(WorkspaceStore, ModifyOnAMissingFileStartsFromTheGivenValueAndCreatesTheFile) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  const auto result = store.modifyTransactions({txn("seed", "2026-01-01", "-1")},
+                                               [](std::vector<Transaction>& list) {
+                                                 ASSERT_EQ(list.size(), 1u);
+                                                 list.push_back(txn("b", "2026-01-02", "-2"));
+                                               });
+  ASSERT_EQ(result.size(), 2u);
+  EXPECT_EQ(store.loadTransactions(), result);
+  // Compact, sorted keys, no line break.
+  const std::string text = readText(store.path(File::transactions));
+  EXPECT_EQ(text.find('\n'), std::string::npos);
+  EXPECT_EQ(text.find(": "), std::string::npos);
+  EXPECT_LT(text.find("\"accountID\""), text.find("\"amount\""));
+  EXPECT_EQ(testing::modeOf(store.path(File::transactions)), 0600u);
+}
+
+TEST(WorkspaceStore, ABodyThatChangesNothingRewritesTheFileInTheStoreForm) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  writeText(store.path(File::balances),
+            "[\n  {\"day\": \"2026-01-01\", \"balance\": 10.50, \"accountID\": \"a\"}\n]\n");
+  store.modifyBalances({}, [](std::vector<BalancePoint>&) {});
+  EXPECT_EQ(readText(store.path(File::balances)),
+            R"([{"accountID":"a","balance":10.50,"day":"2026-01-01"}])");
+}
+
+TEST(WorkspaceStore, ModifyKeepsWhatTheLastWriteLeft) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  store.update([](Workspace& w) { w.recurring["netflix"] = RecurringStatus::confirmed; });
+  store.update([](Workspace& w) { w.recurring["spotify"] = RecurringStatus::dismissed; });
+  const Workspace workspace = store.loadWorkspace();
+  EXPECT_EQ(workspace.recurring.size(), 2u);
+  EXPECT_EQ(workspace.recurring.at("netflix"), RecurringStatus::confirmed);
+}
+
+// Every unreadable form of every file: loads and writes fail with an error naming the
+// file, the body never runs and the bytes stay exactly as they were.
+TEST(WorkspaceStore, AnUnreadableFileBlocksWritesAndStaysAsItWas) {
+  const struct {
+    const char* scenario;
+    File file;
+    const char* content;
+  } cases[] = {
+      {"invalid JSON", File::transactions, "[{\"id\": "},
+      {"zero-byte file", File::edits, ""},
+      {"wrong top-level type", File::balances, "{}"},
+      {"workspace that is a list", File::workspace, "[]"},
+      {"workspace with a wrongly typed key", File::workspace, R"({"accounts": 3})"},
+      {"missing required key", File::transactions,
+       R"([{"id":"t","accountID":"a","day":"2026-01-01","amount":1,"pending":false}])"},
+      {"date with a fraction of a second", File::edits,
+       R"({"t":{"transactionID":"t","updatedAt":"2026-03-01T09:05:00.250Z","device":"Mac"}})"},
+      {"date without a zone", File::edits,
+       R"({"t":{"transactionID":"t","updatedAt":"2026-03-01T09:05:00","device":"Mac"}})"},
+      {"not UTF-8", File::transactions, "[\"\xff\"]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    TempFolder temp;
+    WorkspaceStore store(temp.path());
+    const fs::path path = store.path(c.file);
+    writeText(path, c.content);
+
+    const auto expectNamesFile = [&](const std::function<void()>& operation) {
+      try {
+        operation();
+        ADD_FAILURE() << "expected an error";
+      } catch (const VellamorError& error) {
+        EXPECT_EQ(error.kind(), VellamorError::Kind::invalid);
+        EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos)
+            << error.what();
+      }
+    };
+    bool bodyRan = false;
+    switch (c.file) {
+      case File::workspace:
+        expectNamesFile([&] { store.loadWorkspace(); });
+        expectNamesFile([&] { store.update([&](Workspace&) { bodyRan = true; }); });
+        break;
+      case File::transactions:
+        expectNamesFile([&] { store.loadTransactions(); });
+        expectNamesFile([&] { store.mergeTransactions({txn("n", "2026-01-01", "-1")}); });
+        expectNamesFile([&] { store.modifyTransactions({}, [&](auto&) { bodyRan = true; }); });
+        break;
+      case File::edits:
+        expectNamesFile([&] { store.loadEdits(); });
+        expectNamesFile([&] { store.updateEdit("t", [&](TransactionEdit&) { bodyRan = true; }); });
+        break;
+      case File::balances:
+        expectNamesFile([&] { store.loadBalances(); });
+        expectNamesFile([&] { store.modifyBalances({}, [&](auto&) { bodyRan = true; }); });
+        break;
+    }
+    EXPECT_FALSE(bodyRan);
+    EXPECT_EQ(readText(path), c.content);
+  }
+}
+
+TEST(WorkspaceStore, AFailingBodyWritesNothingAndFreesTheLock) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  store.update([](Workspace& w) { w.settings.syncEveryHours = 12; });
+  const std::string before = readText(store.path(File::workspace));
+
+  EXPECT_THROW(store.update([](Workspace& w) {
+    w.settings.syncEveryHours = 1;
+    throw VellamorError::notAllowed("Agents may not change settings.");
+  }),
+               VellamorError);
+  EXPECT_EQ(readText(store.path(File::workspace)), before);
+
+  // A missing file stays missing when the body fails.
+  EXPECT_THROW(store.modifyEdits({}, [](TransactionEdits&) { throw std::runtime_error("no"); }),
+               std::runtime_error);
+  EXPECT_FALSE(fs::exists(store.path(File::edits)));
+
+  // The lock is free again (this would hang otherwise).
+  store.update([](Workspace& w) { w.settings.syncEveryHours = 3; });
+  EXPECT_EQ(store.loadWorkspace().settings.syncEveryHours, 3);
+}
+
+TEST(WorkspaceStore, AWriteThatStartedFromTheDefaultNeverReplacesAFileThatAppeared) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  const std::string handMade = R"({"x":{"transactionID":"x","updatedAt":"2026-01-01T00:00:00Z","device":"Mac"}})";
+  try {
+    store.modifyEdits({}, [&](TransactionEdits& edits) {
+      EXPECT_TRUE(edits.empty());
+      // Another program (one that takes no lock) puts the file in place meanwhile.
+      writeText(store.path(File::edits), handMade);
+      edits["y"] = TransactionEdit("y", at("2026-01-02T00:00:00Z"), "Mac");
+    });
+    FAIL() << "expected an error";
+  } catch (const VellamorError& error) {
+    EXPECT_NE(std::string(error.what()).find(store.path(File::edits).string()), std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(readText(store.path(File::edits)), handMade);
+}
+
+TEST(WorkspaceStore, WritesRemoveTemporaryFilesOfInterruptedWritesOfTheSameFile) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  writeText(temp / ".edits.json.tmp-AbC123", "half");
+  writeText(temp / ".balances.json.tmp-XyZ789", "other file's");
+  store.updateEdit("t", [](TransactionEdit&) {});
+  EXPECT_FALSE(fs::exists(temp / ".edits.json.tmp-AbC123"));
+  EXPECT_TRUE(fs::exists(temp / ".balances.json.tmp-XyZ789"));
+  for (const auto& entry : fs::directory_iterator(temp.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".edits.json.tmp-"), std::string::npos);
+  }
+}
+
+TEST(WorkspaceStore, AFolderThatCannotBeWrittenGivesAnErrorNamingTheFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  store.update([](Workspace&) {});
+  const std::string before = readText(store.path(File::workspace));
+  fs::permissions(temp.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  try {
+    store.update([](Workspace& w) { w.settings.syncEveryHours = 1; });
+    FAIL() << "expected an error";
+  } catch (const VellamorError& error) {
+    EXPECT_EQ(error.kind(), VellamorError::Kind::notAllowed);
+  }
+  fs::permissions(temp.path(), fs::perms::owner_all);
+  EXPECT_EQ(readText(store.path(File::workspace)), before);
+}
+
+TEST(WorkspaceStore, UpdateEditCreatesStampsAndKeepsUntouchedFields) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  const std::string device = DeviceName::current();
+
+  const Timestamp before = now();
+  const TransactionEdit created = store.updateEdit("t1", [](TransactionEdit& e) {
+    e.categoryID = "groceries";
+    e.note = "weekly shop";
+    // Whatever the body stamps is overwritten.
+    e.device = "Somebody else";
+    e.updatedAt = at("2001-01-01T00:00:00Z");
+  });
+  EXPECT_EQ(created.transactionID, "t1");
+  EXPECT_EQ(created.device, device);
+  EXPECT_GE(created.updatedAt, before);
+  EXPECT_LE(created.updatedAt, now());
+  EXPECT_EQ(store.loadEdits().at("t1"), created);
+
+  const TransactionEdit changed =
+      store.updateEdit("t1", [](TransactionEdit& e) { e.tags = std::vector<std::string>{"x"}; });
+  EXPECT_EQ(changed.categoryID, "groceries");
+  EXPECT_EQ(changed.note, "weekly shop");
+  EXPECT_EQ(changed.tags, std::vector<std::string>{"x"});
+
+  // Clearing every field keeps the edit, empty.
+  const TransactionEdit cleared = store.updateEdit("t1", [](TransactionEdit& e) {
+    e = TransactionEdit(e.transactionID, e.updatedAt, e.device);
+  });
+  const TransactionEdits edits = store.loadEdits();
+  ASSERT_EQ(edits.count("t1"), 1u);
+  EXPECT_EQ(edits.at("t1"), cleared);
+  EXPECT_FALSE(cleared.categoryID || cleared.note || cleared.tags || cleared.reviewed ||
+               cleared.splits || cleared.excluded || cleared.refundOf || cleared.name);
+}
+
+// Files of the store's own form take a quicker path than others; both must end the same.
+TEST(WorkspaceStore, UpdateEditGivesTheSameFileFromAnyFormOfTheEdits) {
+  const std::string storeForm =
+      R"({"a":{"categoryID":"food","device":"Mac","transactionID":"a","updatedAt":"2026-01-01T00:00:00Z"},)"
+      R"("c":{"device":"Mac","note":"say \"hi\"","transactionID":"c","updatedAt":"2026-01-02T00:00:00Z"}})";
+  const std::string otherForm = R"({
+    "c": {"updatedAt": "2026-01-02T00:00:00+00:00", "transactionID": "c", "note": "say \u0022hi\"", "device": "Mac", "tags": null},
+    "a": {"device": "Mac", "categoryID": "food", "transactionID": "a", "updatedAt": "2026-01-01T00:00:00Z"}
+  })";
+  for (const char* id : {"a", "b", "c", "d", "0"}) {
+    SCOPED_TRACE(id);
+    std::vector<std::string> results;
+    for (const std::string& start : {storeForm, otherForm}) {
+      TempFolder temp;
+      WorkspaceStore store(temp.path());
+      writeText(store.path(File::edits), start);
+      const TransactionEdit edit = store.updateEdit(id, [](TransactionEdit& e) {
+        e.reviewed = true;
+        e.tags = std::vector<std::string>{"t"};
+      });
+      TransactionEdits edits = store.loadEdits();
+      ASSERT_EQ(edits.at(id), edit);
+      // Normalise the stamp so the two runs compare byte for byte.
+      edits.at(id).updatedAt = at("2026-05-01T00:00:00Z");
+      const std::string text = readText(store.path(File::edits));
+      EXPECT_EQ(text, encodeEdits(store.loadEdits()).dump());
+      results.push_back(encodeEdits(edits).dump());
+    }
+    EXPECT_EQ(results[0], results[1]);
+  }
+}
+
+TEST(WorkspaceStore, UpdateEditWhoseBodyFailsStoresNothing) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  store.updateEdit("a", [](TransactionEdit& e) { e.reviewed = true; });
+  const std::string before = readText(store.path(File::edits));
+  EXPECT_THROW(store.updateEdit("b", [](TransactionEdit&) {
+    throw VellamorError::invalid("There's no category with that ID.");
+  }),
+               VellamorError);
+  EXPECT_EQ(readText(store.path(File::edits)), before);
+}
+
+TEST(WorkspaceStore, LastModifiedIsTheLatestOfTheFourFiles) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  EXPECT_FALSE(store.lastModified().has_value());
+  writeText(temp / "sync-state.json", "{}");  // not a store file
+  EXPECT_FALSE(store.lastModified().has_value());
+
+  store.update([](Workspace&) {});
+  const auto first = store.lastModified();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(*first, std::chrono::file_clock::to_sys(fs::last_write_time(store.path(File::workspace))));
+
+  // Another store object (as another process would) writes a second file later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  WorkspaceStore other(temp.path());
+  other.updateEdit("t", [](TransactionEdit&) {});
+  const auto second = store.lastModified();
+  ASSERT_TRUE(second.has_value());
+  EXPECT_GT(*second, *first);
+}
+
+TEST(WorkspaceStore, SaveAllReplacesTheFourFilesAndLoadLedgerReadsThem) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  store.updateEdit("old", [](TransactionEdit&) {});
+
+  Workspace workspace;
+  Account account;
+  account.id = "acct-1";
+  account.name = "Checking";
+  account.balance = testing::dec("100.00");
+  workspace.accounts.push_back(account);
+  const std::vector<Transaction> transactions = {txn("t2", "2026-02-02", "-5"),
+                                                 txn("t1", "2026-02-01", "-7.25")};
+  TransactionEdits edits;
+  edits["t1"] = testing::edit("t1", "2026-02-03T10:00:00Z");
+  edits["t1"].name = "Lunch";
+  const std::vector<BalancePoint> balances = {{"acct-1", "2026-02-01", testing::dec("112.25")}};
+
+  store.saveAll(workspace, transactions, edits, balances);
+  EXPECT_EQ(store.loadWorkspace().toJson(), workspace.toJson());
+  EXPECT_EQ(store.loadTransactions(), transactions);
+  EXPECT_EQ(store.loadEdits(), edits);
+  EXPECT_EQ(store.loadBalances(), balances);
+
+  const Ledger ledger = store.loadLedger();
+  ASSERT_EQ(ledger.entries().size(), 2u);
+  EXPECT_EQ(ledger.entries()[1].name, "Lunch");
+  EXPECT_EQ(ledger.balances(), balances);
+}
+
+TEST(WorkspaceStore, DefaultFolder) {
+  TempFolder temp;
+  const fs::path cwd = fs::current_path();
+  const struct {
+    const char* scenario;
+    std::optional<std::string> workspace;
+    std::optional<std::string> dataHome;
+    std::optional<std::string> home;
+    fs::path expected;
+  } cases[] = {
+      {"workspace variable", "/srv/money", "/data", "/home/u", "/srv/money"},
+      {"relative workspace variable", "money/here", std::nullopt, "/home/u", cwd / "money/here"},
+      {"data home", std::nullopt, "/data", "/home/u", "/data/Vellamor"},
+      {"relative data home is ignored", std::nullopt, "data", "/home/u",
+       "/home/u/.local/share/Vellamor"},
+      {"empty data home is ignored", std::nullopt, "", "/home/u", "/home/u/.local/share/Vellamor"},
+      {"home only", std::nullopt, std::nullopt, "/home/u", "/home/u/.local/share/Vellamor"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    testing::ScopedEnvironment env{{"VELLAMOR_WORKSPACE", c.workspace},
+                                   {"XDG_DATA_HOME", c.dataHome},
+                                   {"HOME", c.home}};
+    EXPECT_EQ(WorkspaceStore::defaultFolder(), c.expected);
+  }
+
+  // The variable's folder is the one the store opens, created when missing.
+  testing::ScopedEnvironment env{{"VELLAMOR_WORKSPACE", (temp / "chosen").string()}};
+  WorkspaceStore store(WorkspaceStore::defaultFolder());
+  EXPECT_TRUE(fs::is_directory(temp / "chosen"));
+}
+
+}  // namespace
+}  // namespace vellamor
