@@ -3,8 +3,8 @@
 #include <openssl/evp.h>
 
 #include <exception>
-#include <new>
 #include <map>
+#include <new>
 #include <optional>
 #include <utility>
 

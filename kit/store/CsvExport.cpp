@@ -52,8 +52,8 @@ std::string_view typeOf(const Category* category) {
 
 const std::array<std::string_view, 13>& csvHeader() {
   static constexpr std::array<std::string_view, 13> header = {
-      "date",     "name", "amount",  "status",       "category", "parent category", "excluded",
-      "tags",     "type", "account", "account mask", "note",     "recurring"};
+      "date", "name", "amount",  "status",       "category", "parent category", "excluded",
+      "tags", "type", "account", "account mask", "note",     "recurring"};
   return header;
 }
 
@@ -70,10 +70,9 @@ std::string csv(const Ledger& ledger, std::string_view today) {
   std::vector<const LedgerEntry*> entries;
   entries.reserve(ledger.entries().size());
   for (const LedgerEntry& entry : ledger.entries()) entries.push_back(&entry);
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const LedgerEntry* a, const LedgerEntry* b) {
-                     return Transaction::isNewer(*a, *b);
-                   });
+  std::stable_sort(entries.begin(), entries.end(), [](const LedgerEntry* a, const LedgerEntry* b) {
+    return Transaction::isNewer(*a, *b);
+  });
 
   std::string text;
   for (std::size_t i = 0; i < csvHeader().size(); ++i) {

@@ -25,11 +25,11 @@ struct Field {
 // The keys of TransactionEdit::toJson and Split::toJson, in the sorted order the writer
 // puts them in.
 constexpr Field editFields[] = {
-    {"categoryID", Kind::text, false},   {"device", Kind::text, true},
-    {"excluded", Kind::boolean, false},  {"name", Kind::text, false},
-    {"note", Kind::text, false},         {"refundOf", Kind::text, false},
-    {"reviewed", Kind::boolean, false},  {"splits", Kind::splits, false},
-    {"tags", Kind::texts, false},        {"transactionID", Kind::text, true},
+    {"categoryID", Kind::text, false},  {"device", Kind::text, true},
+    {"excluded", Kind::boolean, false}, {"name", Kind::text, false},
+    {"note", Kind::text, false},        {"refundOf", Kind::text, false},
+    {"reviewed", Kind::boolean, false}, {"splits", Kind::splits, false},
+    {"tags", Kind::texts, false},       {"transactionID", Kind::text, true},
     {"updatedAt", Kind::date, true},
 };
 constexpr Field splitFields[] = {
@@ -99,8 +99,8 @@ class Scanner {
             return false;
           }
           const int value = hexValue(digits[2]) * 16 + hexValue(digits[3]);
-          if (value >= 0x20 || value == '\b' || value == '\f' || value == '\n' ||
-              value == '\r' || value == '\t') {
+          if (value >= 0x20 || value == '\b' || value == '\f' || value == '\n' || value == '\r' ||
+              value == '\t') {
             return false;
           }
           at_ += 6;
@@ -219,8 +219,7 @@ class Scanner {
 
 }  // namespace
 
-std::optional<EditSpot> findEditInStoreForm(std::string_view text,
-                                            std::string_view transactionID) {
+std::optional<EditSpot> findEditInStoreForm(std::string_view text, std::string_view transactionID) {
   if (!simdjson::validate_utf8(text)) return std::nullopt;
   Scanner scan(text);
   if (!scan.eat('{')) return std::nullopt;

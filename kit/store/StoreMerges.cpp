@@ -25,8 +25,9 @@ constexpr std::int64_t backfillDays = 365;
 // The first `descriptionPrefixLength` user-perceived characters of a text, in canonical
 // form, so that texts differing only in how an accent is encoded compare equal.
 std::string descriptionStart(std::string_view text) {
-  const bool plain = unicode::isAscii(text) &&
-                     text.substr(0, descriptionPrefixLength + 1).find('\r') == std::string_view::npos;
+  const bool plain =
+      unicode::isAscii(text) &&
+      text.substr(0, descriptionPrefixLength + 1).find('\r') == std::string_view::npos;
   if (plain) return std::string(text.substr(0, descriptionPrefixLength));
   std::string normal = unicode::normalized(text);
   std::vector<std::uint32_t> breaks;

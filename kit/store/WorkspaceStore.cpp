@@ -41,7 +41,8 @@ auto decodeFile(const fs::path& path, std::string_view bytes, Decode decode) {
 std::string encodeFile(const Json& json) { return json.dump(WorkspaceStore::encoder()); }
 
 std::optional<fs::path> homeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return fs::path(home);
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    return fs::path(home);
   // No HOME (a service environment): the password database still knows the home folder.
   std::string buffer(16384, '\0');
   struct passwd entry {};
@@ -133,8 +134,7 @@ Ledger WorkspaceStore::loadLedger() const {
   return Ledger(std::move(workspace), std::move(transactions), edits, std::move(balances));
 }
 
-std::optional<std::chrono::system_clock::time_point> WorkspaceStore::lastModified()
-    const noexcept {
+std::optional<std::chrono::system_clock::time_point> WorkspaceStore::lastModified() const noexcept {
   std::optional<std::chrono::system_clock::time_point> latest;
   for (File file : allFiles) {
     struct stat info {};
@@ -204,8 +204,7 @@ Workspace WorkspaceStore::modifyWorkspace(Workspace missing,
 }
 
 std::vector<Transaction> WorkspaceStore::modifyTransactions(
-    std::vector<Transaction> missing,
-    const std::function<void(std::vector<Transaction>&)>& body) {
+    std::vector<Transaction> missing, const std::function<void(std::vector<Transaction>&)>& body) {
   return modify(File::transactions, std::move(missing), body, decodeTransactionList,
                 [](const std::vector<Transaction>& value) { return encodeTransactions(value); });
 }
@@ -243,9 +242,10 @@ TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
     if (current) {
       if (const std::optional<EditSpot> spot = findEditInStoreForm(*current, transactionID)) {
         TransactionEdit edit =
-            spot->found ? decodeFile(path(File::edits), spot->value,
-                                     [](const Json& json) { return TransactionEdit::fromJson(json); })
-                        : TransactionEdit(transactionID, now(), device);
+            spot->found
+                ? decodeFile(path(File::edits), spot->value,
+                             [](const Json& json) { return TransactionEdit::fromJson(json); })
+                : TransactionEdit(transactionID, now(), device);
         change(edit);
         std::string member = Json(transactionID).dump(encoder());
         member += ':';
@@ -328,9 +328,8 @@ void WorkspaceStore::mergeBalances(const std::vector<Account>& accounts, const s
 }
 
 void WorkspaceStore::removeTransactions(const std::function<bool(const Transaction&)>& test) {
-  modifyTransactions({}, [&](std::vector<Transaction>& transactions) {
-    std::erase_if(transactions, test);
-  });
+  modifyTransactions(
+      {}, [&](std::vector<Transaction>& transactions) { std::erase_if(transactions, test); });
 }
 
 void WorkspaceStore::replaceBalances(const std::vector<BalancePoint>& balances) {

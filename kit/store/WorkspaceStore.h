@@ -85,8 +85,7 @@ class WorkspaceStore {
   // (the body's unchanged). A body that changes nothing still rewrites the file.
   Workspace modifyWorkspace(Workspace missing, const std::function<void(Workspace&)>& body);
   std::vector<Transaction> modifyTransactions(
-      std::vector<Transaction> missing,
-      const std::function<void(std::vector<Transaction>&)>& body);
+      std::vector<Transaction> missing, const std::function<void(std::vector<Transaction>&)>& body);
   TransactionEdits modifyEdits(TransactionEdits missing,
                                const std::function<void(TransactionEdits&)>& body);
   std::vector<BalancePoint> modifyBalances(
@@ -156,8 +155,8 @@ class WorkspaceStore {
   void readModifyWrite(File file,
                        const std::function<std::string(const std::optional<std::string>&)>& change);
   template <class Value, class Decode, class Encode>
-  Value modify(File file, Value missing, const std::function<void(Value&)>& body,
-               Decode decode, Encode encode);
+  Value modify(File file, Value missing, const std::function<void(Value&)>& body, Decode decode,
+               Encode encode);
 
   const std::filesystem::path folder_;
   std::mutex mutex_;  // serialises this object's read-modify-writes

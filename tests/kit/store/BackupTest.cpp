@@ -98,7 +98,8 @@ TEST(Backup, AnEmptyFolderMakesABackupOfTheDefaults) {
 
   // Indented, keys sorted; nothing was written to the store.
   EXPECT_EQ(bytes, Json::parse(bytes).dump({.pretty = true}));
-  EXPECT_EQ(bytes.rfind("{\n  \"app\": \"Vellamor\",\n  \"balances\": [],\n  \"createdAt\": ", 0), 0u);
+  EXPECT_EQ(bytes.rfind("{\n  \"app\": \"Vellamor\",\n  \"balances\": [],\n  \"createdAt\": ", 0),
+            0u);
   EXPECT_FALSE(fs::exists(store.path(File::workspace)));
 }
 

@@ -22,7 +22,8 @@ constexpr const char* header =
 
 Workspace smallWorkspace() {
   Workspace workspace;
-  workspace.groups = {{"essentials", "Essentials"}, {"income", "Income"}, {"transfers", "Transfers"}};
+  workspace.groups = {
+      {"essentials", "Essentials"}, {"income", "Income"}, {"transfers", "Transfers"}};
   const auto category = [](std::string id, std::string name, std::string group, CategoryKind kind) {
     Category c;
     c.id = std::move(id);

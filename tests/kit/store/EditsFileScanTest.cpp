@@ -33,9 +33,16 @@ std::string splice(const std::string& text, const EditSpot& spot, const Transact
 // Edits with every field and the strings the writer has to escape.
 TransactionEdits awkwardEdits() {
   const std::vector<std::string> texts = {
-      "plain",         "quote \" inside",  "back\\slash",        "slash / stays",
-      "tab\tand\nnl",  "bell \x07 and \x1f", "caf\xC3\xA9 \xE2\x98\x95", "",
-      "\x7f delete",   "nul \x00 byte",
+      "plain",
+      "quote \" inside",
+      "back\\slash",
+      "slash / stays",
+      "tab\tand\nnl",
+      "bell \x07 and \x1f",
+      "caf\xC3\xA9 \xE2\x98\x95",
+      "",
+      "\x7f delete",
+      "nul \x00 byte",
   };
   TransactionEdits edits;
   std::mt19937 random(7);
@@ -70,9 +77,10 @@ TEST(EditsFileScan, SplicingOneEditGivesWhatAFullRewriteGives) {
   changed.note = "new \\ note\n";
   changed.tags = std::vector<std::string>{"x", "y"};
 
-  const std::vector<std::string> targets = {"T1000", "T1007", "T1273",  // existing: first, second, last
-                                            "A",     "T1001", "T2",     // new: first, middle, last
-                                            "T1000 "};
+  const std::vector<std::string> targets = {
+      "T1000", "T1007", "T1273",  // existing: first, second, last
+      "A",     "T1001", "T2",     // new: first, middle, last
+      "T1000 "};
   for (const std::string& id : targets) {
     SCOPED_TRACE(id);
     const std::optional<EditSpot> spot = findEditInStoreForm(text, id);
@@ -132,8 +140,8 @@ TEST(EditsFileScan, RefusesAnythingButTheStoreForm) {
       {"trailing line feed", good + "\n"},
       {"text after the value", good + "{}"},
       {"byte order mark", "\xEF\xBB\xBF" + good},
-      {"keys out of order", with(R"("device":"Mac","transactionID":"a")",
-                                 R"("transactionID":"a","device":"Mac")")},
+      {"keys out of order",
+       with(R"("device":"Mac","transactionID":"a")", R"("transactionID":"a","device":"Mac")")},
       {"repeated key", with(R"("device":"Mac")", R"("device":"Mac","device":"Mac")")},
       {"unknown key", with(R"("device":"Mac")", R"("colour":"red","device":"Mac")")},
       {"null value", with(R"("device":"Mac")", R"("categoryID":null,"device":"Mac")")},
@@ -147,18 +155,22 @@ TEST(EditsFileScan, RefusesAnythingButTheStoreForm) {
       {"invalid UTF-8", with(R"("Mac")", "\"M\xC3\"")},
       {"date with an offset", with("10:00:00Z", "10:00:00+00:00")},
       {"date with a fraction", with("10:00:00Z", "10:00:00.5Z")},
-      {"member keys unsorted", R"({"b":{"device":"M","transactionID":"b","updatedAt":"2026-03-01T10:00:00Z"},)"
-                               R"("a":{"device":"M","transactionID":"a","updatedAt":"2026-03-01T10:00:00Z"}})"},
+      {"member keys unsorted",
+       R"({"b":{"device":"M","transactionID":"b","updatedAt":"2026-03-01T10:00:00Z"},)"
+       R"("a":{"device":"M","transactionID":"a","updatedAt":"2026-03-01T10:00:00Z"}})"},
       {"repeated member", good.substr(0, good.size() - 1) + "," + good.substr(1)},
       {"escaped member key", with(R"({"a":)", R"({"\u0061":)")},
-      {"amount with exponent", with(R"("device":"Mac")",
-                                    R"("device":"Mac","splits":[{"amount":1e2,"categoryID":"c","id":"s"}])")},
-      {"amount negative zero", with(R"("device":"Mac")",
-                                    R"("device":"Mac","splits":[{"amount":-0,"categoryID":"c","id":"s"}])")},
-      {"amount not JSON", with(R"("device":"Mac")",
-                               R"("device":"Mac","splits":[{"amount":.5,"categoryID":"c","id":"s"}])")},
-      {"split without its id", with(R"("device":"Mac")",
-                                    R"("device":"Mac","splits":[{"amount":1,"categoryID":"c"}])")},
+      {"amount with exponent",
+       with(R"("device":"Mac")",
+            R"("device":"Mac","splits":[{"amount":1e2,"categoryID":"c","id":"s"}])")},
+      {"amount negative zero",
+       with(R"("device":"Mac")",
+            R"("device":"Mac","splits":[{"amount":-0,"categoryID":"c","id":"s"}])")},
+      {"amount not JSON",
+       with(R"("device":"Mac")",
+            R"("device":"Mac","splits":[{"amount":.5,"categoryID":"c","id":"s"}])")},
+      {"split without its id",
+       with(R"("device":"Mac")", R"("device":"Mac","splits":[{"amount":1,"categoryID":"c"}])")},
       {"tags holding a number", with(R"("device":"Mac")", R"("device":"Mac","tags":[1])")},
       {"unterminated", good.substr(0, good.size() - 1)},
   };

@@ -5,10 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <fmt/format.h>
 #include <random>
 #include <string>
 #include <thread>
@@ -205,8 +205,7 @@ TEST(StoreConcurrency, AWriterKilledMidWriteLeavesTheOldOrTheNewFile) {
   }
   // Interrupted writes left temporary files behind; the last write cleared them.
   for (const auto& entry : fs::directory_iterator(temp.path())) {
-    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
-        << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   }
 }
 

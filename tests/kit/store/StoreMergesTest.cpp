@@ -52,41 +52,101 @@ TEST(MergeTransactions, Scenarios) {
       {"same id, amount changed", {coffee}, {coffeeDearer}, {"A"}, 0, 1, {}},
       {"same id, only importedAt changed", {coffee}, {coffeeRepulled}, {"A"}, 0, 1, {}},
       {"new id appended", {coffee}, {txn("B", "2026-03-02", "-1")}, {"B", "A"}, 1, 0, {}},
-      {"posted 5 days after pending", {pending}, {posted("2026-03-06")}, {"T"}, 0, 1,
-       {{"P", "T"}}},
+      {"posted 5 days after pending", {pending}, {posted("2026-03-06")}, {"T"}, 0, 1, {{"P", "T"}}},
       {"posted 6 days after pending", {pending}, {posted("2026-03-07")}, {"T", "P"}, 1, 0, {}},
-      {"posted 5 days before pending", {pending}, {posted("2026-02-24")}, {"T"}, 0, 1,
+      {"posted 5 days before pending",
+       {pending},
+       {posted("2026-02-24")},
+       {"T"},
+       0,
+       1,
        {{"P", "T"}}},
       {"posted 6 days before pending", {pending}, {posted("2026-02-23")}, {"P", "T"}, 1, 0, {}},
-      {"description differs in case within 8 characters", {pending},
-       {posted("2026-03-02", "Amazon MKTPL*123")}, {"T", "P"}, 1, 0, {}},
-      {"other account", {pending}, {posted("2026-03-02", "AMAZON MKTPL*1", "-12.00", "acct-2")},
-       {"T", "P"}, 1, 0, {}},
-      {"other amount", {pending}, {posted("2026-03-02", "AMAZON MKTPL*1", "-12.01")},
-       {"T", "P"}, 1, 0, {}},
-      {"amount equal in value", {pending}, {posted("2026-03-02", "AMAZON MKTPL*1", "-12")},
-       {"T"}, 0, 1, {{"P", "T"}}},
-      {"short description equal", {txn("P", "2026-03-01", "-3", "UBER", true)},
-       {txn("T", "2026-03-02", "-3", "UBER")}, {"T"}, 0, 1, {{"P", "T"}}},
-      {"short description against a longer one", {txn("P", "2026-03-01", "-3", "UBER", true)},
-       {txn("T", "2026-03-02", "-3", "UBER TRIP")}, {"T", "P"}, 1, 0, {}},
+      {"description differs in case within 8 characters",
+       {pending},
+       {posted("2026-03-02", "Amazon MKTPL*123")},
+       {"T", "P"},
+       1,
+       0,
+       {}},
+      {"other account",
+       {pending},
+       {posted("2026-03-02", "AMAZON MKTPL*1", "-12.00", "acct-2")},
+       {"T", "P"},
+       1,
+       0,
+       {}},
+      {"other amount",
+       {pending},
+       {posted("2026-03-02", "AMAZON MKTPL*1", "-12.01")},
+       {"T", "P"},
+       1,
+       0,
+       {}},
+      {"amount equal in value",
+       {pending},
+       {posted("2026-03-02", "AMAZON MKTPL*1", "-12")},
+       {"T"},
+       0,
+       1,
+       {{"P", "T"}}},
+      {"short description equal",
+       {txn("P", "2026-03-01", "-3", "UBER", true)},
+       {txn("T", "2026-03-02", "-3", "UBER")},
+       {"T"},
+       0,
+       1,
+       {{"P", "T"}}},
+      {"short description against a longer one",
+       {txn("P", "2026-03-01", "-3", "UBER", true)},
+       {txn("T", "2026-03-02", "-3", "UBER TRIP")},
+       {"T", "P"},
+       1,
+       0,
+       {}},
       {"a day that does not parse counts as 0 days apart",
-       {txn("P", "someday", "-12.00", "AMAZON MKTPL", true)}, {posted("2026-03-20")}, {"T"}, 0,
-       1, {{"P", "T"}}},
+       {txn("P", "someday", "-12.00", "AMAZON MKTPL", true)},
+       {posted("2026-03-20")},
+       {"T"},
+       0,
+       1,
+       {{"P", "T"}}},
       {"the first matching pending in stored order",
        {txn("P2", "2026-03-02", "-12.00", "AMAZON MKTPL*2", true),
         txn("P1", "2026-03-01", "-12.00", "AMAZON MKTPL*1", true)},
-       {posted("2026-03-03")}, {"T", "P1"}, 0, 1, {{"P2", "T"}}},
-      {"a pending incoming transaction never replaces", {pending},
-       {txn("Q", "2026-03-02", "-12.00", "AMAZON MKTPL*123", true)}, {"Q", "P"}, 1, 0, {}},
+       {posted("2026-03-03")},
+       {"T", "P1"},
+       0,
+       1,
+       {{"P2", "T"}}},
+      {"a pending incoming transaction never replaces",
+       {pending},
+       {txn("Q", "2026-03-02", "-12.00", "AMAZON MKTPL*123", true)},
+       {"Q", "P"},
+       1,
+       0,
+       {}},
       {"pending and posted form in one pull",
        {},
        {txn("P", "2026-03-01", "-12.00", "AMAZON MKTPL*123", true), posted("2026-03-03")},
-       {"T"}, 1, 1, {{"P", "T"}}},
-      {"pending posted under the same id", {pending},
-       {txn("P", "2026-03-02", "-12.00", "AMAZON MKTPL*123", false)}, {"P"}, 0, 1, {}},
-      {"equal days sort by id, greatest first", {txn("b", "2026-03-01", "-1")},
-       {txn("c", "2026-03-01", "-1"), txn("a", "2026-03-01", "-1")}, {"c", "b", "a"}, 2, 0, {}},
+       {"T"},
+       1,
+       1,
+       {{"P", "T"}}},
+      {"pending posted under the same id",
+       {pending},
+       {txn("P", "2026-03-02", "-12.00", "AMAZON MKTPL*123", false)},
+       {"P"},
+       0,
+       1,
+       {}},
+      {"equal days sort by id, greatest first",
+       {txn("b", "2026-03-01", "-1")},
+       {txn("c", "2026-03-01", "-1"), txn("a", "2026-03-01", "-1")},
+       {"c", "b", "a"},
+       2,
+       0,
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -103,8 +163,8 @@ TEST(MergeTransactions, Scenarios) {
 TEST(MergeTransactions, AReplacementKeepsTheRightImportTime) {
   // By id: the stored import time stays, everything else is the incoming transaction's.
   std::vector<Transaction> stored = {txn("A", "2026-03-01", "-5.00")};
-  Transaction changed = txn("A", "2026-03-02", "-6.00", "COFFEE", false, "acct-1",
-                            "2026-03-09T00:00:00Z");
+  Transaction changed =
+      txn("A", "2026-03-02", "-6.00", "COFFEE", false, "acct-1", "2026-03-09T00:00:00Z");
   changed.payee = "Blue Bottle";
   mergeTransactions(stored, {changed});
   Transaction expected = changed;
@@ -113,8 +173,8 @@ TEST(MergeTransactions, AReplacementKeepsTheRightImportTime) {
 
   // Pending to posted: the posted transaction comes in whole, with its own import time.
   stored = {txn("P", "2026-03-01", "-12.00", "AMAZON MKTPL*123", true)};
-  const Transaction posted = txn("T", "2026-03-03", "-12.00", "AMAZON MKTPL*9", false, "acct-1",
-                                 "2026-03-10T00:00:00Z");
+  const Transaction posted =
+      txn("T", "2026-03-03", "-12.00", "AMAZON MKTPL*9", false, "acct-1", "2026-03-10T00:00:00Z");
   mergeTransactions(stored, {posted});
   EXPECT_EQ(stored, std::vector<Transaction>{posted});
 }
@@ -157,8 +217,9 @@ TEST(MergeTransactions, DescriptionStarts) {
       {"short against longer", "UBER", "UBER EATS", false},
       {"empty against empty", "", "", true},
       {"accents composed or not", "CAF\xC3\x89 ROMA 1", "CAFE\xCC\x81 ROMA 2", true},
-      {"eight emoji then different", "\xE2\x98\x95\xE2\x98\x95\xE2\x98\x95\xE2\x98\x95"
-                                     "\xE2\x98\x95\xE2\x98\x95\xE2\x98\x95\xE2\x98\x95X",
+      {"eight emoji then different",
+       "\xE2\x98\x95\xE2\x98\x95\xE2\x98\x95\xE2\x98\x95"
+       "\xE2\x98\x95\xE2\x98\x95\xE2\x98\x95\xE2\x98\x95X",
        "\xE2\x98\x95\xE2\x98\x95\xE2\x98\x95\xE2\x98\x95"
        "\xE2\x98\x95\xE2\x98\x95\xE2\x98\x95\xE2\x98\x95Y",
        true},
@@ -206,7 +267,9 @@ TEST(MergeEdits, Scenarios) {
       {"one second later sets its fields and keeps the others", {secondLater}, 1, {merged}},
       {"an earlier edit is ignored", {earlier}, 0, {stored}},
       {"an edit of another transaction is added unchanged", {other}, 1, {stored, other}},
-      {"later edits compare with the result of earlier ones", {secondLater, sameTime, latest}, 2,
+      {"later edits compare with the result of earlier ones",
+       {secondLater, sameTime, latest},
+       2,
        {mergedTwice}},
   };
   for (const auto& c : cases) {
@@ -272,8 +335,8 @@ TEST(StoreMerges, AnEditOfAPendingChargeSurvivesItsPosting) {
 TEST(StoreMerges, RemoveAndReplace) {
   TempFolder temp;
   WorkspaceStore store(temp.path());
-  store.mergeTransactions({txn("a", "2026-03-03", "-1"), txn("b", "2026-03-02", "-2"),
-                           txn("c", "2026-03-01", "-3")});
+  store.mergeTransactions(
+      {txn("a", "2026-03-03", "-1"), txn("b", "2026-03-02", "-2"), txn("c", "2026-03-01", "-3")});
   store.removeTransactions([](const Transaction& t) { return t.id == "b"; });
   EXPECT_EQ(idsOf(store.loadTransactions()), (std::vector<std::string>{"a", "c"}));
 

@@ -149,8 +149,7 @@ TEST(WorkspaceStore, AnUnreadableFileBlocksWritesAndStaysAsItWas) {
         ADD_FAILURE() << "expected an error";
       } catch (const VellamorError& error) {
         EXPECT_EQ(error.kind(), VellamorError::Kind::invalid);
-        EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos)
-            << error.what();
+        EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
       }
     };
     bool bodyRan = false;
@@ -204,7 +203,8 @@ TEST(WorkspaceStore, AFailingBodyWritesNothingAndFreesTheLock) {
 TEST(WorkspaceStore, AWriteThatStartedFromTheDefaultNeverReplacesAFileThatAppeared) {
   TempFolder temp;
   WorkspaceStore store(temp.path());
-  const std::string handMade = R"({"x":{"transactionID":"x","updatedAt":"2026-01-01T00:00:00Z","device":"Mac"}})";
+  const std::string handMade =
+      R"({"x":{"transactionID":"x","updatedAt":"2026-01-01T00:00:00Z","device":"Mac"}})";
   try {
     store.modifyEdits({}, [&](TransactionEdits& edits) {
       EXPECT_TRUE(edits.empty());
@@ -323,9 +323,10 @@ TEST(WorkspaceStore, UpdateEditWhoseBodyFailsStoresNothing) {
   WorkspaceStore store(temp.path());
   store.updateEdit("a", [](TransactionEdit& e) { e.reviewed = true; });
   const std::string before = readText(store.path(File::edits));
-  EXPECT_THROW(store.updateEdit("b", [](TransactionEdit&) {
-    throw VellamorError::invalid("There's no category with that ID.");
-  }),
+  EXPECT_THROW(store.updateEdit("b",
+                                [](TransactionEdit&) {
+                                  throw VellamorError::invalid("There's no category with that ID.");
+                                }),
                VellamorError);
   EXPECT_EQ(readText(store.path(File::edits)), before);
 }
@@ -340,7 +341,8 @@ TEST(WorkspaceStore, LastModifiedIsTheLatestOfTheFourFiles) {
   store.update([](Workspace&) {});
   const auto first = store.lastModified();
   ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(*first, std::chrono::file_clock::to_sys(fs::last_write_time(store.path(File::workspace))));
+  EXPECT_EQ(*first,
+            std::chrono::file_clock::to_sys(fs::last_write_time(store.path(File::workspace))));
 
   // Another store object (as another process would) writes a second file later.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -401,9 +403,8 @@ TEST(WorkspaceStore, DefaultFolder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
-    testing::ScopedEnvironment env{{"VELLAMOR_WORKSPACE", c.workspace},
-                                   {"XDG_DATA_HOME", c.dataHome},
-                                   {"HOME", c.home}};
+    testing::ScopedEnvironment env{
+        {"VELLAMOR_WORKSPACE", c.workspace}, {"XDG_DATA_HOME", c.dataHome}, {"HOME", c.home}};
     EXPECT_EQ(WorkspaceStore::defaultFolder(), c.expected);
   }
 
