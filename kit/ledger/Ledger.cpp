@@ -22,12 +22,11 @@ std::size_t textHash(std::string_view text) noexcept {
   return std::hash<std::string_view>{}(text);
 }
 
-// The entry of one transaction given its first matching rule (or none) and its edit (or
-// none). The built-in name and guess are computed only when no later layer replaces them.
-LedgerEntry resolveWith(Transaction&& transaction, const Rule* rule,
-                        const TransactionEdit* edit) {
-  LedgerEntry entry;
-
+// Fills a default-constructed entry from one transaction, its first matching rule (or
+// none) and its edit (or none). The built-in name and guess are computed only when no
+// later layer replaces them.
+void resolveInto(LedgerEntry& entry, Transaction&& transaction, const Rule* rule,
+                 const TransactionEdit* edit) {
   if (edit && edit->name && !edit->name->empty()) {
     entry.name = *edit->name;
   } else if (rule && rule->rename && !rule->rename->empty()) {
@@ -63,7 +62,69 @@ LedgerEntry resolveWith(Transaction&& transaction, const Rule* rule,
   }
 
   entry.transaction = std::move(transaction);
-  return entry;
+}
+
+// The first eight bytes of a text as a big-endian number (zero-padded): numbers compare as
+// the texts' first eight bytes do.
+std::uint64_t prefixKey(std::string_view text) noexcept {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+  }
+  return key;
+}
+
+// Whether a day is shaped "dddd-dd-dd" (digits, not necessarily a real date).
+bool dayShaped(const std::string& day) noexcept {
+  if (day.size() != 10 || day[4] != '-' || day[7] != '-') return false;
+  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (day[i] < '0' || day[i] > '9') return false;
+  }
+  return true;
+}
+
+// Sorts positions of `transactions` into ledger order (stable). When every day has the
+// day-key shape, its digits and the id's first bytes are packed into a small key sorted
+// in place, so most comparisons never leave the key array.
+void sortIntoLedgerOrder(const std::vector<Transaction>& transactions,
+                         std::vector<std::uint32_t>& order) {
+  const auto newer = [&](std::uint32_t a, std::uint32_t b) {
+    return Transaction::isNewer(transactions[a], transactions[b]);
+  };
+  // Stored files are often in ledger order already; checking is linear.
+  if (std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return newer(b, a);
+      }) == order.end()) {
+    return;
+  }
+  const bool shaped = std::all_of(order.begin(), order.end(), [&](std::uint32_t i) {
+    return dayShaped(transactions[i].day);
+  });
+  if (!shaped) {
+    std::stable_sort(order.begin(), order.end(), newer);
+    return;
+  }
+  struct Key {
+    std::uint32_t day;  // yyyyMMdd: orders shaped days as their text does
+    std::uint32_t index;
+    std::uint64_t id;   // first eight bytes of the id
+  };
+  std::vector<Key> keys;
+  keys.reserve(order.size());
+  for (const std::uint32_t i : order) {
+    const std::string& day = transactions[i].day;
+    std::uint32_t number = 0;
+    for (const char c : day) {
+      if (c != '-') number = number * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    keys.push_back({number, i, prefixKey(transactions[i].id)});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.day != b.day) return a.day > b.day;
+    if (a.id != b.id) return a.id > b.id;
+    return transactions[a.index].id > transactions[b.index].id;
+  });
+  for (std::size_t k = 0; k < keys.size(); ++k) order[k] = keys[k].index;
 }
 
 // What the construction needs to know about one account id.
@@ -108,17 +169,10 @@ Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
     order.push_back(static_cast<std::uint32_t>(i));
   }
 
-  // Ledger order. Stored files are usually in it already; checking first is linear.
-  const auto newer = [&](std::uint32_t a, std::uint32_t b) {
-    return Transaction::isNewer(transactions[a], transactions[b]);
-  };
-  if (std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return newer(b, a);
-      }) != order.end()) {
-    std::stable_sort(order.begin(), order.end(), newer);
-  }
+  sortIntoLedgerOrder(transactions, order);
 
   const RuleMatcher rules(workspace_.rules);
+  std::string scratch;
   entries_.reserve(order.size());
   for (const std::uint32_t i : order) {
     Transaction& transaction = transactions[i];
@@ -127,8 +181,8 @@ Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
       auto found = edits.find(transaction.id);
       if (found != edits.end()) edit = &found->second;
     }
-    const Rule* rule = rules.firstMatch(transaction);
-    entries_.push_back(resolveWith(std::move(transaction), rule, edit));
+    const Rule* rule = rules.firstMatch(transaction, scratch);
+    resolveInto(entries_.emplace_back(), std::move(transaction), rule, edit);
   }
 
   entries_ = pairTransfers(std::move(entries_), workspace_);
@@ -197,7 +251,9 @@ LedgerEntry Ledger::resolve(Transaction transaction, const std::vector<Rule>& ru
                             const TransactionEdit* edit) {
   const RuleMatcher matcher(rules);
   const Rule* rule = matcher.firstMatch(transaction);
-  return resolveWith(std::move(transaction), rule, edit);
+  LedgerEntry entry;
+  resolveInto(entry, std::move(transaction), rule, edit);
+  return entry;
 }
 
 std::string Ledger::recurringKey(std::string_view name) {

@@ -1,8 +1,9 @@
 #include "kit/ledger/RuleMatcher.h"
 
+#include <cstring>
+
 #include "kit/ledger/Ledger.h"
 #include "kit/ledger/TextMatch.h"
-#include "kit/model/UnicodeText.h"
 
 namespace vellamor {
 
@@ -19,53 +20,70 @@ bool passesBoundsAndAccount(const Rule& rule, const Transaction& transaction) {
   return true;
 }
 
-// "description payee", lower-cased as a whole: the match text may span the joining space.
-std::string searchedText(const Transaction& transaction) {
-  std::string text;
-  const std::size_t payeeSize = transaction.payee ? transaction.payee->size() : 0;
-  text.reserve(transaction.description.size() + 1 + payeeSize);
-  text += transaction.description;
-  text += ' ';
-  if (transaction.payee) text += *transaction.payee;
-  if (unicode::isAscii(text)) {
-    for (char& c : text) {
+}  // namespace
+
+void ruleSearchText(const Transaction& transaction, std::string& out) {
+  // Joined first and lowered as a whole, so the match text may span the joining space.
+  out.assign(transaction.description);
+  out += ' ';
+  if (transaction.payee) out += *transaction.payee;
+  if (ledgertext::isAscii(out)) {
+    for (char& c : out) {
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
     }
-    return text;
+  } else {
+    out = ledgertext::lowered(out);
   }
-  return ledgertext::lowered(text);
 }
-
-}  // namespace
 
 RuleMatcher::RuleMatcher(const std::vector<Rule>& rules) {
   rules_.reserve(rules.size());
   for (const Rule& rule : rules) {
     if (!rule.enabled || rule.matchText.empty()) continue;  // can never match
-    rules_.push_back({&rule, ledgertext::lowered(rule.matchText)});
+    const bool filtered = rule.accountID || rule.minAmount || rule.maxAmount;
+    rules_.push_back({&rule, ledgertext::lowered(rule.matchText), filtered});
+  }
+  for (std::uint32_t i = 0; i < rules_.size(); ++i) {
+    byFirstByte_[static_cast<unsigned char>(rules_[i].needle.front())].push_back(i);
   }
 }
 
-const Rule* RuleMatcher::firstMatch(const Transaction& transaction) const {
+const Rule* RuleMatcher::firstMatch(const Transaction& transaction, std::string& text) const {
   if (rules_.empty()) return nullptr;
-  std::string text;
-  bool haveText = false;
-  for (const Prepared& prepared : rules_) {
-    if (!passesBoundsAndAccount(*prepared.rule, transaction)) continue;
-    if (!haveText) {
-      text = searchedText(transaction);
-      haveText = true;
+  ruleSearchText(transaction, text);
+
+  // One pass over the text: at each position try the rules whose needle starts with that
+  // byte and that come before the best match so far.
+  std::uint32_t best = static_cast<std::uint32_t>(rules_.size());
+  const std::size_t size = text.size();
+  for (std::size_t at = 0; at < size && best > 0; ++at) {
+    for (const std::uint32_t i : byFirstByte_[static_cast<unsigned char>(text[at])]) {
+      if (i >= best) break;
+      const Prepared& prepared = rules_[i];
+      const std::string& needle = prepared.needle;
+      if (needle.size() > size - at ||
+          std::memcmp(text.data() + at, needle.data(), needle.size()) != 0) {
+        continue;
+      }
+      if (prepared.filtered && !passesBoundsAndAccount(*prepared.rule, transaction)) continue;
+      best = i;
+      break;
     }
-    if (text.find(prepared.needle) != std::string::npos) return prepared.rule;
   }
-  return nullptr;
+  return best < rules_.size() ? rules_[best].rule : nullptr;
+}
+
+const Rule* RuleMatcher::firstMatch(const Transaction& transaction) const {
+  std::string text;
+  return firstMatch(transaction, text);
 }
 
 bool matches(const Rule& rule, const Transaction& transaction) {
   if (!rule.enabled || rule.matchText.empty()) return false;
   if (!passesBoundsAndAccount(rule, transaction)) return false;
-  return searchedText(transaction).find(ledgertext::lowered(rule.matchText)) !=
-         std::string::npos;
+  std::string text;
+  ruleSearchText(transaction, text);
+  return text.find(ledgertext::lowered(rule.matchText)) != std::string::npos;
 }
 
 }  // namespace vellamor

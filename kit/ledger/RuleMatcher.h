@@ -1,9 +1,12 @@
 // RuleMatcher: the workspace's rules prepared once per ledger build, so that matching a
-// transaction lower-cases its text at most once and each rule's match text never again.
-// Holds pointers into the rules it was made from; they must outlive it. Immutable after
-// construction; safe to share between threads.
+// transaction lower-cases its text at most once, each rule's match text never again, and
+// the text is scanned once for all rules instead of once per rule. Holds pointers into
+// the rules it was made from; they must outlive it. Immutable after construction; safe to
+// share between threads.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,16 +20,24 @@ class RuleMatcher {
   explicit RuleMatcher(const std::vector<Rule>& rules);
 
   // The first rule, in the given order, that matches (see matches() in Ledger.h);
-  // nullptr when none does.
+  // nullptr when none does. `scratch` is working space, reused across calls to save
+  // allocations.
+  const Rule* firstMatch(const Transaction& transaction, std::string& scratch) const;
   const Rule* firstMatch(const Transaction& transaction) const;
 
  private:
   struct Prepared {
     const Rule* rule;
-    std::string needle;  // the lower-cased match text
+    std::string needle;  // the lower-cased match text, never empty
+    bool filtered;       // has amount bounds or an account
   };
-  // Only rules that can match at all: enabled, with a match text.
+  // Only rules that can match at all (enabled, with a match text), in rule order.
   std::vector<Prepared> rules_;
+  // Positions in rules_ by the first byte of their needle, ascending.
+  std::array<std::vector<std::uint32_t>, 256> byFirstByte_;
 };
+
+// The text rules search: "description payee" lower-cased as a whole, written to `out`.
+void ruleSearchText(const Transaction& transaction, std::string& out);
 
 }  // namespace vellamor

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "kit/ledger/Ledger.h"
@@ -35,10 +36,10 @@ class AmountMatcher {
   bool matches(const Decimal& amount) {
     if (!possible_) return false;
     const Decimal size = amount.magnitude();
-    if (asciiDigits_ && !queryDigits_.empty() && size.exponent() >= -2) {
-      std::string digits = size.rounded(2).toString();
-      digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-      if (digits.find(queryDigits_) == std::string::npos) return false;
+    if (asciiDigits_ && !queryDigits_.empty()) {
+      char buffer[48];
+      const auto digits = centDigits(size, buffer);
+      if (digits && digits->find(queryDigits_) == std::string_view::npos) return false;
     }
     auto [memo, inserted] = seen_.try_emplace(size, false);
     if (inserted) {
@@ -49,6 +50,27 @@ class AmountMatcher {
   }
 
  private:
+  // The digits of an amount shown with cents: its integer digits and two decimals ("005"
+  // for 0.05), written into `buffer` without allocating. Nothing for an amount with more
+  // than two decimals, a positive exponent or over 36 digits, which go unfiltered.
+  static std::optional<std::string_view> centDigits(const Decimal& size, char (&buffer)[48]) {
+    __extension__ using Wide = unsigned __int128;
+    static constexpr Wide limit = static_cast<Wide>(1'000'000'000'000'000'000ULL) *
+                                  static_cast<Wide>(1'000'000'000'000'000'000ULL);  // 10^36
+    const int exponent = size.exponent();
+    if (exponent < -2 || exponent > 0 || size.isNegative()) return std::nullopt;
+    Wide value = static_cast<Wide>(size.coefficient());
+    if (value >= limit) return std::nullopt;
+    for (int e = exponent + 2; e > 0; --e) value *= 10;
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
+    do {
+      *--p = static_cast<char>('0' + static_cast<int>(value % 10));
+      value /= 10;
+    } while (value != 0 || end - p < 3);
+    return std::string_view(p, static_cast<std::size_t>(end - p));
+  }
+
   // Whether every UTF-8 character of `text` occurs in `pool`.
   static bool allCharactersIn(std::string_view text, std::string_view pool) {
     for (std::size_t i = 0; i < text.size();) {
@@ -74,43 +96,46 @@ class AmountMatcher {
 
 std::vector<const LedgerEntry*> Ledger::search(std::string_view text,
                                                const SearchFilter& filter) const {
-  const std::string query = ledgertext::lowered(ledgertext::trimmedBlanks(text));
+  const ledgertext::LoweredFinder query(ledgertext::lowered(ledgertext::trimmedBlanks(text)));
 
-  // Category names are lowered at most once per search.
-  std::vector<std::string> categoryNames;
-  std::vector<bool> categoryNamed;
+  // The ids whose category name (the first category with the id) holds the query: few
+  // or none, so entries are tested against them instead of looking their category up.
+  std::vector<std::string_view> namedIDs;
+  if (!query.needle().empty()) {
+    for (const auto& [id, position] : categoryIndex_) {
+      if (query.foundIn(workspace_.categories[position].name)) namedIDs.push_back(id);
+    }
+  }
   std::optional<AmountMatcher> amounts;
+  std::string joined;  // the entry's tags; reused to save an allocation per entry
   const auto textMatches = [&](const LedgerEntry& entry) {
-    if (ledgertext::containsLowered(entry.name, query)) return true;
-    if (ledgertext::containsLowered(entry.transaction.description, query)) return true;
-    if (entry.note && ledgertext::containsLowered(*entry.note, query)) return true;
-    if (const auto found = categoryIndex_.find(entry.categoryID);
-        found != categoryIndex_.end()) {
-      if (categoryNames.empty()) {
-        categoryNames.resize(workspace_.categories.size());
-        categoryNamed.resize(workspace_.categories.size(), false);
-      }
-      const std::uint32_t i = found->second;
-      if (!categoryNamed[i]) {
-        categoryNames[i] = ledgertext::lowered(workspace_.categories[i].name);
-        categoryNamed[i] = true;
-      }
-      if (categoryNames[i].find(query) != std::string::npos) return true;
+    if (query.foundIn(entry.name)) return true;
+    if (query.foundIn(entry.transaction.description)) return true;
+    if (entry.note && query.foundIn(*entry.note)) return true;
+    if (std::find(namedIDs.begin(), namedIDs.end(), entry.categoryID) != namedIDs.end()) {
+      return true;
     }
     if (!entry.tags.empty()) {
-      std::string joined;
+      joined.clear();
       for (std::size_t k = 0; k < entry.tags.size(); ++k) {
         if (k > 0) joined += ' ';
         joined += entry.tags[k];
       }
-      if (ledgertext::containsLowered(joined, query)) return true;
+      if (query.foundIn(joined)) return true;
     }
-    if (!amounts) amounts.emplace(query);
+    if (!amounts) amounts.emplace(query.needle());
     return amounts->matches(entry.transaction.amount);
   };
 
   std::vector<const LedgerEntry*> found;
-  for (const LedgerEntry& entry : entries_) {
+  const bool readsTexts = !query.needle().empty();
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const LedgerEntry& entry = entries_[i];
+    // The texts live apart from the entries; fetching a few entries ahead hides the wait.
+    if (readsTexts && i + 8 < entries_.size()) {
+      __builtin_prefetch(entries_[i + 8].name.data());
+      __builtin_prefetch(entries_[i + 8].transaction.description.data());
+    }
     if (filter.categoryID && entry.categoryID != *filter.categoryID &&
         std::none_of(entry.splits.begin(), entry.splits.end(), [&](const Split& split) {
           return split.categoryID == *filter.categoryID;
@@ -126,7 +151,7 @@ std::vector<const LedgerEntry*> Ledger::search(std::string_view text,
                           entry.tags.end()) {
       continue;
     }
-    if (!query.empty() && !textMatches(entry)) continue;
+    if (readsTexts && !textMatches(entry)) continue;
     found.push_back(&entry);
   }
   return found;

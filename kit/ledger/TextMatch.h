@@ -4,6 +4,7 @@
 // match alike. Pure functions, safe from any thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,26 @@ std::string lowered(std::string_view text);
 // Whether lowered(text) contains `needle`, which must itself be lowered. Pure ASCII
 // text is tested in place without allocating.
 bool containsLowered(std::string_view text, std::string_view needle);
+
+// One lower-cased needle prepared for testing many texts: what containsLowered() answers,
+// with a skip table so that ASCII texts are scanned by jumps of up to the needle's length.
+class LoweredFinder {
+ public:
+  // `needle` must already be lowered.
+  explicit LoweredFinder(std::string needle);
+
+  const std::string& needle() const noexcept { return needle_; }
+  // Whether lowered(text) contains the needle.
+  bool foundIn(std::string_view text) const;
+
+ private:
+  std::string needle_;
+  bool asciiNeedle_ = true;
+  unsigned char skip_[256];
+};
+
+// Whether every byte of `text` is ASCII.
+bool isAscii(std::string_view text) noexcept;
 
 // `text` without spaces and tabs at either end (line breaks stay).
 std::string_view trimmedBlanks(std::string_view text) noexcept;

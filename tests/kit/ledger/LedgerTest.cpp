@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -287,6 +289,35 @@ TEST(LedgerConstruction, EntriesAreInLedgerOrder) {
     std::vector<std::string> descriptions;
     for (const LedgerEntry& e : ledger.entries()) descriptions.push_back(e.transaction.description);
     EXPECT_EQ(descriptions, c.expectedDescriptions);
+  }
+}
+
+// The ledger order against a plain stable sort, on ids sharing long prefixes, repeated
+// ids, day-shaped texts that are no dates and, in one run, days of other shapes.
+TEST(LedgerConstruction, OrderAgreesWithAPlainStableSort) {
+  for (const bool oddDays : {false, true}) {
+    SCOPED_TRACE(oddDays ? "with days of other shapes" : "day-shaped days only");
+    std::mt19937 random(oddDays ? 11 : 12);
+    const char* const days[] = {"2025-03-01", "2025-03-02", "2024-12-31", "2025-13-45",
+                                "0000-00-00", "2025-03-01"};
+    const char* const odd[] = {"2025-3-1", "", "2025-03-01T00", "zz"};
+    std::vector<Transaction> given;
+    for (int i = 0; i < 2000; ++i) {
+      std::string day = days[random() % 6];
+      if (oddDays && random() % 10 == 0) day = odd[random() % 4];
+      std::string id = "TRN-0000" + std::to_string(random() % 300);
+      if (random() % 7 == 0) id = std::to_string(random() % 30);
+      given.push_back(tx(id, "x", day, "-1", "n" + std::to_string(i)));
+    }
+    std::vector<Transaction> expected = given;
+    std::stable_sort(expected.begin(), expected.end(), Transaction::isNewer);
+
+    const Ledger ledger = LedgerBuilder().account("x").add(given).build();
+    ASSERT_EQ(ledger.entries().size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(ledger.entries()[i].transaction.description, expected[i].description)
+          << "position " << i;
+    }
   }
 }
 
