@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,53 +47,55 @@ class RankCounter {
 std::string amountText(const Decimal& amount) { return Money::format(amount, true, false, "USD"); }
 
 // Flags of one merchant's charges. `members` are the merchant's spending candidates in
-// ledger order (latest day first), so the charges before a day form a suffix and the
-// charges of the window a prefix.
+// ledger order (latest day first), so the charges of the window form a prefix and the
+// charges before any day a suffix. Only the prefix is examined; the rest of the history
+// is read once for amounts (medians) and ids (a charge never counts its own copies).
 class MerchantFlagger {
  public:
   MerchantFlagger(const Ledger& ledger, const std::vector<std::uint32_t>& members,
                   bool recurringMerchant)
-      : ledger_(ledger),
-        entries_(ledger.entries()),
+      : entries_(ledger.entries()),
         members_(members),
         recurringMerchant_(recurringMerchant) {}
 
   // Appends (position, flag) for every examined charge that a test fires on.
-  void run(const std::string& cutoff,
+  // `partnerFloor` is the earliest day a twin of an examined charge can have (as text);
+  // empty when the window's days do not parse, so that every charge is looked at.
+  void run(const std::string& cutoff, const std::string& partnerFloor,
            std::vector<std::pair<std::uint32_t, Ledger::Flag>>& out) {
     const std::size_t size = members_.size();
-    const std::size_t window = static_cast<std::size_t>(
-        std::partition_point(members_.begin(), members_.end(),
-                             [&](std::uint32_t p) { return entries_[p].transaction.day >= cutoff; }) -
-        members_.begin());
-    std::vector<std::size_t> examined;
+    const std::size_t window = prefixWithDayAtLeast(cutoff);
     for (std::size_t i = 0; i < window; ++i) {
-      if (!entry(i).reviewed) examined.push_back(i);
+      if (!entry(i).reviewed) examined_.push_back(i);
     }
-    if (examined.empty()) return;
-
-    magnitudes_.resize(size);
-    for (std::size_t i = 0; i < size; ++i) magnitudes_[i] = entry(i).amount().magnitude();
-    prepareIDs();
+    if (examined_.empty()) return;
 
     // Where each examined charge's earlier charges begin: days only fall along the list.
-    std::vector<std::size_t> earlierStart(examined.size());
+    earlierStart_.resize(examined_.size());
     std::size_t start = 0;
-    for (std::size_t q = 0; q < examined.size(); ++q) {
-      const std::string& day = entry(examined[q]).transaction.day;
-      start = std::max(start, examined[q]);
+    for (std::size_t q = 0; q < examined_.size(); ++q) {
+      const std::string& day = entry(examined_[q]).transaction.day;
+      start = std::max(start, examined_[q]);
       while (start < size && entry(start).transaction.day >= day) ++start;
-      earlierStart[q] = start;
+      earlierStart_[q] = start;
     }
+    // From here on every charge is some examined charge's history.
+    historyBegin_ = earlierStart_.front();
+    magnitudes_.resize(size);
+    for (std::size_t i = examined_.front(); i < size; ++i) {
+      magnitudes_[i] = entry(i).amount().magnitude();
+    }
+    findRepeatedIDs();
+    preparePartners(prefixWithDayAtLeast(partnerFloor));
 
     struct MedianQuery {
-      std::size_t query;  // into examined
+      std::size_t query;  // into examined_
       std::size_t count;  // earlier charges
     };
     std::vector<MedianQuery> medianQueries;
-    std::vector<std::optional<Ledger::Flag>> flags(examined.size());
-    for (std::size_t q = 0; q < examined.size(); ++q) {
-      const std::size_t i = examined[q];
+    std::vector<std::optional<Ledger::Flag>> flags(examined_.size());
+    for (std::size_t q = 0; q < examined_.size(); ++q) {
+      const std::size_t i = examined_[q];
       const LedgerEntry& e = entry(i);
       const Decimal& m = magnitudes_[i];
 
@@ -107,10 +110,10 @@ class MerchantFlagger {
         }
       }
 
-      const std::size_t earlierCount = countEarlier(i, earlierStart[q]);
+      const std::size_t earlierCount = countEarlier(q);
       if (recurringMerchant_ && earlierCount > 0) {
         // The latest earlier charge: the first one in ledger order.
-        std::size_t last = earlierStart[q];
+        std::size_t last = earlierStart_[q];
         while (entry(last).id() == e.id()) ++last;
         const Decimal& p = magnitudes_[last];
         if (m - p >= 1 && m >= p * Decimal::fromParts(105, -2)) {
@@ -130,34 +133,37 @@ class MerchantFlagger {
     }
 
     if (!medianQueries.empty()) {
-      // Sweep from the oldest charge up, adding each suffix of earlier charges once.
-      std::vector<std::size_t> byMagnitude(size);
-      std::iota(byMagnitude.begin(), byMagnitude.end(), 0);
+      // Ranks of the history's sizes, then a sweep from the oldest charge up that adds each
+      // charge once and answers every query when its earlier charges are all in.
+      const std::size_t ranked = size - historyBegin_;
+      std::vector<std::size_t> byMagnitude(ranked);
+      std::iota(byMagnitude.begin(), byMagnitude.end(), historyBegin_);
       std::sort(byMagnitude.begin(), byMagnitude.end(),
                 [&](std::size_t a, std::size_t b) { return magnitudes_[a] < magnitudes_[b]; });
-      std::vector<std::size_t> rank(size);
-      for (std::size_t r = 0; r < size; ++r) rank[byMagnitude[r]] = r;
+      std::vector<std::size_t> rank(ranked);
+      for (std::size_t r = 0; r < ranked; ++r) rank[byMagnitude[r] - historyBegin_] = r;
+      const auto rankOf = [&](std::size_t i) { return rank[i - historyBegin_]; };
 
       std::sort(medianQueries.begin(), medianQueries.end(),
                 [&](const MedianQuery& a, const MedianQuery& b) {
-                  return earlierStart[a.query] > earlierStart[b.query];
+                  return earlierStart_[a.query] > earlierStart_[b.query];
                 });
-      RankCounter counter(size);
+      RankCounter counter(ranked);
       std::size_t added = size;  // members [added, size) are in the counter
       for (const MedianQuery& median : medianQueries) {
-        const std::size_t from = earlierStart[median.query];
-        while (added > from) counter.add(rank[--added], 1);
-        const std::size_t i = examined[median.query];
-        const std::vector<std::size_t>* copies = sameID(i);
+        const std::size_t from = earlierStart_[median.query];
+        while (added > from) counter.add(rankOf(--added), 1);
+        const std::size_t i = examined_[median.query];
+        const std::vector<std::size_t>* copies = repeatsOf(median.query);
         if (copies) {
           for (const std::size_t c : *copies) {
-            if (c >= from) counter.add(rank[c], -1);
+            if (c >= from) counter.add(rankOf(c), -1);
           }
         }
         const Decimal& usual = magnitudes_[byMagnitude[counter.kth(median.count / 2)]];
         if (copies) {
           for (const std::size_t c : *copies) {
-            if (c >= from) counter.add(rank[c], 1);
+            if (c >= from) counter.add(rankOf(c), 1);
           }
         }
         const LedgerEntry& e = entry(i);
@@ -171,69 +177,76 @@ class MerchantFlagger {
       }
     }
 
-    for (std::size_t q = 0; q < examined.size(); ++q) {
-      if (flags[q]) out.emplace_back(members_[examined[q]], std::move(*flags[q]));
+    for (std::size_t q = 0; q < examined_.size(); ++q) {
+      if (flags[q]) out.emplace_back(members_[examined_[q]], std::move(*flags[q]));
     }
   }
 
  private:
   const LedgerEntry& entry(std::size_t i) const { return entries_[members_[i]]; }
 
-  // Transaction ids may repeat; a charge never counts its own copies as history or twin.
-  void prepareIDs() {
-    bool unique = true;
-    for (std::size_t i = 0; i < members_.size() && unique; ++i) {
-      unique = ledger_.entry(entry(i).id()) == &entry(i);
+  // How many leading members have a day (as text) of at least `day`.
+  std::size_t prefixWithDayAtLeast(const std::string& day) const {
+    return static_cast<std::size_t>(
+        std::partition_point(members_.begin(), members_.end(),
+                             [&](std::uint32_t p) { return entries_[p].transaction.day >= day; }) -
+        members_.begin());
+  }
+
+  // Transaction ids may repeat. For each examined charge, the other members of the history
+  // with its id, found by comparing cheap fingerprints of the ids (length, first
+  // and last eight bytes) with the examined charges' and whole ids only where they agree.
+  void findRepeatedIDs() {
+    std::vector<std::pair<std::uint64_t, std::size_t>> wanted;  // fingerprint, query
+    for (std::size_t q = 0; q < examined_.size(); ++q) {
+      wanted.emplace_back(fingerprint(entry(examined_[q]).id()), q);
     }
-    if (unique) return;
-    for (std::size_t i = 0; i < members_.size(); ++i) copies_[entry(i).id()].push_back(i);
+    std::sort(wanted.begin(), wanted.end());
+    for (std::size_t i = historyBegin_; i < members_.size(); ++i) {
+      const std::string& id = entry(i).id();
+      const std::uint64_t print = fingerprint(id);
+      auto it = std::lower_bound(wanted.begin(), wanted.end(),
+                                 std::pair<std::uint64_t, std::size_t>{print, 0});
+      for (; it != wanted.end() && it->first == print; ++it) {
+        const std::size_t q = it->second;
+        if (examined_[q] != i && entry(examined_[q]).id() == id) repeats_[q].push_back(i);
+      }
+    }
   }
 
-  // The members sharing i's id (i among them), or null when its id is unique here.
-  const std::vector<std::size_t>* sameID(std::size_t i) const {
-    if (copies_.empty()) return nullptr;
-    const auto found = copies_.find(entry(i).id());
-    return found == copies_.end() || found->second.size() < 2 ? nullptr : &found->second;
+  static std::uint64_t fingerprint(const std::string& id) {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    const std::size_t n = std::min<std::size_t>(8, id.size());
+    std::memcpy(&head, id.data(), n);
+    std::memcpy(&tail, id.data() + id.size() - n, n);
+    return head ^ (tail * 0x9E3779B97F4A7C15ULL) ^ (static_cast<std::uint64_t>(id.size()) << 56);
   }
 
-  std::size_t countEarlier(std::size_t i, std::size_t from) const {
+  // The other members sharing examined charge q's id, or null when there are none.
+  const std::vector<std::size_t>* repeatsOf(std::size_t q) const {
+    if (repeats_.empty()) return nullptr;
+    const auto found = repeats_.find(q);
+    return found == repeats_.end() ? nullptr : &found->second;
+  }
+
+  // The charges before examined charge q's day, its own copies left out.
+  std::size_t countEarlier(std::size_t q) const {
+    const std::size_t from = earlierStart_[q];
     std::size_t count = members_.size() - from;
-    if (const auto* copies = sameID(i)) {
+    if (const auto* copies = repeatsOf(q)) {
       count -= static_cast<std::size_t>(
           std::count_if(copies->begin(), copies->end(), [&](std::size_t c) { return c >= from; }));
     }
     return count;
   }
 
-  // The first other charge in ledger order on the same account with the same amount within
-  // two days, neither pending. Both days must be day keys.
-  std::optional<std::size_t> duplicatePartner(std::size_t i) {
-    const LedgerEntry& e = entry(i);
-    if (e.transaction.pending) return std::nullopt;
-    const auto day = insights::dayNumber(e.transaction.day);
-    if (!day) return std::nullopt;
-    preparePartners();
-
-    // Candidates of one account and amount, in ledger order, so their days fall.
-    const auto sameCharge = [&](std::size_t a, std::size_t b) {
-      const Transaction& x = entry(a).transaction;
-      const Transaction& y = entry(b).transaction;
-      if (int c = x.accountID.compare(y.accountID); c != 0) return c < 0;
-      return x.amount < y.amount;
-    };
-    auto [first, last] = std::equal_range(partners_.begin(), partners_.end(), i, sameCharge);
-    first = std::partition_point(first, last, [&](std::size_t p) { return partnerDays_[p] > *day + 2; });
-    for (; first != last && partnerDays_[*first] >= *day - 2; ++first) {
-      if (entry(*first).id() != e.id()) return *first;
-    }
-    return std::nullopt;
-  }
-
-  void preparePartners() {
-    if (partnersReady_) return;
-    partnersReady_ = true;
-    partnerDays_.assign(members_.size(), 0);
-    for (std::size_t i = 0; i < members_.size(); ++i) {
+  // Candidates of a twin: the first `count` members (those that can lie within two days of
+  // an examined charge) that are not pending and have a day key, by account, then amount,
+  // then ledger order.
+  void preparePartners(std::size_t count) {
+    partnerDays_.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
       const Transaction& t = entry(i).transaction;
       if (t.pending) continue;
       const auto day = insights::dayNumber(t.day);
@@ -241,22 +254,45 @@ class MerchantFlagger {
       partnerDays_[i] = *day;
       partners_.push_back(i);
     }
-    std::stable_sort(partners_.begin(), partners_.end(), [&](std::size_t a, std::size_t b) {
-      const Transaction& x = entry(a).transaction;
-      const Transaction& y = entry(b).transaction;
-      if (int c = x.accountID.compare(y.accountID); c != 0) return c < 0;
-      return x.amount < y.amount;
-    });
+    std::stable_sort(partners_.begin(), partners_.end(),
+                     [&](std::size_t a, std::size_t b) { return sameCharge(a, b); });
   }
 
-  const Ledger& ledger_;
+  bool sameCharge(std::size_t a, std::size_t b) const {
+    const Transaction& x = entry(a).transaction;
+    const Transaction& y = entry(b).transaction;
+    if (int c = x.accountID.compare(y.accountID); c != 0) return c < 0;
+    return x.amount < y.amount;
+  }
+
+  // The first other charge in ledger order on the same account with the same amount within
+  // two days, neither pending. Both days must be day keys.
+  std::optional<std::size_t> duplicatePartner(std::size_t i) const {
+    const LedgerEntry& e = entry(i);
+    if (e.transaction.pending) return std::nullopt;
+    const auto day = insights::dayNumber(e.transaction.day);
+    if (!day) return std::nullopt;
+    // One account and amount form a block in ledger order, so its days fall.
+    auto [first, last] = std::equal_range(
+        partners_.begin(), partners_.end(), i,
+        [&](std::size_t a, std::size_t b) { return sameCharge(a, b); });
+    first = std::partition_point(first, last,
+                                 [&](std::size_t p) { return partnerDays_[p] > *day + 2; });
+    for (; first != last && partnerDays_[*first] >= *day - 2; ++first) {
+      if (entry(*first).id() != e.id()) return *first;
+    }
+    return std::nullopt;
+  }
+
   const std::vector<LedgerEntry>& entries_;
   const std::vector<std::uint32_t>& members_;
   const bool recurringMerchant_;
-  std::vector<Decimal> magnitudes_;
-  std::unordered_map<std::string_view, std::vector<std::size_t>> copies_;
-  bool partnersReady_ = false;
-  std::vector<std::size_t> partners_;  // not pending, dated; by account, amount, ledger order
+  std::vector<std::size_t> examined_;      // members in the window, not reviewed
+  std::vector<std::size_t> earlierStart_;  // per examined charge
+  std::size_t historyBegin_ = 0;           // the first member that is some charge's history
+  std::vector<Decimal> magnitudes_;        // set from the first examined member on
+  std::unordered_map<std::size_t, std::vector<std::size_t>> repeats_;  // by examined index
+  std::vector<std::size_t> partners_;
   std::vector<std::int64_t> partnerDays_;
 };
 
@@ -295,21 +331,30 @@ std::size_t Ledger::Flag::hash() const noexcept {
 
 std::vector<Ledger::Flag> Ledger::flags(std::int64_t days, std::string_view today) const {
   const std::string cutoff = DayKey::adding(-clampDays(days), today);
-  const insights::MerchantGroups groups(
-      *this, [&](const LedgerEntry& entry) { return insights::isSpendingCandidate(*this, entry); });
+  // A twin lies at most two days from an examined charge. Without a real cutoff day any
+  // charge may be one.
+  const std::string partnerFloor =
+      insights::dayNumber(cutoff) ? DayKey::adding(-2, cutoff) : std::string();
+  const insights::ChargeGroups groups(*this);
 
   std::unordered_set<std::string> recurringKeys;
-  for (RecurringItem& item : recurring(today)) {
+  for (RecurringItem& item : insights::recurringItems(*this, groups, today)) {
     if (item.status != RecurringStatus::dismissed) recurringKeys.insert(std::move(item.id));
   }
 
   std::vector<std::pair<std::uint32_t, Flag>> found;
+  std::vector<std::uint32_t> candidates;
   for (std::size_t group = 0; group < groups.size(); ++group) {
     const std::vector<std::uint32_t>& members = groups.members(group);
     // Nothing of this merchant falls in the window: its latest charge is before it.
     if (entries_[members.front()].transaction.day < cutoff) continue;
-    MerchantFlagger flagger(*this, members, recurringKeys.contains(groups.key(group)));
-    flagger.run(cutoff, found);
+    candidates.clear();
+    for (const std::uint32_t position : members) {
+      if (groups.isSpendingCandidate(position)) candidates.push_back(position);
+    }
+    if (candidates.empty()) continue;
+    MerchantFlagger flagger(*this, candidates, recurringKeys.contains(groups.key(group)));
+    flagger.run(cutoff, partnerFloor, found);
   }
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -1,5 +1,7 @@
 #include "kit/ledger/InsightSupport.h"
 
+#include <array>
+
 #include "kit/model/DayKey.h"
 
 namespace vellamor::insights {
@@ -18,19 +20,35 @@ std::optional<std::int64_t> dayNumber(std::string_view key) {
   return days;
 }
 
-bool isSpendingCandidate(const Ledger& ledger, const LedgerEntry& entry) {
-  return entry.amount().isNegative() && !entry.excluded &&
-         ledger.categoryKind(entry.categoryID) == CategoryKind::expense;
-}
-
-MerchantGroups::MerchantGroups(const Ledger& ledger,
-                               const std::function<bool(const LedgerEntry&)>& keep) {
-  const std::vector<LedgerEntry>& entries = ledger.entries();
+ChargeGroups::ChargeGroups(const Ledger& ledger)
+    : entries_(ledger.entries()), kinds_(entries_.size(), CategoryKind::expense) {
   // Names repeat far more than they vary, so each distinct name is keyed once.
   std::unordered_map<std::string_view, std::uint32_t> byName;
-  for (std::size_t position = 0; position < entries.size(); ++position) {
-    const LedgerEntry& entry = entries[position];
-    if (!keep(entry)) continue;
+  // Entries use a handful of category ids: remember recent kinds instead of looking each
+  // entry's category up again.
+  struct Remembered {
+    std::string_view id;
+    CategoryKind kind = CategoryKind::expense;
+    bool used = false;
+  };
+  std::array<Remembered, 16> recentKinds;
+
+  for (std::size_t position = 0; position < entries_.size(); ++position) {
+    const LedgerEntry& entry = entries_[position];
+    if (!entry.amount().isNegative()) continue;
+
+    const std::string& categoryID = entry.categoryID;
+    const std::size_t slot =
+        (categoryID.size() * 31 +
+         (categoryID.empty() ? 0 : static_cast<unsigned char>(categoryID.front()) * 7 +
+                                       static_cast<unsigned char>(categoryID.back()))) &
+        (recentKinds.size() - 1);
+    Remembered& remembered = recentKinds[slot];
+    if (!remembered.used || remembered.id != categoryID) {
+      remembered = {categoryID, ledger.categoryKind(categoryID), true};
+    }
+    kinds_[position] = remembered.kind;
+
     auto [named, newName] = byName.try_emplace(entry.name, 0);
     if (newName) {
       std::string key = Ledger::recurringKey(entry.name);
@@ -45,10 +63,18 @@ MerchantGroups::MerchantGroups(const Ledger& ledger,
   }
 }
 
-std::optional<std::size_t> MerchantGroups::find(std::string_view key) const {
+std::optional<std::size_t> ChargeGroups::find(std::string_view key) const {
   const auto found = byKey_.find(key);
   if (found == byKey_.end()) return std::nullopt;
   return found->second;
+}
+
+bool ChargeGroups::isRecurringCandidate(std::uint32_t position) const {
+  return !entries_[position].transaction.pending && kinds_[position] != CategoryKind::transfer;
+}
+
+bool ChargeGroups::isSpendingCandidate(std::uint32_t position) const {
+  return !entries_[position].excluded && kinds_[position] == CategoryKind::expense;
 }
 
 }  // namespace vellamor::insights

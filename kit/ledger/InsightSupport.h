@@ -1,7 +1,6 @@
-// Helpers shared by the ledger's insight queries (recurring charges, flags, refund matches,
-// category suggestions): day numbers for window tests, the spending-candidate test and
-// entries grouped by merchant key. Internal to kit/ledger; pure functions over a ledger,
-// safe from any thread.
+// Helpers shared by the ledger's insight queries (recurring charges, flags, refund matches):
+// day numbers for window tests and the money-out entries grouped by merchant key. Internal
+// to kit/ledger; pure functions over a ledger, safe from any thread.
 #pragma once
 
 #include <cstdint>
@@ -20,21 +19,26 @@ namespace vellamor::insights {
 // the key does not parse. A day without a number is never inside any window.
 std::optional<std::int64_t> dayNumber(std::string_view key);
 
-// Money out, not excluded, in an expense category or in an id that names no category: the
-// purchases that flags look at and that refunds can return to.
-bool isSpendingCandidate(const Ledger& ledger, const LedgerEntry& entry);
-
-// Entries grouped by the merchant key of their display name. Each group lists positions
-// into ledger.entries() in ledger order. Keys are computed once per distinct name.
-class MerchantGroups {
+// The ledger's money-out entries grouped by the merchant key of their display name, each
+// group's positions into ledger.entries() in ledger order (latest day first), with the
+// kind of each entry's category. Built in one pass so that a query needing several kinds
+// of charges (recurring ones, spending candidates) keys each name and looks up each
+// category once.
+class ChargeGroups {
  public:
-  MerchantGroups(const Ledger& ledger, const std::function<bool(const LedgerEntry&)>& keep);
+  explicit ChargeGroups(const Ledger& ledger);
 
   std::size_t size() const noexcept { return keys_.size(); }
   const std::string& key(std::size_t group) const { return keys_[group]; }
   const std::vector<std::uint32_t>& members(std::size_t group) const { return members_[group]; }
-  // The group of a merchant key; nothing when no kept entry has it.
+  // The group of a merchant key; nothing when no money-out entry has it.
   std::optional<std::size_t> find(std::string_view key) const;
+
+  // Not pending and not in a transfer category: a charge that can recur.
+  bool isRecurringCandidate(std::uint32_t position) const;
+  // Not excluded, in an expense category or an id naming none: a purchase that flags look
+  // at and that refunds can return to.
+  bool isSpendingCandidate(std::uint32_t position) const;
 
  private:
   struct TextHash {
@@ -43,9 +47,15 @@ class MerchantGroups {
       return std::hash<std::string_view>{}(text);
     }
   };
+  const std::vector<LedgerEntry>& entries_;
   std::vector<std::string> keys_;
   std::vector<std::vector<std::uint32_t>> members_;
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> byKey_;
+  std::vector<CategoryKind> kinds_;  // by entry position; set for money-out entries
 };
+
+// Recurring items from prepared charge groups (see Ledger::recurring).
+std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGroups& charges,
+                                          std::string_view today);
 
 }  // namespace vellamor::insights

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <unordered_map>
 
 #include "kit/ledger/InsightSupport.h"
@@ -56,13 +57,26 @@ struct DatedCharge {
 }  // namespace
 
 std::vector<RecurringItem> Ledger::recurring(std::string_view today) const {
-  const insights::MerchantGroups groups(*this, [&](const LedgerEntry& entry) {
-    return entry.amount().isNegative() && !entry.transaction.pending &&
-           categoryKind(entry.categoryID) != CategoryKind::transfer;
-  });
+  return insights::recurringItems(*this, insights::ChargeGroups(*this), today);
+}
+
+namespace insights {
+
+std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGroups& groups,
+                                          std::string_view today) {
+  const std::vector<LedgerEntry>& entries = ledger.entries();
+  const std::map<std::string, RecurringStatus>& decisions = ledger.workspace().recurring;
   const auto statusOf = [&](const std::string& key) {
-    const auto found = workspace_.recurring.find(key);
-    return found == workspace_.recurring.end() ? RecurringStatus::detected : found->second;
+    const auto found = decisions.find(key);
+    return found == decisions.end() ? RecurringStatus::detected : found->second;
+  };
+  // A merchant's charges that can recur, in ledger order.
+  std::vector<std::uint32_t> members;
+  const auto collect = [&](std::size_t group) {
+    members.clear();
+    for (const std::uint32_t position : groups.members(group)) {
+      if (groups.isRecurringCandidate(position)) members.push_back(position);
+    }
   };
   static const Decimal quarter = Decimal::fromParts(25, -2);
 
@@ -71,19 +85,32 @@ std::vector<RecurringItem> Ledger::recurring(std::string_view today) const {
   std::vector<std::int64_t> gaps;
   for (std::size_t group = 0; group < groups.size(); ++group) {
     const std::string& key = groups.key(group);
-    const std::vector<std::uint32_t>& members = groups.members(group);
-    if (key.empty() || members.size() < 3) continue;
+    if (key.empty() || groups.members(group).size() < 3) continue;
+    collect(group);
+    if (members.size() < 3) continue;
 
-    // Oldest first; a charge whose day is not a day key can't be placed on a schedule.
+    // Even the longest cadence has gone stale: nothing more to learn from this merchant.
+    const RecurringStatus status = statusOf(key);
+    const std::string& newest = entries[members.front()].transaction.day;
+    if (status != RecurringStatus::confirmed &&
+        DayKey::between(newest, today) > cadenceRules[std::size(cadenceRules) - 1].staleAfter) {
+      continue;
+    }
+
+    // Oldest first, charges of one day in ledger order: the members reversed, each run of
+    // one day kept in its order. A charge whose day is not a day key can't be placed on a
+    // schedule.
     charges.clear();
-    for (const std::uint32_t position : members) {
-      if (auto day = insights::dayNumber(entries_[position].transaction.day)) {
-        charges.push_back({position, *day});
+    for (std::size_t end = members.size(); end > 0;) {
+      std::size_t begin = end - 1;
+      const std::string& day = entries[members[begin]].transaction.day;
+      while (begin > 0 && entries[members[begin - 1]].transaction.day == day) --begin;
+      if (const auto number = insights::dayNumber(day)) {
+        for (std::size_t i = begin; i < end; ++i) charges.push_back({members[i], *number});
       }
+      end = begin;
     }
     if (charges.size() < 3) continue;
-    std::stable_sort(charges.begin(), charges.end(),
-                     [](const DatedCharge& a, const DatedCharge& b) { return a.day < b.day; });
 
     // Charges a day or two apart are one purchase split up, not a period.
     gaps.clear();
@@ -109,7 +136,7 @@ std::vector<RecurringItem> Ledger::recurring(std::string_view today) const {
     Decimal smallest;
     Decimal largest;
     for (std::size_t i = charges.size() - recent; i < charges.size(); ++i) {
-      const Decimal size = entries_[charges[i].position].amount().magnitude();
+      const Decimal size = entries[charges[i].position].amount().magnitude();
       sum += size;
       if (i == charges.size() - recent || size < smallest) smallest = size;
       if (i == charges.size() - recent || size > largest) largest = size;
@@ -117,9 +144,8 @@ std::vector<RecurringItem> Ledger::recurring(std::string_view today) const {
     const Decimal amount = (sum / Decimal(static_cast<long long>(recent))).rounded(2);
     if (largest - smallest > std::max(Decimal(5), amount * quarter)) continue;
 
-    const LedgerEntry& last = entries_[charges.back().position];
+    const LedgerEntry& last = entries[charges.back().position];
     const std::string& lastDay = last.transaction.day;
-    const RecurringStatus status = statusOf(key);
     if (DayKey::between(lastDay, today) > rule->staleAfter &&
         status != RecurringStatus::confirmed) {
       continue;
@@ -145,13 +171,14 @@ std::vector<RecurringItem> Ledger::recurring(std::string_view today) const {
   std::unordered_map<std::string_view, bool> produced;
   for (const RecurringItem& item : items) produced.emplace(item.id, true);
   std::vector<RecurringItem> confirmed;
-  for (const auto& [key, status] : workspace_.recurring) {
+  for (const auto& [key, status] : decisions) {
     if (status != RecurringStatus::confirmed || produced.contains(key)) continue;
     const auto group = groups.find(key);
     if (!group) continue;
-    const std::vector<std::uint32_t>& members = groups.members(*group);
+    collect(*group);
+    if (members.empty()) continue;
     // Ledger order puts the latest day first, and on that day the first in ledger order.
-    const LedgerEntry& latest = entries_[members.front()];
+    const LedgerEntry& latest = entries[members.front()];
     RecurringItem item;
     item.id = key;
     item.name = latest.name;
@@ -173,6 +200,8 @@ std::vector<RecurringItem> Ledger::recurring(std::string_view today) const {
   });
   return items;
 }
+
+}  // namespace insights
 
 std::vector<Ledger::MonthBill> Ledger::monthBills(std::string_view today) const {
   const std::string month = MonthKey::of(today);

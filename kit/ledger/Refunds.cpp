@@ -5,6 +5,7 @@
 
 #include "kit/ledger/InsightSupport.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/model/DayKey.h"
 #include "kit/model/Hashing.h"
 
 namespace vellamor {
@@ -68,8 +69,7 @@ std::vector<Ledger::RefundMatch> Ledger::refundMatches(std::string_view today) c
   }
   if (refunds.empty()) return {};
 
-  const insights::MerchantGroups purchases(
-      *this, [&](const LedgerEntry& entry) { return insights::isSpendingCandidate(*this, entry); });
+  const insights::ChargeGroups purchases(*this);
   std::vector<std::vector<Refund>> refundsOf(purchases.size());
   for (const Refund& refund : refunds) {
     const std::string key = recurringKey(entries_[refund.position].name);
@@ -85,28 +85,37 @@ std::vector<Ledger::RefundMatch> Ledger::refundMatches(std::string_view today) c
     std::stable_sort(groupRefunds.begin(), groupRefunds.end(),
                      [](const Refund& a, const Refund& b) { return a.day < b.day; });
 
-    // The merchant's purchases oldest first (ledger order reversed); undated and already
-    // linked ones can never be proposed.
-    dated.clear();
+    // The merchant's purchases that some refund's window can hold, oldest first (ledger
+    // order is newest first, and day keys sort by date); undated and already linked ones
+    // can never be proposed.
     const std::vector<std::uint32_t>& members = purchases.members(group);
-    for (auto it = members.rbegin(); it != members.rend(); ++it) {
-      const LedgerEntry& entry = entries_[*it];
+    const std::string earliest =
+        DayKey::adding(-purchaseWindowDays, entries_[groupRefunds.front().position].transaction.day);
+    const std::string& latest = entries_[groupRefunds.back().position].transaction.day;
+    const auto dayOf = [&](std::uint32_t p) -> const std::string& {
+      return entries_[p].transaction.day;
+    };
+    const auto first = std::partition_point(members.begin(), members.end(),
+                                            [&](std::uint32_t p) { return dayOf(p) > latest; });
+    const auto last = std::partition_point(first, members.end(),
+                                           [&](std::uint32_t p) { return dayOf(p) >= earliest; });
+    dated.clear();
+    for (auto it = last; it != first;) {
+      const std::uint32_t position = *--it;
+      if (!purchases.isSpendingCandidate(position)) continue;
+      const LedgerEntry& entry = entries_[position];
       if (linked.contains(entry.id())) continue;
       const auto day = insights::dayNumber(entry.transaction.day);
       if (!day) continue;
-      dated.push_back({entry.amount().magnitude(), *day, *it});
+      dated.push_back({entry.amount().magnitude(), *day, position});
     }
 
     // Slide a window of [refund day − 90, refund day] over the purchases as the refunds'
     // days rise; each purchase enters and leaves it once.
     std::multiset<Purchase, BestFirst> window;
     std::vector<std::multiset<Purchase, BestFirst>::iterator> inWindow(dated.size());
-    const std::int64_t earliest = groupRefunds.front().day - purchaseWindowDays;
-    std::size_t enter = static_cast<std::size_t>(
-        std::partition_point(dated.begin(), dated.end(),
-                             [&](const Purchase& p) { return p.day < earliest; }) -
-        dated.begin());
-    std::size_t leave = enter;
+    std::size_t enter = 0;
+    std::size_t leave = 0;
     for (const Refund& refund : groupRefunds) {
       while (enter < dated.size() && dated[enter].day <= refund.day) {
         inWindow[enter] = window.insert(dated[enter]);
