@@ -64,8 +64,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       return rank(a) != rank(b) ? rank(a) < rank(b) : a < b;
     });
 
+    int width = 9;
+    for (const std::string& name : order) width = std::max(width, static_cast<int>(name.size()));
     std::printf("\nSummary (wall time per call, ms; one thread)\n\n");
-    std::printf("%-22s", "benchmark");
+    std::printf("%-*s", width, "benchmark");
     for (const std::size_t size : sizes) std::printf(" %10s", sizeLabel(size).c_str());
     for (std::size_t i = 1; i < sizes.size(); ++i) {
       const std::string column = sizeLabel(sizes[i]) + "/" + sizeLabel(sizes[i - 1]);
@@ -74,7 +76,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::printf("  goal at 100k\n");
     for (const std::string& name : order) {
       const auto& row = table.at(name);
-      std::printf("%-22s", name.c_str());
+      std::printf("%-*s", width, name.c_str());
       for (const std::size_t size : sizes) {
         const auto found = row.find(sizeLabel(size));
         if (found == row.end()) std::printf(" %10s", "-");
