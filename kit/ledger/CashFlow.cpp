@@ -21,6 +21,36 @@ std::optional<double> Ledger::CashFlowMonth::savingsRate() const {
 
 std::size_t Ledger::CashFlowMonth::hash() const noexcept { return hashFields(month, income, spend); }
 
+namespace {
+
+// income() and the sum of spending()'s rows in one walk over the month's entries: cash
+// flow asks for many months, and the two queries would each walk them again.
+Ledger::CashFlowMonth monthFlow(const Ledger& ledger, std::string month) {
+  Decimal income;
+  budgets::PartSums expenses;  // category id → net money out
+  for (const LedgerEntry& entry : ledger.entriesIn(month)) {
+    if (entry.excluded) continue;
+    budgets::forEachPart(entry, [&](std::string_view id, const Decimal& amount) {
+      const Category* found = ledger.category(id);
+      if (found && found->kind == CategoryKind::income) {
+        income += amount;
+      } else if (!found || found->kind == CategoryKind::expense) {
+        auto total = expenses.find(id);
+        if (total == expenses.end()) total = expenses.emplace(std::string(id), Decimal()).first;
+        total->second -= amount;
+      }
+    });
+  }
+  // Only categories with net spending count: refunds never lower another category's spend.
+  Decimal spend;
+  for (const auto& [id, total] : expenses) {
+    if (total.signum() > 0) spend += total;
+  }
+  return {std::move(month), income, spend};
+}
+
+}  // namespace
+
 std::vector<Ledger::CashFlowMonth> Ledger::cashFlow(std::int64_t months, std::string_view through) const {
   std::vector<CashFlowMonth> flow;
   if (months <= 0) return flow;
@@ -28,12 +58,8 @@ std::vector<Ledger::CashFlowMonth> Ledger::cashFlow(std::int64_t months, std::st
   flow.reserve(static_cast<std::size_t>(months));
   const bool known = budgets::isMonthKey(through);
   for (std::int64_t i = 0; i < months; ++i) {
-    CashFlowMonth element{MonthKey::adding(i - months + 1, through), Decimal(), Decimal()};
-    if (known) {
-      element.income = income(element.month);
-      for (const SpendingRow& row : spending(element.month)) element.spend += row.amount;
-    }
-    flow.push_back(std::move(element));
+    std::string month = MonthKey::adding(i - months + 1, through);
+    flow.push_back(known ? monthFlow(*this, std::move(month)) : CashFlowMonth{std::move(month), Decimal(), Decimal()});
   }
   return flow;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -72,6 +73,31 @@ TEST(CashFlow, IncomeAndSpendOfEachMonth) {
   EXPECT_EQ(flow[1].net(), dec("2809.75"));
   EXPECT_DOUBLE_EQ(*flow[1].savingsRate(), 2809.75 / 2960);
   EXPECT_EQ(flow[0].savingsRate(), std::nullopt);
+}
+
+TEST(CashFlow, AgreesWithIncomeAndSpending) {
+  // Kinds of every sort, unknown ids, refunds, splits across kinds and exclusions.
+  std::mt19937 random(7);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* ids[] = {"groceries", "dining", "income", "transfer", "ghost", "travel"};
+  BudgetBook book;
+  for (int i = 0; i < 400; ++i) {
+    const std::string day = "2025-0" + std::to_string(1 + pick(6)) + "-1" + std::to_string(pick(10));
+    const std::string amount = (pick(4) == 0 ? "" : "-") + std::to_string(1 + pick(500)) + ".5";
+    if (pick(8) == 0) {
+      book.add("dining", day, amount, "Split", pick(5) == 0,
+               {split("1", "10", ids[pick(6)]), split("2", "-7.25", ids[pick(6)])});
+    } else {
+      book.add(ids[pick(6)], day, amount, "Purchase", pick(10) == 0);
+    }
+  }
+  const Ledger ledger = book.build();
+  for (const auto& month : ledger.cashFlow(7, "2025-07")) {
+    Decimal spend;
+    for (const auto& row : ledger.spending(month.month)) spend += row.amount;
+    EXPECT_EQ(month.income, ledger.income(month.month)) << month.month;
+    EXPECT_EQ(month.spend, spend) << month.month;
+  }
 }
 
 TEST(CashFlow, MonthSavingsRate) {
