@@ -14,6 +14,17 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # a private Secret Service for the keychain's test (dbus-run-session is in dbus-daemon)
   gnome-keyring dbus-daemon
+  # the window: Qt Quick with its QML modules (tests run them on the offscreen platform)
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qt6-shadertools-dev qt6-qpa-plugins libgl-dev
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window
+  qml6-module-qttest
+  # type faces: text (Inter), figures (JetBrains Mono, Lato, Linux Libertine), emoji,
+  # symbols (Material Icons) and a fallback
+  fonts-inter fonts-jetbrains-mono fonts-lato fonts-linuxlibertine fonts-noto-color-emoji
+  fonts-material-design-icons-iconfont fonts-dejavu-core
 )
 
 missing=()

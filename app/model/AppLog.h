@@ -1,0 +1,17 @@
+// The app's log: the system journal, with the bundle identifier as the subsystem and "app"
+// as the category; standard error when no journal takes the line.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace vellamor::AppLog {
+
+// One line at error level.
+void error(std::string_view message);
+
+// Where a component sends its error lines; tests put a recorder in its place.
+using Sink = std::function<void(std::string_view)>;
+inline Sink journalSink() { return [](std::string_view message) { error(message); }; }
+
+}  // namespace vellamor::AppLog

@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vellamor
+import Vellamor.UI
+
+// The page frame of every screen: a header with the title (after the answer source's mark
+// when `provider` is set), an optional subtitle and the screen's `controls` at its right
+// end, above a vertically scrolling column holding the page (the frame's children).
+//
+// The page starts scrolled to AppModel.tourAnchor when set, else to its end when
+// AppModel.tourScrolledToEnd, else to its top; it moves there again whenever either
+// changes, and otherwise keeps the user's position.
+Item {
+    id: root
+
+    property string title
+    // Empty for none.
+    property string subtitle
+    property int provider: AskProvider.None
+    property alias controls: controlsRow.data
+    default property alias content: page.data
+
+    readonly property bool almanac: Vellamor.palette.isAlmanac
+    readonly property string scrollIdentity:
+        PageFrame.scrollIdentity(AppModel.tourScrolledToEnd, AppModel.tourAnchor)
+    // The user scrolled since the page last moved to its anchor.
+    property bool userScrolled: false
+
+    function scrollToAnchor() {
+        const anchor = AppModel.tourAnchor
+        const y = anchor !== undefined && anchor !== null ? anchor.y
+                                                          : AppModel.tourScrolledToEnd ? 1 : 0
+        scroller.contentY = Math.max(0, (scroller.contentHeight - scroller.height) * y)
+    }
+
+    onScrollIdentityChanged: {
+        userScrolled = false
+        scrollToAnchor()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            objectName: "scaffoldHeader"
+            Layout.fillWidth: true
+            implicitHeight: header.implicitHeight + 22 + 14
+
+            RowLayout {
+                id: header
+                x: 28
+                y: 22
+                width: parent.width - 56
+                spacing: 12
+
+                ColumnLayout {
+                    spacing: 2
+
+                    RowLayout {
+                        spacing: 9
+
+                        ProviderMark {
+                            objectName: "scaffoldMark"
+                            visible: root.provider !== AskProvider.None
+                            provider: root.provider
+                            size: 20
+                            tint: ProviderMarks.tintsWithText(root.provider)
+                                  ? Vellamor.palette.text : undefined
+                        }
+
+                        Text {
+                            objectName: "scaffoldTitle"
+                            text: root.title
+                            color: Vellamor.palette.text
+                            font: Vellamor.palette.withTracking(Vellamor.palette.titleFont(24),
+                                                                Vellamor.palette.titleTracking)
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
+                    }
+
+                    Text {
+                        objectName: "scaffoldSubtitle"
+                        visible: root.subtitle !== ""
+                        text: root.subtitle
+                        color: Vellamor.palette.secondaryText
+                        font: root.almanac ? Vellamor.palette.serifFont(13, Font.Normal, true)
+                                           : Vellamor.palette.textFont(12, Font.Normal)
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                    }
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                }
+
+                Row {
+                    id: controlsRow
+                    objectName: "scaffoldControls"
+                    spacing: 8
+                }
+            }
+        }
+
+        Flickable {
+            id: scroller
+            objectName: "scaffoldScroller"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: page.implicitHeight + 28
+            boundsBehavior: Flickable.StopAtBounds
+            onMovementStarted: root.userScrolled = true
+            // The page grows as it lays out; until the user scrolls it stays at its anchor.
+            onContentHeightChanged: if (!root.userScrolled) root.scrollToAnchor()
+            onHeightChanged: if (!root.userScrolled) root.scrollToAnchor()
+
+            ScrollBar.vertical: ScrollBar {
+                policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn
+                                                                  : ScrollBar.AlwaysOff
+            }
+
+            ColumnLayout {
+                id: page
+                objectName: "scaffoldPage"
+                x: 28
+                width: scroller.width - 56
+                spacing: 0
+            }
+        }
+    }
+}

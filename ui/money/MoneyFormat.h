@@ -1,0 +1,59 @@
+// Money text for the screens: the rules of the inline amount (MoneyText) and of the large
+// headline amount (HeroMoney), and the QML singleton that applies them.
+//
+// QML carries amounts as decimal text ("-42.10"), never as floating point, so every digit
+// reaches Money::format exactly. Pure functions; safe from any thread.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kit/model/Decimal.h"
+#include "ui/theme/VellamorPalette.h"
+
+namespace vellamor {
+
+// The colour role of an amount of the given sign (−1, 0, 1): with `colored`, positive and
+// negative amounts take their roles; without it, only a `signed` positive amount is
+// positive; zero and everything else is text.
+MoneyTone moneyTone(int signum, bool colored, bool isSigned) noexcept;
+
+// The headline amount in two runs: the text up to its first "." and, when there is text
+// after it, "." and that text. Empty parts are dropped, so a text without "." (or ending
+// in its only ".") is all whole part.
+struct HeroText {
+  std::string whole;
+  std::optional<std::string> cents;
+};
+HeroText heroText(std::string_view text);
+
+class MoneyFormat : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using QObject::QObject;
+
+  // The amount as "USD" currency text of the user's locale: two fraction digits with
+  // `cents`, none without; "−" before amounts below zero, "+" before positive ones when
+  // `isSigned`. Empty for text that is not a decimal number.
+  Q_INVOKABLE QString text(const QString& value, bool cents, bool isSigned) const;
+  // The colour role of the amount (text for text that is not a number).
+  Q_INVOKABLE vellamor::MoneyTones::Value tone(const QString& value, bool colored,
+                                               bool isSigned) const;
+  // The two runs of HeroMoney for a money text; the cents run is empty when there is none.
+  Q_INVOKABLE QString heroWhole(const QString& moneyText) const;
+  Q_INVOKABLE QString heroCents(const QString& moneyText) const;
+  // The short chart form: "$1.5k", "−$2M".
+  Q_INVOKABLE QString compact(const QString& value) const;
+
+  static std::optional<Decimal> parse(const QString& value);
+};
+
+}  // namespace vellamor

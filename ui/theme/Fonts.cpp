@@ -1,0 +1,32 @@
+#include "ui/theme/Fonts.h"
+
+#include <QtMath>
+#include <algorithm>
+
+namespace vellamor::Fonts {
+
+namespace {
+
+const char* family(Design design) {
+  switch (design) {
+    case Design::standard: return textFamily;
+    case Design::monospaced: return monospacedFamily;
+    case Design::rounded: return roundedFamily;
+    case Design::serif: return serifFamily;
+  }
+  return textFamily;
+}
+
+}  // namespace
+
+int pixelSize(qreal size) { return std::max(1, qRound(size)); }
+
+QFont font(Design design, qreal size, int weight, bool italic) {
+  QFont result(QString::fromLatin1(family(design)));
+  result.setPixelSize(pixelSize(size));
+  result.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
+  result.setItalic(italic);
+  return result;
+}
+
+}  // namespace vellamor::Fonts

@@ -1,0 +1,33 @@
+#include "ui/theme/Themes.h"
+
+namespace vellamor {
+
+namespace {
+QString text(std::string_view value) {
+  return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+}  // namespace
+
+QVariantList Themes::themeList() const {
+  QVariantList list;
+  for (VellamorTheme theme : allThemes) list.append(QVariant::fromValue(theme));
+  return list;
+}
+
+QVariantList Themes::appearanceList() const {
+  QVariantList list;
+  for (VellamorAppearance appearance : allAppearances) list.append(QVariant::fromValue(appearance));
+  return list;
+}
+
+QString Themes::title(VellamorTheme theme) const { return text(vellamor::title(theme)); }
+QString Themes::blurb(VellamorTheme theme) const { return text(vellamor::blurb(theme)); }
+QString Themes::appIconName(VellamorTheme theme) const {
+  return text(vellamor::appIconName(theme).value_or(std::string_view()));
+}
+QString Themes::rawValue(VellamorTheme theme) const { return text(vellamor::rawValue(theme)); }
+QString Themes::appearanceTitle(VellamorAppearance appearance) const {
+  return text(vellamor::title(appearance));
+}
+
+}  // namespace vellamor

@@ -1,0 +1,76 @@
+// VellamorEnvironment: the `Vellamor.palette` attached property that carries the palette
+// down the item tree, the way the window's themed root installs it for every view below.
+//
+//   ThemedRoot { … }                          sets it from the stored preferences
+//   Item { Vellamor.palette: Themes.palette(VellamorTheme.Almanac, false) }
+//   Text { color: Vellamor.palette.text }     reads the nearest one set above
+//
+// An item that sets the palette explicitly passes it to every descendant that does not
+// set its own; an item that sets none reads its nearest ancestor's, and the default
+// palette (afterhours, dark) when no ancestor sets one. Moving an item to another parent
+// (or moving any ancestor up to the nearest one with this property) makes it read its new
+// ancestors. Items shown in a popup read the ancestors of the item
+// that declares the popup. Resetting (`Vellamor.palette: undefined`) makes an item inherit
+// again.
+//
+// Main thread only, like the items it is attached to.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include "ui/theme/VellamorPalette.h"
+
+class QQuickItem;
+
+namespace vellamor {
+
+class VellamorEnvironment : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(Vellamor)
+  QML_UNCREATABLE("Vellamor only provides attached properties.")
+  QML_ATTACHED(VellamorEnvironment)
+
+  Q_PROPERTY(vellamor::VellamorPalette palette READ palette WRITE setPalette RESET resetPalette
+                 NOTIFY paletteChanged FINAL)
+
+ public:
+  explicit VellamorEnvironment(QObject* attachee);
+
+  static VellamorEnvironment* qmlAttachedProperties(QObject* object);
+
+  VellamorPalette palette() const { return palette_; }
+  void setPalette(const VellamorPalette& palette);
+  void resetPalette();
+
+  // The palette that `object` reads, without creating an attached object for it.
+  static VellamorPalette paletteFor(QObject* object);
+
+ signals:
+  void paletteChanged();
+
+ private:
+  // The item the palette is looked up from (for a window, its content item).
+  static QQuickItem* itemOf(QObject* object);
+  // The next item up: the parent item, or for a popup's items the item declaring the popup.
+  static QQuickItem* ancestorOf(QQuickItem* item);
+  static VellamorEnvironment* existing(QObject* object);
+  // The palette the nearest ancestor with an attached object reads, else the default.
+  VellamorPalette inheritedPalette() const;
+  // Takes `palette` unless set explicitly, and hands it on when it changed.
+  void inherit(const VellamorPalette& palette);
+  // Hands the palette to the attached objects nearest below (those without one between).
+  void propagate();
+  // Follows the parents of the item and of its ancestors up to the nearest one with an
+  // attached object: a move anywhere on that path changes what the item inherits.
+  void watchAncestors();
+  void ancestryChanged();
+
+  QPointer<QQuickItem> item_;
+  QList<QMetaObject::Connection> watches_;
+  VellamorPalette palette_;
+  bool explicit_ = false;
+};
+
+}  // namespace vellamor
