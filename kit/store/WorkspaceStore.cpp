@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
@@ -77,8 +78,15 @@ std::string WorkspaceStore::fileName(File file) {
 
 fs::path WorkspaceStore::defaultFolder() {
   if (const char* chosen = std::getenv("VELLAMOR_WORKSPACE"); chosen != nullptr) {
-    // Fixed now, so a later change of the current folder does not move the workspace.
-    return fs::absolute(fs::path(chosen));
+    // Fixed now, so a later change of the current folder does not move the workspace. An
+    // empty value names the current folder, as any relative path starts from it.
+    std::error_code error;
+    fs::path folder = *chosen == '\0' ? fs::current_path(error) : fs::absolute(chosen, error);
+    if (error) {
+      throw VellamorError::missing(fmt::format(
+          "Couldn't find the folder that VELLAMOR_WORKSPACE names: {}.", error.message()));
+    }
+    return folder;
   }
   // The XDG base-directory rules ignore a relative XDG_DATA_HOME.
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {

@@ -395,6 +395,7 @@ TEST(WorkspaceStore, DefaultFolder) {
   } cases[] = {
       {"workspace variable", "/srv/money", "/data", "/home/u", "/srv/money"},
       {"relative workspace variable", "money/here", std::nullopt, "/home/u", cwd / "money/here"},
+      {"empty workspace variable", "", "/data", "/home/u", cwd},
       {"data home", std::nullopt, "/data", "/home/u", "/data/Vellamor"},
       {"relative data home is ignored", std::nullopt, "data", "/home/u",
        "/home/u/.local/share/Vellamor"},
