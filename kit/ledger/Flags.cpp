@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <bit>
-#include <cstring>
+#include <climits>
+#include <cstdint>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -52,9 +53,10 @@ std::string amountText(const Decimal& amount) { return Money::format(amount, tru
 // is read once for amounts (medians) and ids (a charge never counts its own copies).
 class MerchantFlagger {
  public:
-  MerchantFlagger(const Ledger& ledger, const std::vector<std::uint32_t>& members,
-                  bool recurringMerchant)
+  MerchantFlagger(const Ledger& ledger, const insights::ChargeGroups& charges,
+                  const std::vector<std::uint32_t>& members, bool recurringMerchant)
       : entries_(ledger.entries()),
+        charges_(charges),
         members_(members),
         recurringMerchant_(recurringMerchant) {}
 
@@ -81,10 +83,6 @@ class MerchantFlagger {
     }
     // From here on every charge is some examined charge's history.
     historyBegin_ = earlierStart_.front();
-    magnitudes_.resize(size);
-    for (std::size_t i = examined_.front(); i < size; ++i) {
-      magnitudes_[i] = entry(i).amount().magnitude();
-    }
     findRepeatedIDs();
     preparePartners(prefixWithDayAtLeast(partnerFloor));
 
@@ -97,7 +95,7 @@ class MerchantFlagger {
     for (std::size_t q = 0; q < examined_.size(); ++q) {
       const std::size_t i = examined_[q];
       const LedgerEntry& e = entry(i);
-      const Decimal& m = magnitudes_[i];
+      const Decimal& m = magnitude(i);
 
       if (const auto partner = duplicatePartner(i)) {
         const LedgerEntry& o = entry(*partner);
@@ -115,7 +113,7 @@ class MerchantFlagger {
         // The latest earlier charge: the first one in ledger order.
         std::size_t last = earlierStart_[q];
         while (entry(last).id() == e.id()) ++last;
-        const Decimal& p = magnitudes_[last];
+        const Decimal& p = magnitude(last);
         if (m - p >= 1 && m >= p * Decimal::fromParts(105, -2)) {
           flags[q] = Ledger::Flag{e.id(), Ledger::FlagKind::priceChange,
                                   e.name + " went up from " + amountText(p) + " to " +
@@ -136,10 +134,7 @@ class MerchantFlagger {
       // Ranks of the history's sizes, then a sweep from the oldest charge up that adds each
       // charge once and answers every query when its earlier charges are all in.
       const std::size_t ranked = size - historyBegin_;
-      std::vector<std::size_t> byMagnitude(ranked);
-      std::iota(byMagnitude.begin(), byMagnitude.end(), historyBegin_);
-      std::sort(byMagnitude.begin(), byMagnitude.end(),
-                [&](std::size_t a, std::size_t b) { return magnitudes_[a] < magnitudes_[b]; });
+      const std::vector<std::size_t> byMagnitude = sortedBySize(historyBegin_, size);
       std::vector<std::size_t> rank(ranked);
       for (std::size_t r = 0; r < ranked; ++r) rank[byMagnitude[r] - historyBegin_] = r;
       const auto rankOf = [&](std::size_t i) { return rank[i - historyBegin_]; };
@@ -160,14 +155,14 @@ class MerchantFlagger {
             if (c >= from) counter.add(rankOf(c), -1);
           }
         }
-        const Decimal& usual = magnitudes_[byMagnitude[counter.kth(median.count / 2)]];
+        const Decimal& usual = magnitude(byMagnitude[counter.kth(median.count / 2)]);
         if (copies) {
           for (const std::size_t c : *copies) {
             if (c >= from) counter.add(rankOf(c), 1);
           }
         }
         const LedgerEntry& e = entry(i);
-        const Decimal& m = magnitudes_[i];
+        const Decimal& m = magnitude(i);
         if (m >= usual * 2 && m - usual >= 25) {
           flags[median.query] =
               Ledger::Flag{e.id(), Ledger::FlagKind::aboveUsual,
@@ -184,6 +179,32 @@ class MerchantFlagger {
 
  private:
   const LedgerEntry& entry(std::size_t i) const { return entries_[members_[i]]; }
+  const Decimal& magnitude(std::size_t i) const { return charges_.magnitude(members_[i]); }
+
+  // Members [from, to) by magnitude, smallest first. Amounts nearly always share one scale,
+  // and then their coefficients sort as plain integers.
+  std::vector<std::size_t> sortedBySize(std::size_t from, std::size_t to) const {
+    std::vector<std::size_t> order(to - from);
+    const int exponent = magnitude(from).exponent();
+    bool plain = true;
+    for (std::size_t i = from; i < to && plain; ++i) {
+      const Decimal& size = magnitude(i);
+      plain = size.exponent() == exponent && size.coefficient() <= INT64_MAX;
+    }
+    if (plain) {
+      std::vector<std::pair<std::int64_t, std::size_t>> keyed(to - from);
+      for (std::size_t i = from; i < to; ++i) {
+        keyed[i - from] = {static_cast<std::int64_t>(magnitude(i).coefficient()), i};
+      }
+      std::sort(keyed.begin(), keyed.end());
+      for (std::size_t k = 0; k < keyed.size(); ++k) order[k] = keyed[k].second;
+    } else {
+      std::iota(order.begin(), order.end(), from);
+      std::sort(order.begin(), order.end(),
+                [&](std::size_t a, std::size_t b) { return magnitude(a) < magnitude(b); });
+    }
+    return order;
+  }
 
   // How many leading members have a day (as text) of at least `day`.
   std::size_t prefixWithDayAtLeast(const std::string& day) const {
@@ -194,33 +215,25 @@ class MerchantFlagger {
   }
 
   // Transaction ids may repeat. For each examined charge, the other members of the history
-  // with its id, found by comparing cheap fingerprints of the ids (length, first
-  // and last eight bytes) with the examined charges' and whole ids only where they agree.
+  // with its id, found by comparing fingerprints of the ids with the examined charges' and
+  // whole ids only where they agree.
   void findRepeatedIDs() {
     std::vector<std::pair<std::uint64_t, std::size_t>> wanted;  // fingerprint, query
     for (std::size_t q = 0; q < examined_.size(); ++q) {
-      wanted.emplace_back(fingerprint(entry(examined_[q]).id()), q);
+      wanted.emplace_back(charges_.idFingerprint(members_[examined_[q]]), q);
     }
     std::sort(wanted.begin(), wanted.end());
     for (std::size_t i = historyBegin_; i < members_.size(); ++i) {
-      const std::string& id = entry(i).id();
-      const std::uint64_t print = fingerprint(id);
+      const std::uint64_t print = charges_.idFingerprint(members_[i]);
       auto it = std::lower_bound(wanted.begin(), wanted.end(),
                                  std::pair<std::uint64_t, std::size_t>{print, 0});
       for (; it != wanted.end() && it->first == print; ++it) {
         const std::size_t q = it->second;
-        if (examined_[q] != i && entry(examined_[q]).id() == id) repeats_[q].push_back(i);
+        if (examined_[q] != i && entry(examined_[q]).id() == entry(i).id()) {
+          repeats_[q].push_back(i);
+        }
       }
     }
-  }
-
-  static std::uint64_t fingerprint(const std::string& id) {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    const std::size_t n = std::min<std::size_t>(8, id.size());
-    std::memcpy(&head, id.data(), n);
-    std::memcpy(&tail, id.data() + id.size() - n, n);
-    return head ^ (tail * 0x9E3779B97F4A7C15ULL) ^ (static_cast<std::uint64_t>(id.size()) << 56);
   }
 
   // The other members sharing examined charge q's id, or null when there are none.
@@ -247,9 +260,8 @@ class MerchantFlagger {
   void preparePartners(std::size_t count) {
     partnerDays_.assign(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
-      const Transaction& t = entry(i).transaction;
-      if (t.pending) continue;
-      const auto day = insights::dayNumber(t.day);
+      if (charges_.isPending(members_[i])) continue;
+      const auto day = charges_.day(members_[i]);
       if (!day) continue;
       partnerDays_[i] = *day;
       partners_.push_back(i);
@@ -269,8 +281,8 @@ class MerchantFlagger {
   // two days, neither pending. Both days must be day keys.
   std::optional<std::size_t> duplicatePartner(std::size_t i) const {
     const LedgerEntry& e = entry(i);
-    if (e.transaction.pending) return std::nullopt;
-    const auto day = insights::dayNumber(e.transaction.day);
+    if (charges_.isPending(members_[i])) return std::nullopt;
+    const auto day = charges_.day(members_[i]);
     if (!day) return std::nullopt;
     // One account and amount form a block in ledger order, so its days fall.
     auto [first, last] = std::equal_range(
@@ -285,12 +297,12 @@ class MerchantFlagger {
   }
 
   const std::vector<LedgerEntry>& entries_;
+  const insights::ChargeGroups& charges_;
   const std::vector<std::uint32_t>& members_;
   const bool recurringMerchant_;
   std::vector<std::size_t> examined_;      // members in the window, not reviewed
   std::vector<std::size_t> earlierStart_;  // per examined charge
   std::size_t historyBegin_ = 0;           // the first member that is some charge's history
-  std::vector<Decimal> magnitudes_;        // set from the first examined member on
   std::unordered_map<std::size_t, std::vector<std::size_t>> repeats_;  // by examined index
   std::vector<std::size_t> partners_;
   std::vector<std::int64_t> partnerDays_;
@@ -335,7 +347,7 @@ std::vector<Ledger::Flag> Ledger::flags(std::int64_t days, std::string_view toda
   // charge may be one.
   const std::string partnerFloor =
       insights::dayNumber(cutoff) ? DayKey::adding(-2, cutoff) : std::string();
-  const insights::ChargeGroups groups(*this);
+  const insights::ChargeGroups groups(*this, true);
 
   std::unordered_set<std::string> recurringKeys;
   for (RecurringItem& item : insights::recurringItems(*this, groups, today)) {
@@ -353,7 +365,7 @@ std::vector<Ledger::Flag> Ledger::flags(std::int64_t days, std::string_view toda
       if (groups.isSpendingCandidate(position)) candidates.push_back(position);
     }
     if (candidates.empty()) continue;
-    MerchantFlagger flagger(*this, candidates, recurringKeys.contains(groups.key(group)));
+    MerchantFlagger flagger(*this, groups, candidates, recurringKeys.contains(groups.key(group)));
     flagger.run(cutoff, partnerFloor, found);
   }
   std::sort(found.begin(), found.end(),

@@ -1,6 +1,8 @@
 #include "kit/ledger/InsightSupport.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "kit/model/DayKey.h"
 
@@ -20,8 +22,13 @@ std::optional<std::int64_t> dayNumber(std::string_view key) {
   return days;
 }
 
-ChargeGroups::ChargeGroups(const Ledger& ledger)
-    : entries_(ledger.entries()), kinds_(entries_.size(), CategoryKind::expense) {
+ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes) {
+  const std::vector<LedgerEntry>& entries = ledger.entries();
+  charges_.resize(entries.size());
+  if (withSizes) {
+    magnitudes_.resize(entries.size());
+    fingerprints_.resize(entries.size());
+  }
   // Names repeat far more than they vary, so each distinct name is keyed once.
   std::unordered_map<std::string_view, std::uint32_t> byName;
   // Entries use a handful of category ids: remember recent kinds instead of looking each
@@ -32,10 +39,15 @@ ChargeGroups::ChargeGroups(const Ledger& ledger)
     bool used = false;
   };
   std::array<Remembered, 16> recentKinds;
+  // Entries come in ledger order, so runs of one day are read once.
+  std::string_view lastDayText;
+  std::int32_t lastDay = noDay;
+  bool haveDay = false;
 
-  for (std::size_t position = 0; position < entries_.size(); ++position) {
-    const LedgerEntry& entry = entries_[position];
+  for (std::size_t position = 0; position < entries.size(); ++position) {
+    const LedgerEntry& entry = entries[position];
     if (!entry.amount().isNegative()) continue;
+    Charge& charge = charges_[position];
 
     const std::string& categoryID = entry.categoryID;
     const std::size_t slot =
@@ -47,7 +59,24 @@ ChargeGroups::ChargeGroups(const Ledger& ledger)
     if (!remembered.used || remembered.id != categoryID) {
       remembered = {categoryID, ledger.categoryKind(categoryID), true};
     }
-    kinds_[position] = remembered.kind;
+    charge.kind = remembered.kind;
+    charge.pending = entry.transaction.pending;
+    charge.excluded = entry.excluded;
+
+    const std::string& dayText = entry.transaction.day;
+    if (!haveDay || dayText != lastDayText) {
+      const auto number = dayNumber(dayText);
+      // Day keys lie within the years 1 to 9999, well inside 32 bits of days.
+      lastDay = number ? static_cast<std::int32_t>(*number) : noDay;
+      lastDayText = dayText;
+      haveDay = true;
+    }
+    charge.day = lastDay;
+
+    if (withSizes) {
+      magnitudes_[position] = entry.amount().magnitude();
+      fingerprints_[position] = fingerprint(entry.id());
+    }
 
     auto [named, newName] = byName.try_emplace(entry.name, 0);
     if (newName) {
@@ -69,12 +98,13 @@ std::optional<std::size_t> ChargeGroups::find(std::string_view key) const {
   return found->second;
 }
 
-bool ChargeGroups::isRecurringCandidate(std::uint32_t position) const {
-  return !entries_[position].transaction.pending && kinds_[position] != CategoryKind::transfer;
-}
-
-bool ChargeGroups::isSpendingCandidate(std::uint32_t position) const {
-  return !entries_[position].excluded && kinds_[position] == CategoryKind::expense;
+std::uint64_t ChargeGroups::fingerprint(const std::string& id) {
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  const std::size_t n = std::min<std::size_t>(8, id.size());
+  std::memcpy(&head, id.data(), n);
+  std::memcpy(&tail, id.data() + id.size() - n, n);
+  return head ^ (tail * 0x9E3779B97F4A7C15ULL) ^ (static_cast<std::uint64_t>(id.size()) << 56);
 }
 
 }  // namespace vellamor::insights

@@ -3,6 +3,7 @@
 // to kit/ledger; pure functions over a ledger, safe from any thread.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,13 +21,14 @@ namespace vellamor::insights {
 std::optional<std::int64_t> dayNumber(std::string_view key);
 
 // The ledger's money-out entries grouped by the merchant key of their display name, each
-// group's positions into ledger.entries() in ledger order (latest day first), with the
-// kind of each entry's category. Built in one pass so that a query needing several kinds
-// of charges (recurring ones, spending candidates) keys each name and looks up each
-// category once.
+// group's positions into ledger.entries() in ledger order (latest day first), with what
+// the insight queries read of each entry kept compact. Built in one pass over the ledger
+// so that later passes over one merchant's charges don't touch the entries, which lie far
+// apart in memory; each name is keyed and each category looked up once.
 class ChargeGroups {
  public:
-  explicit ChargeGroups(const Ledger& ledger);
+  // `withSizes` also keeps each charge's magnitude and a fingerprint of its id.
+  explicit ChargeGroups(const Ledger& ledger, bool withSizes = false);
 
   std::size_t size() const noexcept { return keys_.size(); }
   const std::string& key(std::size_t group) const { return keys_[group]; }
@@ -35,23 +37,48 @@ class ChargeGroups {
   std::optional<std::size_t> find(std::string_view key) const;
 
   // Not pending and not in a transfer category: a charge that can recur.
-  bool isRecurringCandidate(std::uint32_t position) const;
+  bool isRecurringCandidate(std::uint32_t position) const {
+    return !charges_[position].pending && charges_[position].kind != CategoryKind::transfer;
+  }
   // Not excluded, in an expense category or an id naming none: a purchase that flags look
   // at and that refunds can return to.
-  bool isSpendingCandidate(std::uint32_t position) const;
+  bool isSpendingCandidate(std::uint32_t position) const {
+    return !charges_[position].excluded && charges_[position].kind == CategoryKind::expense;
+  }
+  bool isPending(std::uint32_t position) const { return charges_[position].pending; }
+  // The day number of the charge's day; nothing when it is not a day key.
+  std::optional<std::int64_t> day(std::uint32_t position) const {
+    const std::int32_t day = charges_[position].day;
+    if (day == noDay) return std::nullopt;
+    return day;
+  }
+  // Only with `withSizes`.
+  const Decimal& magnitude(std::uint32_t position) const { return magnitudes_[position]; }
+  std::uint64_t idFingerprint(std::uint32_t position) const { return fingerprints_[position]; }
+
+  // Length, first and last eight bytes of an id mixed: equal ids have equal fingerprints.
+  static std::uint64_t fingerprint(const std::string& id);
 
  private:
+  static constexpr std::int32_t noDay = INT32_MIN;
+  struct Charge {
+    std::int32_t day = noDay;
+    CategoryKind kind = CategoryKind::expense;
+    bool pending = false;
+    bool excluded = false;
+  };
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const noexcept {
       return std::hash<std::string_view>{}(text);
     }
   };
-  const std::vector<LedgerEntry>& entries_;
   std::vector<std::string> keys_;
   std::vector<std::vector<std::uint32_t>> members_;
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> byKey_;
-  std::vector<CategoryKind> kinds_;  // by entry position; set for money-out entries
+  std::vector<Charge> charges_;  // by entry position; set for money-out entries
+  std::vector<Decimal> magnitudes_;
+  std::vector<std::uint64_t> fingerprints_;
 };
 
 // Recurring items from prepared charge groups (see Ledger::recurring).

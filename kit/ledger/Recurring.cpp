@@ -103,10 +103,10 @@ std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGrou
     charges.clear();
     for (std::size_t end = members.size(); end > 0;) {
       std::size_t begin = end - 1;
-      const std::string& day = entries[members[begin]].transaction.day;
-      while (begin > 0 && entries[members[begin - 1]].transaction.day == day) --begin;
-      if (const auto number = insights::dayNumber(day)) {
-        for (std::size_t i = begin; i < end; ++i) charges.push_back({members[i], *number});
+      const auto day = groups.day(members[begin]);
+      if (day) {
+        while (begin > 0 && groups.day(members[begin - 1]) == day) --begin;
+        for (std::size_t i = begin; i < end; ++i) charges.push_back({members[i], *day});
       }
       end = begin;
     }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -103,10 +104,10 @@ std::vector<Ledger::RefundMatch> Ledger::refundMatches(std::string_view today) c
     for (auto it = last; it != first;) {
       const std::uint32_t position = *--it;
       if (!purchases.isSpendingCandidate(position)) continue;
+      const auto day = purchases.day(position);
+      if (!day) continue;
       const LedgerEntry& entry = entries_[position];
       if (linked.contains(entry.id())) continue;
-      const auto day = insights::dayNumber(entry.transaction.day);
-      if (!day) continue;
       dated.push_back({entry.amount().magnitude(), *day, position});
     }
 
@@ -150,28 +151,59 @@ int Ledger::reviewPriority(const LedgerEntry& entry,
 std::vector<const LedgerEntry*> Ledger::prioritizedReviewQueue(std::string_view today) const {
   // Always the overview's window, whatever flags a caller computed.
   std::unordered_set<std::string> flagged;
-  for (Flag& flag : flags(45, today)) flagged.insert(std::move(flag.entryID));
-
-  struct Ranked {
-    int priority;
-    Decimal magnitude;
-    const LedgerEntry* entry;
-  };
-  std::vector<Ranked> ranked;
-  for (const LedgerEntry* entry : reviewQueue()) {
-    ranked.push_back({reviewPriority(*entry, flagged), entry->amount().magnitude(), entry});
+  std::vector<std::uint64_t> flaggedPrints;  // sorted; most entries are ruled out by these
+  for (Flag& flag : flags(45, today)) {
+    flaggedPrints.push_back(insights::ChargeGroups::fingerprint(flag.entryID));
+    flagged.insert(std::move(flag.entryID));
   }
-  std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-    if (a.priority != b.priority) return a.priority < b.priority;
-    const std::string& dayA = a.entry->transaction.day;
-    const std::string& dayB = b.entry->transaction.day;
-    if (dayA != dayB) return dayA > dayB;
-    return a.magnitude > b.magnitude;
-  });
+  std::sort(flaggedPrints.begin(), flaggedPrints.end());
+  const std::unordered_set<std::string> none;
 
+  // The review queue (entries neither reviewed nor excluded) comes in ledger order, newest
+  // day first, so splitting it by priority keeps each part ordered by day; only entries of
+  // one day remain to be ordered by size. Entries are read once: equal days are adjacent
+  // in ledger order, so a running count of day changes stands for the day.
+  struct Ranked {
+    const LedgerEntry* entry;
+    Decimal magnitude;
+    std::size_t day;
+  };
+  std::array<std::vector<Ranked>, 4> byPriority;
+  std::size_t day = 0;
+  const std::string* previousDay = nullptr;
+  for (const LedgerEntry& entry : entries_) {
+    if (entry.reviewed || entry.excluded) continue;
+    if (previousDay && *previousDay != entry.transaction.day) ++day;
+    previousDay = &entry.transaction.day;
+    const bool maybeFlagged = std::binary_search(
+        flaggedPrints.begin(), flaggedPrints.end(), insights::ChargeGroups::fingerprint(entry.id()));
+    const int priority = reviewPriority(entry, maybeFlagged ? flagged : none);
+    byPriority[static_cast<std::size_t>(priority)].push_back(
+        {&entry, entry.amount().magnitude(), day});
+  }
   std::vector<const LedgerEntry*> queue;
-  queue.reserve(ranked.size());
-  for (const Ranked& r : ranked) queue.push_back(r.entry);
+  for (std::vector<Ranked>& part : byPriority) {
+    for (std::size_t first = 0; first < part.size();) {
+      std::size_t next = first + 1;
+      while (next < part.size() && part[next].day == part[first].day) ++next;
+      // Larger first, equal sizes in ledger order. A day usually holds a few entries,
+      // which an insertion sort orders without allocating.
+      const auto larger = [](const Ranked& a, const Ranked& b) { return a.magnitude > b.magnitude; };
+      if (next - first > 32) {
+        std::stable_sort(part.begin() + static_cast<std::ptrdiff_t>(first),
+                         part.begin() + static_cast<std::ptrdiff_t>(next), larger);
+      } else {
+        for (std::size_t i = first + 1; i < next; ++i) {
+          Ranked moving = std::move(part[i]);
+          std::size_t j = i;
+          for (; j > first && larger(moving, part[j - 1]); --j) part[j] = std::move(part[j - 1]);
+          part[j] = std::move(moving);
+        }
+      }
+      first = next;
+    }
+    for (const Ranked& ranked : part) queue.push_back(ranked.entry);
+  }
   return queue;
 }
 
