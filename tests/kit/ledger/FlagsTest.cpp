@@ -80,6 +80,21 @@ const FlagCase flagCases[] = {
      },
      "2025-03-20",
      {"d2 duplicate"}},
+    {"TwinTwoDaysBeforeTheCutoffCounts",
+     // The window starts on 3 February; the twin lies two days before it.
+     [](LedgerBuilder& b) {
+       b.add(charge("d1", "2025-02-01", "-42.50", "Corner Cafe"));
+       b.add(charge("d2", "2025-02-03", "-42.50", "Corner Cafe"));
+     },
+     "2025-03-20",
+     {"d2 duplicate"}},
+    {"TodayThatIsNoDayExaminesNothingDated",
+     [](LedgerBuilder& b) {
+       b.add(charge("d1", "2025-03-10", "-42.50", "Corner Cafe"));
+       b.add(charge("d2", "2025-03-10", "-42.50", "Corner Cafe"));
+     },
+     "someday",
+     {}},
     {"NoTwinOnAnotherAccount",
      [](LedgerBuilder& b) {
        b.add(charge("d1", "2025-03-10", "-42.50", "Corner Cafe", "chk"));

@@ -51,6 +51,17 @@ const RecurringCase recurringCases[] = {
      },
      "2026-01-01",
      {"netflix monthly 9.99 2025-03-05→2025-04-05 ×3 confirmed"}},
+    {"ConfirmedStaysYearsLater",
+     [](LedgerBuilder& b) {
+       b.add(charges("n", "Netflix", "-9.99", janFebMar));
+       b.workspace.recurring["netflix"] = RecurringStatus::confirmed;
+     },
+     "2029-01-01",
+     {"netflix monthly 9.99 2025-03-05→2025-04-05 ×3 confirmed"}},
+    {"DetectedIsGoneYearsLater",
+     [](LedgerBuilder& b) { b.add(charges("n", "Netflix", "-9.99", janFebMar)); },
+     "2029-01-01",
+     {}},
     {"DismissedIsListedWithItsStatus",
      [](LedgerBuilder& b) {
        b.add(charges("n", "Netflix", "-9.99", janFebMar));

@@ -319,6 +319,27 @@ TEST(PrioritizedReviewQueue, OrdersByPriorityThenDayThenSize) {
                                       "pay", "small"}));
 }
 
+TEST(PrioritizedReviewQueue, ABusyDayIsOrderedBySizeKeepingLedgerOrderOnTies) {
+  // Forty categorised charges on one day: sizes 1 to 20, each twice.
+  LedgerBuilder builder;
+  std::vector<std::string> expected;
+  for (int size = 20; size >= 1; --size) {
+    for (const char* copy : {"b", "a"}) {  // on one day the greater id comes first
+      expected.push_back(std::to_string(size) + copy);
+    }
+  }
+  for (int size = 1; size <= 20; ++size) {
+    for (const char* copy : {"a", "b"}) {
+      const std::string id = std::to_string(size) + copy;
+      builder.add(charge(id, "2025-04-01", "-" + std::to_string(size), "Shop " + id));
+      builder.edit(edit(id).category("shopping"));
+    }
+  }
+  // The ids are compared as text, so ledger order on that day is by id, larger first;
+  // sizes decide before ids.
+  EXPECT_EQ(ids(builder.build().prioritizedReviewQueue("2025-06-30")), expected);
+}
+
 TEST(PrioritizedReviewQueue, AlwaysUsesTheFlagsOfFortyFiveDays) {
   // A first big charge 46 days ago is outside the window: large, not flagged.
   const Ledger ledger = LedgerBuilder()
