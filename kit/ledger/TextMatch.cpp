@@ -29,35 +29,9 @@ bool asciiOnly(std::string_view text) noexcept {
   return (bits & 0x8080808080808080ULL) == 0;
 }
 
-// `needle` is lower-case ASCII and not empty; `text` is ASCII in any case.
-bool asciiContainsIgnoringCase(std::string_view text, std::string_view needle) noexcept {
-  if (needle.size() > text.size()) return false;
-  const std::size_t last = text.size() - needle.size();
-  const char first = needle.front();
-  const bool letter = first >= 'a' && first <= 'z';
-  for (std::size_t i = 0; i <= last; ++i) {
-    // For a lower-case letter, setting bit 5 folds exactly its capital onto it.
-    const char c = text[i];
-    if (letter ? static_cast<char>(c | 0x20) != first : c != first) continue;
-    std::size_t k = 1;
-    while (k < needle.size() && asciiLower(text[i + k]) == needle[k]) ++k;
-    if (k == needle.size()) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string lowered(std::string_view text) { return unicode::lowerCased(text); }
-
-bool containsLowered(std::string_view text, std::string_view needle) {
-  if (needle.empty()) return true;
-  if (asciiOnly(text)) {
-    // Lower-casing keeps ASCII text ASCII, so a needle with other characters can't occur.
-    return asciiOnly(needle) && asciiContainsIgnoringCase(text, needle);
-  }
-  return unicode::lowerCased(text).find(needle) != std::string::npos;
-}
 
 LoweredFinder::LoweredFinder(std::string needle) : needle_(std::move(needle)) {
   asciiNeedle_ = asciiOnly(needle_);

@@ -1,5 +1,5 @@
-// Text tests shared by the ledger's queries: case-insensitive substring tests on UTF-8
-// text and the letter test of merchant keys. Lower-casing is the full, locale-independent
+// Text tests shared by the ledger's queries: lower-casing and case-insensitive substring
+// tests on UTF-8 text. Lower-casing is the full, locale-independent
 // mapping, with results in NFC, so texts that differ only in how accents are encoded
 // match alike. Pure functions, safe from any thread.
 #pragma once
@@ -13,12 +13,8 @@ namespace vellamor::ledgertext {
 // `text` lower-cased (full mapping, NFC).
 std::string lowered(std::string_view text);
 
-// Whether lowered(text) contains `needle`, which must itself be lowered. Pure ASCII
-// text is tested in place without allocating.
-bool containsLowered(std::string_view text, std::string_view needle);
-
-// One lower-cased needle prepared for testing many texts: what containsLowered() answers,
-// with a skip table so that ASCII texts are scanned by jumps of up to the needle's length.
+// One lower-cased needle prepared for testing many texts. Pure ASCII texts are tested in
+// place, without allocating, skipping ahead by up to the needle's length (Horspool).
 class LoweredFinder {
  public:
   // `needle` must already be lowered.
