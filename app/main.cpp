@@ -1,11 +1,16 @@
-// Program entry. The window and the headless modes arrive with their own modules;
-// until then the program explains how it is meant to be started.
+// Program entry: the start-up steps every role shares, then the role the command line
+// asks for. The headless roles never create a GUI object.
 #include <cstdio>
-#include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "AppInfo.h"
+#include "app/CommandLine.h"
+#include "app/HeadlessModes.h"
+#include "kit/platform/SandboxMigration.h"
 
 namespace {
+
 void printUsage(std::FILE* out) {
   std::fprintf(out,
                "%s %s\n"
@@ -16,14 +21,41 @@ void printUsage(std::FILE* out) {
                "       vellamor --sync          sync every bank connection\n",
                vellamor::AppInfo::name, vellamor::AppInfo::version);
 }
+
+// A role whose module this build doesn't have yet.
+int unavailable(const char* flag) {
+  std::fprintf(stderr, "vellamor: %s isn't available in this build yet.\n", flag);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+  using vellamor::Role;
+
+  // First in every role, the agent server included; it writes only to standard error.
+  vellamor::SandboxMigration::run();
+  // TODO(money assistant): install the assistant's local-agent hooks here, before any role.
+
+  const std::vector<std::string_view> arguments(argv, argv + argc);
+  if (argc == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
     printUsage(stdout);
     return 0;
   }
+
+  const Role role = vellamor::chooseRole(arguments);
+  switch (role.kind) {
+    case Role::Kind::agentServer:
+      return vellamor::runMCPMode(role.readOnly);
+    case Role::Kind::ask:
+      return unavailable("--ask");  // TODO(money assistant): runAskMode(role.question)
+    case Role::Kind::sync:
+      return unavailable("--sync");  // TODO(bank connections): runSyncMode()
+    case Role::Kind::window:
+      break;
+  }
+  // TODO(window): start the windowed app here.
   printUsage(stderr);
-  std::fprintf(stderr, "vellamor: this build has no window or command-line modes yet.\n");
-  return argc > 1 ? 2 : 0;
+  std::fprintf(stderr, "vellamor: this build has no window yet.\n");
+  return 0;
 }

@@ -1,0 +1,265 @@
+// The server object, the line transport and the JSON-RPC router.
+#include "kit/mcp/MCPServer.h"
+
+#include <array>
+#include <exception>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+
+#include "kit/mcp/Transport.h"
+#include "kit/model/VellamorError.h"
+
+namespace vellamor {
+
+namespace {
+
+constexpr int parseErrorCode = -32700;
+constexpr int invalidRequestCode = -32600;
+constexpr int unknownMethodCode = -32601;
+
+// Newest first; a request for any of them is echoed, anything else gets the first.
+constexpr std::array<std::string_view, 4> supportedProtocolVersions = {"2025-11-25", "2025-06-18",
+                                                                       "2025-03-26", "2024-11-05"};
+
+constexpr std::string_view serverInstructions =
+    "Vellamor is a read-only money app; nothing here can move money. Call get_status first. "
+    "Amounts are in the account currency; negative is money out. Ask the user before bulk "
+    "changes such as marking many transactions reviewed or creating rules.";
+
+// The first `limit` code points of UTF-8 text (the text is valid: it came from the parser).
+std::string firstCodePoints(const std::string& text, std::size_t limit) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) != 0x80) {
+      if (count == limit) return text.substr(0, i);
+      ++count;
+    }
+  }
+  return text;
+}
+
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD, so a reply is always
+// valid JSON text (error sentences may carry file names in any encoding).
+std::string wellFormedUTF8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    }
+    std::size_t valid = length == 0 ? 0 : 1;
+    while (valid > 0 && valid < length && i + valid < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + valid]);
+      const unsigned char min = valid == 1 ? low : 0x80;
+      const unsigned char max = valid == 1 ? high : 0xBF;
+      if (next < min || next > max) break;
+      ++valid;
+    }
+    if (length != 0 && valid == length) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out.append("\xEF\xBF\xBD");
+      i += valid == 0 ? 1 : valid;  // a broken sequence counts as one replacement
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+MCPServer::MCPServer(WorkspaceStore& store, bool readOnly, SyncOperation sync)
+    : store_(store), sync_(std::move(sync)), readOnly_(readOnly) {
+  if (!sync_) throw std::invalid_argument("MCPServer needs a sync operation");
+}
+
+// ---- transport ---------------------------------------------------------------------------
+
+void MCPServer::run(int inputFD, int outputFD) {
+  serve([inputFD](char* buffer,
+                  std::size_t capacity) { return readChunk(inputFD, buffer, capacity); },
+        [outputFD](std::string_view bytes) {
+          // A failed write loses this reply only; a closed reader ends the server.
+          return writeAll(outputFD, bytes) != WriteOutcome::closed;
+        });
+}
+
+void MCPServer::run(std::istream& input, std::ostream& output) {
+  serve(
+      [&input](char* buffer, std::size_t capacity) -> std::size_t {
+        if (!input) return 0;
+        input.read(buffer, static_cast<std::streamsize>(capacity));
+        return static_cast<std::size_t>(input.gcount());
+      },
+      [&output](std::string_view bytes) {
+        output.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        output.flush();
+        return static_cast<bool>(output);
+      });
+}
+
+void MCPServer::serve(const std::function<std::size_t(char*, std::size_t)>& read,
+                      const std::function<bool(std::string_view)>& write) {
+  LineBuffer lines(maxLineBytes);
+  bool outputOpen = true;
+  const auto onLine = [&](std::string_view line) {
+    if (!outputOpen) return;
+    const std::optional<Json> reply = handleLine(line);
+    if (!reply) return;
+    std::string bytes;
+    try {
+      bytes = reply->dump();
+    } catch (const std::exception&) {
+      return;  // this request stays unanswered; the next one is served
+    }
+    bytes.push_back('\n');
+    outputOpen = write(bytes);
+  };
+
+  std::array<char, 64 * 1024> chunk;
+  while (outputOpen) {
+    const std::size_t count = read(chunk.data(), chunk.size());
+    if (count == 0) {
+      lines.finish(onLine);
+      return;
+    }
+    lines.feed(std::string_view(chunk.data(), count), onLine);
+  }
+}
+
+// ---- router ------------------------------------------------------------------------------
+
+std::optional<Json> MCPServer::handleLine(std::string_view line) {
+  Json message;
+  try {
+    message = Json::parse(line);
+  } catch (const std::exception&) {
+    return errorReply(nullptr, parseErrorCode, "Parse error.");
+  }
+  // Batches (a top-level array) are not supported.
+  if (!message.isObject()) return errorReply(nullptr, parseErrorCode, "Parse error.");
+  return respond(message);
+}
+
+std::optional<Json> MCPServer::respond(const Json& message) {
+  const Json* idMember = message.find("id");
+  const Json id = idMember ? *idMember : Json();
+
+  const Json* method = message.find("method");
+  if (!method || !method->isString()) return errorReply(id, invalidRequestCode, "Invalid request.");
+  // A notification: accepted silently, whatever the method.
+  if (!idMember) return std::nullopt;
+
+  const Json* paramsMember = message.find("params");
+  const Json params = paramsMember && paramsMember->isObject() ? *paramsMember : Json::object();
+
+  const std::string& name = method->asString();
+  Json result;
+  if (name == "initialize") {
+    result = initializeResult(params);
+  } else if (name == "ping") {
+    result = Json::object();
+  } else if (name == "tools/list") {
+    result = toolsListResult();
+  } else if (name == "tools/call") {
+    const Json* toolName = params.find("name");
+    const Json* arguments = params.find("arguments");
+    const std::string nameText = toolName && toolName->isString() ? toolName->asString() : "";
+    const Json argumentsObject = arguments && arguments->isObject() ? *arguments : Json::object();
+    try {
+      return toolResult(id, callTool(nameText, argumentsObject));
+    } catch (const std::exception& error) {
+      return toolError(id, error.what());
+    }
+  } else {
+    return errorReply(id, unknownMethodCode, "Unknown method " + name + ".");
+  }
+  return Json(Json::Object{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+Json MCPServer::initializeResult(const Json& params) {
+  if (const Json* clientInfo = params.find("clientInfo"); clientInfo && clientInfo->isObject()) {
+    if (const Json* name = clientInfo->find("name"); name && name->isString()) {
+      clientName_ = firstCodePoints(name->asString(), maxClientNameLength);
+    }
+  }
+  const Json* requested = params.find("protocolVersion");
+  std::string_view version = supportedProtocolVersions.front();
+  if (requested && requested->isString()) {
+    for (const std::string_view supported : supportedProtocolVersions) {
+      if (requested->asString() == supported) version = supported;
+    }
+  }
+  return Json(Json::Object{
+      {"protocolVersion", Json(version)},
+      {"capabilities", Json(Json::Object{{"tools", Json(Json::Object{{"listChanged", false}})}})},
+      {"serverInfo", Json(Json::Object{{"name", "vellamor"}, {"version", "0.1.0"}})},
+      {"instructions", Json(serverInstructions)},
+  });
+}
+
+Json MCPServer::toolsListResult() const {
+  Json::Array listed;
+  for (const Tool& entry : tools()) {
+    if (readOnly_ && entry.writes) continue;
+    listed.push_back(entry.json());
+  }
+  return Json(Json::Object{{"tools", Json(std::move(listed))}});
+}
+
+Json MCPServer::errorReply(const Json& id, int code, std::string_view message) {
+  return Json(Json::Object{
+      {"jsonrpc", "2.0"},
+      {"id", id},
+      {"error", Json(Json::Object{{"code", code}, {"message", Json(message)}})},
+  });
+}
+
+Json MCPServer::toolResult(const Json& id, const Json& payload) {
+  Json result;
+  try {
+    result = Json(Json::Object{
+        {"content", Json(Json::Array{Json(Json::Object{
+                        {"type", "text"}, {"text", wellFormedUTF8(payload.dump())}})})},
+        {"structuredContent", payload},
+    });
+  } catch (const std::exception& error) {
+    result = Json(Json::Object{
+        {"content",
+         Json(Json::Array{Json(Json::Object{{"type", "text"}, {"text", error.what()}})})},
+        {"isError", true},
+    });
+  }
+  return Json(Json::Object{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+Json MCPServer::toolError(const Json& id, std::string_view description) {
+  return Json(Json::Object{
+      {"jsonrpc", "2.0"},
+      {"id", id},
+      {"result", Json(Json::Object{
+                     {"content", Json(Json::Array{Json(Json::Object{
+                                     {"type", "text"}, {"text", wellFormedUTF8(description)}})})},
+                     {"isError", true},
+                 })},
+  });
+}
+
+}  // namespace vellamor

@@ -1,0 +1,305 @@
+#include "kit/platform/SandboxMigration.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "AppInfo.h"
+#include "kit/store/WorkspaceStore.h"
+
+namespace vellamor::SandboxMigration {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---- environment -------------------------------------------------------------------------
+
+std::optional<fs::path> homeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home == '/') return fs::path(home);
+  if (const passwd* entry = ::getpwuid(::getuid());
+      entry && entry->pw_dir && *entry->pw_dir == '/') {
+    return fs::path(entry->pw_dir);
+  }
+  return std::nullopt;
+}
+
+bool hasVariable(const char* name) { return std::getenv(name) != nullptr; }
+
+std::string iniName() { return std::string(AppInfo::bundleIdentifier) + ".ini"; }
+
+// ---- the data copy -----------------------------------------------------------------------
+
+bool anythingAt(const fs::path& path) {
+  std::error_code error;
+  return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+}
+
+std::string describe(const std::error_code& error, const fs::path& path) {
+  return fs::filesystem_error(error.message(), path, error).what();
+}
+
+// Copies one entry to `target` when nothing is there: under a temporary name first, then
+// moved into place without replacing anything that appeared meanwhile. Throws
+// fs::filesystem_error.
+void copyEntry(const fs::path& source, const fs::path& target) {
+  if (anythingAt(target)) return;
+  const fs::path temporary = target.parent_path() / ("." + target.filename().string() +
+                                                     ".migrating-" + std::to_string(::getpid()));
+  fs::remove_all(temporary);  // left by an earlier, interrupted run of this process id
+  try {
+    fs::copy(source, temporary, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
+      const int code = errno;
+      if (code != EEXIST)
+        throw fs::filesystem_error("cannot move into place", temporary, target,
+                                   std::error_code(code, std::generic_category()));
+      fs::remove_all(temporary);  // another start copied it first
+    }
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove_all(temporary, ignored);
+    throw;
+  }
+}
+
+void copyData(const Locations& locations, std::ostream& errors) {
+  if (anythingAt(locations.dataFolder / markerName)) return;
+  // Refuse to copy a folder onto itself (a workspace folder pointed into the container).
+  std::error_code sameError;
+  if (fs::equivalent(locations.oldDataFolder, locations.dataFolder, sameError)) return;
+
+  std::vector<fs::path> entries;
+  std::error_code error;
+  fs::directory_iterator listing(locations.oldDataFolder, error);
+  for (; !error && listing != fs::directory_iterator(); listing.increment(error)) {
+    entries.push_back(listing->path());
+  }
+  if (error) {
+    if (error == std::errc::no_such_file_or_directory) return;  // never ran sandboxed
+    errors << "Vellamor couldn't read its sandbox container: "
+           << describe(error, locations.oldDataFolder) << "\n";
+    return;
+  }
+  bool hasWorkspace = false;
+  for (const fs::path& entry : entries)
+    hasWorkspace = hasWorkspace || entry.filename() == "workspace.json";
+  if (!hasWorkspace) return;  // nothing worth copying; looked at again next start
+
+  try {
+    fs::create_directories(locations.dataFolder);
+    for (const fs::path& entry : entries) copyEntry(entry, locations.dataFolder / entry.filename());
+    std::ofstream marker(locations.dataFolder / markerName, std::ios::binary | std::ios::trunc);
+    marker.close();
+    if (!marker) {
+      throw fs::filesystem_error("cannot write the marker", locations.dataFolder / markerName,
+                                 std::make_error_code(std::errc::io_error));
+    }
+  } catch (const std::exception& failure) {
+    errors << "Vellamor couldn't copy its data out of the sandbox container: " << failure.what()
+           << "\n";
+  }
+}
+
+// ---- the preferences import --------------------------------------------------------------
+
+// A QSettings INI file as sections of raw "key=value" pairs. Keys and values stay in the
+// file's own escaped form, so a value is carried over byte for byte whatever its type.
+struct IniFile {
+  struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> values;
+  };
+  std::vector<Section> sections;
+
+  Section& section(std::string_view name) {
+    for (Section& existing : sections) {
+      if (existing.name == name) return existing;
+    }
+    sections.push_back(Section{std::string(name), {}});
+    return sections.back();
+  }
+  const std::string* find(std::string_view sectionName, std::string_view key) const {
+    for (const Section& existing : sections) {
+      if (existing.name != sectionName) continue;
+      for (const auto& [name, value] : existing.values) {
+        if (name == key) return &value;
+      }
+    }
+    return nullptr;
+  }
+  void set(std::string_view sectionName, std::string_view key, std::string value) {
+    Section& target = section(sectionName);
+    for (auto& [name, existing] : target.values) {
+      if (name == key) {
+        existing = std::move(value);
+        return;
+      }
+    }
+    target.values.emplace_back(std::string(key), std::move(value));
+  }
+  std::string text() const {
+    std::string out;
+    for (const Section& each : sections) {
+      if (each.values.empty()) continue;
+      if (!out.empty()) out += "\n";
+      out += "[" + each.name + "]\n";
+      for (const auto& [key, value] : each.values) out += key + "=" + value + "\n";
+    }
+    return out;
+  }
+};
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r'))
+    text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
+  return text;
+}
+
+// Keys before any section belong to [General], as QSettings reads them. Nothing for text
+// that is not such a file.
+std::optional<IniFile> parseIni(std::string_view text) {
+  IniFile file;
+  std::string section = "General";
+  std::istringstream lines{std::string(text)};
+  for (std::string raw; std::getline(lines, raw);) {
+    const std::string_view line = trimmed(raw);
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (line.front() == '[') {
+      if (line.back() != ']' || line.size() < 3) return std::nullopt;
+      section = std::string(line.substr(1, line.size() - 2));
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    const std::string_view key = trimmed(line.substr(0, equals));
+    if (key.empty()) return std::nullopt;
+    file.set(section, key, std::string(trimmed(line.substr(equals + 1))));
+  }
+  return file;
+}
+
+enum class ReadResult { read, missing, failed };
+
+ReadResult readText(const fs::path& path, std::string& text) {
+  std::error_code error;
+  if (!fs::exists(path, error)) return error ? ReadResult::failed : ReadResult::missing;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ReadResult::failed;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return ReadResult::failed;
+  text = buffer.str();
+  return ReadResult::read;
+}
+
+bool isTrue(std::string_view value) { return value == "true" || value == "1"; }
+
+// Writes through a temporary file and a rename, so a reader never sees half a file.
+void writeText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  const fs::path temporary =
+      path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()));
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      throw fs::filesystem_error("cannot write", temporary,
+                                 std::make_error_code(std::errc::io_error));
+    }
+  }
+  fs::rename(temporary, path);
+}
+
+void importPreferences(const Locations& locations, std::ostream& errors) {
+  std::string currentText;
+  const ReadResult current = readText(locations.preferences, currentText);
+  std::optional<IniFile> preferences =
+      current == ReadResult::missing ? std::optional<IniFile>(IniFile{}) : parseIni(currentText);
+  // Preferences that can't be read are never replaced by a file started from nothing.
+  if (current == ReadResult::failed || !preferences) return;
+
+  // Already done: nothing to write, so a running window's preferences are left alone.
+  if (const std::string* migrated = preferences->find("General", migratedKey);
+      migrated && isTrue(*migrated)) {
+    return;
+  }
+  std::string oldText;
+  if (readText(locations.oldPreferences, oldText) == ReadResult::read) {
+    if (const std::optional<IniFile> old = parseIni(oldText)) {
+      for (const IniFile::Section& section : old->sections) {
+        for (const auto& [key, value] : section.values) {
+          if (!preferences->find(section.name, key)) preferences->set(section.name, key, value);
+        }
+      }
+    }
+  }
+  preferences->set("General", migratedKey, "true");
+  try {
+    writeText(locations.preferences, preferences->text());
+  } catch (const std::exception& failure) {
+    errors << "Vellamor couldn't save its preferences: " << failure.what() << "\n";
+  }
+}
+
+}  // namespace
+
+std::optional<fs::path> preferencesFile() {
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') {
+    return fs::path(config) / iniName();
+  }
+  const std::optional<fs::path> home = homeFolder();
+  if (!home) return std::nullopt;
+  return *home / ".config" / iniName();
+}
+
+std::optional<Locations> locations() {
+  if (hasVariable("VELLAMOR_WORKSPACE")) return std::nullopt;
+  if (hasVariable("FLATPAK_ID") || hasVariable("APP_SANDBOX_CONTAINER_ID")) return std::nullopt;
+  const std::optional<fs::path> home = homeFolder();
+  const std::optional<fs::path> preferences = preferencesFile();
+  if (!home || !preferences) return std::nullopt;
+  const fs::path container = *home / ".var" / "app" / AppInfo::bundleIdentifier;
+  try {
+    return Locations{container / "data" / "Vellamor", WorkspaceStore::defaultFolder(),
+                     container / "config" / iniName(), *preferences};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+void run() {
+  if (const std::optional<Locations> found = locations()) run(*found, std::cerr);
+}
+
+void run(const Locations& locations, std::ostream& errors) {
+  try {
+    copyData(locations, errors);
+  } catch (const std::exception& failure) {
+    errors << "Vellamor couldn't copy its data out of the sandbox container: " << failure.what()
+           << "\n";
+  }
+  try {
+    importPreferences(locations, errors);
+  } catch (const std::exception& failure) {
+    errors << "Vellamor couldn't save its preferences: " << failure.what() << "\n";
+  }
+}
+
+}  // namespace vellamor::SandboxMigration
