@@ -51,7 +51,7 @@ namespace vellamor {
 // empty and occurs, lower-cased, in the lower-cased text "description payee" (one space
 // between, the payee empty when absent; no trimming, no word boundaries), the size of the
 // amount lies within the inclusive bounds that are present, and the rule's account, when
-// present, is the transaction's. Reads only the raw transaction. (Rules.cpp)
+// present, is the transaction's. Reads only the raw transaction. (RuleMatcher.cpp)
 bool matches(const Rule& rule, const Transaction& transaction);
 
 class Ledger {
@@ -60,7 +60,7 @@ class Ledger {
   static constexpr std::int64_t maxDays = 3660;
 
   // ======================================================================================
-  // Construction, lookup and the merchant key (Ledger.cpp, Rules.cpp)
+  // Construction, lookup and the merchant key (Ledger.cpp, RuleMatcher.cpp)
   // ======================================================================================
 
   // An empty ledger over a new workspace (what the app shows when the store can't be read).
