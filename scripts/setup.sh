@@ -33,6 +33,12 @@ for p in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
 
+# The MCP client test runs the official MCP SDK on Node. A node and npm already on the
+# machine (from any source, possibly newer) are kept; only without them come Debian's.
+if ! { command -v node && command -v npm; } >/dev/null 2>&1; then
+  missing+=(nodejs npm)
+fi
+
 if ((${#missing[@]} == 0)); then
   exit 0
 fi
