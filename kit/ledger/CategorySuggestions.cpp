@@ -50,7 +50,8 @@ std::vector<Ledger::CategorySuggestion> Ledger::historySuggestions() const {
   const CategoryTally tally = categoryTally();
   if (tally.empty()) return suggestions;
   for (const LedgerEntry& entry : entries_) {
-    const bool uncategorised = entry.categoryID == "other" && !entry.categoryChosen && !entry.ruleID;
+    const bool uncategorised =
+        entry.categoryID == "other" && !entry.categoryChosen && !entry.ruleID;
     if (!uncategorised) continue;
     if (auto suggestion = categorySuggestion(entry, tally)) {
       suggestions.push_back(std::move(*suggestion));

@@ -115,18 +115,18 @@ class MerchantFlagger {
         while (entry(last).id() == e.id()) ++last;
         const Decimal& p = magnitude(last);
         if (m - p >= 1 && m >= p * Decimal::fromParts(105, -2)) {
-          flags[q] = Ledger::Flag{e.id(), Ledger::FlagKind::priceChange,
-                                  e.name + " went up from " + amountText(p) + " to " +
-                                      amountText(m) + "."};
+          flags[q] = Ledger::Flag{
+              e.id(), Ledger::FlagKind::priceChange,
+              e.name + " went up from " + amountText(p) + " to " + amountText(m) + "."};
           continue;
         }
       }
       if (earlierCount >= 3) {
         medianQueries.push_back({q, earlierCount});
       } else if (earlierCount == 0 && m >= 150) {
-        flags[q] = Ledger::Flag{e.id(), Ledger::FlagKind::newMerchant,
-                                "First charge from " + e.name + ", and a big one: " +
-                                    amountText(m) + "."};
+        flags[q] =
+            Ledger::Flag{e.id(), Ledger::FlagKind::newMerchant,
+                         "First charge from " + e.name + ", and a big one: " + amountText(m) + "."};
       }
     }
 
@@ -285,9 +285,9 @@ class MerchantFlagger {
     const auto day = charges_.day(members_[i]);
     if (!day) return std::nullopt;
     // One account and amount form a block in ledger order, so its days fall.
-    auto [first, last] = std::equal_range(
-        partners_.begin(), partners_.end(), i,
-        [&](std::size_t a, std::size_t b) { return sameCharge(a, b); });
+    auto [first, last] =
+        std::equal_range(partners_.begin(), partners_.end(), i,
+                         [&](std::size_t a, std::size_t b) { return sameCharge(a, b); });
     first = std::partition_point(first, last,
                                  [&](std::size_t p) { return partnerDays_[p] > *day + 2; });
     for (; first != last && partnerDays_[*first] >= *day - 2; ++first) {
@@ -312,10 +312,14 @@ class MerchantFlagger {
 
 std::string_view rawValue(Ledger::FlagKind kind) noexcept {
   switch (kind) {
-    case Ledger::FlagKind::duplicate: return "duplicate";
-    case Ledger::FlagKind::aboveUsual: return "aboveUsual";
-    case Ledger::FlagKind::newMerchant: return "newMerchant";
-    case Ledger::FlagKind::priceChange: return "priceChange";
+    case Ledger::FlagKind::duplicate:
+      return "duplicate";
+    case Ledger::FlagKind::aboveUsual:
+      return "aboveUsual";
+    case Ledger::FlagKind::newMerchant:
+      return "newMerchant";
+    case Ledger::FlagKind::priceChange:
+      return "priceChange";
   }
   return "duplicate";
 }

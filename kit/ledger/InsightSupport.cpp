@@ -51,9 +51,10 @@ ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes) {
 
     const std::string& categoryID = entry.categoryID;
     const std::size_t slot =
-        (categoryID.size() * 31 +
-         (categoryID.empty() ? 0 : static_cast<unsigned char>(categoryID.front()) * 7 +
-                                       static_cast<unsigned char>(categoryID.back()))) &
+        (categoryID.size() * 31 + (categoryID.empty()
+                                       ? 0
+                                       : static_cast<unsigned char>(categoryID.front()) * 7 +
+                                             static_cast<unsigned char>(categoryID.back()))) &
         (recentKinds.size() - 1);
     Remembered& remembered = recentKinds[slot];
     if (!remembered.used || remembered.id != categoryID) {

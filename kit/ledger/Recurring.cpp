@@ -14,14 +14,14 @@ namespace {
 
 struct CadenceRule {
   Cadence cadence;
-  std::int64_t nominal;    // days of one period
-  std::int64_t tolerance;  // how far the median gap may lie from it
+  std::int64_t nominal;     // days of one period
+  std::int64_t tolerance;   // how far the median gap may lie from it
   std::int64_t staleAfter;  // days since the last charge after which the item is dropped
 };
 
 constexpr CadenceRule cadenceRules[] = {
-    {Cadence::weekly, 7, 3, 21},       {Cadence::biweekly, 14, 3, 35},
-    {Cadence::monthly, 30, 3, 67},     {Cadence::quarterly, 91, 9, 189},
+    {Cadence::weekly, 7, 3, 21},     {Cadence::biweekly, 14, 3, 35},
+    {Cadence::monthly, 30, 3, 67},   {Cadence::quarterly, 91, 9, 189},
     {Cadence::yearly, 365, 36, 737},
 };
 

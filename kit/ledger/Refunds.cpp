@@ -13,8 +13,8 @@ namespace vellamor {
 
 namespace {
 
-constexpr std::int64_t refundWindowDays = 120;    // how recent a refund must be
-constexpr std::int64_t purchaseWindowDays = 90;   // how long before the refund its purchase
+constexpr std::int64_t refundWindowDays = 120;   // how recent a refund must be
+constexpr std::int64_t purchaseWindowDays = 90;  // how long before the refund its purchase
 
 struct Refund {
   std::uint32_t position;
@@ -60,8 +60,8 @@ std::vector<Ledger::RefundMatch> Ledger::refundMatches(std::string_view today) c
   std::vector<Refund> refunds;
   for (std::size_t position = 0; position < entries_.size(); ++position) {
     const LedgerEntry& entry = entries_[position];
-    if (entry.amount().signum() <= 0 || entry.refundOf || entry.excluded ||
-        entry.categoryChosen || categoryKind(entry.categoryID) == CategoryKind::transfer) {
+    if (entry.amount().signum() <= 0 || entry.refundOf || entry.excluded || entry.categoryChosen ||
+        categoryKind(entry.categoryID) == CategoryKind::transfer) {
       continue;
     }
     const auto day = insights::dayNumber(entry.transaction.day);
@@ -90,8 +90,8 @@ std::vector<Ledger::RefundMatch> Ledger::refundMatches(std::string_view today) c
     // order is newest first, and day keys sort by date); undated and already linked ones
     // can never be proposed.
     const std::vector<std::uint32_t>& members = purchases.members(group);
-    const std::string earliest =
-        DayKey::adding(-purchaseWindowDays, entries_[groupRefunds.front().position].transaction.day);
+    const std::string earliest = DayKey::adding(
+        -purchaseWindowDays, entries_[groupRefunds.front().position].transaction.day);
     const std::string& latest = entries_[groupRefunds.back().position].transaction.day;
     const auto dayOf = [&](std::uint32_t p) -> const std::string& {
       return entries_[p].transaction.day;
@@ -175,8 +175,8 @@ std::vector<const LedgerEntry*> Ledger::prioritizedReviewQueue(std::string_view 
     if (entry.reviewed || entry.excluded) continue;
     if (previousDay && *previousDay != entry.transaction.day) ++day;
     previousDay = &entry.transaction.day;
-    const bool maybeFlagged = std::binary_search(
-        flaggedPrints.begin(), flaggedPrints.end(), insights::ChargeGroups::fingerprint(entry.id()));
+    const bool maybeFlagged = std::binary_search(flaggedPrints.begin(), flaggedPrints.end(),
+                                                 insights::ChargeGroups::fingerprint(entry.id()));
     const int priority = reviewPriority(entry, maybeFlagged ? flagged : none);
     byPriority[static_cast<std::size_t>(priority)].push_back(
         {&entry, entry.amount().magnitude(), day});
@@ -188,7 +188,9 @@ std::vector<const LedgerEntry*> Ledger::prioritizedReviewQueue(std::string_view 
       while (next < part.size() && part[next].day == part[first].day) ++next;
       // Larger first, equal sizes in ledger order. A day usually holds a few entries,
       // which an insertion sort orders without allocating.
-      const auto larger = [](const Ranked& a, const Ranked& b) { return a.magnitude > b.magnitude; };
+      const auto larger = [](const Ranked& a, const Ranked& b) {
+        return a.magnitude > b.magnitude;
+      };
       if (next - first > 32) {
         std::stable_sort(part.begin() + static_cast<std::ptrdiff_t>(first),
                          part.begin() + static_cast<std::ptrdiff_t>(next), larger);

@@ -33,8 +33,8 @@ inline std::vector<Transaction> charges(const std::string& prefix, const std::st
 
 // "id cadence amount lastDay→nextDay ×count status"
 inline std::string describe(const RecurringItem& item) {
-  return item.id + " " + std::string(rawValue(item.cadence)) + " " + item.amount.toString() +
-         " " + item.lastDay + "→" + item.nextDay + " ×" + std::to_string(item.count) + " " +
+  return item.id + " " + std::string(rawValue(item.cadence)) + " " + item.amount.toString() + " " +
+         item.lastDay + "→" + item.nextDay + " ×" + std::to_string(item.count) + " " +
          std::string(rawValue(item.status));
 }
 

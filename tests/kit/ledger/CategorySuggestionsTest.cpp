@@ -159,8 +159,8 @@ TEST(CategorySuggestion, AnswersForOneEntryFromAGivenTally) {
   tally["corner deli"]["dining"] = 1;
   const auto suggestion = ledger.categorySuggestion(entry, tally);
   ASSERT_TRUE(suggestion);
-  EXPECT_EQ(*suggestion, (Ledger::CategorySuggestion{"u", "travel",
-                                                     "You put Corner Deli in Travel 4 times."}));
+  EXPECT_EQ(*suggestion,
+            (Ledger::CategorySuggestion{"u", "travel", "You put Corner Deli in Travel 4 times."}));
   EXPECT_EQ(suggestion->id(), "u");
 
   EXPECT_FALSE(ledger.categorySuggestion(entry, Ledger::CategoryTally{}));
@@ -172,7 +172,8 @@ TEST(CategorySuggestion, AnswersForOneEntryFromAGivenTally) {
 TEST(CategorySuggestion, EqualityAndHashCoverEveryField) {
   const Ledger::CategorySuggestion a{"u", "dining", "You put X in Dining before."};
   EXPECT_EQ(a, (Ledger::CategorySuggestion{"u", "dining", "You put X in Dining before."}));
-  EXPECT_EQ(a.hash(), (Ledger::CategorySuggestion{"u", "dining", "You put X in Dining before."}).hash());
+  EXPECT_EQ(a.hash(),
+            (Ledger::CategorySuggestion{"u", "dining", "You put X in Dining before."}).hash());
   EXPECT_NE(a, (Ledger::CategorySuggestion{"v", "dining", "You put X in Dining before."}));
   EXPECT_NE(a, (Ledger::CategorySuggestion{"u", "travel", "You put X in Dining before."}));
   EXPECT_NE(a, (Ledger::CategorySuggestion{"u", "dining", "You put X in Dining 2 times."}));
@@ -219,35 +220,48 @@ TEST_P(RulePreview, ListsMatchesAndEntriesFiledByHand) {
 }
 
 const PreviewCase previewCases[] = {
-    {"MatchesBankTextWhateverTheName", [](Rule&) {},
-     {"gymnasium", "gym5", "gym4", "gym3", "gym2", "gym1"}, {}},
-    {"HandFiledInAnotherCategory", [](Rule& r) { r.setCategoryID = "fitness"; },
-     {"gymnasium", "gym5", "gym4", "gym3", "gym2", "gym1"}, {"gym3"}},
+    {"MatchesBankTextWhateverTheName",
+     [](Rule&) {},
+     {"gymnasium", "gym5", "gym4", "gym3", "gym2", "gym1"},
+     {}},
+    {"HandFiledInAnotherCategory",
+     [](Rule& r) { r.setCategoryID = "fitness"; },
+     {"gymnasium", "gym5", "gym4", "gym3", "gym2", "gym1"},
+     {"gym3"}},
     {"DisabledRulePreviewsTheSame",
      [](Rule& r) {
        r.enabled = false;
        r.setCategoryID = "health";
      },
-     {"gymnasium", "gym5", "gym4", "gym3", "gym2", "gym1"}, {"gym4"}},
-    {"CaseIsIgnored", [](Rule& r) { r.matchText = "CiTy GyM"; },
-     {"gymnasium", "gym5", "gym4", "gym3", "gym2", "gym1"}, {}},
-    {"TrailingSpaceMatchesTheEndOfAPayeelessDescription", [](Rule& r) { r.matchText = "gym "; },
-     {"gym5", "gym4", "gym3", "gym2", "gym1"}, {}},
+     {"gymnasium", "gym5", "gym4", "gym3", "gym2", "gym1"},
+     {"gym4"}},
+    {"CaseIsIgnored",
+     [](Rule& r) { r.matchText = "CiTy GyM"; },
+     {"gymnasium", "gym5", "gym4", "gym3", "gym2", "gym1"},
+     {}},
+    {"TrailingSpaceMatchesTheEndOfAPayeelessDescription",
+     [](Rule& r) { r.matchText = "gym "; },
+     {"gym5", "gym4", "gym3", "gym2", "gym1"},
+     {}},
     {"BoundsAreInclusiveOnTheMagnitude",
      [](Rule& r) {
        r.minAmount = dec("10");
        r.maxAmount = dec("15");
      },
-     {"gym5", "gym2", "gym1"}, {}},
+     {"gym5", "gym2", "gym1"},
+     {}},
     {"AccountMustBeTheRulesAccount", [](Rule& r) { r.accountID = "card"; }, {"gym5"}, {}},
     {"EmptyMatchTextPreviewsNothing",
      [](Rule& r) {
        r.matchText = "";
        r.setCategoryID = "fitness";
      },
-     {}, {}},
-    {"ASpaceMatchesEveryEntry", [](Rule& r) { r.matchText = " "; },
-     {"other", "gymnasium", "gym5", "gym4", "gym3", "gym2", "gym1"}, {}},
+     {},
+     {}},
+    {"ASpaceMatchesEveryEntry",
+     [](Rule& r) { r.matchText = " "; },
+     {"other", "gymnasium", "gym5", "gym4", "gym3", "gym2", "gym1"},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RulePreview, ::testing::ValuesIn(previewCases),

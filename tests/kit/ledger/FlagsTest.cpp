@@ -360,8 +360,7 @@ TEST(FlagKind, RawValuesReadAndWriteAsJsonStrings) {
     EXPECT_EQ(JsonCoder<Ledger::FlagKind>::decode(Json(std::string(raw)), at), kind);
   }
   EXPECT_FALSE(fromRaw<Ledger::FlagKind>("Duplicate"));
-  EXPECT_THROW(JsonCoder<Ledger::FlagKind>::decode(Json(std::string("double")), at),
-               VellamorError);
+  EXPECT_THROW(JsonCoder<Ledger::FlagKind>::decode(Json(std::string("double")), at), VellamorError);
 }
 
 TEST(Flag, IdJoinsEntryAndKindAndEqualityCoversEveryField) {

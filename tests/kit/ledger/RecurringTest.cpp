@@ -70,7 +70,9 @@ const RecurringCase recurringCases[] = {
      "2025-03-10",
      {"netflix monthly 9.99 2025-03-05→2025-04-05 ×3 dismissed"}},
     {"TwoChargesAreNotEnough",
-     [](LedgerBuilder& b) { b.add(charges("n", "Netflix", "-9.99", {"2025-01-05", "2025-02-05"})); },
+     [](LedgerBuilder& b) {
+       b.add(charges("n", "Netflix", "-9.99", {"2025-01-05", "2025-02-05"}));
+     },
      "2025-03-10",
      {}},
     {"ConfirmedMerchantWithTwoChargesIsMonthlyFromTheLatest",
@@ -115,8 +117,8 @@ const RecurringCase recurringCases[] = {
     {"OnlyTheLastFourAmountsCount",
      [](LedgerBuilder& b) {
        b.add(charge("g0", "2024-12-05", "-50", "City Gym"));
-       b.add(charges("g", "City Gym", "-10", {"2025-01-05", "2025-02-05", "2025-03-05",
-                                              "2025-04-05"}));
+       b.add(charges("g", "City Gym", "-10",
+                     {"2025-01-05", "2025-02-05", "2025-03-05", "2025-04-05"}));
      },
      "2025-04-10",
      {"city gym monthly 10.00 2025-04-05→2025-05-05 ×5 detected"}},
@@ -159,24 +161,25 @@ const RecurringCase recurringCases[] = {
     {"TooFewGapsNearTheMedian",
      // Gaps 20, 30, 30, 45, 45: median 30, only two of five within 6 days of it.
      [](LedgerBuilder& b) {
-       b.add(charges("s", "Spa Day", "-60", {"2025-01-01", "2025-01-21", "2025-02-20",
-                                            "2025-03-22", "2025-05-06", "2025-06-20"}));
+       b.add(charges(
+           "s", "Spa Day", "-60",
+           {"2025-01-01", "2025-01-21", "2025-02-20", "2025-03-22", "2025-05-06", "2025-06-20"}));
      },
      "2025-06-21",
      {}},
     {"TwoThirdsOfGapsNearTheMedianIsEnough",
      // Gaps 30, 30, 60: median 30, two of three on it (0.67).
      [](LedgerBuilder& b) {
-       b.add(charges("s", "Spa Day", "-60", {"2025-01-01", "2025-01-31", "2025-03-02",
-                                            "2025-05-01"}));
+       b.add(charges("s", "Spa Day", "-60",
+                     {"2025-01-01", "2025-01-31", "2025-03-02", "2025-05-01"}));
      },
      "2025-05-02",
      {"spa day monthly 60.00 2025-05-01→2025-06-01 ×4 detected"}},
     {"ShortMediansNeedGapsWithinLessThanFiveDays",
      // Gaps 7, 12, 7, 12: median 12 (biweekly), and 7 lies exactly 5 days off.
      [](LedgerBuilder& b) {
-       b.add(charges("p", "Pet Sitter", "-40", {"2025-03-01", "2025-03-08", "2025-03-20",
-                                               "2025-03-27", "2025-04-08"}));
+       b.add(charges("p", "Pet Sitter", "-40",
+                     {"2025-03-01", "2025-03-08", "2025-03-20", "2025-03-27", "2025-04-08"}));
      },
      "2025-04-09",
      {}},

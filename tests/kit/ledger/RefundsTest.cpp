@@ -260,23 +260,22 @@ TEST(RefundMatchesOfOneMerchant, ManyRefundsAndPurchasesPairBySize) {
 
 TEST(ReviewPriority, FlaggedThenUncategorisedThenLarge) {
   Rule leaveInOther = rule("keep", "zzz");
-  const Ledger ledger =
-      LedgerBuilder()
-          .add(charge("flagged", "2025-06-01", "-5", "Qqq Thing"))
-          .add(charge("other", "2025-06-01", "-5", "Qqq Thing"))
-          .add(charge("ruled", "2025-06-01", "-500", "ZZZ Thing"))
-          .add(charge("chosenOther", "2025-06-01", "-5", "Qqq Thing"))
-          .add(charge("hundred", "2025-06-01", "-100.00", "Qqq Thing"))
-          .add(charge("below", "2025-06-01", "-99.99", "Qqq Thing"))
-          .add(charge("moneyIn", "2025-06-01", "100", "Qqq Thing"))
-          .rule(leaveInOther)
-          .edit(edit("chosenOther").category("other"))
-          .edit(edit("hundred").category("shopping"))
-          .edit(edit("below").category("shopping"))
-          .build();
+  const Ledger ledger = LedgerBuilder()
+                            .add(charge("flagged", "2025-06-01", "-5", "Qqq Thing"))
+                            .add(charge("other", "2025-06-01", "-5", "Qqq Thing"))
+                            .add(charge("ruled", "2025-06-01", "-500", "ZZZ Thing"))
+                            .add(charge("chosenOther", "2025-06-01", "-5", "Qqq Thing"))
+                            .add(charge("hundred", "2025-06-01", "-100.00", "Qqq Thing"))
+                            .add(charge("below", "2025-06-01", "-99.99", "Qqq Thing"))
+                            .add(charge("moneyIn", "2025-06-01", "100", "Qqq Thing"))
+                            .rule(leaveInOther)
+                            .edit(edit("chosenOther").category("other"))
+                            .edit(edit("hundred").category("shopping"))
+                            .edit(edit("below").category("shopping"))
+                            .build();
   const std::unordered_set<std::string> flagged = {"flagged"};
   const std::pair<const char*, int> expected[] = {
-      {"flagged", 0}, {"other", 1}, {"ruled", 2}, {"chosenOther", 3},
+      {"flagged", 0}, {"other", 1}, {"ruled", 2},   {"chosenOther", 3},
       {"hundred", 2}, {"below", 3}, {"moneyIn", 2},
   };
   for (const auto& [id, priority] : expected) {
@@ -289,31 +288,30 @@ TEST(ReviewPriority, FlaggedThenUncategorisedThenLarge) {
 
 TEST(PrioritizedReviewQueue, OrdersByPriorityThenDayThenSize) {
   // d2 is a double charge (flag); u is uncategorised; the rest are categorised.
-  const Ledger ledger =
-      LedgerBuilder()
-          .add(charge("d1", "2025-06-25", "-5", "Zqx Mart"))
-          .add(charge("d2", "2025-06-25", "-5", "Zqx Mart"))
-          .add(charge("u", "2025-01-01", "-500", "Qwv Stuff"))
-          .add(charge("c100", "2025-06-01", "-100.00", "Lmn Shop"))
-          .add(charge("c99", "2025-06-28", "-99.99", "Rst Shop"))
-          .add(charge("big", "2025-04-01", "-250", "Shop A"))
-          .add(charge("hundred", "2025-04-01", "-100", "Shop B"))
-          .add(charge("small", "2025-04-01", "-40", "Shop C"))
-          .add(charge("pay", "2025-04-01", "80", "Qrs Co"))
-          .add(charge("newer", "2025-04-02", "-60", "Shop D"))
-          .add(charge("reviewed", "2025-06-29", "-900", "Shop E"))
-          .add(charge("excluded", "2025-06-29", "-900", "Shop F"))
-          .edit(edit("d1").category("shopping"))
-          .edit(edit("d2").category("shopping"))
-          .edit(edit("c100").category("shopping"))
-          .edit(edit("c99").category("shopping"))
-          .edit(edit("big").category("shopping"))
-          .edit(edit("hundred").category("shopping"))
-          .edit(edit("small").category("shopping"))
-          .edit(edit("newer").category("shopping"))
-          .edit(edit("reviewed").reviewed(true))
-          .edit(edit("excluded").excluded(true))
-          .build();
+  const Ledger ledger = LedgerBuilder()
+                            .add(charge("d1", "2025-06-25", "-5", "Zqx Mart"))
+                            .add(charge("d2", "2025-06-25", "-5", "Zqx Mart"))
+                            .add(charge("u", "2025-01-01", "-500", "Qwv Stuff"))
+                            .add(charge("c100", "2025-06-01", "-100.00", "Lmn Shop"))
+                            .add(charge("c99", "2025-06-28", "-99.99", "Rst Shop"))
+                            .add(charge("big", "2025-04-01", "-250", "Shop A"))
+                            .add(charge("hundred", "2025-04-01", "-100", "Shop B"))
+                            .add(charge("small", "2025-04-01", "-40", "Shop C"))
+                            .add(charge("pay", "2025-04-01", "80", "Qrs Co"))
+                            .add(charge("newer", "2025-04-02", "-60", "Shop D"))
+                            .add(charge("reviewed", "2025-06-29", "-900", "Shop E"))
+                            .add(charge("excluded", "2025-06-29", "-900", "Shop F"))
+                            .edit(edit("d1").category("shopping"))
+                            .edit(edit("d2").category("shopping"))
+                            .edit(edit("c100").category("shopping"))
+                            .edit(edit("c99").category("shopping"))
+                            .edit(edit("big").category("shopping"))
+                            .edit(edit("hundred").category("shopping"))
+                            .edit(edit("small").category("shopping"))
+                            .edit(edit("newer").category("shopping"))
+                            .edit(edit("reviewed").reviewed(true))
+                            .edit(edit("excluded").excluded(true))
+                            .build();
   EXPECT_EQ(ids(ledger.prioritizedReviewQueue("2025-06-30")),
             (std::vector<std::string>{"d2", "u", "c100", "big", "hundred", "c99", "d1", "newer",
                                       "pay", "small"}));
