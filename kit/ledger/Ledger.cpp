@@ -18,9 +18,7 @@ namespace vellamor {
 
 namespace {
 
-std::size_t textHash(std::string_view text) noexcept {
-  return std::hash<std::string_view>{}(text);
-}
+std::size_t textHash(std::string_view text) noexcept { return std::hash<std::string_view>{}(text); }
 
 // Fills a default-constructed entry from one transaction, its first matching rule (or
 // none) and its edit (or none). The built-in name and guess are computed only when no
@@ -97,9 +95,8 @@ void sortIntoLedgerOrder(const std::vector<Transaction>& transactions,
       }) == order.end()) {
     return;
   }
-  const bool shaped = std::all_of(order.begin(), order.end(), [&](std::uint32_t i) {
-    return dayShaped(transactions[i].day);
-  });
+  const bool shaped = std::all_of(order.begin(), order.end(),
+                                  [&](std::uint32_t i) { return dayShaped(transactions[i].day); });
   if (!shaped) {
     std::stable_sort(order.begin(), order.end(), newer);
     return;
@@ -107,7 +104,7 @@ void sortIntoLedgerOrder(const std::vector<Transaction>& transactions,
   struct Key {
     std::uint32_t day;  // yyyyMMdd: orders shaped days as their text does
     std::uint32_t index;
-    std::uint64_t id;   // first eight bytes of the id
+    std::uint64_t id;  // first eight bytes of the id
   };
   std::vector<Key> keys;
   keys.reserve(order.size());

@@ -24,12 +24,12 @@ class PointCursor {
   // The point for `day`, or nullptr when every point is later.
   const BalancePoint* at(const std::string& day) {
     if (started_ && day < previousDay_) {
-      after_ = static_cast<std::size_t>(
-          std::upper_bound(points_.begin(), points_.end(), day,
-                           [&](const std::string& d, std::uint32_t i) {
-                             return d < balances_[i].day;
-                           }) -
-          points_.begin());
+      after_ =
+          static_cast<std::size_t>(std::upper_bound(points_.begin(), points_.end(), day,
+                                                    [&](const std::string& d, std::uint32_t i) {
+                                                      return d < balances_[i].day;
+                                                    }) -
+                                   points_.begin());
     } else {
       while (after_ < points_.size() && balances_[points_[after_]].day <= day) ++after_;
     }
@@ -48,9 +48,7 @@ class PointCursor {
 
 }  // namespace
 
-std::size_t Ledger::NetWorthPoint::hash() const noexcept {
-  return hashFields(day, total, byGroup);
-}
+std::size_t Ledger::NetWorthPoint::hash() const noexcept { return hashFields(day, total, byGroup); }
 
 std::span<const std::uint32_t> Ledger::pointsOf(std::string_view accountID) const {
   const auto first = std::lower_bound(
@@ -166,8 +164,7 @@ std::optional<std::string> Ledger::historyStart() const {
   return *latest;
 }
 
-std::vector<Ledger::DayBalance> Ledger::accountSeries(std::string_view accountID,
-                                                      std::int64_t days,
+std::vector<Ledger::DayBalance> Ledger::accountSeries(std::string_view accountID, std::int64_t days,
                                                       std::string_view today) const {
   PointCursor cursor(balances_, pointsOf(accountID));
   if (cursor.empty()) return {};

@@ -23,8 +23,8 @@ namespace {
 class AmountMatcher {
  public:
   explicit AmountMatcher(const std::string& query) : query_(query) {
-    std::string sample = ledgertext::lowered(Money::format(Decimal::fromCents(123456789012), true,
-                                                           false, "USD"));
+    std::string sample =
+        ledgertext::lowered(Money::format(Decimal::fromCents(123456789012), true, false, "USD"));
     sample += ledgertext::lowered(Money::format(Decimal::fromCents(50), true, false, "USD"));
     possible_ = allCharactersIn(query, sample);
     asciiDigits_ = sample.find_first_of("0123456789") != std::string::npos;
@@ -137,9 +137,8 @@ std::vector<const LedgerEntry*> Ledger::search(std::string_view text,
       __builtin_prefetch(entries_[i + 8].transaction.description.data());
     }
     if (filter.categoryID && entry.categoryID != *filter.categoryID &&
-        std::none_of(entry.splits.begin(), entry.splits.end(), [&](const Split& split) {
-          return split.categoryID == *filter.categoryID;
-        })) {
+        std::none_of(entry.splits.begin(), entry.splits.end(),
+                     [&](const Split& split) { return split.categoryID == *filter.categoryID; })) {
       continue;
     }
     const Transaction& transaction = entry.transaction;
@@ -147,8 +146,8 @@ std::vector<const LedgerEntry*> Ledger::search(std::string_view text,
     if (filter.unreviewedOnly && entry.reviewed) continue;
     if (filter.from && transaction.day < *filter.from) continue;
     if (filter.to && transaction.day > *filter.to) continue;
-    if (filter.tag && std::find(entry.tags.begin(), entry.tags.end(), *filter.tag) ==
-                          entry.tags.end()) {
+    if (filter.tag &&
+        std::find(entry.tags.begin(), entry.tags.end(), *filter.tag) == entry.tags.end()) {
       continue;
     }
     if (readsTexts && !textMatches(entry)) continue;

@@ -29,10 +29,10 @@ std::span<const LedgerEntry> Ledger::entriesIn(std::string_view month) const {
     const std::string& day = entry.transaction.day;
     return prefix ? day.compare(0, month.size(), month) : day.compare(month);
   };
-  const auto first = std::partition_point(
-      entries_.begin(), entries_.end(), [&](const LedgerEntry& e) { return compare(e) > 0; });
-  const auto last = std::partition_point(
-      first, entries_.end(), [&](const LedgerEntry& e) { return compare(e) >= 0; });
+  const auto first = std::partition_point(entries_.begin(), entries_.end(),
+                                          [&](const LedgerEntry& e) { return compare(e) > 0; });
+  const auto last = std::partition_point(first, entries_.end(),
+                                         [&](const LedgerEntry& e) { return compare(e) >= 0; });
   return {std::to_address(first), static_cast<std::size_t>(last - first)};
 }
 
@@ -53,9 +53,8 @@ std::vector<Ledger::SpendingRow> Ledger::spending(std::string_view month) const 
   for (auto& [id, amount] : totals) {
     if (amount.signum() > 0) rows.push_back({id, amount});
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const SpendingRow& a, const SpendingRow& b) {
-    return a.amount > b.amount;
-  });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const SpendingRow& a, const SpendingRow& b) { return a.amount > b.amount; });
   return rows;
 }
 

@@ -91,8 +91,7 @@ std::vector<LedgerEntry> Ledger::pairTransfers(std::vector<LedgerEntry> entries,
   for (std::uint32_t i = 0; i < next.size(); ++i) next[i] = i;
 
   const auto mark = [&](LedgerEntry& entry) {
-    if (std::find(transferIDs.begin(), transferIDs.end(), entry.categoryID) ==
-        transferIDs.end()) {
+    if (std::find(transferIDs.begin(), transferIDs.end(), entry.categoryID) == transferIDs.end()) {
       entry.categoryID = "transfer";
     }
   };

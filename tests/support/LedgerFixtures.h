@@ -113,14 +113,38 @@ inline BalancePoint point(std::string accountID, std::string day, std::string_vi
 struct EditBuilder {
   TransactionEdit value;
 
-  EditBuilder& name(std::string v) { value.name = std::move(v); return *this; }
-  EditBuilder& category(std::string v) { value.categoryID = std::move(v); return *this; }
-  EditBuilder& note(std::string v) { value.note = std::move(v); return *this; }
-  EditBuilder& tags(std::vector<std::string> v) { value.tags = std::move(v); return *this; }
-  EditBuilder& reviewed(bool v) { value.reviewed = v; return *this; }
-  EditBuilder& splits(std::vector<Split> v) { value.splits = std::move(v); return *this; }
-  EditBuilder& excluded(bool v) { value.excluded = v; return *this; }
-  EditBuilder& refundOf(std::string v) { value.refundOf = std::move(v); return *this; }
+  EditBuilder& name(std::string v) {
+    value.name = std::move(v);
+    return *this;
+  }
+  EditBuilder& category(std::string v) {
+    value.categoryID = std::move(v);
+    return *this;
+  }
+  EditBuilder& note(std::string v) {
+    value.note = std::move(v);
+    return *this;
+  }
+  EditBuilder& tags(std::vector<std::string> v) {
+    value.tags = std::move(v);
+    return *this;
+  }
+  EditBuilder& reviewed(bool v) {
+    value.reviewed = v;
+    return *this;
+  }
+  EditBuilder& splits(std::vector<Split> v) {
+    value.splits = std::move(v);
+    return *this;
+  }
+  EditBuilder& excluded(bool v) {
+    value.excluded = v;
+    return *this;
+  }
+  EditBuilder& refundOf(std::string v) {
+    value.refundOf = std::move(v);
+    return *this;
+  }
 
   operator TransactionEdit() const { return value; }  // NOLINT: builder converts implicitly
 };

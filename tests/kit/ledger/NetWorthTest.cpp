@@ -84,9 +84,8 @@ std::vector<SeriesCase> seriesCases() {
                               .account("chk")
                               .point("chk", "2025-03-10", "1")
                               .point("chk", "2025-03-10", "2");
-  LedgerBuilder hiddenOnly = LedgerBuilder()
-                                 .account(hidden(account("chk")))
-                                 .point("chk", "2025-03-10", "50");
+  LedgerBuilder hiddenOnly =
+      LedgerBuilder().account(hidden(account("chk"))).point("chk", "2025-03-10", "50");
   LedgerBuilder noPoints = LedgerBuilder().account("chk", AccountKind::checking, "500");
   LedgerBuilder creditOnly = LedgerBuilder()
                                  .account("card", AccountKind::credit)
@@ -288,8 +287,10 @@ TEST(LedgerNetWorth, HistoryStartWaitsForEveryAccountWithEntries) {
            .point("a", "2025-01-10", "1"),
        "2025-01-10"},
       {"nothing when no account with entries has points",
-       LedgerBuilder().account("a").add(tx("1", "a", "2025-03-01", "-1")).point("z", "2025-01-01",
-                                                                                 "1"),
+       LedgerBuilder()
+           .account("a")
+           .add(tx("1", "a", "2025-03-01", "-1"))
+           .point("z", "2025-01-01", "1"),
        std::nullopt},
   };
   for (const Case& c : cases) {
@@ -336,11 +337,20 @@ TEST(LedgerBackfill, UndoesTransactionsDayByDay) {
   withFuture.push_back(tx("f", "chk", "2025-03-12", "500"));
 
   const BackfillCase cases[] = {
-      {"the worked example", example, kToday, 365,
+      {"the worked example",
+       example,
+       kToday,
+       365,
        {{"2025-03-09", "1050"}, {"2025-03-08", "1050"}, {"2025-03-07", "850"}}},
-      {"cut off by the day count", example, kToday, 2,
+      {"cut off by the day count",
+       example,
+       kToday,
+       2,
        {{"2025-03-09", "1050"}, {"2025-03-08", "1050"}}},
-      {"a pending day reaches back without being undone", withPending, kToday, 365,
+      {"a pending day reaches back without being undone",
+       withPending,
+       kToday,
+       365,
        {{"2025-03-09", "1050"},
         {"2025-03-08", "1050"},
         {"2025-03-07", "850"},
@@ -351,7 +361,10 @@ TEST(LedgerBackfill, UndoesTransactionsDayByDay) {
         {"2025-03-02", "850"},
         {"2025-03-01", "850"},
         {"2025-02-28", "850"}}},
-      {"transactions after today are never undone", withFuture, kToday, 365,
+      {"transactions after today are never undone",
+       withFuture,
+       kToday,
+       365,
        {{"2025-03-09", "1050"}, {"2025-03-08", "1050"}, {"2025-03-07", "850"}}},
       {"no transactions", {}, kToday, 365, {}},
       {"zero days", example, kToday, 0, {}},

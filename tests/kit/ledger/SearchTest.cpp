@@ -28,8 +28,9 @@ Ledger searchLedger() {
       .add(tx("r1", "card", "2025-02-27", "1234.56", "PAYROLL ACME"))
       .add(tx("a1", "chk", "2025-03-01", "-7", "CAF\u00C9 LUNA"))
       .edit(edit("g1").tags({"Weekly", "food"}).note("Big shop"))
-      .edit(edit("s1").category("shopping").splits(
-          {split("1", "70", "home"), split("2", "30", "gifts")}))
+      .edit(edit("s1")
+                .category("shopping")
+                .splits({split("1", "70", "home"), split("2", "30", "gifts")}))
       .edit(edit("x1").excluded(true).tags({"snack"}))
       .edit(edit("r1").reviewed(true))
       .build();
@@ -53,10 +54,11 @@ TEST(LedgerSearch, FiltersAndText) {
       {"category of a split", "", {.categoryID = "gifts"}, {"s1"}},
       {"category of the entry", "", {.categoryID = "shopping"}, {"s1"}},
       {"account", "", {.accountID = "sav"}, {"s1"}},
-      {"unreviewed only keeps excluded entries", "", {.unreviewedOnly = true},
+      {"unreviewed only keeps excluded entries",
+       "",
+       {.unreviewedOnly = true},
        {"c1", "g1", "s1", "x1", "a1"}},
-      {"inclusive day bounds", "", {.from = "2025-03-02", .to = "2025-03-04"},
-       {"g1", "s1", "x1"}},
+      {"inclusive day bounds", "", {.from = "2025-03-02", .to = "2025-03-04"}, {"g1", "s1", "x1"}},
       {"a bare month as upper bound excludes that month", "", {.to = "2025-03"}, {"r1"}},
       {"tags match exactly", "", {.tag = "weekly"}, {}},
       {"tag", "", {.tag = "Weekly"}, {"g1"}},
@@ -91,8 +93,8 @@ TEST(LedgerSearch, AmountMatchingAgreesWithTheFormattedText) {
   std::mt19937 random(7);
   LedgerBuilder builder;
   builder.account("chk");
-  std::vector<std::string> amounts = {"0", "0.5", "1000000", "1234567.891", "0.005", "12.345",
-                                      "100.10", "7"};
+  std::vector<std::string> amounts = {"0",     "0.5",    "1000000", "1234567.891",
+                                      "0.005", "12.345", "100.10",  "7"};
   for (int i = 0; i < 300; ++i) {
     const int scale = static_cast<int>(random() % 4);
     std::string digits = std::to_string(random() % 2'000'000);
@@ -101,15 +103,15 @@ TEST(LedgerSearch, AmountMatchingAgreesWithTheFormattedText) {
                                        digits.substr(0, static_cast<std::size_t>(scale)));
   }
   for (std::size_t i = 0; i < amounts.size(); ++i) {
-    builder.add(tx("t" + std::to_string(i), "chk", "2025-03-01",
-                   (i % 2 ? "-" : "") + amounts[i], "X"));
+    builder.add(
+        tx("t" + std::to_string(i), "chk", "2025-03-01", (i % 2 ? "-" : "") + amounts[i], "X"));
   }
   const Ledger ledger = builder.build();
-  const char* const queries[] = {"1",   "12",   "0.0",  ".5",     "1,2",   "1.2", "00",
-                                 "5",   "$1",   ",",    ".",      "34,5",  "1 2", "1.234,5",
-                                 "€",   "us$",  "12.3", "0,00",   "567,8", "2 3", "\u00A0"};
-  for (const char* locale : {"en_US.UTF-8", "de_DE.UTF-8", "hi_IN.UTF-8", "fr_FR.UTF-8",
-                             "ar_EG.UTF-8", "en_CA.UTF-8"}) {
+  const char* const queries[] = {"1", "12",  "0.0",  ".5",   "1,2",   "1.2", "00",
+                                 "5", "$1",  ",",    ".",    "34,5",  "1 2", "1.234,5",
+                                 "€", "us$", "12.3", "0,00", "567,8", "2 3", "\u00A0"};
+  for (const char* locale :
+       {"en_US.UTF-8", "de_DE.UTF-8", "hi_IN.UTF-8", "fr_FR.UTF-8", "ar_EG.UTF-8", "en_CA.UTF-8"}) {
     const ScopedEnvironment environment({{"LC_ALL", locale}});
     for (const char* query : queries) {
       SCOPED_TRACE(std::string(locale) + " query " + query);
@@ -138,8 +140,7 @@ TEST(LedgerSearch, AllTagsOnceInCanonicalOrder) {
                             .build();
   // Capitals first. The decomposed é sorts as its composed form (U+00E9, after "zz"),
   // not by its leading "e"; the two spellings stay apart, in byte order.
-  EXPECT_EQ(ledger.allTags(),
-            (std::vector<std::string>{"B", "a", "b", "zz", "e\u0301", "\u00E9"}));
+  EXPECT_EQ(ledger.allTags(), (std::vector<std::string>{"B", "a", "b", "zz", "e\u0301", "\u00E9"}));
   EXPECT_TRUE(Ledger().allTags().empty());
 }
 
