@@ -71,8 +71,8 @@ class Ledger {
   // transaction id) and the workspace's rules, sorts into ledger order and pairs
   // transfers. Two transactions with the same id both become entries and both get the
   // edit filed under that id. `workspace` and `balances` are kept unchanged.
-  Ledger(Workspace workspace, std::vector<Transaction> transactions,
-         const TransactionEdits& edits, std::vector<BalancePoint> balances);
+  Ledger(Workspace workspace, std::vector<Transaction> transactions, const TransactionEdits& edits,
+         std::vector<BalancePoint> balances);
 
   const Workspace& workspace() const noexcept { return workspace_; }
   // Every entry, in ledger order.
@@ -220,8 +220,7 @@ class Ledger {
   // tags (joined by spaces) or amount text (the magnitude as currency text with cents,
   // "USD", in the user's locale) contains `text`, trimmed of spaces and tabs, ignoring
   // case. Blank text applies no text filter. Ledger order, no limit.
-  std::vector<const LedgerEntry*> search(std::string_view text,
-                                         const SearchFilter& filter) const;
+  std::vector<const LedgerEntry*> search(std::string_view text, const SearchFilter& filter) const;
   std::vector<const LedgerEntry*> search(std::string_view text) const;
 
   // Every tag of every entry (excluded ones included) once, in code-point order of their
