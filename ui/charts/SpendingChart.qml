@@ -1,0 +1,237 @@
+import QtQuick
+import QtQuick.Layouts
+import Vellamor.UI
+
+// Where the month's money went, one slice per category (at most six): a donut with the
+// month's total in its hole beside a legend (afterhours), one bar split into coloured
+// segments above the legend (evergreen), or a ruled list with a thin bar under each line
+// (almanac). Without rows it says so instead. Slice i takes category colour i.
+//
+//   SpendingChart { series: overview.spending; width: 320 }
+Item {
+    id: root
+
+    property spendingSeries series
+    // Draws the afterhours donut smaller; no effect in the other themes.
+    property bool compact: false
+
+    readonly property int theme: Vellamor.palette.theme
+
+    implicitWidth: content.implicitWidth
+    implicitHeight: content.implicitHeight
+
+    Loader {
+        id: content
+        width: root.width
+        sourceComponent: root.series.empty ? emptyState
+                         : root.theme === VellamorTheme.Afterhours ? donutLayout
+                         : root.theme === VellamorTheme.Evergreen ? barLayout
+                         : ruledList
+    }
+
+    component Legend: GridLayout {
+        columns: 2
+        rowSpacing: 6
+        columnSpacing: 12
+
+        Repeater {
+            model: root.series.slices
+
+            RowLayout {
+                required property spendingSlice modelData
+                objectName: "legendCell"
+                spacing: 6
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                Layout.minimumWidth: 10
+
+                Rectangle {
+                    objectName: "legendSwatch"
+                    implicitWidth: 8
+                    implicitHeight: 8
+                    radius: 2
+                    color: Vellamor.palette.category(modelData.colorIndex)
+                }
+
+                Text {
+                    objectName: "legendName"
+                    text: modelData.name
+                    font: Vellamor.palette.textFont(12, Font.Normal)
+                    color: Vellamor.palette.secondaryText
+                    maximumLineCount: 1
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                }
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 2
+                }
+
+                MoneyText {
+                    objectName: "legendAmount"
+                    value: modelData.amount
+                    size: 12
+                }
+            }
+        }
+    }
+
+    Component {
+        id: emptyState
+
+        Item {
+            implicitHeight: Math.max(80, emptyText.implicitHeight)
+            implicitWidth: emptyText.implicitWidth
+
+            Text {
+                id: emptyText
+                objectName: "spendingEmpty"
+                anchors.centerIn: parent
+                text: qsTr("No spending yet this month.")
+                font: Vellamor.palette.textFont(13, Font.Normal)
+                color: Vellamor.palette.secondaryText
+            }
+        }
+    }
+
+    Component {
+        id: donutLayout
+
+        RowLayout {
+            spacing: 18
+
+            SpendingPlot {
+                id: donut
+                objectName: "spendingDonut"
+                series: root.series
+                compact: root.compact
+                Layout.preferredWidth: implicitWidth
+                Layout.preferredHeight: implicitHeight
+                Layout.alignment: Qt.AlignVCenter
+
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 0
+
+                    MoneyText {
+                        objectName: "spendingTotal"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        value: root.series.total
+                        size: root.compact ? 15 : 18
+                    }
+
+                    Text {
+                        objectName: "spendingMonth"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: root.series.monthName
+                        font: Vellamor.palette.textFont(10, Font.Normal)
+                        color: Vellamor.palette.secondaryText
+                    }
+                }
+            }
+
+            Legend {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+            }
+        }
+    }
+
+    Component {
+        id: barLayout
+
+        ColumnLayout {
+            spacing: 12
+
+            SpendingPlot {
+                objectName: "spendingBar"
+                series: root.series
+                Layout.fillWidth: true
+                Layout.preferredHeight: implicitHeight
+            }
+
+            Legend {
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    Component {
+        id: ruledList
+
+        ColumnLayout {
+            spacing: 0
+
+            Repeater {
+                model: root.series.slices
+
+                Item {
+                    id: entry
+                    required property spendingSlice modelData
+                    objectName: "ruleEntry"
+                    Layout.fillWidth: true
+                    implicitHeight: lines.implicitHeight + 12
+
+                    ColumnLayout {
+                        id: lines
+                        y: 6
+                        width: entry.width
+                        spacing: 4
+
+                        RowLayout {
+                            Layout.fillWidth: true
+
+                            Text {
+                                objectName: "ruleName"
+                                text: entry.modelData.name
+                                font: Vellamor.palette.textFont(13, Font.Normal)
+                                color: Vellamor.palette.text
+                                elide: Text.ElideRight
+                                Layout.fillWidth: true
+                                Layout.maximumWidth: implicitWidth
+                                Layout.alignment: Qt.AlignBaseline
+                            }
+
+                            Item {
+                                Layout.fillWidth: true
+                            }
+
+                            MoneyText {
+                                objectName: "ruleAmount"
+                                value: entry.modelData.amount
+                                size: 13
+                                Layout.alignment: Qt.AlignBaseline
+                            }
+                        }
+
+                        Item {
+                            Layout.fillWidth: true
+                            implicitHeight: 2
+
+                            // Scaled to the first slice and not capped: a larger "Rest" runs
+                            // past the edge.
+                            Rectangle {
+                                objectName: "rule"
+                                y: 0.25
+                                width: parent.width * entry.modelData.ruleShare
+                                height: 1.5
+                                color: Vellamor.palette.accent
+                            }
+                        }
+                    }
+
+                    Rectangle {
+                        objectName: "ruleHairline"
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 0.5
+                        color: Vellamor.palette.line
+                    }
+                }
+            }
+        }
+    }
+}
