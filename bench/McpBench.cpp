@@ -1,0 +1,45 @@
+// One agent-server request end to end inside the process: the line parsed, the four files
+// reloaded, a fresh ledger built, the tool run and the reply written as JSON text. The
+// whole-process figures (start to the initialize reply, memory) are measured from outside
+// with the built vellamor (see bench/README.md).
+#include <string>
+
+#include "bench/Fixtures.h"
+#include "kit/mcp/MCPServer.h"
+#include "kit/store/WorkspaceStore.h"
+
+namespace vellamor::bench {
+namespace {
+
+MCPServer::SyncReport noSync() { return {}; }
+
+void timeToolCall(benchmark::State& state, std::size_t transactions, const std::string& request) {
+  WorkspaceStore store(workspaceFolder(transactions));
+  MCPServer server(store, /*readOnly=*/true, noSync);
+  for (auto _ : state) {
+    const std::optional<Json> reply = server.handleLine(request);
+    benchmark::DoNotOptimize(reply->dump());
+  }
+}
+
+// get_spending of the last full month: reload, ledger, spending by category.
+void McpCallSpending(benchmark::State& state, std::size_t transactions) {
+  timeToolCall(
+      state, transactions,
+      std::string(
+          R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"get_spending","arguments":{"month":")") +
+          benchLastFullMonth + "\"}}}");
+}
+VELLAMOR_SIZED_BENCHMARK(McpCallSpending);
+
+// get_insights: reload, ledger, flags, refund matches, category suggestions and last
+// month's recap.
+void McpCallInsights(benchmark::State& state, std::size_t transactions) {
+  timeToolCall(
+      state, transactions,
+      R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"get_insights"}})");
+}
+VELLAMOR_SIZED_BENCHMARK(McpCallInsights);
+
+}  // namespace
+}  // namespace vellamor::bench
