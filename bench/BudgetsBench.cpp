@@ -22,8 +22,8 @@ const Ledger& fortyBudgetLedger(std::size_t transactions) {
     const Decoded& d = decoded(transactions);
     Workspace workspace = d.workspace;
     const Ledger& built = builtLedger(transactions);
-    const std::string firstMonth = MonthKey::of(built.entries().empty() ? benchToday
-                                                                        : built.entries().back().transaction.day);
+    const std::string firstMonth =
+        MonthKey::of(built.entries().empty() ? benchToday : built.entries().back().transaction.day);
     std::vector<std::string> ids;
     for (const CategoryGroup& g : workspace.groups) ids.push_back(g.id);
     for (const Category& c : workspace.categories) ids.push_back(c.id);

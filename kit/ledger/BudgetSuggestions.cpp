@@ -21,7 +21,8 @@ std::vector<std::string> Ledger::recentFullMonths(std::string_view today) const 
   // Without a month of today there are no months before it.
   if (!budgets::isMonthKey(current)) return window;
   // Ledger order puts the smallest day last.
-  const std::string oldest = entries_.empty() ? current : MonthKey::of(entries_.back().transaction.day);
+  const std::string oldest =
+      entries_.empty() ? current : MonthKey::of(entries_.back().transaction.day);
   for (std::int64_t back = 1; back <= recentMonths; ++back) {
     std::string candidate = MonthKey::adding(-back, current);
     // Before year 1 adding() gives the month back unchanged; that is no earlier month.
@@ -75,7 +76,8 @@ Decimal friendly(const Decimal& value, Round round) {
   const double result = round(number / step) * step;
   char text[400];
   const auto end = std::to_chars(text, text + sizeof text, result, std::chars_format::fixed, 0).ptr;
-  return Decimal::parse(std::string_view(text, static_cast<std::size_t>(end - text))).value_or(value);
+  return Decimal::parse(std::string_view(text, static_cast<std::size_t>(end - text)))
+      .value_or(value);
 }
 
 }  // namespace
@@ -110,27 +112,32 @@ Decimal Ledger::startingBudget(const Decimal& typical, bool fixed) {
 namespace {
 
 // The suggestion for one category of a known typical spending; see suggestionReason().
-std::optional<Ledger::BudgetSuggestion> suggestionFor(const Ledger& ledger, const Category& category,
-                                                      const Decimal& typical, std::string_view period,
+std::optional<Ledger::BudgetSuggestion> suggestionFor(const Ledger& ledger,
+                                                      const Category& category,
+                                                      const Decimal& typical,
+                                                      std::string_view period,
                                                       std::int64_t months) {
   if (typical.signum() <= 0) return std::nullopt;
   // The group's budget already covers the category.
   if (ledger.isCoveredByGroupBudget(category.id)) return std::nullopt;
   const bool fixed = category.isFixed();
   const Decimal amount = Ledger::startingBudget(typical, fixed);
-  std::string reason = "You've spent about " + budgets::money(typical) + " on " + category.name + " ";
+  std::string reason =
+      "You've spent about " + budgets::money(typical) + " on " + category.name + " ";
   reason.append(period);
 
   const auto& stored = ledger.workspace().budgets;
   const auto budget = std::find_if(stored.begin(), stored.end(),
                                    [&](const Budget& b) { return b.categoryID == category.id; });
   if (budget == stored.end()) {
-    reason += fixed ? ". It's a fixed bill, so the budget matches it." : ". Set a little under that to nudge it down.";
+    reason += fixed ? ". It's a fixed bill, so the budget matches it."
+                    : ". Set a little under that to nudge it down.";
   } else {
     // Only the base amount counts; per-month amounts are exceptions.
     const Decimal& current = budget->amount;
     const Decimal gap = abs(current - amount);
-    const Decimal threshold = std::max(Decimal(25), budgets::roundedTo(current * Decimal::fromParts(2, -1), 0));
+    const Decimal threshold =
+        std::max(Decimal(25), budgets::roundedTo(current * Decimal::fromParts(2, -1), 0));
     // Close enough to what the user really spends.
     if (gap < threshold) return std::nullopt;
     reason += current < typical ? ", above your " : ", well under your ";
@@ -163,8 +170,9 @@ std::vector<Ledger::BudgetSuggestion> Ledger::budgetSuggestions(std::string_view
       suggestions.push_back(std::move(*suggestion));
     }
   }
-  std::stable_sort(suggestions.begin(), suggestions.end(),
-                   [](const BudgetSuggestion& a, const BudgetSuggestion& b) { return a.amount > b.amount; });
+  std::stable_sort(
+      suggestions.begin(), suggestions.end(),
+      [](const BudgetSuggestion& a, const BudgetSuggestion& b) { return a.amount > b.amount; });
   return suggestions;
 }
 

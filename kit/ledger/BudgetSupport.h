@@ -45,7 +45,8 @@ void forEachPart(const LedgerEntry& entry, F&& f) {
     f(std::string_view(entry.categoryID), entry.transaction.amount);
     return;
   }
-  for (const LedgerEntry::Part& part : entry.parts()) f(std::string_view(part.categoryID), part.amount);
+  for (const LedgerEntry::Part& part : entry.parts())
+    f(std::string_view(part.categoryID), part.amount);
 }
 
 struct TextHash {

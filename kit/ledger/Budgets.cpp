@@ -32,7 +32,8 @@ std::size_t Ledger::BudgetStatus::hash() const noexcept {
 }
 
 bool Ledger::isGroup(std::string_view id) const noexcept {
-  return groupIndex_.find(id) != groupIndex_.end() && categoryIndex_.find(id) == categoryIndex_.end();
+  return groupIndex_.find(id) != groupIndex_.end() &&
+         categoryIndex_.find(id) == categoryIndex_.end();
 }
 
 std::set<std::string> Ledger::categoryIDs(std::string_view id) const {
@@ -70,7 +71,8 @@ double Ledger::monthElapsed(std::string_view month, std::string_view today) {
   if (today.size() >= 2) {
     const char tens = today[today.size() - 2];
     const char ones = today[today.size() - 1];
-    if (tens >= '0' && tens <= '9' && ones >= '0' && ones <= '9') day = (tens - '0') * 10 + (ones - '0');
+    if (tens >= '0' && tens <= '9' && ones >= '0' && ones <= '9')
+      day = (tens - '0') * 10 + (ones - '0');
   }
   // A day past the month's end (a malformed today) must not push the pace beyond 1.
   return std::clamp(static_cast<double>(day) / MonthKey::days(month), 0.0, 1.0);
@@ -174,10 +176,12 @@ std::vector<Ledger::BudgetStatus> Ledger::budgetStatus(std::string_view month,
 
   // Ledger order is by day, latest first: the run holds the days below `month` and not
   // below the earliest start month, as text.
-  const auto first = std::partition_point(entries_.begin(), entries_.end(),
-                                          [&](const LedgerEntry& e) { return e.transaction.day >= month; });
-  const auto last = std::partition_point(
-      first, entries_.end(), [&](const LedgerEntry& e) { return e.transaction.day >= earliestKey; });
+  const auto first =
+      std::partition_point(entries_.begin(), entries_.end(),
+                           [&](const LedgerEntry& e) { return e.transaction.day >= month; });
+  const auto last = std::partition_point(first, entries_.end(), [&](const LedgerEntry& e) {
+    return e.transaction.day >= earliestKey;
+  });
   std::fill(sums.begin(), sums.end(), Decimal());
   const auto flush = [&](std::int64_t runMonth) {
     for (std::size_t b = 0; b < stored.size(); ++b) {
@@ -189,7 +193,8 @@ std::vector<Ledger::BudgetStatus> Ledger::budgetStatus(std::string_view month,
   for (auto it = first; it != last; ++it) {
     const std::string& day = it->transaction.day;
     // Days whose first seven characters are no month key belong to no month of a walk.
-    const auto number = day.size() >= 7 ? monthNumber(std::string_view(day).substr(0, 7)) : std::nullopt;
+    const auto number =
+        day.size() >= 7 ? monthNumber(std::string_view(day).substr(0, 7)) : std::nullopt;
     if (!number) continue;
     if (number != runMonth) {
       if (runMonth) flush(*runMonth);
@@ -211,7 +216,8 @@ Ledger::BudgetTotals Ledger::budgetTotals(std::string_view month, std::string_vi
     bool counts = groupBudgets.contains(status.budget.categoryID);
     if (!counts) {
       const Category* found = category(status.budget.categoryID);
-      counts = !groupBudgets.contains(found ? std::string_view(found->groupID) : std::string_view());
+      counts =
+          !groupBudgets.contains(found ? std::string_view(found->groupID) : std::string_view());
     }
     if (!counts) continue;
     totals.budgeted += status.available();

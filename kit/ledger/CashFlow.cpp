@@ -19,7 +19,9 @@ std::optional<double> Ledger::CashFlowMonth::savingsRate() const {
   return ((income - spend) / income).toDouble();
 }
 
-std::size_t Ledger::CashFlowMonth::hash() const noexcept { return hashFields(month, income, spend); }
+std::size_t Ledger::CashFlowMonth::hash() const noexcept {
+  return hashFields(month, income, spend);
+}
 
 namespace {
 
@@ -51,7 +53,8 @@ Ledger::CashFlowMonth monthFlow(const Ledger& ledger, std::string month) {
 
 }  // namespace
 
-std::vector<Ledger::CashFlowMonth> Ledger::cashFlow(std::int64_t months, std::string_view through) const {
+std::vector<Ledger::CashFlowMonth> Ledger::cashFlow(std::int64_t months,
+                                                    std::string_view through) const {
   std::vector<CashFlowMonth> flow;
   if (months <= 0) return flow;
   months = std::min(months, maxMonths);
@@ -59,7 +62,8 @@ std::vector<Ledger::CashFlowMonth> Ledger::cashFlow(std::int64_t months, std::st
   const bool known = budgets::isMonthKey(through);
   for (std::int64_t i = 0; i < months; ++i) {
     std::string month = MonthKey::adding(i - months + 1, through);
-    flow.push_back(known ? monthFlow(*this, std::move(month)) : CashFlowMonth{std::move(month), Decimal(), Decimal()});
+    flow.push_back(known ? monthFlow(*this, std::move(month))
+                         : CashFlowMonth{std::move(month), Decimal(), Decimal()});
   }
   return flow;
 }
@@ -78,7 +82,8 @@ Ledger::CashFlowAverages Ledger::cashFlowAverages(std::span<const CashFlowMonth>
   if (counted == 0) return {};
   const Decimal averageIncome = income / Decimal(counted);
   const Decimal averageSpend = spend / Decimal(counted);
-  CashFlowAverages averages{budgets::roundedTo(averageIncome, 2), budgets::roundedTo(averageSpend, 2),
+  CashFlowAverages averages{budgets::roundedTo(averageIncome, 2),
+                            budgets::roundedTo(averageSpend, 2),
                             budgets::roundedTo(averageIncome - averageSpend, 2), std::nullopt};
   if (averageIncome.signum() > 0) {
     averages.savingsRate = ((averageIncome - averageSpend) / averageIncome).toDouble();
@@ -92,14 +97,15 @@ std::string Ledger::Recap::facts() const {
   const std::string title = MonthKey::title(month);
   std::vector<std::string> sentences;
   if (income.signum() > 0 && net.signum() < 0) {
-    sentences.push_back("In " + title + " you brought in " + money(income) + " and spent " + money(spend) +
-                        ", " + money(abs(net)) + " more than came in.");
+    sentences.push_back("In " + title + " you brought in " + money(income) + " and spent " +
+                        money(spend) + ", " + money(abs(net)) + " more than came in.");
   } else if (income.signum() > 0) {
-    std::string sentence = "In " + title + " you brought in " + money(income) + ", spent " + money(spend) +
-                           " and kept " + money(net) + ".";
+    std::string sentence = "In " + title + " you brought in " + money(income) + ", spent " +
+                           money(spend) + " and kept " + money(net) + ".";
     if (savingsRate) {
       // Halves away from zero: 12.5 % reads as 13 %.
-      sentence += " That's " + std::to_string(std::llround(*savingsRate * 100)) + "% of what came in.";
+      sentence +=
+          " That's " + std::to_string(std::llround(*savingsRate * 100)) + "% of what came in.";
     }
     sentences.push_back(std::move(sentence));
   } else {
@@ -109,16 +115,21 @@ std::string Ledger::Recap::facts() const {
     sentences.push_back("Spending was " + money(abs(*spendChange)) + " " +
                         (spendChange->signum() > 0 ? "more" : "less") + " than the month before.");
   }
-  const auto rose = std::find_if(movers.begin(), movers.end(), [](const Mover& m) { return m.change.signum() > 0; });
+  const auto rose = std::find_if(movers.begin(), movers.end(),
+                                 [](const Mover& m) { return m.change.signum() > 0; });
   if (rose != movers.end()) {
-    sentences.push_back(rose->name + " rose the most, up " + money(rose->change) + " to " + money(rose->amount) + ".");
+    sentences.push_back(rose->name + " rose the most, up " + money(rose->change) + " to " +
+                        money(rose->amount) + ".");
   }
-  const auto fell = std::find_if(movers.begin(), movers.end(), [](const Mover& m) { return m.change.signum() < 0; });
+  const auto fell = std::find_if(movers.begin(), movers.end(),
+                                 [](const Mover& m) { return m.change.signum() < 0; });
   if (fell != movers.end()) {
-    sentences.push_back(fell->name + " dropped " + money(abs(fell->change)) + " to " + money(fell->amount) + ".");
+    sentences.push_back(fell->name + " dropped " + money(abs(fell->change)) + " to " +
+                        money(fell->amount) + ".");
   }
   if (topMerchant) {
-    sentences.push_back("You spent the most at " + topMerchant->name + ": " + money(topMerchant->amount) + ".");
+    sentences.push_back("You spent the most at " + topMerchant->name + ": " +
+                        money(topMerchant->amount) + ".");
   }
   if (!budgetsOver.empty()) {
     std::string sentence = "Over budget: ";
@@ -195,8 +206,9 @@ std::optional<Ledger::Recap> Ledger::recap(std::string_view month, std::string_v
     const Category* found = category(id);
     recap.movers.push_back({found ? found->name : id, amount, change});
   }
-  std::stable_sort(recap.movers.begin(), recap.movers.end(),
-                   [](const Recap::Mover& a, const Recap::Mover& b) { return abs(a.change) > abs(b.change); });
+  std::stable_sort(
+      recap.movers.begin(), recap.movers.end(),
+      [](const Recap::Mover& a, const Recap::Mover& b) { return abs(a.change) > abs(b.change); });
   if (recap.movers.size() > 3) recap.movers.resize(3);
 
   // Top merchant: whole outflows by display name; the name breaks a tie.
@@ -213,7 +225,8 @@ std::optional<Ledger::Recap> Ledger::recap(std::string_view month, std::string_v
   }
 
   for (const BudgetStatus& status : budgetStatus(month, today)) {
-    if (status.remaining().isNegative()) recap.budgetsOver.push_back(budgetName(status.budget.categoryID));
+    if (status.remaining().isNegative())
+      recap.budgetsOver.push_back(budgetName(status.budget.categoryID));
   }
 
   recap.net = recap.income - recap.spend;

@@ -24,13 +24,15 @@ std::size_t SmartBudgetPlan::hash() const noexcept {
 
 std::vector<SmartBudgetPlan::Item> SmartBudgetPlan::fixedItems() const {
   std::vector<Item> out;
-  std::copy_if(items.begin(), items.end(), std::back_inserter(out), [](const Item& i) { return i.fixed; });
+  std::copy_if(items.begin(), items.end(), std::back_inserter(out),
+               [](const Item& i) { return i.fixed; });
   return out;
 }
 
 std::vector<SmartBudgetPlan::Item> SmartBudgetPlan::flexible() const {
   std::vector<Item> out;
-  std::copy_if(items.begin(), items.end(), std::back_inserter(out), [](const Item& i) { return !i.fixed; });
+  std::copy_if(items.begin(), items.end(), std::back_inserter(out),
+               [](const Item& i) { return !i.fixed; });
   return out;
 }
 
@@ -52,12 +54,14 @@ std::string SmartBudgetPlan::summary() const {
   }
   std::vector<std::string> sentences;
   if (income.signum() > 0) {
-    sentences.push_back("You bring in about " + money(income) + " a month and have recently spent " +
-                        money(typicalSpending) + " a month across these categories.");
+    sentences.push_back("You bring in about " + money(income) +
+                        " a month and have recently spent " + money(typicalSpending) +
+                        " a month across these categories.");
     const Decimal left = leftOver();
     const Decimal goal = savingsGoal();
-    sentences.push_back("This plan budgets " + money(total()) + " a month, which leaves " + money(left) +
-                        " against a " + std::to_string(savingsRate) + "% savings goal of " + money(goal) + ".");
+    sentences.push_back("This plan budgets " + money(total()) + " a month, which leaves " +
+                        money(left) + " against a " + std::to_string(savingsRate) +
+                        "% savings goal of " + money(goal) + ".");
     if (left < goal) {
       // The flexible line with the largest typical spending; the first among equals.
       const Item* lever = nullptr;
@@ -70,7 +74,8 @@ std::string SmartBudgetPlan::summary() const {
     }
   } else {
     sentences.push_back(
-        "There's no income on record yet, so the plan follows your recent spending without a savings goal.");
+        "There's no income on record yet, so the plan follows your recent spending without a "
+        "savings goal.");
   }
   std::string fixedNames;
   for (const Item& item : items) {
@@ -98,8 +103,9 @@ void SmartBudgetPlan::apply(const std::vector<Item>& items,
     const auto chosen = amounts.find(item.categoryID);
     const Decimal amount = chosen != amounts.end() ? chosen->second : item.recommended;
     if (amount.signum() <= 0) continue;  // the category's budget stays as it was
-    const auto existing = std::find_if(budgets.begin(), budgets.end(),
-                                       [&](const Budget& b) { return b.categoryID == item.categoryID; });
+    const auto existing = std::find_if(budgets.begin(), budgets.end(), [&](const Budget& b) {
+      return b.categoryID == item.categoryID;
+    });
     const bool rollover = existing != budgets.end() && existing->rollover;
     std::erase_if(budgets, [&](const Budget& b) { return b.categoryID == item.categoryID; });
     budgets.emplace_back(item.categoryID, amount, rollover, std::string(startMonth));
@@ -157,8 +163,9 @@ SmartBudgetPlan Ledger::smartBudgetPlan(std::int64_t savingsRate, std::string_vi
     for (const Draft& d : drafts) over += d.amount;
     std::vector<std::size_t> order(drafts.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return drafts[a].typical > drafts[b].typical; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return drafts[a].typical > drafts[b].typical;
+    });
     for (const std::size_t i : order) {
       if (over.signum() <= 0) break;
       Draft& d = drafts[i];
@@ -184,8 +191,9 @@ SmartBudgetPlan Ledger::smartBudgetPlan(std::int64_t savingsRate, std::string_vi
     item.typical = d.typical;
     item.recommended = d.amount;
     const auto& stored = workspace_.budgets;
-    const auto budget = std::find_if(stored.begin(), stored.end(),
-                                     [&](const Budget& b) { return b.categoryID == d.category->id; });
+    const auto budget = std::find_if(stored.begin(), stored.end(), [&](const Budget& b) {
+      return b.categoryID == d.category->id;
+    });
     if (budget != stored.end()) item.current = budget->amount;
     item.reason = period + " " + money(d.typical);
     if (d.fixed) {

@@ -24,11 +24,11 @@ namespace vellamor {
 struct SmartBudgetPlan {
   // One planned budget line. Identity: categoryID.
   struct Item {
-    std::string categoryID;  // an expense category
-    std::string name;        // the category's name when the plan was made
-    bool fixed = false;      // a fixed bill (Category::isFixed)
-    Decimal typical;         // average monthly spending over the window, whole units
-    Decimal recommended;     // the plan's monthly amount
+    std::string categoryID;          // an expense category
+    std::string name;                // the category's name when the plan was made
+    bool fixed = false;              // a fixed bill (Category::isFixed)
+    Decimal typical;                 // average monthly spending over the window, whole units
+    Decimal recommended;             // the plan's monthly amount
     std::optional<Decimal> current;  // the base amount of the category's budget, if any
     std::string reason;              // one or two sentences shown beside the line
 

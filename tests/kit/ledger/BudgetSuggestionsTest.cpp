@@ -79,17 +79,25 @@ TEST(BudgetWindow, FullMonthsBeforeToday) {
       {"oldest entry in the current month", {"2025-04-01"}, "2025-04-10", {}},
       {"oldest entry last month", {"2025-03-31", "2025-04-02"}, "2025-04-10", {"2025-03"}},
       {"two months of history", {"2025-02-15"}, "2025-04-10", {"2025-03", "2025-02"}},
-      {"years of history stop at three months", {"2019-01-01", "2025-04-02"}, "2025-04-10",
+      {"years of history stop at three months",
+       {"2019-01-01", "2025-04-02"},
+       "2025-04-10",
        {"2025-03", "2025-02", "2025-01"}},
       {"across a year end", {"2024-01-01"}, "2025-01-31", {"2024-12", "2024-11", "2024-10"}},
-      {"excluded entries count for the oldest month", {"2025-01-05"}, "2025-04-10",
+      {"excluded entries count for the oldest month",
+       {"2025-01-05"},
+       "2025-04-10",
        {"2025-03", "2025-02", "2025-01"}},
       {"today is no day key", {"2024-01-01"}, "garbage", {}},
-      {"the first months of year 1 have nothing before them", {"0001-01-05"}, "0001-02-10", {"0001-01"}},
+      {"the first months of year 1 have nothing before them",
+       {"0001-01-05"},
+       "0001-02-10",
+       {"0001-01"}},
   };
   for (const Case& c : cases) {
     BudgetBook book;
-    for (const std::string& day : c.days) book.add("dining", day, "-1", "Purchase", /*excluded=*/true);
+    for (const std::string& day : c.days)
+      book.add("dining", day, "-1", "Purchase", /*excluded=*/true);
     EXPECT_EQ(book.build().recentFullMonths(c.today), c.expected) << c.scenario;
   }
 }
@@ -112,7 +120,8 @@ TEST(BudgetWindow, RecentSpending) {
   };
   const Case cases[] = {
       {"three months", "dining", "2025-04-10", "101", 3},
-      {"the window starts at the oldest entry; 100.5 rounds to even", "dining", "2025-03-10", "100", 2},
+      {"the window starts at the oldest entry; 100.5 rounds to even", "dining", "2025-03-10", "100",
+       2},
       {"one month", "dining", "2025-02-28", "100", 1},
       {"months without spending count as 0", "travel", "2025-04-10", "20", 3},
       {"refunds can make it negative", "groceries", "2025-04-10", "-17", 3},
@@ -129,8 +138,8 @@ TEST(BudgetWindow, RecentSpending) {
 std::vector<std::string> describe(const std::vector<Ledger::BudgetSuggestion>& suggestions) {
   std::vector<std::string> out;
   for (const auto& s : suggestions) {
-    out.push_back(s.categoryID + " " + s.amount.toString() + " typical " + s.typical.toString() + " ×" +
-                  std::to_string(s.months) + " | " + s.reason);
+    out.push_back(s.categoryID + " " + s.amount.toString() + " typical " + s.typical.toString() +
+                  " ×" + std::to_string(s.months) + " | " + s.reason);
   }
   return out;
 }
@@ -152,7 +161,8 @@ TEST(BudgetSuggestions, Scenarios) {
       {"over an existing budget",
        {{"dining", "2025-03-05", "150"}},
        {budget("dining", "100")},
-       {"dining 140 typical 150 ×1 | You've spent about $150 on Dining last month, above your $100 budget."}},
+       {"dining 140 typical 150 ×1 | You've spent about $150 on Dining last month, above your $100 "
+        "budget."}},
       {"a budget close enough to the suggestion: gap 25 below threshold 60",
        {{"dining", "2025-03-05", "300"}},
        {budget("dining", "300")},
@@ -160,32 +170,43 @@ TEST(BudgetSuggestions, Scenarios) {
       {"well under an existing budget",
        {{"dining", "2025-03-05", "100"}},
        {budget("dining", "300")},
-       {"dining 90 typical 100 ×1 | You've spent about $100 on Dining last month, well under your $300 budget."}},
+       {"dining 90 typical 100 ×1 | You've spent about $100 on Dining last month, well under your "
+        "$300 budget."}},
       {"per-month amounts of the budget are not consulted",
        {{"dining", "2025-03-05", "150"}},
        {budget("dining", "100", false, "2025-01", {{"2025-03", "150"}, {"2025-04", "150"}})},
-       {"dining 140 typical 150 ×1 | You've spent about $150 on Dining last month, above your $100 budget."}},
+       {"dining 140 typical 150 ×1 | You've spent about $150 on Dining last month, above your $100 "
+        "budget."}},
       {"a fixed bill without a budget",
        {{"rent", "2025-03-01", "1234"}},
        {},
-       {"rent 1250 typical 1234 ×1 | You've spent about $1,234 on Rent last month. It's a fixed bill, so the "
+       {"rent 1250 typical 1234 ×1 | You've spent about $1,234 on Rent last month. It's a fixed "
+        "bill, so the "
         "budget matches it."}},
       {"a small flexible category",
        {{"dining", "2025-03-05", "3"}},
        {},
-       {"dining 5 typical 3 ×1 | You've spent about $3 on Dining last month. Set a little under that to nudge "
+       {"dining 5 typical 3 ×1 | You've spent about $3 on Dining last month. Set a little under "
+        "that to nudge "
         "it down."}},
       {"three months averaged",
-       {{"groceries", "2025-01-05", "400"}, {"groceries", "2025-02-05", "420"}, {"groceries", "2025-03-05", "440"}},
+       {{"groceries", "2025-01-05", "400"},
+        {"groceries", "2025-02-05", "420"},
+        {"groceries", "2025-03-05", "440"}},
        {},
-       {"groceries 375 typical 420 ×3 | You've spent about $420 on Groceries a month over the last 3 months. Set "
+       {"groceries 375 typical 420 ×3 | You've spent about $420 on Groceries a month over the last "
+        "3 months. Set "
         "a little under that to nudge it down."}},
       {"two months averaged",
        {{"groceries", "2025-02-05", "50"}, {"groceries", "2025-03-05", "60"}},
        {},
-       {"groceries 50 typical 55 ×2 | You've spent about $55 on Groceries a month over the last 2 months. Set a "
+       {"groceries 50 typical 55 ×2 | You've spent about $55 on Groceries a month over the last 2 "
+        "months. Set a "
         "little under that to nudge it down."}},
-      {"refunds as large as the purchases", {{"dining", "2025-03-05", "80"}, {"dining", "2025-03-06", "-80"}}, {}, {}},
+      {"refunds as large as the purchases",
+       {{"dining", "2025-03-05", "80"}, {"dining", "2025-03-06", "-80"}},
+       {},
+       {}},
       {"a group budget covers the category",
        {{"dining", "2025-03-05", "150"}},
        {budget("lifestyle", "500")},
@@ -194,17 +215,25 @@ TEST(BudgetSuggestions, Scenarios) {
        {{"income", "2025-03-05", "150"}, {"transfer", "2025-03-05", "150"}},
        {},
        {}},
-      {"spending of the current month does not count", {{"dining", "2025-04-02", "150"}, {"travel", "2025-03-01", "1"}},
-       {}, {"travel 5 typical 1 ×1 | You've spent about $1 on Travel last month. Set a little under that to "
-            "nudge it down."}},
-      {"largest first; equal amounts keep the categories' order",
-       {{"dining", "2025-03-05", "150"}, {"travel", "2025-03-05", "500"}, {"groceries", "2025-03-05", "150"}},
+      {"spending of the current month does not count",
+       {{"dining", "2025-04-02", "150"}, {"travel", "2025-03-01", "1"}},
        {},
-       {"travel 450 typical 500 ×1 | You've spent about $500 on Travel last month. Set a little under that to "
+       {"travel 5 typical 1 ×1 | You've spent about $1 on Travel last month. Set a little under "
+        "that to "
+        "nudge it down."}},
+      {"largest first; equal amounts keep the categories' order",
+       {{"dining", "2025-03-05", "150"},
+        {"travel", "2025-03-05", "500"},
+        {"groceries", "2025-03-05", "150"}},
+       {},
+       {"travel 450 typical 500 ×1 | You've spent about $500 on Travel last month. Set a little "
+        "under that to "
         "nudge it down.",
-        "groceries 140 typical 150 ×1 | You've spent about $150 on Groceries last month. Set a little under that "
+        "groceries 140 typical 150 ×1 | You've spent about $150 on Groceries last month. Set a "
+        "little under that "
         "to nudge it down.",
-        "dining 140 typical 150 ×1 | You've spent about $150 on Dining last month. Set a little under that to "
+        "dining 140 typical 150 ×1 | You've spent about $150 on Dining last month. Set a little "
+        "under that to "
         "nudge it down."}},
   };
   for (const Case& c : cases) {
@@ -226,10 +255,11 @@ TEST(BudgetSuggestions, Scenarios) {
     // The per-category step gives the same answer on its own.
     const auto window = ledger.recentFullMonths("2025-04-10");
     const std::string period =
-        window.size() == 1 ? "last month" : "a month over the last " + std::to_string(window.size()) + " months";
+        window.size() == 1 ? "last month"
+                           : "a month over the last " + std::to_string(window.size()) + " months";
     for (const auto& s : suggestions) {
-      const auto single = ledger.suggestionReason(*ledger.category(s.categoryID), "2025-04-10", period,
-                                                  static_cast<std::int64_t>(window.size()));
+      const auto single = ledger.suggestionReason(*ledger.category(s.categoryID), "2025-04-10",
+                                                  period, static_cast<std::int64_t>(window.size()));
       ASSERT_TRUE(single.has_value()) << c.scenario;
       EXPECT_EQ(*single, s) << c.scenario;
     }

@@ -207,31 +207,44 @@ TEST(BudgetStatus, CarryOver) {
   const Case cases[] = {
       {"surplus and overspending both carry", budget("dining", "100", true, "2025-01"), janFeb,
        "2025-03", "-10", "90", "0"},
-      {"each month uses its own amount", budget("dining", "100", true, "2025-01", {{"2025-02", "150"}}),
-       janFeb, "2025-03", "40", "140", "0"},
-      {"the asked month's own amount is the base", budget("dining", "100", true, "2025-01", {{"2025-03", "0"}}),
-       janFeb, "2025-03", "-10", "-10", "0"},
-      {"start month equal to the month carries nothing", budget("dining", "100", true, "2025-03"), janFeb,
-       "2025-03", "0", "100", "0"},
-      {"start month after the month carries nothing", budget("dining", "100", true, "2025-05"), janFeb,
-       "2025-03", "0", "100", "0"},
-      {"no rollover carries nothing", budget("dining", "100", false, "2025-01"), janFeb, "2025-03", "0",
-       "100", "0"},
-      {"months without entries add their amounts", budget("dining", "100", true, "2024-01"),
-       {{"2025-02-03", "130"}, {"2025-03-03", "7"}}, "2025-03", "1270", "1370", "7"},
-      {"a long run of months", budget("dining", "100", true, "1900-01"), janFeb, "2025-03", "149990", "150090",
-       "0"},
+      {"each month uses its own amount",
+       budget("dining", "100", true, "2025-01", {{"2025-02", "150"}}), janFeb, "2025-03", "40",
+       "140", "0"},
+      {"the asked month's own amount is the base",
+       budget("dining", "100", true, "2025-01", {{"2025-03", "0"}}), janFeb, "2025-03", "-10",
+       "-10", "0"},
+      {"start month equal to the month carries nothing", budget("dining", "100", true, "2025-03"),
+       janFeb, "2025-03", "0", "100", "0"},
+      {"start month after the month carries nothing", budget("dining", "100", true, "2025-05"),
+       janFeb, "2025-03", "0", "100", "0"},
+      {"no rollover carries nothing", budget("dining", "100", false, "2025-01"), janFeb, "2025-03",
+       "0", "100", "0"},
+      {"months without entries add their amounts",
+       budget("dining", "100", true, "2024-01"),
+       {{"2025-02-03", "130"}, {"2025-03-03", "7"}},
+       "2025-03",
+       "1270",
+       "1370",
+       "7"},
+      {"a long run of months", budget("dining", "100", true, "1900-01"), janFeb, "2025-03",
+       "149990", "150090", "0"},
       {"an override of an empty month; keys that are no month count nowhere",
-       budget("dining", "100", true, "2024-11", {{"2024-12", "0"}, {"2024-1", "5000"}, {"2025-03", "50"}}),
+       budget("dining", "100", true, "2024-11",
+              {{"2024-12", "0"}, {"2024-1", "5000"}, {"2025-03", "50"}}),
        janFeb, "2025-03", "90", "140", "0"},
-      {"spending after the asked month does not carry", budget("dining", "100", true, "2025-01"),
-       {{"2025-01-10", "80"}, {"2025-04-01", "500"}}, "2025-03", "120", "220", "0"},
-      {"a start month that is no month key carries nothing", budget("dining", "100", true, "2024-13"), janFeb,
-       "2025-03", "0", "100", "0"},
-      {"a start month of the wrong shape carries nothing", budget("dining", "100", true, "2024-1"), janFeb,
-       "2025-03", "0", "100", "0"},
-      {"an asked month that is no month key answers as an empty month", budget("dining", "100", true, "2025-01"),
-       janFeb, "2025-3", "0", "100", "0"},
+      {"spending after the asked month does not carry",
+       budget("dining", "100", true, "2025-01"),
+       {{"2025-01-10", "80"}, {"2025-04-01", "500"}},
+       "2025-03",
+       "120",
+       "220",
+       "0"},
+      {"a start month that is no month key carries nothing",
+       budget("dining", "100", true, "2024-13"), janFeb, "2025-03", "0", "100", "0"},
+      {"a start month of the wrong shape carries nothing", budget("dining", "100", true, "2024-1"),
+       janFeb, "2025-03", "0", "100", "0"},
+      {"an asked month that is no month key answers as an empty month",
+       budget("dining", "100", true, "2025-01"), janFeb, "2025-3", "0", "100", "0"},
   };
   for (const Case& c : cases) {
     BudgetBook book;
@@ -281,11 +294,13 @@ TEST(BudgetStatus, CarryOverMatchesTheMonthByMonthWalk) {
     for (const char* id : {"groceries", "dining", "essentials", "lifestyle", "ghost"}) {
       Budget b = budget(id, std::to_string(50 + pick(500)), pick(4) != 0,
                         fmtMonth(2022 + pick(5), 1 + pick(12)));
-      if (pick(2) == 0) b.monthAmounts = {{{fmtMonth(2024, 1 + pick(12)), dec(std::to_string(pick(400)))}}};
+      if (pick(2) == 0)
+        b.monthAmounts = {{{fmtMonth(2024, 1 + pick(12)), dec(std::to_string(pick(400)))}}};
       book.budget(b);
     }
     const Ledger ledger = book.build();
-    for (const std::string month : {"2023-01", "2023-07", "2024-02", "2024-12", "2025-06", "2026-01"}) {
+    for (const std::string month :
+         {"2023-01", "2023-07", "2024-02", "2024-12", "2025-06", "2026-01"}) {
       for (const auto& status : ledger.budgetStatus(month, "2025-06-15")) {
         EXPECT_EQ(status.carried, walkedCarry(ledger, status.budget, month))
             << "round " << round << " " << status.id() << " " << month;
@@ -304,16 +319,22 @@ TEST(BudgetTotals, EachCategoryCountsOnce) {
   };
   const Case cases[] = {
       {"a group budget and a budget of its category: only the group",
-       {budget("groceries", "300"), budget("essentials", "500")}, "500", "140"},
+       {budget("groceries", "300"), budget("essentials", "500")},
+       "500",
+       "140"},
       {"only the category budget", {budget("groceries", "300")}, "300", "100"},
       {"a budget of another group's category counts beside the group",
-       {budget("essentials", "500"), budget("dining", "200")}, "700", "165"},
+       {budget("essentials", "500"), budget("dining", "200")},
+       "700",
+       "165"},
       {"a budget of an unknown id counts", {budget("ghost", "10")}, "10", "0"},
       {"no budgets", {}, "0", "0"},
   };
   for (const Case& c : cases) {
     BudgetBook book;
-    book.spend("groceries", "2025-03-02", "100").spend("home", "2025-03-03", "40").spend("dining", "2025-03-04", "25");
+    book.spend("groceries", "2025-03-02", "100")
+        .spend("home", "2025-03-03", "40")
+        .spend("dining", "2025-03-04", "25");
     for (const Budget& b : c.budgets) book.budget(b);
     const auto totals = book.build().budgetTotals("2025-03", "2025-03-20");
     EXPECT_EQ(totals.budgeted, dec(c.budgeted)) << c.scenario;

@@ -55,9 +55,9 @@ TEST(CashFlow, IncomeAndSpendOfEachMonth) {
   book.earn("2026-02-01", "3000")
       .spend("groceries", "2026-02-03", "100")
       .spend("dining", "2026-02-04", "50.25")
-      .refund("travel", "2026-02-05", "80")     // a refund-only category does not lower spend
-      .spend("transfer", "2026-02-06", "500")   // transfers count in neither
-      .spend("income", "2026-02-07", "40")      // a correction lowers income
+      .refund("travel", "2026-02-05", "80")    // a refund-only category does not lower spend
+      .spend("transfer", "2026-02-06", "500")  // transfers count in neither
+      .spend("income", "2026-02-07", "40")     // a correction lowers income
       .earn("2026-03-01", "100");
   book.add("dining", "2026-02-08", "-999", "Hidden", /*excluded=*/true);
   book.add("groceries", "2026-03-02", "-200", "Split", false,
@@ -82,7 +82,8 @@ TEST(CashFlow, AgreesWithIncomeAndSpending) {
   const char* ids[] = {"groceries", "dining", "income", "transfer", "ghost", "travel"};
   BudgetBook book;
   for (int i = 0; i < 400; ++i) {
-    const std::string day = "2025-0" + std::to_string(1 + pick(6)) + "-1" + std::to_string(pick(10));
+    const std::string day =
+        "2025-0" + std::to_string(1 + pick(6)) + "-1" + std::to_string(pick(10));
     const std::string amount = (pick(4) == 0 ? "" : "-") + std::to_string(1 + pick(500)) + ".5";
     if (pick(8) == 0) {
       book.add("dining", day, amount, "Split", pick(5) == 0,
@@ -114,7 +115,8 @@ TEST(CashFlow, MonthSavingsRate) {
   };
   for (const Case& c : cases) {
     const Ledger::CashFlowMonth month{"2026-03", dec(c.income), dec(c.spend)};
-    ASSERT_EQ(month.savingsRate().has_value(), c.expected.has_value()) << c.income << "/" << c.spend;
+    ASSERT_EQ(month.savingsRate().has_value(), c.expected.has_value())
+        << c.income << "/" << c.spend;
     if (c.expected) {
       EXPECT_DOUBLE_EQ(*month.savingsRate(), *c.expected);
     }
@@ -132,10 +134,18 @@ TEST(CashFlow, Averages) {
   };
   const Case cases[] = {
       {"months with nothing in or out are skipped",
-       {{"0", "0"}, {"1000", "800"}, {"2000", "1000"}}, "1500", "900", "600", 0.4},
+       {{"0", "0"}, {"1000", "800"}, {"2000", "1000"}},
+       "1500",
+       "900",
+       "600",
+       0.4},
       {"halves round to even", {{"0.125", "0.135"}}, "0.12", "0.14", "-0.01", -0.08},
       {"net comes from the unrounded averages", {{"0.125", "0.115"}}, "0.12", "0.12", "0.01", 0.08},
-      {"exact division, then cents", {{"100", "0"}, {"100", "0"}, {"101", "1"}}, "100.33", "0.33", "100.00",
+      {"exact division, then cents",
+       {{"100", "0"}, {"100", "0"}, {"101", "1"}},
+       "100.33",
+       "0.33",
+       "100.00",
        300.0 / 301},
       {"no income, no rate", {{"0", "100"}}, "0", "100", "-100", std::nullopt},
       {"nothing at all", {{"0", "0"}, {"0.00", "0"}}, "0", "0", "0", std::nullopt},
@@ -143,7 +153,8 @@ TEST(CashFlow, Averages) {
   };
   for (const Case& c : cases) {
     std::vector<Ledger::CashFlowMonth> months;
-    for (const auto& [income, spend] : c.months) months.push_back({"2026-01", dec(income), dec(spend)});
+    for (const auto& [income, spend] : c.months)
+      months.push_back({"2026-01", dec(income), dec(spend)});
     const auto averages = Ledger::cashFlowAverages(months);
     EXPECT_EQ(averages.income, dec(c.income)) << c.scenario;
     EXPECT_EQ(averages.spend, dec(c.spend)) << c.scenario;
@@ -157,7 +168,8 @@ TEST(CashFlow, Averages) {
 
 Ledger::Recap recapOf(const char* income, const char* spend, std::optional<const char*> change = {},
                       std::vector<Ledger::Recap::Mover> movers = {},
-                      std::optional<Ledger::Recap::Merchant> top = {}, std::vector<std::string> over = {}) {
+                      std::optional<Ledger::Recap::Merchant> top = {},
+                      std::vector<std::string> over = {}) {
   Ledger::Recap r;
   r.month = "2026-03";
   r.income = dec(income);
@@ -180,10 +192,13 @@ TEST(Recap, Sentences) {
   };
   const Case cases[] = {
       {"the worked example",
-       recapOf("5000", "3000", "200", {{"Travel", dec("0"), dec("-300")}, {"Dining", dec("450"), dec("150")}},
+       recapOf("5000", "3000", "200",
+               {{"Travel", dec("0"), dec("-300")}, {"Dining", dec("450"), dec("150")}},
                Ledger::Recap::Merchant{"Corner Market", dec("412.40")}, {"Dining"}),
-       "In March 2026 you brought in $5,000, spent $3,000 and kept $2,000. That's 40% of what came in. "
-       "Spending was $200 more than the month before. Dining rose the most, up $150 to $450. Travel dropped "
+       "In March 2026 you brought in $5,000, spent $3,000 and kept $2,000. That's 40% of what came "
+       "in. "
+       "Spending was $200 more than the month before. Dining rose the most, up $150 to $450. "
+       "Travel dropped "
        "$300 to $0. You spent the most at Corner Market: $412. Over budget: Dining."},
       {"more went out than came in", recapOf("2000", "2500.40"),
        "In March 2026 you brought in $2,000 and spent $2,500, $500 more than came in."},
@@ -193,17 +208,22 @@ TEST(Recap, Sentences) {
       {"nothing kept", recapOf("1000", "1000"),
        "In March 2026 you brought in $1,000, spent $1,000 and kept $0. That's 0% of what came in."},
       {"a half percent rounds up", recapOf("1000", "875"),
-       "In March 2026 you brought in $1,000, spent $875 and kept $125. That's 13% of what came in."},
-      {"a change under a dollar says nothing", recapOf("0", "100", "0.60"), "In March 2026 you spent $100."},
+       "In March 2026 you brought in $1,000, spent $875 and kept $125. That's 13% of what came "
+       "in."},
+      {"a change under a dollar says nothing", recapOf("0", "100", "0.60"),
+       "In March 2026 you spent $100."},
       {"a change of exactly one dollar", recapOf("0", "100", "-1"),
        "In March 2026 you spent $100. Spending was $1 less than the month before."},
       {"all movers up: no drop sentence; the first rise is named",
-       recapOf("0", "100", std::nullopt, {{"Travel", dec("300"), dec("280")}, {"Dining", dec("90"), dec("50")}}),
+       recapOf("0", "100", std::nullopt,
+               {{"Travel", dec("300"), dec("280")}, {"Dining", dec("90"), dec("50")}}),
        "In March 2026 you spent $100. Travel rose the most, up $280 to $300."},
       {"all movers down: no rise sentence",
-       recapOf("0", "100", std::nullopt, {{"Travel", dec("20"), dec("-280")}, {"Dining", dec("0"), dec("-50")}}),
+       recapOf("0", "100", std::nullopt,
+               {{"Travel", dec("20"), dec("-280")}, {"Dining", dec("0"), dec("-50")}}),
        "In March 2026 you spent $100. Travel dropped $280 to $20."},
-      {"several budgets over", recapOf("0", "100", std::nullopt, {}, std::nullopt, {"Dining", "Lifestyle"}),
+      {"several budgets over",
+       recapOf("0", "100", std::nullopt, {}, std::nullopt, {"Dining", "Lifestyle"}),
        "In March 2026 you spent $100. Over budget: Dining, Lifestyle."},
   };
   for (const Case& c : cases) EXPECT_EQ(c.recap.facts(), c.expected) << c.scenario;
@@ -230,18 +250,20 @@ TEST(Recap, FromTheLedger) {
   const auto recap = marchBook().build().recap("2026-03", "2026-04-10");
   ASSERT_TRUE(recap.has_value());
   EXPECT_EQ(recap->facts(),
-            "In March 2026 you brought in $5,000, spent $862 and kept $4,138. That's 83% of what came in. "
-            "Spending was $138 less than the month before. Dining rose the most, up $150 to $450. Travel dropped "
+            "In March 2026 you brought in $5,000, spent $862 and kept $4,138. That's 83% of what "
+            "came in. "
+            "Spending was $138 less than the month before. Dining rose the most, up $150 to $450. "
+            "Travel dropped "
             "$300 to $0. You spent the most at Corner Market: $412. Over budget: Dining.");
   EXPECT_EQ(recap->spend, dec("862.40"));
   EXPECT_EQ(recap->net, dec("4137.60"));
   EXPECT_EQ(recap->spendChange, dec("-137.60"));
   EXPECT_EQ(recap->movers, (std::vector<Ledger::Recap::Mover>{{"Travel", dec("0"), dec("-300")},
-                                                               {"Dining", dec("450"), dec("150")}}));
+                                                              {"Dining", dec("450"), dec("150")}}));
   EXPECT_EQ(recap->allowedFigures(),
-            (std::set<std::string>{"$0", "$0.00", "$5,000", "$5,000.00", "$862", "$862.40", "$4,138", "$4,137.60",
-                                   "$138", "$137.60", "$300", "$300.00", "$450", "$450.00", "$150", "$150.00",
-                                   "$412", "$412.40"}));
+            (std::set<std::string>{"$0", "$0.00", "$5,000", "$5,000.00", "$862", "$862.40",
+                                   "$4,138", "$4,137.60", "$138", "$137.60", "$300", "$300.00",
+                                   "$450", "$450.00", "$150", "$150.00", "$412", "$412.40"}));
 }
 
 TEST(Recap, EqualWhenTheTextsAre) {
@@ -259,26 +281,28 @@ TEST(Recap, EqualWhenTheTextsAre) {
 TEST(Recap, MoversTopMerchantAndBudgetsOver) {
   BudgetBook book;
   book.spend("groceries", "2026-02-03", "100")
-      .spend("groceries", "2026-03-03", "120")          // exactly 20: a mover, but not in the top 3
+      .spend("groceries", "2026-03-03", "120")  // exactly 20: a mover, but not in the top 3
       .spend("dining", "2026-02-03", "100")
-      .spend("dining", "2026-03-03", "119.99")          // 19.99: not a mover
-      .spend("shopping", "2026-03-03", "100")           // +100
-      .spend("entertainment", "2026-02-03", "50")       // −50
-      .spend("health", "2026-03-03", "50")              // +50, ties with entertainment
-      .spend("ghost", "2026-02-03", "300")              // an unknown id goes by its id
+      .spend("dining", "2026-03-03", "119.99")     // 19.99: not a mover
+      .spend("shopping", "2026-03-03", "100")      // +100
+      .spend("entertainment", "2026-02-03", "50")  // −50
+      .spend("health", "2026-03-03", "50")         // +50, ties with entertainment
+      .spend("ghost", "2026-02-03", "300")         // an unknown id goes by its id
       .spend("travel", "2026-02-10", "180", "Feb Air")
       .spend("travel", "2026-03-10", "90", "Zephyr Air")
       .spend("travel", "2026-03-11", "90", "Acme Air")
-      .budget(budget("travel", "180"))                  // exactly used up: not over
-      .budget(budget("lifestyle", "300"));              // the group is over
-  book.add("income", "2026-03-12", "-500", "Big Payout");  // money out in an income category: no merchant
+      .budget(budget("travel", "180"))      // exactly used up: not over
+      .budget(budget("lifestyle", "300"));  // the group is over
+  book.add("income", "2026-03-12", "-500",
+           "Big Payout");  // money out in an income category: no merchant
   book.add("other", "2026-03-13", "-450", "Parted", false,
            {split("1", "5", "income"), split("2", "5", "other")});  // counts whole
   const auto recap = book.build().recap("2026-03", "2026-04-10");
   ASSERT_TRUE(recap.has_value());
-  EXPECT_EQ(recap->movers, (std::vector<Ledger::Recap::Mover>{{"ghost", dec("0"), dec("-300")},
-                                                               {"Shopping", dec("100"), dec("100")},
-                                                               {"Entertainment", dec("0"), dec("-50")}}));
+  EXPECT_EQ(recap->movers,
+            (std::vector<Ledger::Recap::Mover>{{"ghost", dec("0"), dec("-300")},
+                                               {"Shopping", dec("100"), dec("100")},
+                                               {"Entertainment", dec("0"), dec("-50")}}));
   ASSERT_TRUE(recap->topMerchant.has_value());
   EXPECT_EQ(*recap->topMerchant, (Ledger::Recap::Merchant{"Parted", dec("450")}));
   EXPECT_EQ(recap->budgetsOver, (std::vector<std::string>{"Lifestyle"}));
@@ -290,11 +314,13 @@ TEST(Recap, MoversTopMerchantAndBudgetsOver) {
       .spend("dining", "2026-03-03", "119.99");
   const auto second = edges.build().recap("2026-03", "2026-04-10");
   ASSERT_TRUE(second.has_value());
-  EXPECT_EQ(second->movers, (std::vector<Ledger::Recap::Mover>{{"Groceries", dec("120"), dec("20")}}));
+  EXPECT_EQ(second->movers,
+            (std::vector<Ledger::Recap::Mover>{{"Groceries", dec("120"), dec("20")}}));
 
   // Equal largest totals: the smaller name wins.
   BudgetBook tie;
-  tie.spend("travel", "2026-03-10", "90", "Zephyr Air").spend("travel", "2026-03-11", "90", "Acme Air");
+  tie.spend("travel", "2026-03-10", "90", "Zephyr Air")
+      .spend("travel", "2026-03-11", "90", "Acme Air");
   EXPECT_EQ(tie.build().recap("2026-03", "2026-04-10")->topMerchant,
             (Ledger::Recap::Merchant{"Acme Air", dec("90")}));
 }
