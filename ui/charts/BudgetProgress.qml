@@ -16,7 +16,8 @@ Item {
     // The bar's category colour while spending is on pace.
     property int colorIndex: 0
 
-    readonly property int theme: Vellamor.palette.theme
+    readonly property bool afterhours: Vellamor.palette.theme === VellamorTheme.Afterhours
+    readonly property bool evergreen: Vellamor.palette.theme === VellamorTheme.Evergreen
 
     implicitWidth: content.implicitWidth
     implicitHeight: content.implicitHeight
@@ -24,8 +25,8 @@ Item {
     Loader {
         id: content
         width: root.width
-        sourceComponent: root.theme === VellamorTheme.Afterhours ? ringLayout
-                         : root.theme === VellamorTheme.Evergreen ? barLayout
+        sourceComponent: root.afterhours ? ringLayout
+                         : root.evergreen ? barLayout
                          : hairlineLayout
     }
 
@@ -116,7 +117,7 @@ Item {
                     color: Vellamor.palette.text
                     elide: Text.ElideRight
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     Layout.alignment: Qt.AlignBaseline
                 }
 
@@ -173,7 +174,7 @@ Item {
                         color: Vellamor.palette.text
                         elide: Text.ElideRight
                         Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
+                        Layout.maximumWidth: Math.ceil(implicitWidth)
                         Layout.alignment: Qt.AlignBaseline
                     }
 

@@ -94,17 +94,17 @@ class SpendingSeries {
   friend bool operator==(const SpendingSeries&, const SpendingSeries&) = default;
 };
 
-// What the budget-progress views need to draw one budget's month.
-class BudgetTones {
-  Q_GADGET
-  QML_NAMED_ELEMENT(BudgetTone)
-  QML_UNCREATABLE("BudgetTone is an enumeration.")
+// Whose colour a budget's ring or bar takes: its own category colour, category colour 3
+// when spending runs ahead of the month's pace, the negative colour when over.
+namespace BudgetTones {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(BudgetTone)
 
- public:
-  enum class Value { OnPace, Ahead, Over };
-  Q_ENUM(Value)
-};
+enum class Value { OnPace, Ahead, Over };
+Q_ENUM_NS(Value)
+}  // namespace BudgetTones
 
+// One budget's month with the texts the budget-progress views show.
 class BudgetStatusValue {
   Q_GADGET
   QML_VALUE_TYPE(budgetStatus)

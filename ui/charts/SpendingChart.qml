@@ -15,7 +15,8 @@ Item {
     // Draws the afterhours donut smaller; no effect in the other themes.
     property bool compact: false
 
-    readonly property int theme: Vellamor.palette.theme
+    readonly property bool afterhours: Vellamor.palette.theme === VellamorTheme.Afterhours
+    readonly property bool evergreen: Vellamor.palette.theme === VellamorTheme.Evergreen
 
     implicitWidth: content.implicitWidth
     implicitHeight: content.implicitHeight
@@ -24,15 +25,23 @@ Item {
         id: content
         width: root.width
         sourceComponent: root.series.empty ? emptyState
-                         : root.theme === VellamorTheme.Afterhours ? donutLayout
-                         : root.theme === VellamorTheme.Evergreen ? barLayout
+                         : root.afterhours ? donutLayout
+                         : root.evergreen ? barLayout
                          : ruledList
     }
 
-    component Legend: GridLayout {
+    // Two columns of equal width, filled row by row.
+    component Legend: Grid {
+        id: legend
         columns: 2
         rowSpacing: 6
         columnSpacing: 12
+
+        readonly property real cellWidth: Math.max(10, (width - columnSpacing) / 2)
+
+        // The width comes from the layout around it, never from the cells.
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
 
         Repeater {
             model: root.series.slices
@@ -40,10 +49,8 @@ Item {
             RowLayout {
                 required property spendingSlice modelData
                 objectName: "legendCell"
+                width: legend.cellWidth
                 spacing: 6
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                Layout.minimumWidth: 10
 
                 Rectangle {
                     objectName: "legendSwatch"
@@ -62,7 +69,7 @@ Item {
                     wrapMode: Text.NoWrap
                     elide: Text.ElideRight
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                 }
 
                 Item {
@@ -134,7 +141,6 @@ Item {
             }
 
             Legend {
-                Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
             }
         }
@@ -153,9 +159,7 @@ Item {
                 Layout.preferredHeight: implicitHeight
             }
 
-            Legend {
-                Layout.fillWidth: true
-            }
+            Legend {}
         }
     }
 
@@ -191,7 +195,7 @@ Item {
                                 color: Vellamor.palette.text
                                 elide: Text.ElideRight
                                 Layout.fillWidth: true
-                                Layout.maximumWidth: implicitWidth
+                                Layout.maximumWidth: Math.ceil(implicitWidth)
                                 Layout.alignment: Qt.AlignBaseline
                             }
 
