@@ -12,6 +12,8 @@ void error(std::string_view message);
 
 // Where a component sends its error lines; tests put a recorder in its place.
 using Sink = std::function<void(std::string_view)>;
-inline Sink journalSink() { return [](std::string_view message) { error(message); }; }
+inline Sink journalSink() {
+  return [](std::string_view message) { error(message); };
+}
 
 }  // namespace vellamor::AppLog

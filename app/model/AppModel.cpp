@@ -29,7 +29,8 @@ std::shared_ptr<const Ledger> readLedger(const WorkspaceStore& store) {
 
 // Left in "other" by no rule and no choice of the user.
 bool isUncategorised(const LedgerEntry& entry) {
-  return entry.categoryID == "other" && !entry.categoryChosen && (!entry.ruleID || entry.ruleID->empty());
+  return entry.categoryID == "other" && !entry.categoryChosen &&
+         (!entry.ruleID || entry.ruleID->empty());
 }
 
 }  // namespace
@@ -86,7 +87,8 @@ void AppModel::recomputeInsights() {
   insights.ledger = ledger_;
 
   insights.flags = ledger.flags(45, DayKey::today());
-  for (const Ledger::Flag& flag : insights.flags) insights.flagByEntry.try_emplace(flag.entryID, flag);
+  for (const Ledger::Flag& flag : insights.flags)
+    insights.flagByEntry.try_emplace(flag.entryID, flag);
 
   insights.refunds = ledger.refundMatches(DayKey::today());
   for (const Ledger::RefundMatch& match : insights.refunds) {

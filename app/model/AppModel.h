@@ -15,13 +15,13 @@
 // without it; report openFailureMessage() and quit.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QDateTime>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <exception>
@@ -52,14 +52,14 @@ class AppModel final : public QObject {
   Q_PROPERTY(bool syncing READ syncing NOTIFY syncingChanged FINAL)
   Q_PROPERTY(QString cloudStatus READ cloudStatus NOTIFY cloudStatusChanged FINAL)
   // Empty when no message waits.
-  Q_PROPERTY(QString message READ message WRITE setMessage RESET clearMessage NOTIFY
-                 messageChanged FINAL)
+  Q_PROPERTY(
+      QString message READ message WRITE setMessage RESET clearMessage NOTIFY messageChanged FINAL)
   Q_PROPERTY(bool wantsCSVImport READ wantsCSVImport WRITE setWantsCSVImport NOTIFY
                  wantsCSVImportChanged FINAL)
   Q_PROPERTY(int keysVersion READ keysVersion WRITE setKeysVersion NOTIFY keysVersionChanged FINAL)
   // Empty when no transaction is selected.
-  Q_PROPERTY(QString selectedTransactionID READ selectedTransactionID WRITE
-                 setSelectedTransactionID NOTIFY selectedTransactionIDChanged FINAL)
+  Q_PROPERTY(QString selectedTransactionID READ selectedTransactionID WRITE setSelectedTransactionID
+                 NOTIFY selectedTransactionIDChanged FINAL)
   Q_PROPERTY(bool tourScrolledToEnd READ tourScrolledToEnd WRITE setTourScrolledToEnd NOTIFY
                  tourScrolledToEndChanged FINAL)
   // A point whose coordinates are fractions of the page's size, or undefined.

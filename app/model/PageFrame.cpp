@@ -10,7 +10,8 @@ namespace vellamor {
 std::string scrollIdentity(bool scrolledToEnd, std::optional<double> anchorY) {
   std::string identity = scrolledToEnd ? "true" : "false";
   if (!anchorY) return identity;
-  if (!std::isfinite(*anchorY)) return identity + (std::isnan(*anchorY) ? "nan" : *anchorY > 0 ? "inf" : "-inf");
+  if (!std::isfinite(*anchorY))
+    return identity + (std::isnan(*anchorY) ? "nan" : *anchorY > 0 ? "inf" : "-inf");
   char buffer[400];  // enough for any double in fixed notation
   // Fixed notation, shortest digits that read back to the same number.
   const auto result =

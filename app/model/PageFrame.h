@@ -3,10 +3,10 @@
 // when the scroll-to-end flag or the anchor's vertical coordinate changes.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 #include <string>

@@ -3,10 +3,10 @@
 // icons take the secondary text colour). The menu offers the first nine on ⌘1 … ⌘9.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <optional>
@@ -14,32 +14,30 @@
 
 namespace vellamor {
 
-class Screens {
-  Q_GADGET
-  QML_NAMED_ELEMENT(Screen)
-  QML_UNCREATABLE("Screen is an enumeration.")
+namespace Screens {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(Screen)
 
- public:
-  enum class Value {
-    Overview,
-    Accounts,
-    Investments,
-    Transactions,
-    CashFlow,
-    Categories,
-    Budgets,
-    Recurring,
-    Ask,
-    Agents,
-    Settings,
-  };
-  Q_ENUM(Value)
+enum class Value {
+  Overview,
+  Accounts,
+  Investments,
+  Transactions,
+  CashFlow,
+  Categories,
+  Budgets,
+  Recurring,
+  Ask,
+  Agents,
+  Settings,
 };
+Q_ENUM_NS(Value)
+}  // namespace Screens
 using Screen = Screens::Value;
 
 inline constexpr std::array<Screen, 11> allScreens = {
-    Screen::Overview, Screen::Accounts,  Screen::Investments, Screen::Transactions,
-    Screen::CashFlow, Screen::Categories, Screen::Budgets,    Screen::Recurring,
+    Screen::Overview, Screen::Accounts,   Screen::Investments, Screen::Transactions,
+    Screen::CashFlow, Screen::Categories, Screen::Budgets,     Screen::Recurring,
     Screen::Ask,      Screen::Agents,     Screen::Settings,
 };
 

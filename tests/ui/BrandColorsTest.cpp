@@ -20,19 +20,45 @@ class BrandColorsTest : public QObject {
     QTest::addColumn<QString>("institution");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("found in the institution") << "Chase" << "Sapphire Preferred" << "#117aca";
-    QTest::newRow("citizens before citi") << "" << "Citizens Checking" << "#008555";
-    QTest::newRow("citi in a longer word") << "Citibank" << "" << "#056dae";
-    QTest::newRow("institution before name") << "Capital One" << "Quicksilver" << "#d03027";
-    QTest::newRow("name when the institution has none") << "Acme" << "Amex Gold" << "#006fcf";
-    QTest::newRow("keyword across the seam") << "US" << " Bank" << "#0c2074";
-    QTest::newRow("any letter case") << "" << "ALLY" << "#8a3291";
-    QTest::newRow("inside a word") << "" << "Totally Checking" << "#8a3291";
-    QTest::newRow("punctuation in a keyword") << "E*TRADE" << "" << "#6633cc";
-    QTest::newRow("no brand: hash of abc") << "" << "abc" << "category 4";
-    QTest::newRow("no brand: joined text") << "Acme" << "Checking" << "category 0";
-    QTest::newRow("fallback keeps letter case") << "acme" << "Checking" << "category 2";
-    QTest::newRow("empty account") << "" << "" << "category 0";
+    QTest::newRow("found in the institution") << "Chase"
+                                              << "Sapphire Preferred"
+                                              << "#117aca";
+    QTest::newRow("citizens before citi") << ""
+                                          << "Citizens Checking"
+                                          << "#008555";
+    QTest::newRow("citi in a longer word") << "Citibank"
+                                           << ""
+                                           << "#056dae";
+    QTest::newRow("institution before name") << "Capital One"
+                                             << "Quicksilver"
+                                             << "#d03027";
+    QTest::newRow("name when the institution has none") << "Acme"
+                                                        << "Amex Gold"
+                                                        << "#006fcf";
+    QTest::newRow("keyword across the seam") << "US"
+                                             << " Bank"
+                                             << "#0c2074";
+    QTest::newRow("any letter case") << ""
+                                     << "ALLY"
+                                     << "#8a3291";
+    QTest::newRow("inside a word") << ""
+                                   << "Totally Checking"
+                                   << "#8a3291";
+    QTest::newRow("punctuation in a keyword") << "E*TRADE"
+                                              << ""
+                                              << "#6633cc";
+    QTest::newRow("no brand: hash of abc") << ""
+                                           << "abc"
+                                           << "category 4";
+    QTest::newRow("no brand: joined text") << "Acme"
+                                           << "Checking"
+                                           << "category 0";
+    QTest::newRow("fallback keeps letter case") << "acme"
+                                                << "Checking"
+                                                << "category 2";
+    QTest::newRow("empty account") << ""
+                                   << ""
+                                   << "category 0";
   }
   void accountColor() {
     QFETCH(QString, institution);
@@ -55,8 +81,9 @@ class BrandColorsTest : public QObject {
   }
 
   void fallbackExamples() {
-    QCOMPARE(BrandColors::color("", "abc", VellamorPalette(VellamorTheme::Afterhours, false)).name(),
-             QString("#db2350"));
+    QCOMPARE(
+        BrandColors::color("", "abc", VellamorPalette(VellamorTheme::Afterhours, false)).name(),
+        QString("#db2350"));
     QCOMPARE(BrandColors::color("", "abc", VellamorPalette(VellamorTheme::Almanac, true)).name(),
              QString("#c58baa"));
   }
@@ -70,8 +97,8 @@ class BrandColorsTest : public QObject {
     QTest::newRow("AcmeChecking") << qint64(0) << "AcmeChecking" << qint64(1170);
     QTest::newRow("acmeChecking") << qint64(0) << "acmeChecking" << qint64(1202);
     QTest::newRow("start value") << qint64(10) << "a" << qint64(107);
-    QTest::newRow("scalars, not bytes") << qint64(0) << QString::fromUtf8("é€😀")
-                                        << qint64(0xE9 + 0x20AC + 0x1F600);
+    QTest::newRow("scalars, not bytes")
+        << qint64(0) << QString::fromUtf8("é€😀") << qint64(0xE9 + 0x20AC + 0x1F600);
     QTest::newRow("wraps") << std::numeric_limits<qint64>::max() << "a"
                            << qint64(std::numeric_limits<qint64>::min() + 96);
   }

@@ -67,13 +67,27 @@ class MoneyTextTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("whole");
     QTest::addColumn<QString>("cents");
-    QTest::newRow("dollars and cents") << "$1,234.50" << "$1,234" << ".50";
-    QTest::newRow("minus stays with the whole part") << "\u2212$12.30" << "\u2212$12" << ".30";
-    QTest::newRow("no point") << "12,50 €" << "12,50 €" << "";
-    QTest::newRow("cut at the first point") << "1.234.567,00 $" << "1" << ".234.567,00 $";
-    QTest::newRow("ending in its point") << "$12." << "$12" << "";
-    QTest::newRow("only a point") << "." << "." << "";
-    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("dollars and cents") << "$1,234.50"
+                                       << "$1,234"
+                                       << ".50";
+    QTest::newRow("minus stays with the whole part") << "\u2212$12.30"
+                                                     << "\u2212$12"
+                                                     << ".30";
+    QTest::newRow("no point") << "12,50 €"
+                              << "12,50 €"
+                              << "";
+    QTest::newRow("cut at the first point") << "1.234.567,00 $"
+                                            << "1"
+                                            << ".234.567,00 $";
+    QTest::newRow("ending in its point") << "$12."
+                                         << "$12"
+                                         << "";
+    QTest::newRow("only a point") << "."
+                                  << "."
+                                  << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
   }
   void heroText() {
     QFETCH(QString, text);

@@ -17,45 +17,56 @@ namespace {
 
 using Role = VellamorPalette::Role;
 
-constexpr Role roles[] = {Role::accent,   Role::onAccent,   Role::text,
-                          Role::secondaryText, Role::line, Role::positive,
-                          Role::negative, Role::background, Role::surface,
-                          Role::contentBackground};
-constexpr const char* roleNames[] = {"accent",   "onAccent",   "text",    "secondaryText",
-                                     "line",     "positive",   "negative", "background",
-                                     "surface",  "contentBackground"};
+constexpr Role roles[] = {
+    Role::accent,   Role::onAccent, Role::text,       Role::secondaryText, Role::line,
+    Role::positive, Role::negative, Role::background, Role::surface,       Role::contentBackground};
+constexpr const char* roleNames[] = {"accent",  "onAccent",         "text",     "secondaryText",
+                                     "line",    "positive",         "negative", "background",
+                                     "surface", "contentBackground"};
 
 struct ThemeMode {
   const char* name;
   VellamorTheme theme;
   bool dark;
-  const char* roles[10];       // in `roles` order
+  const char* roles[10];  // in `roles` order
   const char* categories[6];
 };
 
 // Written out from the design tables, row by row.
 const ThemeMode expected[] = {
-    {"afterhours light", VellamorTheme::Afterhours, false,
+    {"afterhours light",
+     VellamorTheme::Afterhours,
+     false,
      {"#5b3df0", "#ffffff", "#14132b", "#66657f", "#e1dff0", "#3c8500", "#db2350", "#f2f1fb",
       "#f5f4fc", "#ffffff"},
      {"#5b3df0", "#5fa800", "#0e9ac2", "#e07a10", "#db2350", "#a3a2b8"}},
-    {"afterhours dark", VellamorTheme::Afterhours, true,
+    {"afterhours dark",
+     VellamorTheme::Afterhours,
+     true,
      {"#8a6bff", "#ffffff", "#f2f2fa", "#9092ac", "#272a3f", "#b6f24a", "#ff5c7a", "#12131f",
       "#191b2b", "#0d0e17"},
      {"#8a6bff", "#b6f24a", "#35c9f0", "#ff9f43", "#ff5c7a", "#5b5e78"}},
-    {"evergreen light", VellamorTheme::Evergreen, false,
+    {"evergreen light",
+     VellamorTheme::Evergreen,
+     false,
      {"#17805e", "#ffffff", "#14201b", "#5f6e67", "#e1e6e3", "#17805e", "#c8442e", "#f2f5f3",
       "#f6f8f7", "#ffffff"},
      {"#17805e", "#2f6fde", "#d98a1f", "#8a5bd6", "#d4577a", "#98a49f"}},
-    {"evergreen dark", VellamorTheme::Evergreen, true,
+    {"evergreen dark",
+     VellamorTheme::Evergreen,
+     true,
      {"#3dd6a0", "#06241a", "#eef3f0", "#96a49d", "#28322d", "#3dd6a0", "#ff7a66", "#161c19",
       "#1b2320", "#101513"},
      {"#3dd6a0", "#6aa3ff", "#f2b25c", "#b08cf5", "#f283a3", "#6f7c76"}},
-    {"almanac light", VellamorTheme::Almanac, false,
+    {"almanac light",
+     VellamorTheme::Almanac,
+     false,
      {"#b4532a", "#fff8ec", "#211d17", "#756b5c", "#dcd2bd", "#4f6b3a", "#9b2c2c", "#f1eada",
       "#fffdf6", "#faf6ec"},
      {"#b4532a", "#4f6b3a", "#c0902a", "#3f5f7a", "#8a4a6b", "#a39a88"}},
-    {"almanac dark", VellamorTheme::Almanac, true,
+    {"almanac dark",
+     VellamorTheme::Almanac,
+     true,
      {"#e38b5e", "#2a150b", "#f3ecdd", "#aea391", "#3b352c", "#a5c487", "#ec8080", "#221e1a",
       "#27221d", "#1b1815"},
      {"#e38b5e", "#a5c487", "#e3bd5e", "#86a9c7", "#c58baa", "#7d7466"}},
@@ -230,17 +241,18 @@ class PaletteTest : public QObject {
         << 0 << int(QFont::DemiBold) << "JetBrains Mono" << int(QFont::Medium);
     QTest::newRow("afterhours bold stays bold")
         << 0 << int(QFont::Bold) << "JetBrains Mono" << int(QFont::Bold);
-    QTest::newRow("afterhours regular") << 0 << int(QFont::Normal) << "JetBrains Mono"
-                                        << int(QFont::Normal);
-    QTest::newRow("evergreen semibold") << 1 << int(QFont::DemiBold) << "Lato"
-                                        << int(QFont::DemiBold);
-    QTest::newRow("almanac semibold") << 2 << int(QFont::DemiBold) << "Linux Libertine O"
-                                      << int(QFont::DemiBold);
+    QTest::newRow("afterhours regular")
+        << 0 << int(QFont::Normal) << "JetBrains Mono" << int(QFont::Normal);
+    QTest::newRow("evergreen semibold")
+        << 1 << int(QFont::DemiBold) << "Lato" << int(QFont::DemiBold);
+    QTest::newRow("almanac semibold")
+        << 2 << int(QFont::DemiBold) << "Linux Libertine O" << int(QFont::DemiBold);
   }
   void numberFonts() {
     QFETCH(int, theme);
     QFETCH(int, weight);
-    const QFont font = VellamorPalette(static_cast<VellamorTheme>(theme), true).numberFont(13, weight);
+    const QFont font =
+        VellamorPalette(static_cast<VellamorTheme>(theme), true).numberFont(13, weight);
     QTEST(font.family(), "family");
     QTEST(int(font.weight()), "drawnWeight");
     QCOMPARE(font.pixelSize(), 13);
@@ -252,8 +264,8 @@ class PaletteTest : public QObject {
     QTest::addColumn<int>("theme");
     QTest::addColumn<int>("weight");
     for (int theme = 0; theme < 3; ++theme) {
-      for (int weight : {int(QFont::Normal), int(QFont::Medium), int(QFont::DemiBold),
-                         int(QFont::Bold)}) {
+      for (int weight :
+           {int(QFont::Normal), int(QFont::Medium), int(QFont::DemiBold), int(QFont::Bold)}) {
         QTest::addRow("theme %d weight %d", theme, weight) << theme << weight;
       }
     }

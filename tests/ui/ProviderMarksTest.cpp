@@ -24,10 +24,10 @@ class ProviderMarksTest : public QObject {
                             << false;
     QTest::newRow("claude code") << int(AskProvider::claudeCode) << "claude-mark" << 1.5
                                  << int(claude) << false;
-    QTest::newRow("openai") << int(AskProvider::openai) << "openai-mark" << 1.0
-                            << int(primaryText) << true;
-    QTest::newRow("codex") << int(AskProvider::codex) << "openai-mark" << 1.0
-                           << int(primaryText) << true;
+    QTest::newRow("openai") << int(AskProvider::openai) << "openai-mark" << 1.0 << int(primaryText)
+                            << true;
+    QTest::newRow("codex") << int(AskProvider::codex) << "openai-mark" << 1.0 << int(primaryText)
+                           << true;
     QTest::newRow("gemini") << int(AskProvider::gemini) << "gemini" << 1.15 << int(primaryText)
                             << true;
   }

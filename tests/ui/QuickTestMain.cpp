@@ -1,11 +1,11 @@
 // The runner of the kit's Qt Quick tests (tst_*.qml). Every test gets the statically linked
 // Vellamor.UI module, a private configuration folder for the stored preferences, the
 // fixture workspace as `fixture`, and `snapshotFolder` for the pictures of tst_Snapshots.
+#include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
 #include "tests/ui/Fixture.h"
@@ -23,7 +23,8 @@ class Setup : public QObject {
 
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    if (!fixture_) fixture_ = new vellamor::testing::Fixture(QStringLiteral(VELLAMOR_FIXTURE_DIR), this);
+    if (!fixture_)
+      fixture_ = new vellamor::testing::Fixture(QStringLiteral(VELLAMOR_FIXTURE_DIR), this);
     QString snapshots = qEnvironmentVariable("VELLAMOR_SNAPSHOT_DIR");
     if (snapshots.isEmpty()) snapshots = QDir::current().filePath(QStringLiteral("snapshots/ui"));
     QDir().mkpath(snapshots);

@@ -39,21 +39,33 @@ class RowDataTest : public QObject {
   void initials_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("initials");
-    QTest::newRow("two words of three") << "Whole Foods Market" << "WF";
-    QTest::newRow("one word") << "amazon" << "A";
-    QTest::newRow("no word starts with a letter") << "7-Eleven" << "E";
-    QTest::newRow("a number word is skipped") << "The 99 Store" << "TS";
-    QTest::newRow("runs of spaces") << "Whole  Foods" << "WF";
-    QTest::newRow("leading and trailing spaces") << "  corner cafe " << "CC";
-    QTest::newRow("digits only") << "12345" << "$";
-    QTest::newRow("empty") << "" << "$";
-    QTest::newRow("spaces only") << "   " << "$";
+    QTest::newRow("two words of three") << "Whole Foods Market"
+                                        << "WF";
+    QTest::newRow("one word") << "amazon"
+                              << "A";
+    QTest::newRow("no word starts with a letter") << "7-Eleven"
+                                                  << "E";
+    QTest::newRow("a number word is skipped") << "The 99 Store"
+                                              << "TS";
+    QTest::newRow("runs of spaces") << "Whole  Foods"
+                                    << "WF";
+    QTest::newRow("leading and trailing spaces") << "  corner cafe "
+                                                 << "CC";
+    QTest::newRow("digits only") << "12345"
+                                 << "$";
+    QTest::newRow("empty") << ""
+                           << "$";
+    QTest::newRow("spaces only") << "   "
+                                 << "$";
     QTest::newRow("accented letters") << QString::fromUtf8("élan vital") << QString::fromUtf8("ÉV");
-    QTest::newRow("decomposed accent stays whole") << QString::fromUtf8("e\u0301lan") << QString::fromUtf8("É");
+    QTest::newRow("decomposed accent stays whole")
+        << QString::fromUtf8("e\u0301lan") << QString::fromUtf8("É");
     QTest::newRow("full upper-case mapping") << QString::fromUtf8("ßar") << "SS";
     QTest::newRow("other scripts") << QString::fromUtf8("Кафе Пушкин") << QString::fromUtf8("КП");
-    QTest::newRow("one letter word: first letter of all") << "(the) shop" << "T";
-    QTest::newRow("tabs do not split words") << "Corner\tCafe" << "C";
+    QTest::newRow("one letter word: first letter of all") << "(the) shop"
+                                                          << "T";
+    QTest::newRow("tabs do not split words") << "Corner\tCafe"
+                                             << "C";
   }
   void initials() {
     QFETCH(QString, name);
@@ -63,10 +75,14 @@ class RowDataTest : public QObject {
   void dayLabel_data() {
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("label");
-    QTest::newRow("a day") << "2026-03-05" << "Mar 5";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("words") << "soon" << "soon";
-    QTest::newRow("no such date") << "2026-02-30" << "2026-02-30";
+    QTest::newRow("a day") << "2026-03-05"
+                           << "Mar 5";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("words") << "soon"
+                           << "soon";
+    QTest::newRow("no such date") << "2026-02-30"
+                                  << "2026-02-30";
   }
   void dayLabel() {
     QFETCH(QString, day);
@@ -91,6 +107,7 @@ class RowDataTest : public QObject {
     dining.colorIndex = -3;
     QCOMPARE(CategoryChip(dining).emoji, QString());
     QCOMPARE(CategoryChip(dining).colorIndex, -3);
+    QCOMPARE(CategoryChip(dining).colorSlot(), 3);
   }
 
   void transactionRow() {

@@ -23,9 +23,15 @@ class ThemeChoicesTest : public QObject {
     QTest::addColumn<QString>("raw");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("afterhours") << 0 << "afterhours" << "Afterhours" << "";
-    QTest::newRow("evergreen") << 1 << "evergreen" << "Evergreen" << "AppIcon-Evergreen";
-    QTest::newRow("almanac") << 2 << "almanac" << "Almanac" << "AppIcon-Almanac";
+    QTest::newRow("afterhours") << 0 << "afterhours"
+                                << "Afterhours"
+                                << "";
+    QTest::newRow("evergreen") << 1 << "evergreen"
+                               << "Evergreen"
+                               << "AppIcon-Evergreen";
+    QTest::newRow("almanac") << 2 << "almanac"
+                             << "Almanac"
+                             << "AppIcon-Almanac";
   }
   void themeCases() {
     QFETCH(int, theme);
@@ -94,9 +100,8 @@ class ThemeChoicesTest : public QObject {
     QFETCH(int, appearance);
     QFETCH(bool, systemDark);
     QFETCH(bool, dark);
-    const auto palette =
-        Themes().resolve(VellamorTheme::Almanac, static_cast<VellamorAppearance>(appearance),
-                         systemDark);
+    const auto palette = Themes().resolve(VellamorTheme::Almanac,
+                                          static_cast<VellamorAppearance>(appearance), systemDark);
     QCOMPARE(palette.dark(), dark);
     QCOMPARE(palette.theme(), VellamorTheme::Almanac);
   }
@@ -129,8 +134,9 @@ class ThemeChoicesTest : public QObject {
   void unwritableSuiteFallsBack() {
     QTemporaryDir config;
     // A folder where the suite's file should be: it can be neither read nor written as one.
-    QVERIFY(QDir(config.path()).mkpath(
-        "Vellamor/" + QString::fromUtf8(AppInfo::bundleIdentifier) + ".workspace-test.ini"));
+    QVERIFY(QDir(config.path())
+                .mkpath("Vellamor/" + QString::fromUtf8(AppInfo::bundleIdentifier) +
+                        ".workspace-test.ini"));
     QProcessEnvironment environment;
     environment.insert("VELLAMOR_WORKSPACE", "/tmp/w");
     const auto store = VellamorPreferences::openStore(environment, config.path());

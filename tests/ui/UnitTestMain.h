@@ -19,5 +19,6 @@ inline bool registerTest(const char* name, std::function<QObject*()> make) {
 
 }  // namespace vellamor::testing
 
-#define VELLAMOR_REGISTER_TEST(Class) \
-  static const bool registered##Class = ::vellamor::testing::registerTest(#Class, [] { return new Class; })
+#define VELLAMOR_REGISTER_TEST(Class)   \
+  static const bool registered##Class = \
+      ::vellamor::testing::registerTest(#Class, [] { return new Class; })

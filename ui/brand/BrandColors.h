@@ -6,11 +6,11 @@
 // Pure functions of their arguments; safe from any thread. The table is fixed.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
 #include <optional>

@@ -11,6 +11,7 @@ Row {
     property color color
 
     spacing: 5
+    baselineOffset: label.y + label.baselineOffset
 
     SymbolImage {
         objectName: "buttonSymbol"
@@ -22,6 +23,7 @@ Row {
     }
 
     Text {
+        id: label
         objectName: "buttonText"
         visible: root.text !== ""
         anchors.verticalCenter: parent.verticalCenter

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Templates as T
 import Vellamor.UI
@@ -44,8 +46,8 @@ Item {
                 readonly property bool selected: modelData.value === root.selection
 
                 objectName: "pillSegment" + index
-                implicitWidth: label.implicitWidth + leftPadding + rightPadding
-                implicitHeight: label.implicitHeight + topPadding + bottomPadding
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 leftPadding: 10
                 rightPadding: 10
                 topPadding: 4
@@ -57,7 +59,6 @@ Item {
                 onClicked: root.activated(modelData.value)
 
                 contentItem: Text {
-                    id: label
                     objectName: "pillTitle"
                     text: segment.text
                     font: Vellamor.palette.textFont(11, Font.Bold)

@@ -23,6 +23,7 @@ T.Button {
     bottomPadding: 7
     font: Vellamor.palette.textFont(13, Font.DemiBold)
     opacity: down ? 0.8 : 1
+    baselineOffset: contentItem.y + contentItem.baselineOffset
 
     contentItem: ButtonLabel {
         symbol: control.symbol

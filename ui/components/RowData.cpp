@@ -7,13 +7,15 @@
 
 #include "kit/model/DayKey.h"
 #include "kit/model/UnicodeText.h"
+#include "ui/theme/VellamorPalette.h"
 
 namespace vellamor {
 
 namespace {
 
 // Whole characters (grapheme clusters) of a text, in order.
-std::vector<std::string_view> characters(std::string_view text, std::vector<std::uint32_t>& breaks) {
+std::vector<std::string_view> characters(std::string_view text,
+                                         std::vector<std::uint32_t>& breaks) {
   unicode::graphemeBreaks(text, breaks);
   std::vector<std::string_view> result;
   for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
@@ -66,13 +68,16 @@ std::string initials(std::string_view name) {
 
 std::string dayLabel(std::string_view day) { return DayKey::shortText(day); }
 
-CategoryChip::CategoryChip() : name(QStringLiteral("Uncategorized")), emoji(QStringLiteral("\u2754")) {}
+CategoryChip::CategoryChip()
+    : name(QStringLiteral("Uncategorized")), emoji(QStringLiteral("\u2754")) {}
 
 CategoryChip::CategoryChip(const Category& category)
     : present(true),
       name(qText(category.name)),
       emoji(qText(category.icon())),
       colorIndex(category.colorIndex) {}
+
+int CategoryChip::colorSlot() const { return VellamorPalette::categorySlot(colorIndex); }
 
 TransactionRowData TransactionRowData::make(const LedgerEntry& entry, const Workspace& workspace) {
   TransactionRowData row;

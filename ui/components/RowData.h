@@ -5,9 +5,9 @@
 // Pure; safe from any thread.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <string>
 #include <string_view>
@@ -35,7 +35,8 @@ class CategoryChip {
   Q_PROPERTY(bool present MEMBER present FINAL)
   Q_PROPERTY(QString name MEMBER name FINAL)
   Q_PROPERTY(QString emoji MEMBER emoji FINAL)
-  Q_PROPERTY(qint64 colorIndex MEMBER colorIndex FINAL)
+  // The colour index folded into the palette's six colours (the same colour).
+  Q_PROPERTY(int colorIndex READ colorSlot FINAL)
 
  public:
   // Without a category: "Uncategorized" with "❔" in category colour 5.
@@ -50,6 +51,8 @@ class CategoryChip {
   QString name;
   QString emoji;
   qint64 colorIndex = 5;
+
+  int colorSlot() const;
 
   friend bool operator==(const CategoryChip&, const CategoryChip&) = default;
 };

@@ -102,6 +102,14 @@ namespace vellamor {
 
 QString SymbolsObject::fontFamily() const { return QString::fromLatin1(Fonts::symbolFamily); }
 
+QStringList SymbolsObject::names() const {
+  QStringList names;
+  for (const Symbols::Symbol& symbol : Symbols::table()) {
+    names.append(QString::fromLatin1(symbol.name.data(), static_cast<qsizetype>(symbol.name.size())));
+  }
+  return names;
+}
+
 QString SymbolsObject::glyph(const QString& name) const {
   const auto point = Symbols::codePoint(name.toStdString());
   if (!point) return {};

@@ -7,9 +7,10 @@
 // Pure; safe from any thread.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
+#include <QStringList>
 
 #include <optional>
 #include <span>
@@ -38,11 +39,14 @@ class SymbolsObject : public QObject {
   QML_SINGLETON
 
   Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT FINAL)
+  // Every name of the table, sorted.
+  Q_PROPERTY(QStringList names READ names CONSTANT FINAL)
 
  public:
   using QObject::QObject;
 
   QString fontFamily() const;
+  QStringList names() const;
   // The glyph's text for the symbol font; empty for a name the table lacks.
   Q_INVOKABLE QString glyph(const QString& name) const;
   Q_INVOKABLE bool has(const QString& name) const;

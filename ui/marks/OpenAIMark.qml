@@ -16,7 +16,7 @@ Item {
         antialiasing: true
 
         ShapePath {
-            strokeWidth: 8
+            strokeWidth: 6
             strokeColor: root.color
             fillColor: "transparent"
             joinStyle: ShapePath.RoundJoin

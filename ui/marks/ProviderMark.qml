@@ -29,7 +29,7 @@ Item {
         width: root.size
         height: root.size
         scale: ProviderMarks.scale(root.provider)
-        active: root.markSource.toString() !== ""
+        active: String(root.markSource) !== ""
         source: root.markSource
         onLoaded: item.color = Qt.binding(() => root.tinted
                                           ? root.tint

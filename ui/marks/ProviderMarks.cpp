@@ -13,25 +13,38 @@ static_assert(static_cast<int>(AskProviders::Value::Gemini) ==
 
 std::optional<AskProvider> AskProviders::toKit(Value value) noexcept {
   switch (value) {
-    case Value::None: return std::nullopt;
-    case Value::Apple: return AskProvider::apple;
-    case Value::Claude: return AskProvider::claude;
-    case Value::OpenAI: return AskProvider::openai;
-    case Value::ClaudeCode: return AskProvider::claudeCode;
-    case Value::Codex: return AskProvider::codex;
-    case Value::Gemini: return AskProvider::gemini;
+    case Value::None:
+      return std::nullopt;
+    case Value::Apple:
+      return AskProvider::apple;
+    case Value::Claude:
+      return AskProvider::claude;
+    case Value::OpenAI:
+      return AskProvider::openai;
+    case Value::ClaudeCode:
+      return AskProvider::claudeCode;
+    case Value::Codex:
+      return AskProvider::codex;
+    case Value::Gemini:
+      return AskProvider::gemini;
   }
   return std::nullopt;
 }
 
 AskProviders::Value AskProviders::fromKit(AskProvider provider) noexcept {
   switch (provider) {
-    case AskProvider::apple: return Value::Apple;
-    case AskProvider::claude: return Value::Claude;
-    case AskProvider::openai: return Value::OpenAI;
-    case AskProvider::claudeCode: return Value::ClaudeCode;
-    case AskProvider::codex: return Value::Codex;
-    case AskProvider::gemini: return Value::Gemini;
+    case AskProvider::apple:
+      return Value::Apple;
+    case AskProvider::claude:
+      return Value::Claude;
+    case AskProvider::openai:
+      return Value::OpenAI;
+    case AskProvider::claudeCode:
+      return Value::ClaudeCode;
+    case AskProvider::codex:
+      return Value::Codex;
+    case AskProvider::gemini:
+      return Value::Gemini;
   }
   return Value::None;
 }
@@ -40,12 +53,16 @@ namespace ProviderMarks {
 
 MarkStyle style(AskProvider provider) noexcept {
   switch (provider) {
-    case AskProvider::apple: return {"", 1, MarkColor::gradient};
+    case AskProvider::apple:
+      return {"", 1, MarkColor::gradient};
     case AskProvider::claude:
-    case AskProvider::claudeCode: return {"claude-mark", 1.5, MarkColor::claude};
+    case AskProvider::claudeCode:
+      return {"claude-mark", 1.5, MarkColor::claude};
     case AskProvider::openai:
-    case AskProvider::codex: return {"openai-mark", 1, MarkColor::primaryText};
-    case AskProvider::gemini: return {"gemini", 1.15, MarkColor::primaryText};
+    case AskProvider::codex:
+      return {"openai-mark", 1, MarkColor::primaryText};
+    case AskProvider::gemini:
+      return {"gemini", 1.15, MarkColor::primaryText};
   }
   return {};
 }

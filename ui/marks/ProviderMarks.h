@@ -4,11 +4,11 @@
 // sparkles symbol in a gradient. Pure; safe from any thread.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 #include <string_view>
@@ -19,18 +19,16 @@ namespace vellamor {
 
 // AskProvider for QML, where case names start with a capital; None stands for "no
 // provider" in optional places.
-class AskProviders {
-  Q_GADGET
-  QML_NAMED_ELEMENT(AskProvider)
-  QML_UNCREATABLE("AskProvider is an enumeration.")
+namespace AskProviders {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(AskProvider)
 
- public:
-  enum class Value { None = -1, Apple, Claude, OpenAI, ClaudeCode, Codex, Gemini };
-  Q_ENUM(Value)
+enum class Value { None = -1, Apple, Claude, OpenAI, ClaudeCode, Codex, Gemini };
+Q_ENUM_NS(Value)
 
-  static std::optional<AskProvider> toKit(Value value) noexcept;
-  static Value fromKit(AskProvider provider) noexcept;
-};
+std::optional<AskProvider> toKit(Value value) noexcept;
+Value fromKit(AskProvider provider) noexcept;
+}  // namespace AskProviders
 
 namespace ProviderMarks {
 

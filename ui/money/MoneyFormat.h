@@ -5,9 +5,9 @@
 // reaches Money::format exactly. Pure functions; safe from any thread.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 #include <string>

@@ -9,10 +9,14 @@ namespace {
 
 const char* family(Design design) {
   switch (design) {
-    case Design::standard: return textFamily;
-    case Design::monospaced: return monospacedFamily;
-    case Design::rounded: return roundedFamily;
-    case Design::serif: return serifFamily;
+    case Design::standard:
+      return textFamily;
+    case Design::monospaced:
+      return monospacedFamily;
+    case Design::rounded:
+      return roundedFamily;
+    case Design::serif:
+      return serifFamily;
   }
   return textFamily;
 }

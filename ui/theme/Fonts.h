@@ -10,14 +10,15 @@
 namespace vellamor::Fonts {
 
 // Family names as fontconfig reports them.
-inline constexpr const char* textFamily = "Inter";                // fonts-inter
+inline constexpr const char* textFamily = "Inter";                 // fonts-inter
 inline constexpr const char* monospacedFamily = "JetBrains Mono";  // fonts-jetbrains-mono
 // Lato stands in for a rounded design: its soft details come closest among the packaged
 // faces that also draw digits of equal width, which amounts need.
-inline constexpr const char* roundedFamily = "Lato";               // fonts-lato
-inline constexpr const char* serifFamily = "Linux Libertine O";    // fonts-linuxlibertine
-inline constexpr const char* symbolFamily = "Material Icons";  // fonts-material-design-icons-iconfont
-inline constexpr const char* emojiFamily = "Noto Color Emoji";     // fonts-noto-color-emoji
+inline constexpr const char* roundedFamily = "Lato";             // fonts-lato
+inline constexpr const char* serifFamily = "Linux Libertine O";  // fonts-linuxlibertine
+inline constexpr const char* symbolFamily =
+    "Material Icons";  // fonts-material-design-icons-iconfont
+inline constexpr const char* emojiFamily = "Noto Color Emoji";  // fonts-noto-color-emoji
 
 enum class Design { standard, monospaced, rounded, serif };
 

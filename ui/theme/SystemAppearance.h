@@ -3,8 +3,8 @@
 // the palette.
 #pragma once
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
+#include <QObject>
 
 class QQmlEngine;
 class QJSEngine;

@@ -15,5 +15,4 @@ Item {
     palette.windowText: Vellamor.palette.text
     palette.text: Vellamor.palette.text
     palette.buttonText: Vellamor.palette.text
-    palette.placeholderText: Vellamor.palette.secondaryText
 }

@@ -2,10 +2,10 @@
 // a given theme and appearance, and the names shown in the settings' pickers.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include "ui/theme/VellamorPalette.h"
 #include "ui/theme/VellamorTheme.h"

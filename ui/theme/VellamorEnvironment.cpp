@@ -1,8 +1,8 @@
 #include "ui/theme/VellamorEnvironment.h"
 
+#include <QtQml/qqml.h>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqml.h>
 
 namespace vellamor {
 

@@ -16,9 +16,9 @@
 // Main thread only, like the items it is attached to.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
 
 #include "ui/theme/VellamorPalette.h"
 
@@ -30,7 +30,7 @@ class VellamorEnvironment : public QObject {
   Q_OBJECT
   QML_NAMED_ELEMENT(Vellamor)
   QML_UNCREATABLE("Vellamor only provides attached properties.")
-  QML_ATTACHED(VellamorEnvironment)
+  QML_ATTACHED(vellamor::VellamorEnvironment)
 
   Q_PROPERTY(vellamor::VellamorPalette palette READ palette WRITE setPalette RESET resetPalette
                  NOTIFY paletteChanged FINAL)

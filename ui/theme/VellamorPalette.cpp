@@ -41,9 +41,12 @@ constexpr Categories categoryTable[3][2] = {
 
 int themeIndex(VellamorTheme theme) {
   switch (theme) {
-    case VellamorTheme::Afterhours: return 0;
-    case VellamorTheme::Evergreen: return 1;
-    case VellamorTheme::Almanac: return 2;
+    case VellamorTheme::Afterhours:
+      return 0;
+    case VellamorTheme::Evergreen:
+      return 1;
+    case VellamorTheme::Almanac:
+      return 2;
   }
   return 0;
 }
@@ -77,11 +80,16 @@ QColor VellamorPalette::category(qint64 index) const {
 
 int VellamorPalette::groupColorIndex(AccountGroup group) noexcept {
   switch (group) {
-    case AccountGroup::cash: return 1;
-    case AccountGroup::credit: return 4;
-    case AccountGroup::investments: return 0;
-    case AccountGroup::loans: return 3;
-    case AccountGroup::other: return 2;
+    case AccountGroup::cash:
+      return 1;
+    case AccountGroup::credit:
+      return 4;
+    case AccountGroup::investments:
+      return 0;
+    case AccountGroup::loans:
+      return 3;
+    case AccountGroup::other:
+      return 2;
   }
   return 2;
 }
@@ -96,9 +104,12 @@ QColor VellamorPalette::groupColor(int group) const {
 
 QColor VellamorPalette::toneColor(MoneyTone tone) const {
   switch (tone) {
-    case MoneyTone::Text: return text();
-    case MoneyTone::Positive: return positive();
-    case MoneyTone::Negative: return negative();
+    case MoneyTone::Text:
+      return text();
+    case MoneyTone::Positive:
+      return positive();
+    case MoneyTone::Negative:
+      return negative();
   }
   return text();
 }
@@ -109,18 +120,24 @@ qreal VellamorPalette::numberTracking() const noexcept {
 
 qreal VellamorPalette::titleTracking() const noexcept {
   switch (theme_) {
-    case VellamorTheme::Afterhours: return -0.6;
-    case VellamorTheme::Evergreen: return -0.3;
-    case VellamorTheme::Almanac: return -0.2;
+    case VellamorTheme::Afterhours:
+      return -0.6;
+    case VellamorTheme::Evergreen:
+      return -0.3;
+    case VellamorTheme::Almanac:
+      return -0.2;
   }
   return 0;
 }
 
 qreal VellamorPalette::cornerRadius() const noexcept {
   switch (theme_) {
-    case VellamorTheme::Afterhours: return 14;
-    case VellamorTheme::Evergreen: return 12;
-    case VellamorTheme::Almanac: return 4;
+    case VellamorTheme::Afterhours:
+      return 14;
+    case VellamorTheme::Evergreen:
+      return 12;
+    case VellamorTheme::Almanac:
+      return 4;
   }
   return 14;
 }
@@ -132,8 +149,12 @@ QFont VellamorPalette::numberFont(qreal size, int weight, qreal tracking) const 
       font = Fonts::font(Fonts::Design::monospaced, size,
                          weight == QFont::DemiBold ? QFont::Medium : weight);
       break;
-    case VellamorTheme::Evergreen: font = Fonts::font(Fonts::Design::rounded, size, weight); break;
-    case VellamorTheme::Almanac: font = Fonts::font(Fonts::Design::serif, size, weight); break;
+    case VellamorTheme::Evergreen:
+      font = Fonts::font(Fonts::Design::rounded, size, weight);
+      break;
+    case VellamorTheme::Almanac:
+      font = Fonts::font(Fonts::Design::serif, size, weight);
+      break;
   }
   if (tracking != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
   return font;
@@ -143,15 +164,18 @@ QFont VellamorPalette::titleFont(qreal size) const {
   switch (theme_) {
     case VellamorTheme::Afterhours:
       return Fonts::font(Fonts::Design::standard, size, QFont::ExtraBold);
-    case VellamorTheme::Evergreen: return Fonts::font(Fonts::Design::standard, size, QFont::Bold);
-    case VellamorTheme::Almanac: return Fonts::font(Fonts::Design::serif, size, QFont::Medium);
+    case VellamorTheme::Evergreen:
+      return Fonts::font(Fonts::Design::standard, size, QFont::Bold);
+    case VellamorTheme::Almanac:
+      return Fonts::font(Fonts::Design::serif, size, QFont::Medium);
   }
   return Fonts::font(Fonts::Design::standard, size, QFont::Bold);
 }
 
 QFont VellamorPalette::sectionFont() const {
   switch (theme_) {
-    case VellamorTheme::Afterhours: return Fonts::font(Fonts::Design::standard, 11, QFont::Bold);
+    case VellamorTheme::Afterhours:
+      return Fonts::font(Fonts::Design::standard, 11, QFont::Bold);
     case VellamorTheme::Evergreen:
       return Fonts::font(Fonts::Design::standard, 13, QFont::DemiBold);
     case VellamorTheme::Almanac:

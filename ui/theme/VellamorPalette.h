@@ -7,10 +7,10 @@
 // opaque sRGB. Every member may be called from any thread.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QFont>
 #include <QList>
-#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <cstdint>
@@ -26,15 +26,13 @@ inline QColor colorFromHex(std::uint32_t rgb) {
 }
 
 // Which colour an amount takes (money text, rows).
-class MoneyTones {
-  Q_GADGET
-  QML_NAMED_ELEMENT(MoneyTone)
-  QML_UNCREATABLE("MoneyTone is an enumeration.")
+namespace MoneyTones {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(MoneyTone)
 
- public:
-  enum class Value { Text, Positive, Negative };
-  Q_ENUM(Value)
-};
+enum class Value { Text, Positive, Negative };
+Q_ENUM_NS(Value)
+}  // namespace MoneyTones
 using MoneyTone = MoneyTones::Value;
 
 class VellamorPalette {

@@ -19,13 +19,14 @@ bool usable(const QSettings& settings) {
 }  // namespace
 
 QString VellamorPreferences::standardPath(const QString& configFolder) {
-  return QDir(configFolder).filePath(QStringLiteral("Vellamor/") + bundleIdentifier() +
-                                     QStringLiteral(".ini"));
+  return QDir(configFolder)
+      .filePath(QStringLiteral("Vellamor/") + bundleIdentifier() + QStringLiteral(".ini"));
 }
 
 QString VellamorPreferences::suitePath(const QString& configFolder) {
-  return QDir(configFolder).filePath(QStringLiteral("Vellamor/") + bundleIdentifier() +
-                                     QStringLiteral(".workspace-test.ini"));
+  return QDir(configFolder)
+      .filePath(QStringLiteral("Vellamor/") + bundleIdentifier() +
+                QStringLiteral(".workspace-test.ini"));
 }
 
 QString VellamorPreferences::configFolder() {
@@ -64,8 +65,8 @@ VellamorTheme VellamorPreferences::theme() const {
 }
 
 void VellamorPreferences::setTheme(VellamorTheme theme) {
-  const QString raw = QString::fromLatin1(rawValue(theme).data(),
-                                          static_cast<qsizetype>(rawValue(theme).size()));
+  const QString raw =
+      QString::fromLatin1(rawValue(theme).data(), static_cast<qsizetype>(rawValue(theme).size()));
   const VellamorTheme before = this->theme();
   store().setValue(QLatin1String(themeKey), raw);
   store().sync();

@@ -13,11 +13,11 @@
 // when this process changes them.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -35,8 +35,8 @@ class VellamorPreferences : public QObject {
 
   // The parsed choices: unknown or missing stored texts read as afterhours and system.
   // Writing stores the raw value.
-  Q_PROPERTY(vellamor::VellamorThemes::Value theme READ theme WRITE setTheme NOTIFY themeChanged
-                 FINAL)
+  Q_PROPERTY(
+      vellamor::VellamorThemes::Value theme READ theme WRITE setTheme NOTIFY themeChanged FINAL)
   Q_PROPERTY(vellamor::VellamorAppearances::Value appearance READ appearance WRITE setAppearance
                  NOTIFY appearanceChanged FINAL)
 

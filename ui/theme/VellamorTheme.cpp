@@ -4,36 +4,48 @@ namespace vellamor {
 
 std::string_view rawValue(VellamorTheme theme) noexcept {
   switch (theme) {
-    case VellamorTheme::Afterhours: return "afterhours";
-    case VellamorTheme::Evergreen: return "evergreen";
-    case VellamorTheme::Almanac: return "almanac";
+    case VellamorTheme::Afterhours:
+      return "afterhours";
+    case VellamorTheme::Evergreen:
+      return "evergreen";
+    case VellamorTheme::Almanac:
+      return "almanac";
   }
   return "afterhours";
 }
 
 std::string_view title(VellamorTheme theme) noexcept {
   switch (theme) {
-    case VellamorTheme::Afterhours: return "Afterhours";
-    case VellamorTheme::Evergreen: return "Evergreen";
-    case VellamorTheme::Almanac: return "Almanac";
+    case VellamorTheme::Afterhours:
+      return "Afterhours";
+    case VellamorTheme::Evergreen:
+      return "Evergreen";
+    case VellamorTheme::Almanac:
+      return "Almanac";
   }
   return "Afterhours";
 }
 
 std::string_view blurb(VellamorTheme theme) noexcept {
   switch (theme) {
-    case VellamorTheme::Afterhours: return "Dark-first and vivid, with dense numbers";
-    case VellamorTheme::Evergreen: return "Quiet and native; the charts carry the color";
-    case VellamorTheme::Almanac: return "Warm and editorial, with serif figures";
+    case VellamorTheme::Afterhours:
+      return "Dark-first and vivid, with dense numbers";
+    case VellamorTheme::Evergreen:
+      return "Quiet and native; the charts carry the color";
+    case VellamorTheme::Almanac:
+      return "Warm and editorial, with serif figures";
   }
   return {};
 }
 
 std::optional<std::string_view> appIconName(VellamorTheme theme) noexcept {
   switch (theme) {
-    case VellamorTheme::Afterhours: return std::nullopt;
-    case VellamorTheme::Evergreen: return "AppIcon-Evergreen";
-    case VellamorTheme::Almanac: return "AppIcon-Almanac";
+    case VellamorTheme::Afterhours:
+      return std::nullopt;
+    case VellamorTheme::Evergreen:
+      return "AppIcon-Evergreen";
+    case VellamorTheme::Almanac:
+      return "AppIcon-Almanac";
   }
   return std::nullopt;
 }
@@ -55,18 +67,24 @@ VellamorTheme themeFromStoredValue(const QVariant& stored) noexcept {
 
 std::string_view rawValue(VellamorAppearance appearance) noexcept {
   switch (appearance) {
-    case VellamorAppearance::System: return "system";
-    case VellamorAppearance::Light: return "light";
-    case VellamorAppearance::Dark: return "dark";
+    case VellamorAppearance::System:
+      return "system";
+    case VellamorAppearance::Light:
+      return "light";
+    case VellamorAppearance::Dark:
+      return "dark";
   }
   return "system";
 }
 
 std::string_view title(VellamorAppearance appearance) noexcept {
   switch (appearance) {
-    case VellamorAppearance::System: return "Match System";
-    case VellamorAppearance::Light: return "Light";
-    case VellamorAppearance::Dark: return "Dark";
+    case VellamorAppearance::System:
+      return "Match System";
+    case VellamorAppearance::Light:
+      return "Light";
+    case VellamorAppearance::Dark:
+      return "Dark";
   }
   return "Match System";
 }
@@ -88,9 +106,12 @@ VellamorAppearance appearanceFromStoredValue(const QVariant& stored) noexcept {
 
 std::optional<bool> forcedDark(VellamorAppearance appearance) noexcept {
   switch (appearance) {
-    case VellamorAppearance::System: return std::nullopt;
-    case VellamorAppearance::Light: return false;
-    case VellamorAppearance::Dark: return true;
+    case VellamorAppearance::System:
+      return std::nullopt;
+    case VellamorAppearance::Light:
+      return false;
+    case VellamorAppearance::Dark:
+      return true;
   }
   return std::nullopt;
 }

@@ -6,9 +6,9 @@
 // lower-case texts below. All functions are pure and may be called from any thread.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <array>
 #include <optional>
@@ -16,27 +16,23 @@
 
 namespace vellamor {
 
-class VellamorThemes {
-  Q_GADGET
-  QML_NAMED_ELEMENT(VellamorTheme)
-  QML_UNCREATABLE("VellamorTheme is an enumeration.")
+namespace VellamorThemes {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(VellamorTheme)
 
- public:
-  // Numbered for storage order; the settings' theme picker lists them in this order.
-  enum class Value { Afterhours, Evergreen, Almanac };
-  Q_ENUM(Value)
-};
+// Numbered for storage order; the settings' theme picker lists them in this order.
+enum class Value { Afterhours, Evergreen, Almanac };
+Q_ENUM_NS(Value)
+}  // namespace VellamorThemes
 using VellamorTheme = VellamorThemes::Value;
 
-class VellamorAppearances {
-  Q_GADGET
-  QML_NAMED_ELEMENT(VellamorAppearance)
-  QML_UNCREATABLE("VellamorAppearance is an enumeration.")
+namespace VellamorAppearances {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(VellamorAppearance)
 
- public:
-  enum class Value { System, Light, Dark };
-  Q_ENUM(Value)
-};
+enum class Value { System, Light, Dark };
+Q_ENUM_NS(Value)
+}  // namespace VellamorAppearances
 using VellamorAppearance = VellamorAppearances::Value;
 
 // Every case in declared order.
