@@ -65,7 +65,8 @@ charts::Scene BudgetGauge::scene() const {
     case charts::ChartTheme::afterhours:
       return charts::Budget::ringScene(fill, std::min(width(), height()), track, bar);
     case charts::ChartTheme::evergreen:
-      return charts::Budget::evergreenBarScene(fill, pace, width(), track, bar, color(palette.text()));
+      return charts::Budget::evergreenBarScene(fill, pace, width(), track, bar,
+                                               color(palette.text()));
     case charts::ChartTheme::almanac:
       return charts::Budget::almanacBarScene(
           fill, pace, width(), track, color(status_.over() ? palette.negative() : palette.text()),

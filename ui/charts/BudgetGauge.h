@@ -17,7 +17,8 @@ class BudgetGauge : public ChartItem {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(vellamor::BudgetStatusValue status READ status WRITE setStatus NOTIFY statusChanged FINAL)
+  Q_PROPERTY(
+      vellamor::BudgetStatusValue status READ status WRITE setStatus NOTIFY statusChanged FINAL)
   Q_PROPERTY(int colorIndex READ colorIndex WRITE setColorIndex NOTIFY colorIndexChanged FINAL)
   // The ring's and the evergreen bar's colour: negative when over, category colour 3 when
   // spending runs ahead of pace, else the budget's own category colour.

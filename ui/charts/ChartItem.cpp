@@ -1,5 +1,6 @@
 #include "ui/charts/ChartItem.h"
 
+#include <QtQml/qqml.h>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,7 +9,6 @@
 #include <QSGRenderNode>
 #include <QSGRendererInterface>
 #include <QSGVertexColorMaterial>
-#include <QtQml/qqml.h>
 
 #include <algorithm>
 #include <atomic>
@@ -63,7 +63,8 @@ class SoftwareChartNode : public QSGRenderNode {
   void setScene(charts::Scene scene) {
     scene_ = std::move(scene);
     rect_ = bounds(scene_);
-    triangles_ = gPaintsTriangles.load() ? charts::tessellate(scene_) : std::vector<charts::Vertex>();
+    triangles_ =
+        gPaintsTriangles.load() ? charts::tessellate(scene_) : std::vector<charts::Vertex>();
   }
 
   void render(const RenderState* state) override {
@@ -95,7 +96,8 @@ class SoftwareChartNode : public QSGRenderNode {
   static void paint(QPainter* painter, const charts::Band& band) {
     if (band.a.size() < 2) return;
     QPolygonF outline = polygon(band.a);
-    for (auto it = band.b.rbegin(); it != band.b.rend(); ++it) outline.append(QPointF(it->x, it->y));
+    for (auto it = band.b.rbegin(); it != band.b.rend(); ++it)
+      outline.append(QPointF(it->x, it->y));
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     path.addPolygon(outline);
@@ -116,7 +118,8 @@ class SoftwareChartNode : public QSGRenderNode {
     pen.setCapStyle(stroke.cap == charts::Cap::round ? Qt::RoundCap : Qt::FlatCap);
     pen.setJoinStyle(stroke.join == charts::Join::round ? Qt::RoundJoin : Qt::MiterJoin);
     pen.setMiterLimit(2);  // in widths: four half-widths, as the triangles
-    if (stroke.dashOn > 0) pen.setDashPattern({stroke.dashOn / stroke.width, stroke.dashOff / stroke.width});
+    if (stroke.dashOn > 0)
+      pen.setDashPattern({stroke.dashOn / stroke.width, stroke.dashOff / stroke.width});
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     QPolygonF line = polygon(stroke.points);
@@ -169,8 +172,8 @@ unsigned char channel(float value) {
 ChartItem::ChartItem(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
 
 void ChartItem::attachEnvironment() {
-  auto* attached =
-      qobject_cast<VellamorEnvironment*>(qmlAttachedPropertiesObject<VellamorEnvironment>(this, true));
+  auto* attached = qobject_cast<VellamorEnvironment*>(
+      qmlAttachedPropertiesObject<VellamorEnvironment>(this, true));
   if (attached == environment_) return;
   if (environment_) disconnect(environment_, nullptr, this, nullptr);
   environment_ = attached;
@@ -200,7 +203,8 @@ void ChartItem::itemChange(ItemChange change, const ItemChangeData& value) {
 }
 
 VellamorPalette ChartItem::vellamorPalette() const {
-  return environment_ ? environment_->palette() : VellamorEnvironment::paletteFor(const_cast<ChartItem*>(this));
+  return environment_ ? environment_->palette()
+                      : VellamorEnvironment::paletteFor(const_cast<ChartItem*>(this));
 }
 
 charts::Color ChartItem::color(const QColor& color, double opacity) {

@@ -13,8 +13,8 @@
 // except scene(), which the render thread calls while the main thread is blocked.
 #pragma once
 
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+#include <QQuickItem>
 
 #include "ui/charts/geometry/ChartScene.h"
 #include "ui/charts/geometry/ChartTheme.h"

@@ -72,7 +72,9 @@ QString BudgetStatusValue::spentSlashAvailable() const {
   return qs(charts::Budget::texts(status_).spentSlashAvailable);
 }
 
-QString BudgetStatusValue::figuresText() const { return qs(charts::Budget::texts(status_).figures); }
+QString BudgetStatusValue::figuresText() const {
+  return qs(charts::Budget::texts(status_).figures);
+}
 
 bool BudgetStatusValue::over() const { return charts::Budget::isOver(status_); }
 

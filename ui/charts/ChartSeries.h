@@ -5,10 +5,10 @@
 // Plain copyable values (QML value types); safe from any thread.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <vector>
@@ -81,7 +81,8 @@ class SpendingSeries {
   static SpendingSeries make(const std::vector<Ledger::SpendingRow>& rows,
                              const Workspace& workspace, std::string_view month);
   // The same for the current month.
-  static SpendingSeries make(const std::vector<Ledger::SpendingRow>& rows, const Workspace& workspace);
+  static SpendingSeries make(const std::vector<Ledger::SpendingRow>& rows,
+                             const Workspace& workspace);
 
   std::vector<charts::Spending::Slice> parts;
   Decimal total;
@@ -128,14 +129,14 @@ class BudgetStatusValue {
 
   const Ledger::BudgetStatus& status() const { return status_; }
 
-  QString remainingText() const;     // "$88 left", "$12 over"
-  QString percentText() const;       // "112%"
+  QString remainingText() const;  // "$88 left", "$12 over"
+  QString percentText() const;    // "112%"
   bool hasRollover() const { return !status_.carried.isZero(); }
-  QString rolloverText() const;      // "+$40"; empty without a rollover
-  QString rolloverNote() const;      // afterhours: "incl. +$40 rollover"
-  QString spentOfAvailable() const;  // evergreen: "$412 of $500 · +$40 rolled over"
+  QString rolloverText() const;         // "+$40"; empty without a rollover
+  QString rolloverNote() const;         // afterhours: "incl. +$40 rollover"
+  QString spentOfAvailable() const;     // evergreen: "$412 of $500 · +$40 rolled over"
   QString spentSlashAvailable() const;  // afterhours: "$412/$500"
-  QString figuresText() const;       // almanac: "412 of 500"
+  QString figuresText() const;          // almanac: "412 of 500"
   bool over() const;
   double fill() const;  // 0 … 1
   double pace() const { return status_.pace; }

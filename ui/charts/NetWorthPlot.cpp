@@ -28,7 +28,9 @@ QFont NetWorthPlot::valueFont(const VellamorPalette& palette) {
   return palette.numberFont(10, QFont::Normal);
 }
 
-QFont NetWorthPlot::dayFont(const VellamorPalette& palette) { return palette.textFont(10, QFont::Normal); }
+QFont NetWorthPlot::dayFont(const VellamorPalette& palette) {
+  return palette.textFont(10, QFont::Normal);
+}
 
 QFont NetWorthPlot::todayFont(const VellamorPalette& palette) {
   return palette.serifFont(11, QFont::Normal, true);
@@ -49,7 +51,8 @@ QRectF NetWorthPlot::plotRect() const {
 }
 
 int NetWorthPlot::bandCount() const {
-  return chart_.theme == charts::ChartTheme::afterhours ? static_cast<int>(chart_.groups.size()) : 0;
+  return chart_.theme == charts::ChartTheme::afterhours ? static_cast<int>(chart_.groups.size())
+                                                        : 0;
 }
 
 void NetWorthPlot::layoutChanged() { rebuild(); }

@@ -25,8 +25,9 @@ void SparklinePlot::setColorIndex(int index) {
 
 charts::Scene SparklinePlot::scene() const {
   // The columns stand on the item's bottom edge.
-  charts::Scene drawn = charts::Sparkline::scene(std::vector<double>(values_.begin(), values_.end()),
-                                                 color(vellamorPalette().category(colorIndex_)));
+  charts::Scene drawn =
+      charts::Sparkline::scene(std::vector<double>(values_.begin(), values_.end()),
+                               color(vellamorPalette().category(colorIndex_)));
   const double shift = height() - charts::Sparkline::kHeight;
   for (charts::Shape& shape : drawn.shapes) {
     if (auto* band = std::get_if<charts::Band>(&shape)) {

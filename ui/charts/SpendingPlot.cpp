@@ -62,7 +62,8 @@ void SpendingPlot::updateImplicitSize() {
 charts::Scene SpendingPlot::scene() const {
   const VellamorPalette palette = vellamorPalette();
   charts::Spending::CategoryColors colors;
-  for (std::size_t i = 0; i < colors.size(); ++i) colors[i] = color(palette.category(static_cast<qint64>(i)));
+  for (std::size_t i = 0; i < colors.size(); ++i)
+    colors[i] = color(palette.category(static_cast<qint64>(i)));
   switch (theme_) {
     case charts::ChartTheme::afterhours:
       return charts::Spending::donutScene(series_.parts, std::min(width(), height()), colors);

@@ -52,8 +52,9 @@ std::vector<Ledger::NetWorthPoint> negative() {
 Workspace spendingWorkspace() {
   Workspace w;
   w.categories.clear();
-  const char* names[][2] = {{"groceries", "Groceries"}, {"rent", "Rent"},       {"dining", "Restaurants"},
-                            {"travel", "Travel"},       {"shopping", "Shopping"}, {"transport", "Transport"},
+  const char* names[][2] = {{"groceries", "Groceries"}, {"rent", "Rent"},
+                            {"dining", "Restaurants"},  {"travel", "Travel"},
+                            {"shopping", "Shopping"},   {"transport", "Transport"},
                             {"fun", "Entertainment"},   {"health", "Health"}};
   for (const auto& [id, name] : names) {
     Category c;
@@ -64,7 +65,8 @@ Workspace spendingWorkspace() {
   return w;
 }
 
-Ledger::BudgetStatus budgetStatus(const char* amount, const char* spent, const char* carried, double pace) {
+Ledger::BudgetStatus budgetStatus(const char* amount, const char* spent, const char* carried,
+                                  double pace) {
   Ledger::BudgetStatus s;
   s.budget = Budget("groceries", *Decimal::parse(amount), std::string(carried) != "0", "2026-01");
   s.spent = *Decimal::parse(spent);
@@ -85,7 +87,9 @@ QVariant ChartFixtures::netWorth(const QString& name) const {
 
 QVariant ChartFixtures::spending(const QString& name) const {
   std::vector<Ledger::SpendingRow> rows;
-  auto add = [&rows](const char* id, const char* amount) { rows.push_back({id, *Decimal::parse(amount)}); };
+  auto add = [&rows](const char* id, const char* amount) {
+    rows.push_back({id, *Decimal::parse(amount)});
+  };
   if (name == u"six" || name == u"many") {
     add("rent", "1850.00");
     add("groceries", "612.40");

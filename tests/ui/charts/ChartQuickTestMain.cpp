@@ -1,11 +1,11 @@
 // The runner of the charts' Qt Quick tests (tst_*.qml here): the statically linked
 // Vellamor.UI module, the charts' fixture data as `charts`, and `snapshotFolder` for the
 // pictures of tst_ChartSnapshots.
+#include <QtQml/qqmlextensionplugin.h>
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
 #include "tests/ui/charts/ChartFixtures.h"
@@ -24,7 +24,8 @@ class Setup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QString snapshots = qEnvironmentVariable("VELLAMOR_SNAPSHOT_DIR");
-    if (snapshots.isEmpty()) snapshots = QDir::current().filePath(QStringLiteral("snapshots/ui/charts"));
+    if (snapshots.isEmpty())
+      snapshots = QDir::current().filePath(QStringLiteral("snapshots/ui/charts"));
     QDir().mkpath(snapshots);
     engine->rootContext()->setContextProperty(QStringLiteral("charts"), &fixtures_);
     engine->rootContext()->setContextProperty(QStringLiteral("snapshotFolder"), snapshots);

@@ -41,15 +41,18 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"Rectangle", roundedRect({0, 0, 10, 4}, 0, Paint::solid(kInk)), 40, 1e-9},
         AreaCase{"RoundedRectangle", roundedRect({0, 0, 20, 10}, 3, Paint::solid(kInk)),
                  200 - (4 - kPi) * 9, 0.005},
-        AreaCase{"Capsule", roundedRect({0, 0, 40, 10}, 5, Paint::solid(kInk)), 30 * 10 + kPi * 25, 0.005},
+        AreaCase{"Capsule", roundedRect({0, 0, 40, 10}, 5, Paint::solid(kInk)), 30 * 10 + kPi * 25,
+                 0.005},
         AreaCase{"Circle", circle({0, 0}, 10, Paint::solid(kInk)), kPi * 100, 0.005},
-        AreaCase{"Ring", ring({0, 0}, 19, 25, Paint::solid(kInk)), kPi * (625 - 361), 0.005},
+        AreaCase{"Ring", ring({0, 0}, 19, 25, Paint::solid(kInk)), kPi*(625 - 361), 0.005},
         AreaCase{"ButtLine", Stroke{{{0, 0}, {10, 0}}, 2, kInk}, 20, 1e-9},
         AreaCase{"RoundCaps", Stroke{{{0, 0}, {10, 0}}, 2, kInk, Cap::round}, 20 + kPi, 0.01},
-        AreaCase{"Dashed", Stroke{{{0, 0}, {10, 0}}, 1, kInk, Cap::butt, Join::miter, false, 2, 3}, 4, 1e-9},
+        AreaCase{"Dashed", Stroke{{{0, 0}, {10, 0}}, 1, kInk, Cap::butt, Join::miter, false, 2, 3},
+                 4, 1e-9},
         // A right-angle corner: the two segments plus the mitre (their 1 × 1 overlap counts twice).
         AreaCase{"MitredCorner", Stroke{{{0, 0}, {10, 0}, {10, 10}}, 2, kInk}, 20 + 20 + 1, 1e-9},
-        AreaCase{"RepeatedPointsIgnored", Stroke{{{0, 0}, {5, 0}, {5, 0}, {10, 0}}, 2, kInk}, 20, 1e-9}),
+        AreaCase{"RepeatedPointsIgnored", Stroke{{{0, 0}, {5, 0}, {5, 0}, {10, 0}}, 2, kInk}, 20,
+                 1e-9}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ChartScene, DegenerateShapesGiveNoTriangles) {
@@ -62,7 +65,8 @@ TEST(ChartScene, DegenerateShapesGiveNoTriangles) {
 }
 
 TEST(ChartScene, GradientVerticesTakeTheirHeightsColour) {
-  Band band = roundedRect({0, 0, 10, 100}, 0, Paint::vertical(kInk.withOpacity(1), kInk.withOpacity(0), 0, 100));
+  Band band = roundedRect({0, 0, 10, 100}, 0,
+                          Paint::vertical(kInk.withOpacity(1), kInk.withOpacity(0), 0, 100));
   std::vector<Vertex> out;
   tessellate(band, out);
   for (const Vertex& v : out) EXPECT_NEAR(v.color.a, 1 - v.y / 100, 1e-6);
@@ -98,11 +102,13 @@ class Curves : public ::testing::TestWithParam<CurveCase> {};
 
 TEST_P(Curves, PassThroughEveryPoint) {
   const auto& points = GetParam().points;
-  for (Interpolation kind : {Interpolation::linear, Interpolation::monotone, Interpolation::catmullRom}) {
+  for (Interpolation kind :
+       {Interpolation::linear, Interpolation::monotone, Interpolation::catmullRom}) {
     std::vector<Point> curve = curvePoints(points, kind);
     for (const Point& p : points) {
       bool found = false;
-      for (const Point& q : curve) found = found || (std::abs(q.x - p.x) < 1e-9 && std::abs(q.y - p.y) < 1e-9);
+      for (const Point& q : curve)
+        found = found || (std::abs(q.x - p.x) < 1e-9 && std::abs(q.y - p.y) < 1e-9);
       EXPECT_TRUE(found) << "kind " << int(kind) << " misses (" << p.x << ", " << p.y << ")";
     }
     EXPECT_EQ(curve.front(), points.front());
@@ -136,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(Curves, MonotoneToleratesRepeatedX) {
-  std::vector<Point> curve = curvePoints({{0, 0}, {10, 5}, {10, 8}, {20, 2}}, Interpolation::monotone);
+  std::vector<Point> curve =
+      curvePoints({{0, 0}, {10, 5}, {10, 8}, {20, 2}}, Interpolation::monotone);
   for (const Point& p : curve) {
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
   }
@@ -175,17 +182,16 @@ TEST_P(PaddedRange, Covers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, PaddedRange,
-    ::testing::Values(
-        RangeCase{"None", {}, {0, 1}},
-        RangeCase{"TenToTwelveThousand", {10000, 11000, 12000}, {9499, 12201}},
-        RangeCase{"SinglePoint", {100}, {99, 101}},
-        RangeCase{"PositiveStopsAtZero", {0, 1000}, {0, 1101}},
-        RangeCase{"AllZero", {0, 0}, {0, 1}},
-        // Below zero the range reaches under the lowest value instead of hiding it.
-        RangeCase{"CrossingZero", {-5000, 2000}, {-6751, 2701}},
-        RangeCase{"AllNegative", {-50000, -48000}, {-50501, -47799}},
-        RangeCase{"NotFiniteLeftOut", {NAN, 100, INFINITY}, {99, 101}},
-        RangeCase{"OnlyNotFinite", {NAN, -INFINITY}, {0, 1}}),
+    ::testing::Values(RangeCase{"None", {}, {0, 1}},
+                      RangeCase{"TenToTwelveThousand", {10000, 11000, 12000}, {9499, 12201}},
+                      RangeCase{"SinglePoint", {100}, {99, 101}},
+                      RangeCase{"PositiveStopsAtZero", {0, 1000}, {0, 1101}},
+                      RangeCase{"AllZero", {0, 0}, {0, 1}},
+                      // Below zero the range reaches under the lowest value instead of hiding it.
+                      RangeCase{"CrossingZero", {-5000, 2000}, {-6751, 2701}},
+                      RangeCase{"AllNegative", {-50000, -48000}, {-50501, -47799}},
+                      RangeCase{"NotFiniteLeftOut", {NAN, 100, INFINITY}, {99, 101}},
+                      RangeCase{"OnlyNotFinite", {NAN, -INFINITY}, {0, 1}}),
     [](const auto& info) { return info.param.name; });
 
 struct TickCase {
@@ -211,8 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TickCase{"Thousands", 9499, 12201, {10000, 11000, 12000}},
                       TickCase{"AcrossZero", -6751, 2701, {-6000, -4000, -2000, 0, 2000}},
                       TickCase{"Negative", -50501, -47799, {-50000, -49000, -48000}},
-                      TickCase{"Reversed", 5, 1, {}},
-                      TickCase{"NotFinite", 0, INFINITY, {}}),
+                      TickCase{"Reversed", 5, 1, {}}, TickCase{"NotFinite", 0, INFINITY, {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LinearScale, MapsAndCentresAnEmptyDomain) {

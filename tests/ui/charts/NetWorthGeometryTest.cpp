@@ -42,9 +42,11 @@ std::vector<std::string> labelsOf(const std::vector<DayTick>& ticks) {
   return out;
 }
 
-const Colors kColors{Color::fromRGB(0x8A6BFF), Color::fromRGB(0xF2F2FA), Color::fromRGB(0x272A3F),
-                     {Color::fromRGB(0x1), Color::fromRGB(0x2), Color::fromRGB(0x3), Color::fromRGB(0x4),
-                      Color::fromRGB(0x5)}};
+const Colors kColors{Color::fromRGB(0x8A6BFF),
+                     Color::fromRGB(0xF2F2FA),
+                     Color::fromRGB(0x272A3F),
+                     {Color::fromRGB(0x1), Color::fromRGB(0x2), Color::fromRGB(0x3),
+                      Color::fromRGB(0x4), Color::fromRGB(0x5)}};
 
 TextMetrics sixPixelsAByte() { return {}; }
 
@@ -75,15 +77,20 @@ TEST(NetWorthGeometry, StacksCashInvestmentsAndOtherOnlyWhenSomePointHasMoreThan
       {"ZeroOrNegativeOnly",
        {point("2026-03-01", "-3", {{AccountGroup::cash, "0"}, {AccountGroup::investments, "-3"}})},
        {}},
-      {"UndatedPointsCount", {point("someday", "5", {{AccountGroup::other, "5"}})}, {AccountGroup::other}},
+      {"UndatedPointsCount",
+       {point("someday", "5", {{AccountGroup::other, "5"}})},
+       {AccountGroup::other}},
   };
   for (const Case& c : cases) EXPECT_EQ(stackedGroups(c.series), c.groups) << c.name;
 }
 
 TEST(NetWorthGeometry, LayersStackFromZeroInGroupOrderAndZeroTheMissingOrNegative) {
   const NetWorthPoints series = {
-      point("2026-03-14", "1500", {{AccountGroup::other, "100"}, {AccountGroup::cash, "400"},
-                                   {AccountGroup::investments, "1000"}, {AccountGroup::credit, "-200"}}),
+      point("2026-03-14", "1500",
+            {{AccountGroup::other, "100"},
+             {AccountGroup::cash, "400"},
+             {AccountGroup::investments, "1000"},
+             {AccountGroup::credit, "-200"}}),
       point("2026-03-15", "300", {{AccountGroup::cash, "500"}, {AccountGroup::other, "-50"}}),
   };
   const auto points = datedPoints(series);
@@ -154,7 +161,9 @@ TEST(NetWorthGeometry, DayLabelsSwitchToMonthsAt121Points) {
     std::vector<std::string> labels;
   };
   const std::vector<Case> cases = {
-      {"SixDays", days("2026-03-10", 6), {"Mar 10", "Mar 11", "Mar 12", "Mar 13", "Mar 14", "Mar 15"}},
+      {"SixDays",
+       days("2026-03-10", 6),
+       {"Mar 10", "Mar 11", "Mar 12", "Mar 13", "Mar 14", "Mar 15"}},
       // Thirty days: Sundays.
       {"Month", days("2026-03-01", 30), {"Mar 1", "Mar 8", "Mar 15", "Mar 22", "Mar 29"}},
       {"120Points", days("2026-01-01", 120), {"Jan 1", "Feb 1", "Mar 1", "Apr 1"}},
@@ -191,7 +200,9 @@ TEST(NetWorthGeometry, NegativeNetWorthIsPlottedNotHidden) {
     const Scene s = scene(chart, l.plot, kColors);
     // The lowest point lies inside the plot, under the zero line.
     const Point lowest = position(chart, l.plot, chart.points.back());
-    const double zeroY = l.plot.bottom() - (0 - chart.range.lower) / (chart.range.upper - chart.range.lower) * l.plot.height;
+    const double zeroY = l.plot.bottom() - (0 - chart.range.lower) /
+                                               (chart.range.upper - chart.range.lower) *
+                                               l.plot.height;
     EXPECT_LT(lowest.y, l.plot.bottom()) << int(theme);
     EXPECT_GT(lowest.y, zeroY + 10) << int(theme);
     // A value label below zero is shown.

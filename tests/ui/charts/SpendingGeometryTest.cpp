@@ -17,7 +17,8 @@ constexpr double kPi = std::numbers::pi;
 
 Decimal dec(const std::string& text) { return *Decimal::parse(text); }
 
-std::vector<Ledger::SpendingRow> rows(std::initializer_list<std::pair<const char*, const char*>> list) {
+std::vector<Ledger::SpendingRow> rows(
+    std::initializer_list<std::pair<const char*, const char*>> list) {
   std::vector<Ledger::SpendingRow> out;
   for (const auto& [id, amount] : list) out.push_back({id, dec(amount)});
   return out;
@@ -52,14 +53,33 @@ TEST(SpendingGeometry, SlicesNameRowsAndFoldTheRestBeyondSix) {
   };
   const std::vector<Case> cases = {
       {"NoRows", {}, {}, "0"},
-      {"UnknownCategoryShowsItsID", rows({{"food", "12.50"}, {"gone-1", "3"}}),
-       {{"Food & Drink", dec("12.50")}, {"gone-1", dec("3")}}, "15.50"},
-      {"SixRowsSixSlices", rows({{"a", "6"}, {"b", "5"}, {"c", "4"}, {"d", "3"}, {"e", "2"}, {"f", "1"}}),
-       {{"a", dec("6")}, {"b", dec("5")}, {"c", dec("4")}, {"d", dec("3")}, {"e", dec("2")}, {"f", dec("1")}},
+      {"UnknownCategoryShowsItsID",
+       rows({{"food", "12.50"}, {"gone-1", "3"}}),
+       {{"Food & Drink", dec("12.50")}, {"gone-1", dec("3")}},
+       "15.50"},
+      {"SixRowsSixSlices",
+       rows({{"a", "6"}, {"b", "5"}, {"c", "4"}, {"d", "3"}, {"e", "2"}, {"f", "1"}}),
+       {{"a", dec("6")},
+        {"b", dec("5")},
+        {"c", dec("4")},
+        {"d", dec("3")},
+        {"e", dec("2")},
+        {"f", dec("1")}},
        "21"},
       {"SevenRowsFoldTheLastTwo",
-       rows({{"rent", "7"}, {"b", "6"}, {"c", "5"}, {"d", "4"}, {"e", "3"}, {"f", "2.25"}, {"g", "1.10"}}),
-       {{"Rent", dec("7")}, {"b", dec("6")}, {"c", dec("5")}, {"d", dec("4")}, {"e", dec("3")}, {"Rest", dec("3.35")}},
+       rows({{"rent", "7"},
+             {"b", "6"},
+             {"c", "5"},
+             {"d", "4"},
+             {"e", "3"},
+             {"f", "2.25"},
+             {"g", "1.10"}}),
+       {{"Rent", dec("7")},
+        {"b", dec("6")},
+        {"c", dec("5")},
+        {"d", dec("4")},
+        {"e", dec("3")},
+        {"Rest", dec("3.35")}},
        "28.35"},
       // The caller's order decides, not the size.
       {"NotSorted", rows({{"a", "1"}, {"b", "9"}}), {{"a", dec("1")}, {"b", dec("9")}}, "10"},
@@ -103,7 +123,8 @@ TEST(SpendingGeometry, BarSegmentsShareTheWidthAndNeverVanish) {
       }
     }
     // The row is centred in the bar.
-    const double left = segments.front().x, right = 300 - (segments.back().x + segments.back().width);
+    const double left = segments.front().x,
+                 right = 300 - (segments.back().x + segments.back().width);
     EXPECT_NEAR(left, right, 1e-9) << c.name;
   }
 }

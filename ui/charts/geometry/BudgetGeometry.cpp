@@ -85,12 +85,14 @@ Scene ringScene(double fill, double size, Color track, Color bar) {
   return out;
 }
 
-Scene evergreenBarScene(double fill, double pace, double width, Color track, Color bar, Color tick) {
+Scene evergreenBarScene(double fill, double pace, double width, Color track, Color bar,
+                        Color tick) {
   Scene out;
   const double top = 2, height = 10;
   out.add(roundedRect({0, top, width, height}, height / 2, Paint::solid(track)));
   const double filled = width * fill;
-  if (filled > 0) out.add(roundedRect({0, top, filled, height}, std::min(filled, height) / 2, Paint::solid(bar)));
+  if (filled > 0)
+    out.add(roundedRect({0, top, filled, height}, std::min(filled, height) / 2, Paint::solid(bar)));
   out.add(roundedRect({width * pace - 1, 0, 2, 14}, 0, Paint::solid(tick)));
   return out;
 }
@@ -128,7 +130,9 @@ std::vector<double> barHeights(const std::vector<double>& values) {
 }
 
 double width(std::size_t count) {
-  return count == 0 ? 0 : static_cast<double>(count) * kBarWidth + static_cast<double>(count - 1) * kSpacing;
+  return count == 0
+             ? 0
+             : static_cast<double>(count) * kBarWidth + static_cast<double>(count - 1) * kSpacing;
 }
 
 Scene scene(const std::vector<double>& values, Color color) {
@@ -136,7 +140,8 @@ Scene scene(const std::vector<double>& values, Color color) {
   const std::vector<double> heights = barHeights(values);
   for (std::size_t i = 0; i < heights.size(); ++i) {
     double opacity = i + 1 == heights.size() ? 1.0 : 0.55;
-    Rect rect{static_cast<double>(i) * (kBarWidth + kSpacing), kHeight - heights[i], kBarWidth, heights[i]};
+    Rect rect{static_cast<double>(i) * (kBarWidth + kSpacing), kHeight - heights[i], kBarWidth,
+              heights[i]};
     out.add(roundedRect(rect, 1, Paint::solid(color.withOpacity(opacity))));
   }
   return out;

@@ -42,7 +42,9 @@ std::vector<CubicSegment> monotoneSegments(const std::vector<Point>& p) {
   std::vector<CubicSegment> out;
   for (std::size_t i = 0; i + 1 < n; ++i) {
     double dx = (p[i + 1].x - p[i].x) / 3;
-    out.push_back({p[i], {p[i].x + dx, p[i].y + dx * t[i]}, {p[i + 1].x - dx, p[i + 1].y - dx * t[i + 1]},
+    out.push_back({p[i],
+                   {p[i].x + dx, p[i].y + dx * t[i]},
+                   {p[i + 1].x - dx, p[i + 1].y - dx * t[i + 1]},
                    p[i + 1]});
   }
   return out;
@@ -57,12 +59,14 @@ CubicSegment catmullRomSegment(Point p0, Point p1, Point p2, Point p3) {
   if (l01 > kEpsilon) {
     double a = 2 * l01sq + 3 * l01 * l12 + l12sq;
     double n = 3 * l01 * (l01 + l12);
-    c0 = {(p1.x * a - p0.x * l12sq + p2.x * l01sq) / n, (p1.y * a - p0.y * l12sq + p2.y * l01sq) / n};
+    c0 = {(p1.x * a - p0.x * l12sq + p2.x * l01sq) / n,
+          (p1.y * a - p0.y * l12sq + p2.y * l01sq) / n};
   }
   if (l23 > kEpsilon) {
     double b = 2 * l23sq + 3 * l23 * l12 + l12sq;
     double m = 3 * l23 * (l23 + l12);
-    c1 = {(p2.x * b + p1.x * l23sq - p3.x * l12sq) / m, (p2.y * b + p1.y * l23sq - p3.y * l12sq) / m};
+    c1 = {(p2.x * b + p1.x * l23sq - p3.x * l12sq) / m,
+          (p2.y * b + p1.y * l23sq - p3.y * l12sq) / m};
   }
   return {p1, c0, c1, p2};
 }
@@ -109,7 +113,8 @@ std::vector<int> subdivisions(const std::vector<Point>& points, double step) {
   return out;
 }
 
-std::vector<Point> flatten(const std::vector<CubicSegment>& segments, const std::vector<int>& pieces) {
+std::vector<Point> flatten(const std::vector<CubicSegment>& segments,
+                           const std::vector<int>& pieces) {
   std::vector<Point> out;
   if (segments.empty()) return out;
   out.push_back(segments.front().p0);

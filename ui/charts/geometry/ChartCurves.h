@@ -36,7 +36,8 @@ std::vector<int> subdivisions(const std::vector<Point>& points, double step = 2)
 
 // The curve as a polyline: segment i cut into pieces[i] pieces (straight segments stay
 // whole). Starts with the first point and ends with the last.
-std::vector<Point> flatten(const std::vector<CubicSegment>& segments, const std::vector<int>& pieces);
+std::vector<Point> flatten(const std::vector<CubicSegment>& segments,
+                           const std::vector<int>& pieces);
 
 // The curve through `points` as a polyline, segments cut by subdivisions().
 std::vector<Point> curvePoints(const std::vector<Point>& points, Interpolation kind,

@@ -107,7 +107,8 @@ void tessellateOpenLine(const std::vector<Point>& pts, const Stroke& stroke, boo
       pushTriangle(out, p, p0, p1, c);
     }
   };
-  for (std::size_t j = 1; j + 1 < n; ++j) join(pts[j], dirs[j - 1], normals[j - 1], dirs[j], normals[j]);
+  for (std::size_t j = 1; j + 1 < n; ++j)
+    join(pts[j], dirs[j - 1], normals[j - 1], dirs[j], normals[j]);
   if (closed) {
     join(pts[0], dirs[n - 2], normals[n - 2], dirs[0], normals[0]);
     return;
@@ -167,7 +168,8 @@ void tessellate(const Stroke& stroke, std::vector<Vertex>& out) {
   const double total = polylineLength(pts);
   const double period = stroke.dashOn + stroke.dashOff;
   for (double from = 0; from < total; from += period) {
-    std::vector<Point> dash = distinctPoints(subPolyline(pts, from, std::min(total, from + stroke.dashOn)));
+    std::vector<Point> dash =
+        distinctPoints(subPolyline(pts, from, std::min(total, from + stroke.dashOn)));
     tessellateOpenLine(dash, stroke, false, out);
   }
 }
@@ -220,8 +222,7 @@ Band roundedRect(const Rect& rect, double radius, Paint paint) {
 }
 
 Band circle(Point centre, double radius, Paint paint) {
-  return roundedRect({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, radius,
-                     paint);
+  return roundedRect({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius}, radius, paint);
 }
 
 Band ring(Point centre, double innerRadius, double outerRadius, Paint paint) {

@@ -48,8 +48,9 @@ double stackTop(const Ledger::NetWorthPoint& point, const std::vector<AccountGro
 
 LinearScale xScale(const Chart& chart, const Rect& plot) {
   if (chart.points.empty()) return {0, 1, plot.x, plot.right()};
-  auto [lo, hi] = std::minmax_element(chart.points.begin(), chart.points.end(),
-                                      [](const DatedPoint& a, const DatedPoint& b) { return a.day < b.day; });
+  auto [lo, hi] =
+      std::minmax_element(chart.points.begin(), chart.points.end(),
+                          [](const DatedPoint& a, const DatedPoint& b) { return a.day < b.day; });
   return {static_cast<double>(lo->day), static_cast<double>(hi->day), plot.x, plot.right()};
 }
 
@@ -98,10 +99,11 @@ std::vector<AccountGroup> stackedGroups(const NetWorthPoints& series) {
   std::vector<AccountGroup> out;
   for (AccountGroup group : allCases<AccountGroup>()) {
     if (group == AccountGroup::credit || group == AccountGroup::loans) continue;
-    bool positive = std::any_of(series.begin(), series.end(), [group](const Ledger::NetWorthPoint& p) {
-      auto found = p.byGroup.find(group);
-      return found != p.byGroup.end() && found->second > 0;
-    });
+    bool positive =
+        std::any_of(series.begin(), series.end(), [group](const Ledger::NetWorthPoint& p) {
+          auto found = p.byGroup.find(group);
+          return found != p.byGroup.end() && found->second > 0;
+        });
     if (positive) out.push_back(group);
   }
   return out;
@@ -135,7 +137,8 @@ std::vector<double> domainValues(const NetWorthPoints& series, ChartTheme theme)
   return out;
 }
 
-std::vector<DatedPoint> monthEnds(const NetWorthPoints& series, const std::vector<DatedPoint>& points) {
+std::vector<DatedPoint> monthEnds(const NetWorthPoints& series,
+                                  const std::vector<DatedPoint>& points) {
   std::map<std::string, DatedPoint> kept;
   for (const DatedPoint& point : points) {
     auto [it, inserted] = kept.emplace(MonthKey::of(series[point.index].day), point);
@@ -163,8 +166,9 @@ std::vector<ValueTick> valueTicks(const ValueRange& range) {
 std::vector<DayTick> dayTicks(const NetWorthPoints& series, const std::vector<DatedPoint>& points) {
   std::vector<DayTick> out;
   if (points.empty()) return out;
-  auto [lo, hi] = std::minmax_element(points.begin(), points.end(),
-                                      [](const DatedPoint& a, const DatedPoint& b) { return a.day < b.day; });
+  auto [lo, hi] =
+      std::minmax_element(points.begin(), points.end(),
+                          [](const DatedPoint& a, const DatedPoint& b) { return a.day < b.day; });
   const std::int64_t first = lo->day, last = hi->day;
   const bool monthsOnly = series.size() >= kMonthLabelsFrom;
 
@@ -194,12 +198,14 @@ Chart prepare(NetWorthPoints series, ChartTheme theme) {
   chart.series = std::move(series);
   chart.points = datedPoints(chart.series);
   chart.groups = stackedGroups(chart.series);
-  if (theme == ChartTheme::afterhours) chart.layers = layers(chart.series, chart.points, chart.groups);
+  if (theme == ChartTheme::afterhours)
+    chart.layers = layers(chart.series, chart.points, chart.groups);
   chart.range = paddedRange(domainValues(chart.series, theme));
   if (theme == ChartTheme::almanac) {
     chart.monthEnds = monthEnds(chart.series, chart.points);
     if (!chart.points.empty()) {
-      chart.todayText = compactMoney(chart.series[chart.points.back().index].total.toDouble()) + " today";
+      chart.todayText =
+          compactMoney(chart.series[chart.points.back().index].total.toDouble()) + " today";
     }
   }
   chart.valueTicks = valueTicks(chart.range);
@@ -223,7 +229,8 @@ Layout layout(const Chart& chart, double width, double height, const TextMetrics
   for (const ValueTick& tick : chart.valueTicks) {
     labelColumn = std::max(labelColumn, measure(metrics.valueWidth, tick.label));
   }
-  const double plotWidth = std::max(0.0, width - (labelColumn > 0 ? labelColumn + kValueLabelGap : 0));
+  const double plotWidth =
+      std::max(0.0, width - (labelColumn > 0 ? labelColumn + kValueLabelGap : 0));
   const double plotHeight = std::max(0.0, height - metrics.dayHeight - kDayLabelGap);
   out.plot = {0, 0, plotWidth, plotHeight};
 
@@ -231,8 +238,8 @@ Layout layout(const Chart& chart, double width, double height, const TextMetrics
   for (const ValueTick& tick : chart.valueTicks) {
     double y = std::clamp(ys(tick.value) - metrics.valueHeight / 2, 0.0,
                           std::max(0.0, height - metrics.valueHeight));
-    out.values.push_back(
-        {tick.label, out.plot.right() + kValueLabelGap, y, measure(metrics.valueWidth, tick.label)});
+    out.values.push_back({tick.label, out.plot.right() + kValueLabelGap, y,
+                          measure(metrics.valueWidth, tick.label)});
   }
 
   const LinearScale xs = xScale(chart, out.plot);
@@ -311,10 +318,12 @@ Scene scene(const Chart& chart, const Rect& plot, const Colors& colors) {
           y0 = std::min(y0, p.y);
           y1 = std::max(y1, p.y);
         }
-        out.add(areaToBaseline(
-            curve, base, Paint::vertical(colors.accent.withOpacity(0.28), colors.accent.withOpacity(0), y0, y1)));
+        out.add(areaToBaseline(curve, base,
+                               Paint::vertical(colors.accent.withOpacity(0.28),
+                                               colors.accent.withOpacity(0), y0, y1)));
       }
-      if (curve.size() > 1) out.add(Stroke{std::move(curve), 2.5, colors.accent, Cap::round, Join::miter});
+      if (curve.size() > 1)
+        out.add(Stroke{std::move(curve), 2.5, colors.accent, Cap::round, Join::miter});
       break;
     }
     case ChartTheme::almanac: {

@@ -90,7 +90,8 @@ bool fits(double radius, double span, double inset, double rc, bool outer) {
 
 }  // namespace
 
-std::vector<Slice> slices(const std::vector<Ledger::SpendingRow>& rows, const Workspace& workspace) {
+std::vector<Slice> slices(const std::vector<Ledger::SpendingRow>& rows,
+                          const Workspace& workspace) {
   std::vector<Slice> out;
   const bool folds = rows.size() > kMaxSlices;
   const std::size_t named = folds ? kMaxSlices - 1 : rows.size();
@@ -120,7 +121,8 @@ std::string monthName(std::string_view month) {
   return title.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
 }
 
-std::vector<Segment> barSegments(const std::vector<Slice>& slices, const Decimal& total, double width) {
+std::vector<Segment> barSegments(const std::vector<Slice>& slices, const Decimal& total,
+                                 double width) {
   std::vector<Segment> out;
   const Decimal divisor = total > 1 ? total : Decimal(1);
   double x = 0;
@@ -171,7 +173,8 @@ Band sectorBand(Point centre, double innerRadius, double outerRadius, double sta
   double inner = std::max(innerRadius, 0.0);
   // Thin sectors get smaller corners; where even square corners do not fit at the inner
   // radius the sides meet first, so the sector starts further out.
-  while (rc > 0.05 && !(fits(outerRadius, span, inset, rc, true) && fits(inner, span, inset, rc, false))) {
+  while (rc > 0.05 &&
+         !(fits(outerRadius, span, inset, rc, true) && fits(inner, span, inset, rc, false))) {
     rc /= 2;
   }
   if (rc <= 0.05) rc = 0;
@@ -180,10 +183,13 @@ Band sectorBand(Point centre, double innerRadius, double outerRadius, double sta
     inner = std::max(inner, meet + 0.01);
   }
   if (!(outerRadius > inner) || !fits(outerRadius, span, inset, rc, true)) return band;
-  std::vector<Point> outerEdge = sectorEdge(centre, outerRadius, startAngle, endAngle, inset, rc, true);
+  std::vector<Point> outerEdge =
+      sectorEdge(centre, outerRadius, startAngle, endAngle, inset, rc, true);
   std::vector<Point> innerEdge = sectorEdge(centre, inner, startAngle, endAngle, inset, rc, false);
   std::size_t count = std::max<std::size_t>(
-      2, static_cast<std::size_t>(std::ceil(std::max(polylineLength(outerEdge), polylineLength(innerEdge)) / 1.5)) + 1);
+      2, static_cast<std::size_t>(
+             std::ceil(std::max(polylineLength(outerEdge), polylineLength(innerEdge)) / 1.5)) +
+             1);
   band.a = resample(outerEdge, count);
   band.b = resample(innerEdge, count);
   return band;
@@ -207,8 +213,8 @@ Scene donutScene(const std::vector<Slice>& slices, double size, const CategoryCo
   return out;
 }
 
-Scene barScene(const std::vector<Slice>& slices, const Decimal& total, double width,
-               double height, const CategoryColors& colors) {
+Scene barScene(const std::vector<Slice>& slices, const Decimal& total, double width, double height,
+               const CategoryColors& colors) {
   Scene out;
   if (!(width > 0) || !(height > 0)) return out;
   const double r = std::min(width, height) / 2;
@@ -221,7 +227,8 @@ Scene barScene(const std::vector<Slice>& slices, const Decimal& total, double wi
   };
   const std::vector<Segment> segments = barSegments(slices, total, width);
   for (std::size_t i = 0; i < segments.size(); ++i) {
-    double x0 = std::max(0.0, segments[i].x), x1 = std::min(width, segments[i].x + segments[i].width);
+    double x0 = std::max(0.0, segments[i].x),
+           x1 = std::min(width, segments[i].x + segments[i].width);
     if (!(x1 > x0)) continue;
     Band band{{}, {}, Paint::solid(colors[i % colors.size()])};
     std::vector<double> xs{x0};

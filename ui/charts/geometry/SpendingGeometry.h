@@ -48,7 +48,8 @@ struct Segment {
 // The evergreen bar's segments in a bar `width` wide: slice i is max(2, width × share − 2)
 // wide, share being its amount over the total (over 1 when the total is 1 or less), with 2
 // between segments; the row is centred in the bar.
-std::vector<Segment> barSegments(const std::vector<Slice>& slices, const Decimal& total, double width);
+std::vector<Segment> barSegments(const std::vector<Slice>& slices, const Decimal& total,
+                                 double width);
 
 // The almanac rule under each slice: width × amount over the first slice's amount (over 1
 // when that is 1 or less). Not capped: a "Rest" larger than the first slice runs past width.
@@ -76,7 +77,7 @@ using CategoryColors = std::array<Color, 6>;
 Scene donutScene(const std::vector<Slice>& slices, double size, const CategoryColors& colors);
 
 // The evergreen bar, `width` × `height`, clipped to a capsule.
-Scene barScene(const std::vector<Slice>& slices, const Decimal& total, double width,
-               double height, const CategoryColors& colors);
+Scene barScene(const std::vector<Slice>& slices, const Decimal& total, double width, double height,
+               const CategoryColors& colors);
 
 }  // namespace vellamor::charts::Spending
