@@ -121,13 +121,13 @@ void MCPServer::serve(const std::function<std::size_t(char*, std::size_t)>& read
   bool outputOpen = true;
   const auto onLine = [&](std::string_view line) {
     if (!outputOpen) return;
-    const std::optional<Json> reply = handleLine(line);
-    if (!reply) return;
     std::string bytes;
     try {
+      const std::optional<Json> reply = handleLine(line);
+      if (!reply) return;
       bytes = reply->dump();
     } catch (const std::exception&) {
-      return;  // this request stays unanswered; the next one is served
+      return;  // out of memory or a reply too deep to write: this request stays unanswered
     }
     bytes.push_back('\n');
     outputOpen = write(bytes);
