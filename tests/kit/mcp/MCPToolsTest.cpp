@@ -306,8 +306,8 @@ TEST_F(ToolsTest, MonthArgumentDefaultsToThisMonth) {
   for (const char* arguments : {"{}", R"({"month":"   "})", R"({"month":202603})"}) {
     EXPECT_EQ(payload("get_spending", arguments).find("month")->asString(), thisMonth) << arguments;
   }
-  const Json spending = payload("get_spending", R"({"month":" 2026-02 "})");
-  EXPECT_EQ(spending.find("month")->asString(), "2026-02");
+  const Json spending = payload("get_spending", R"({"month":" 1999-02 "})");
+  EXPECT_EQ(spending.find("month")->asString(), "1999-02");
   EXPECT_EQ(spending.find("total")->dump(), "0.00");
   EXPECT_EQ(spending.find("categories")->size(), 0u);
 }
@@ -342,11 +342,12 @@ TEST_F(ToolsTest, EveryReadingToolAnswersWithItsKeys) {
   }
   // Last month had income and spending, so it has a recap.
   EXPECT_TRUE(payload("get_insights").find("last_month_recap")->isString());
-  const Json lastMonth =
-      payload("get_spending", R"({"month":")" + MonthKey::adding(-1, MonthKey::current()) + "\"}");
-  EXPECT_EQ(lastMonth.find("income")->dump(), "3000.00");
-  EXPECT_EQ(lastMonth.find("total")->dump(), "280.00");
-  EXPECT_EQ(lastMonth.find("categories")->asArray().at(0).dump(),
+  // Two months back: early in a month the fixture's recent days fall into last month.
+  const Json earlier =
+      payload("get_spending", R"({"month":")" + MonthKey::adding(-2, MonthKey::current()) + "\"}");
+  EXPECT_EQ(earlier.find("income")->dump(), "3000.00");
+  EXPECT_EQ(earlier.find("total")->dump(), "280.00");
+  EXPECT_EQ(earlier.find("categories")->asArray().at(0).dump(),
             R"({"amount":200.00,"category_id":"groceries","name":"Groceries"})");
   const Json cashFlow = payload("get_cash_flow", R"({"months":2})");
   EXPECT_EQ(cashFlow.find("months")->asArray().at(0).find("month")->asString(),
