@@ -30,8 +30,6 @@ class SandboxMigrationTest : public ::testing::Test {
   }
   void TearDown() override {
     std::error_code ignored;
-    fs::permissions(root / "container/data/Vellamor", fs::perms::owner_all, fs::perm_options::add,
-                    ignored);
     fs::remove_all(root, ignored);
   }
 
@@ -99,13 +97,13 @@ TEST_F(SandboxMigrationTest, MissingContainerIsSilentUnreadableOneIsTold) {
   EXPECT_EQ(migrate(), "");
   EXPECT_FALSE(fs::exists(locations.dataFolder));
 
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads any folder";
-  write(locations.oldDataFolder / "workspace.json", "w");
-  fs::permissions(locations.oldDataFolder, fs::perms::none);
-  fs::remove(locations.preferences);
+  // A file where the data folder should be cannot be listed (whoever runs the test).
+  write(locations.oldDataFolder, "not a folder");
   const std::string errors = migrate();
   EXPECT_EQ(errors.rfind("Vellamor couldn't read its sandbox container: ", 0), 0u) << errors;
-  EXPECT_FALSE(fs::exists(locations.dataFolder / SandboxMigration::markerName));
+  EXPECT_FALSE(fs::exists(locations.dataFolder));
+  // The preferences step still ran.
+  EXPECT_EQ(read(locations.preferences), "[General]\nmigratedFromSandbox=true\n");
 }
 
 TEST_F(SandboxMigrationTest, FailedCopyWritesNoMarkerAndIsRetried) {
