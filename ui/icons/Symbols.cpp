@@ -105,7 +105,8 @@ QString SymbolsObject::fontFamily() const { return QString::fromLatin1(Fonts::sy
 QStringList SymbolsObject::names() const {
   QStringList names;
   for (const Symbols::Symbol& symbol : Symbols::table()) {
-    names.append(QString::fromLatin1(symbol.name.data(), static_cast<qsizetype>(symbol.name.size())));
+    names.append(
+        QString::fromLatin1(symbol.name.data(), static_cast<qsizetype>(symbol.name.size())));
   }
   return names;
 }

@@ -9,9 +9,8 @@
 // set its own; an item that sets none reads its nearest ancestor's, and the default
 // palette (afterhours, dark) when no ancestor sets one. Moving an item to another parent
 // (or moving any ancestor up to the nearest one with this property) makes it read its new
-// ancestors. Items shown in a popup read the ancestors of the item
-// that declares the popup. Resetting (`Vellamor.palette: undefined`) makes an item inherit
-// again.
+// ancestors. Items shown in a popup read the ancestors of the item that declares the popup.
+// Resetting (`Vellamor.palette: undefined`) makes an item inherit again.
 //
 // Main thread only, like the items it is attached to.
 #pragma once
