@@ -88,9 +88,9 @@ std::string readFile(const std::filesystem::path& path) {
 Decoded loadFolder(const std::filesystem::path& folder) {
   Decoded out;
   out.workspace = Workspace::fromJson(Json::parse(readFile(folder / "workspace.json")));
-  out.transactions = decodeTransactions(Json::parse(readFile(folder / "transactions.json")));
-  out.edits = decodeEdits(Json::parse(readFile(folder / "edits.json")));
-  out.balances = decodeBalances(Json::parse(readFile(folder / "balances.json")));
+  out.transactions = decodeTransactionsText(readFile(folder / "transactions.json"));
+  out.edits = decodeEditsText(readFile(folder / "edits.json"));
+  out.balances = decodeBalancesText(readFile(folder / "balances.json"));
   return out;
 }
 

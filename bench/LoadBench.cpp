@@ -1,7 +1,10 @@
-// Reading the workspace files: the bytes from disk (warm page cache), JSON parsing and
-// decoding into records, for each of the four files; and, for the two large files, the
-// parse and the decode on their own, to show where the time goes.
+// Reading the workspace files: the bytes from disk (warm page cache) and decoding into
+// records, for each of the four files, as the store reads them (the three large files
+// straight from their text, the workspace document through a Json tree). For the two large
+// files also the text already in memory to records, and the Json-tree path that the store
+// falls back on for text outside its plain form, split into the parse and the decode.
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "bench/Fixtures.h"
@@ -38,21 +41,21 @@ VELLAMOR_SIZED_BENCHMARK(LoadWorkspaceFile);
 
 void LoadTransactionsFile(benchmark::State& state, std::size_t transactions) {
   const auto path = workspaceFolder(transactions) / "transactions.json";
-  timeMaking(state, [&] { return decodeTransactions(Json::parse(readFile(path))); });
+  timeMaking(state, [&] { return decodeTransactionsText(readFile(path)); });
   setThroughput(state, fileTexts(transactions).transactions.size(), transactions);
 }
 VELLAMOR_SIZED_BENCHMARK(LoadTransactionsFile);
 
 void LoadEditsFile(benchmark::State& state, std::size_t transactions) {
   const auto path = workspaceFolder(transactions) / "edits.json";
-  timeMaking(state, [&] { return decodeEdits(Json::parse(readFile(path))); });
+  timeMaking(state, [&] { return decodeEditsText(readFile(path)); });
   setThroughput(state, fileTexts(transactions).edits.size(), decoded(transactions).edits.size());
 }
 VELLAMOR_SIZED_BENCHMARK(LoadEditsFile);
 
 void LoadBalancesFile(benchmark::State& state, std::size_t transactions) {
   const auto path = workspaceFolder(transactions) / "balances.json";
-  timeMaking(state, [&] { return decodeBalances(Json::parse(readFile(path))); });
+  timeMaking(state, [&] { return decodeBalancesText(readFile(path)); });
   setThroughput(state, fileTexts(transactions).balances.size(), decoded(transactions).balances.size());
 }
 VELLAMOR_SIZED_BENCHMARK(LoadBalancesFile);
@@ -84,6 +87,20 @@ void DecodeEdits(benchmark::State& state, std::size_t transactions) {
   setThroughput(state, 0, decoded(transactions).edits.size());
 }
 VELLAMOR_SIZED_BENCHMARK(DecodeEdits);
+
+void DecodeTransactionsText(benchmark::State& state, std::size_t transactions) {
+  const std::string& text = fileTexts(transactions).transactions;
+  timeMaking(state, [&] { return decodeTransactionsText(text); });
+  setThroughput(state, text.size(), transactions);
+}
+VELLAMOR_SIZED_BENCHMARK(DecodeTransactionsText);
+
+void DecodeEditsText(benchmark::State& state, std::size_t transactions) {
+  const std::string& text = fileTexts(transactions).edits;
+  timeMaking(state, [&] { return decodeEditsText(text); });
+  setThroughput(state, text.size(), decoded(transactions).edits.size());
+}
+VELLAMOR_SIZED_BENCHMARK(DecodeEditsText);
 
 }  // namespace
 }  // namespace vellamor::bench

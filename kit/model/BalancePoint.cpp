@@ -1,5 +1,9 @@
 #include "kit/model/BalancePoint.h"
 
+#include <optional>
+#include <utility>
+
+#include "kit/model/FastDecode.h"
 #include "kit/model/Hashing.h"
 #include "kit/model/JsonCoding.h"
 #include "kit/model/VellamorError.h"
@@ -32,6 +36,13 @@ std::vector<BalancePoint> decodeBalances(const Json& json) {
   points.reserve(json.asArray().size());
   for (const Json& item : json.asArray()) points.push_back(BalancePoint::fromJson(item));
   return points;
+}
+
+std::vector<BalancePoint> decodeBalancesText(std::string_view text) {
+  if (std::optional<std::vector<BalancePoint>> points = fastDecodeBalances(text)) {
+    return std::move(*points);
+  }
+  return decodeBalances(Json::parse(text));
 }
 
 Json encodeBalances(const std::vector<BalancePoint>& points) {

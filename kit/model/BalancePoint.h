@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/model/Decimal.h"
@@ -28,6 +29,10 @@ struct BalancePoint {
 // The balances file: a JSON array of points. Reading fails as a whole (VellamorError::
 // invalid) when the value is not an array or any point cannot be read.
 std::vector<BalancePoint> decodeBalances(const Json& json);
+// The balances file from its text: the points or the error of
+// decodeBalances(Json::parse(text)), read without building the Json tree when the text is
+// in the store's plain form.
+std::vector<BalancePoint> decodeBalancesText(std::string_view text);
 Json encodeBalances(const std::vector<BalancePoint>& points);
 
 }  // namespace vellamor

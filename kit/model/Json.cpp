@@ -635,6 +635,8 @@ Json::Json(Object members) {
   value_.emplace<Object>(std::move(members));
 }
 
+bool Json::isNumberText(std::string_view text) noexcept { return vellamor::isNumberText(text); }
+
 Json Json::number(std::string_view text) {
   if (!isNumberText(text)) {
     throw VellamorError::invalid("\"" + excerpt(text) + "\" is not a JSON number.");

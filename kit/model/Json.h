@@ -53,6 +53,8 @@ class Json {
   // A number from JSON number text; throws VellamorError::invalid if the text is not
   // a JSON number (RFC 8259 grammar).
   static Json number(std::string_view text);
+  // Whether text is a JSON number (RFC 8259 grammar), exactly as parse() checks tokens.
+  static bool isNumberText(std::string_view text) noexcept;
   // A finite double, written with the shortest text that reads back as the same double;
   // throws VellamorError::invalid for NaN or infinity.
   static Json number(double value);

@@ -1,7 +1,9 @@
 #include "kit/model/Transaction.h"
 
+#include <optional>
 #include <utility>
 
+#include "kit/model/FastDecode.h"
 #include "kit/model/Hashing.h"
 #include "kit/model/JsonCoding.h"
 #include "kit/model/VellamorError.h"
@@ -149,6 +151,13 @@ std::vector<Transaction> decodeTransactions(const Json& json) {
   return transactions;
 }
 
+std::vector<Transaction> decodeTransactionsText(std::string_view text) {
+  if (std::optional<std::vector<Transaction>> records = fastDecodeTransactions(text)) {
+    return std::move(*records);
+  }
+  return decodeTransactions(Json::parse(text));
+}
+
 Json encodeTransactions(const std::vector<Transaction>& transactions) {
   return JsonCoder<std::vector<Transaction>>::encode(transactions);
 }
@@ -163,6 +172,11 @@ TransactionEdits decodeEdits(const Json& json) {
     edits.emplace(transactionID, TransactionEdit::fromJson(item));
   }
   return edits;
+}
+
+TransactionEdits decodeEditsText(std::string_view text) {
+  if (std::optional<TransactionEdits> edits = fastDecodeEdits(text)) return std::move(*edits);
+  return decodeEdits(Json::parse(text));
 }
 
 Json encodeEdits(const TransactionEdits& edits) {

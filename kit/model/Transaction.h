@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -152,11 +153,18 @@ using TransactionEdits = std::unordered_map<std::string, TransactionEdit>;
 // The transactions file: a JSON array. Reading fails as a whole (VellamorError::invalid)
 // when the value is not an array or any transaction cannot be read.
 std::vector<Transaction> decodeTransactions(const Json& json);
+// The transactions file from its text: the records or the error of
+// decodeTransactions(Json::parse(text)), read without building the Json tree when the text
+// is in the store's plain form (VellamorError::invalid for bad text or records).
+std::vector<Transaction> decodeTransactionsText(std::string_view text);
 Json encodeTransactions(const std::vector<Transaction>& transactions);
 
 // The edits file: a JSON object keyed by transaction id. Reading fails as a whole when the
 // value is not an object or any edit cannot be read. Keys are taken as they stand.
 TransactionEdits decodeEdits(const Json& json);
+// The edits file from its text, as decodeEdits(Json::parse(text)) reads it; see
+// decodeTransactionsText.
+TransactionEdits decodeEditsText(std::string_view text);
 Json encodeEdits(const TransactionEdits& edits);
 
 }  // namespace vellamor

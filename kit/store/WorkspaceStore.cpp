@@ -30,7 +30,7 @@ namespace {
 template <class Decode>
 auto decodeFile(const fs::path& path, std::string_view bytes, Decode decode) {
   try {
-    return decode(Json::parse(bytes));
+    return decode(bytes);
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& error) {
@@ -55,10 +55,15 @@ std::optional<fs::path> homeFolder() {
   return std::nullopt;
 }
 
-const auto decodeWorkspace = [](const Json& json) { return Workspace::fromJson(json); };
-const auto decodeTransactionList = [](const Json& json) { return decodeTransactions(json); };
-const auto decodeEditMap = [](const Json& json) { return decodeEdits(json); };
-const auto decodeBalanceList = [](const Json& json) { return decodeBalances(json); };
+// The three large files are read straight from their text into records.
+const auto decodeWorkspace = [](std::string_view text) {
+  return Workspace::fromJson(Json::parse(text));
+};
+const auto decodeTransactionList = [](std::string_view text) {
+  return decodeTransactionsText(text);
+};
+const auto decodeEditMap = [](std::string_view text) { return decodeEditsText(text); };
+const auto decodeBalanceList = [](std::string_view text) { return decodeBalancesText(text); };
 
 }  // namespace
 
@@ -252,7 +257,9 @@ TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
         TransactionEdit edit =
             spot->found
                 ? decodeFile(path(File::edits), spot->value,
-                             [](const Json& json) { return TransactionEdit::fromJson(json); })
+                             [](std::string_view text) {
+                               return TransactionEdit::fromJson(Json::parse(text));
+                             })
                 : TransactionEdit(transactionID, now(), device);
         change(edit);
         std::string member = Json(transactionID).dump(encoder());

@@ -1,0 +1,675 @@
+// The direct decoders of the three large files against the Json-tree decoders: for
+// generated files written in many ways and for a table of unusual and broken texts, the
+// text entry points give the same records (digit for digit) or the same error sentence as
+// decoding Json::parse's tree, and the fast path, whenever it takes a text, agrees.
+#include "kit/model/FastDecode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kit/model/BalancePoint.h"
+#include "kit/model/Json.h"
+#include "kit/model/Timestamp.h"
+#include "kit/model/Transaction.h"
+#include "kit/model/VellamorError.h"
+
+namespace vellamor {
+namespace {
+
+constexpr const char* notTaken = "not taken";
+
+// What a decode gave: the records as the store writes them, or the error sentence.
+template <class Decode, class Encode>
+std::string outcome(Decode decode, Encode encode) {
+  try {
+    return "records " + encode(decode()).dump();
+  } catch (const VellamorError& error) {
+    return std::string("error ") + error.what();
+  }
+}
+
+struct FileKind {
+  const char* name;
+  std::function<std::string(std::string_view)> tree;  // Json::parse, then the Json decoder
+  std::function<std::string(std::string_view)> text;  // the public text entry point
+  std::function<std::string(std::string_view)> fast;  // the fast path alone, or notTaken
+};
+
+const FileKind transactionsFile{
+    "transactions",
+    [](std::string_view text) {
+      return outcome([&] { return decodeTransactions(Json::parse(text)); }, encodeTransactions);
+    },
+    [](std::string_view text) {
+      return outcome([&] { return decodeTransactionsText(text); }, encodeTransactions);
+    },
+    [](std::string_view text) -> std::string {
+      auto records = fastDecodeTransactions(text);
+      return records ? "records " + encodeTransactions(*records).dump() : notTaken;
+    }};
+
+const FileKind editsFile{
+    "edits",
+    [](std::string_view text) {
+      return outcome([&] { return decodeEdits(Json::parse(text)); }, encodeEdits);
+    },
+    [](std::string_view text) {
+      return outcome([&] { return decodeEditsText(text); }, encodeEdits);
+    },
+    [](std::string_view text) -> std::string {
+      auto edits = fastDecodeEdits(text);
+      return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
+    }};
+
+const FileKind balancesFile{
+    "balances",
+    [](std::string_view text) {
+      return outcome([&] { return decodeBalances(Json::parse(text)); }, encodeBalances);
+    },
+    [](std::string_view text) {
+      return outcome([&] { return decodeBalancesText(text); }, encodeBalances);
+    },
+    [](std::string_view text) -> std::string {
+      auto points = fastDecodeBalances(text);
+      return points ? "records " + encodeBalances(*points).dump() : notTaken;
+    }};
+
+// The tree's outcome, after checking that the other two agree with it.
+std::string expectSameAsTree(const FileKind& kind, std::string_view text) {
+  const std::string tree = kind.tree(text);
+  EXPECT_EQ(kind.text(text), tree);
+  const std::string fast = kind.fast(text);
+  if (fast != notTaken) {
+    EXPECT_EQ(fast, tree);
+  }
+  return tree;
+}
+
+// ---- Generated files ----------------------------------------------------------------------
+
+// One record as JSON members: key and value text.
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+// How a file is written. All of these read to the same records as the store's own form.
+struct Style {
+  const char* name;
+  bool shuffled = false;      // members in any order
+  bool spaced = false;        // spaces and line breaks around every token
+  bool extraKeys = false;     // members no record has, holding every kind of value
+  bool nulls = false;         // absent optional members written as null
+  bool escapedText = false;   // every ASCII character of a text written as \u00XX
+};
+
+const Style styles[] = {
+    {"compact, sorted"},
+    {"shuffled", true},
+    {"spaced", false, true},
+    {"extra keys", true, false, true},
+    {"nulls for absent members", false, false, false, true},
+    {"escaped texts", false, false, false, false, true},
+    {"everything at once", true, true, true, true, true},
+};
+
+class Generator {
+ public:
+  explicit Generator(std::uint64_t seed) : random_(seed) {}
+
+  std::size_t below(std::size_t n) { return static_cast<std::size_t>(random_() % n); }
+  bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
+
+  std::string text() {
+    static const char* const pieces[] = {
+        "",
+        "Joe's Pizza",
+        "SQ *BLUE BOTTLE COFFEE #429 SAN JOSE CA",
+        "AMZN Mktp US*2K4LZ81Q3",
+        "Café crème",
+        "日本語のテキスト",
+        "emoji 😀 and 👩‍👩‍👧",
+        "a \"quoted\" word",
+        "back\\slash",
+        "tab\tand\nnew line",
+        "control \x01 and \x1f",
+        "slash / and },{\"id\":\"x\"} inside",
+        "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef-long",
+    };
+    std::string result = pieces[below(std::size(pieces))];
+    if (chance(30)) result += " #" + std::to_string(below(10000));
+    return result;
+  }
+
+  std::string id() {
+    static constexpr char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-";
+    std::string result;
+    const std::size_t length = 1 + below(40);
+    for (std::size_t i = 0; i < length; ++i) result += alphabet[below(sizeof alphabet - 1)];
+    if (chance(5)) result += "é";
+    return result;
+  }
+
+  std::string amount() {
+    static const char* const forms[] = {
+        "0",     "-0",         "-0.00",         "10.00",        "1e3",    "-1.5E-2", "2E+4",
+        "0.123456789012345678", "-123456789012345678901234567890123456789012.5",
+        "99999999999999999999999999999999999999.5",
+    };
+    if (chance(70)) {
+      std::string cents = std::to_string(below(100));
+      if (cents.size() == 1) cents = "0" + cents;
+      return (chance(80) ? "-" : "") + std::to_string(below(5000)) + "." + cents;
+    }
+    return forms[below(std::size(forms))];
+  }
+
+  std::string day() {
+    const std::string month = std::to_string(1 + below(12));
+    const std::string date = std::to_string(1 + below(28));
+    return std::to_string(2020 + below(7)) + "-" + (month.size() == 1 ? "0" : "") + month + "-" +
+           (date.size() == 1 ? "0" : "") + date;
+  }
+
+  std::string moment() {
+    std::string text = formatISO8601(Timestamp(std::chrono::seconds(
+        1'600'000'000 + static_cast<std::int64_t>(below(200'000'000)))));
+    // The same kind of moment with a numeric offset, which reading applies.
+    if (chance(10)) text = text.substr(0, 19) + (chance(50) ? "+02:00" : "-05:30");
+    return text;
+  }
+
+  template <class T>
+  void shuffle(std::vector<T>& items) {
+    std::shuffle(items.begin(), items.end(), random_);
+  }
+
+ private:
+  std::mt19937_64 random_;
+};
+
+std::string jsonText(const std::string& text) { return Json(text).dump(); }
+
+// A text as a JSON string with every ASCII character escaped.
+std::string escapedQuoted(const std::string& text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += "\\u00";
+      out += hex[byte >> 4];
+      out += hex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+class Writer {
+ public:
+  Writer(const Style& style, Generator& random) : style_(style), random_(random) {}
+
+  std::string text(const std::string& value) const {
+    return style_.escapedText ? escapedQuoted(value) : jsonText(value);
+  }
+
+  // An optional member: present, absent, or (in a style with nulls) null.
+  void optional(Members& members, const char* key, bool present, const std::string& value) const {
+    if (present) {
+      members.emplace_back(key, value);
+    } else if (style_.nulls) {
+      members.emplace_back(key, "null");
+    }
+  }
+
+  std::string object(Members members) const {
+    if (style_.extraKeys) {
+      members.emplace_back("zzExtra", R"({"a":[1,-2.5e-3,true,false,null,"x\u00e9"],"b":{}})");
+      members.emplace_back("AAExtra", "[[], [[null]], \"text\", 0]");
+      members.emplace_back("Amount", "\"not a field: keys are case-sensitive\"");
+    }
+    if (style_.shuffled) {
+      random_.shuffle(members);
+    } else {
+      std::sort(members.begin(), members.end());
+    }
+    const char* space = style_.spaced ? " \n\t" : "";
+    std::string out = std::string("{") + space;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (i > 0) out += std::string(",") + space;
+      out += jsonText(members[i].first) + space + ":" + space + members[i].second + space;
+    }
+    return out + "}";
+  }
+
+  std::string list(const std::vector<std::string>& items) const {
+    const char* space = style_.spaced ? "\n  " : "";
+    std::string out = std::string(style_.spaced ? "  [" : "[") + space;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i > 0) out += std::string(",") + space;
+      out += items[i];
+    }
+    return out + space + "]" + (style_.spaced ? "\n" : "");
+  }
+
+ private:
+  const Style& style_;
+  Generator& random_;
+};
+
+std::string transactionsText(const Writer& w, Generator& g, std::size_t count) {
+  std::vector<std::string> records;
+  for (std::size_t i = 0; i < count; ++i) {
+    Members m{{"accountID", w.text(g.id())},
+              {"amount", g.amount()},
+              {"day", w.text(g.day())},
+              {"description", w.text(g.text())},
+              {"id", w.text(g.id())},
+              {"importedAt", w.text(g.moment())},
+              {"pending", g.chance(10) ? "true" : "false"}};
+    w.optional(m, "payee", g.chance(60), w.text(g.text()));
+    w.optional(m, "bankCategory", g.chance(60), w.text(g.chance(30) ? "mcc:5814" : g.text()));
+    records.push_back(w.object(std::move(m)));
+  }
+  return w.list(records);
+}
+
+std::string editsText(const Writer& w, Generator& g, std::size_t count) {
+  Members edits;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string transactionID = g.id() + "-" + std::to_string(i);  // unique
+    Members m{{"transactionID", w.text(transactionID)},
+              {"updatedAt", w.text(g.moment())},
+              {"device", w.text(g.chance(50) ? "Sam's MacBook Pro" : g.text())}};
+    w.optional(m, "name", g.chance(20), w.text(g.text()));
+    w.optional(m, "categoryID", g.chance(30), w.text(g.id()));
+    w.optional(m, "note", g.chance(20), w.text(g.text()));
+    w.optional(m, "refundOf", g.chance(5), w.text(g.id()));
+    w.optional(m, "reviewed", g.chance(50), g.chance(80) ? "true" : "false");
+    w.optional(m, "excluded", g.chance(10), g.chance(80) ? "true" : "false");
+    std::vector<std::string> tags;
+    for (std::size_t t = g.below(4); t > 0; --t) tags.push_back(w.text(g.text()));
+    w.optional(m, "tags", g.chance(20), w.list(tags));
+    std::vector<std::string> splits;
+    for (std::size_t s = g.below(4); s > 0; --s) {
+      Members split{{"id", w.text(g.id())},
+                    {"amount", g.amount()},
+                    {"categoryID", w.text(g.id())}};
+      w.optional(split, "note", g.chance(30), w.text(g.text()));
+      splits.push_back(w.object(std::move(split)));
+    }
+    w.optional(m, "splits", g.chance(15), w.list(splits));
+    edits.emplace_back(transactionID, w.object(std::move(m)));
+  }
+  // The edits file is one object keyed by transaction id; Writer::object adds its extra
+  // keys there too, which are not edits and so must not be written at the top level.
+  std::string out = "{";
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    if (i > 0) out += ",";
+    out += jsonText(edits[i].first) + ":" + edits[i].second;
+  }
+  return out + "}";
+}
+
+std::string balancesText(const Writer& w, Generator& g, std::size_t count) {
+  std::vector<std::string> points;
+  for (std::size_t i = 0; i < count; ++i) {
+    points.push_back(w.object(
+        {{"accountID", w.text(g.id())}, {"balance", g.amount()}, {"day", w.text(g.day())}}));
+  }
+  return w.list(points);
+}
+
+TEST(FastDecodeTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
+  Generator generator(20261216);
+  for (const Style& style : styles) {
+    SCOPED_TRACE(style.name);
+    const Writer writer(style, generator);
+    const std::pair<const FileKind*, std::string> files[] = {
+        {&transactionsFile, transactionsText(writer, generator, 400)},
+        {&editsFile, editsText(writer, generator, 300)},
+        {&balancesFile, balancesText(writer, generator, 200)},
+    };
+    for (const auto& [kind, text] : files) {
+      SCOPED_TRACE(kind->name);
+      const std::string tree = expectSameAsTree(*kind, text);
+      EXPECT_EQ(tree.rfind("records ", 0), 0u) << tree.substr(0, 300);
+      // Plain text, however written, must not fall back to the tree.
+      EXPECT_NE(kind->fast(text), notTaken);
+    }
+  }
+}
+
+TEST(FastDecodeTest, TheStoresOwnFormIsReadDirectlyDigitForDigit) {
+  Transaction t;
+  t.id = "t1";
+  t.accountID = "a1";
+  t.day = "2026-03-01";
+  t.amount = *Decimal::parse("-0.123456789012345678");
+  t.description = "SQ *BLUE BOTTLE";
+  t.payee = "";
+  t.importedAt = *parseISO8601("2026-03-02T08:00:00Z");
+  Transaction u = t;
+  u.id = "t2";
+  u.amount = *Decimal::parse("10.00");
+  u.payee.reset();
+  u.bankCategory = "mcc:5814";
+  u.pending = true;
+  const std::vector<Transaction> transactions{t, u};
+  const std::string text = encodeTransactions(transactions).dump();
+
+  const std::optional<std::vector<Transaction>> fast = fastDecodeTransactions(text);
+  ASSERT_TRUE(fast.has_value());
+  EXPECT_EQ(*fast, transactions);
+  EXPECT_EQ(encodeTransactions(*fast).dump(), text);  // "10.00" stays "10.00"
+
+  TransactionEdit edit("t1", *parseISO8601("2026-03-02T09:00:00Z"), "Mac");
+  edit.tags = std::vector<std::string>{};
+  edit.splits = std::vector<Split>{{.id = "s", .amount = *Decimal::parse("5.50"),
+                                    .categoryID = "dining", .note = "half"}};
+  edit.reviewed = false;
+  const TransactionEdits edits{{"t1", edit}, {"t2", TransactionEdit("t2", {}, "iPhone")}};
+  const std::optional<TransactionEdits> fastEdits = fastDecodeEdits(encodeEdits(edits).dump());
+  ASSERT_TRUE(fastEdits.has_value());
+  EXPECT_EQ(*fastEdits, edits);
+}
+
+// ---- Unusual and broken texts -------------------------------------------------------------
+
+// Members of a valid transaction, for rows that change one thing.
+std::string transactionWith(const std::string& changed, std::vector<std::string> dropped = {}) {
+  const std::pair<const char*, const char*> base[] = {
+      {"accountID", R"("a1")"},    {"amount", "-1.50"},
+      {"day", R"("2026-03-01")"},  {"description", R"("COFFEE")"},
+      {"id", R"("t1")"},           {"importedAt", R"("2026-03-02T08:00:00Z")"},
+      {"pending", "false"},
+  };
+  std::string out = "[{";
+  bool first = true;
+  for (const auto& [key, value] : base) {
+    if (std::find(dropped.begin(), dropped.end(), key) != dropped.end()) continue;
+    if (!first) out += ",";
+    first = false;
+    out += std::string("\"") + key + "\":" + value;
+  }
+  if (!changed.empty()) out += (first ? "" : ",") + changed;
+  return out + "}]";
+}
+
+std::string editWith(const std::string& changed, std::vector<std::string> dropped = {}) {
+  const std::pair<const char*, const char*> base[] = {
+      {"device", R"("Mac")"},
+      {"transactionID", R"("t1")"},
+      {"updatedAt", R"("2026-03-01T09:05:00Z")"},
+  };
+  std::string out = R"({"t1":{)";
+  bool first = true;
+  for (const auto& [key, value] : base) {
+    if (std::find(dropped.begin(), dropped.end(), key) != dropped.end()) continue;
+    if (!first) out += ",";
+    first = false;
+    out += std::string("\"") + key + "\":" + value;
+  }
+  if (!changed.empty()) out += (first ? "" : ",") + changed;
+  return out + "}}";
+}
+
+std::string nestedLists(int levels) {
+  return std::string(static_cast<std::size_t>(levels), '[') +
+         std::string(static_cast<std::size_t>(levels), ']');
+}
+
+std::string nestedObjects(int levels) {
+  std::string text;
+  for (int i = 1; i < levels; ++i) text += R"({"a":)";
+  return text + "{}" + std::string(static_cast<std::size_t>(levels - 1), '}');
+}
+
+enum class Expect { records, error, either };
+
+struct Row {
+  const char* scenario;
+  const FileKind* kind;
+  std::string text;
+  Expect expect;
+};
+
+std::vector<Row> rows() {
+  const FileKind* T = &transactionsFile;
+  const FileKind* E = &editsFile;
+  const FileKind* B = &balancesFile;
+  const Expect ok = Expect::records;
+  const Expect bad = Expect::error;
+  const Expect either = Expect::either;  // the parser's own choice
+  return {
+      // The file as a whole.
+      {"empty text", T, "", bad},
+      {"only spaces", E, " \n\t ", bad},
+      {"empty list", T, " [ ] \n", ok},
+      {"empty object", E, "{}", ok},
+      {"object instead of a list", T, "{}", bad},
+      {"list instead of an object", E, "[]", bad},
+      {"object instead of a list of points", B, R"({"a":1})", bad},
+      {"number in the list", T, "[1]", bad},
+      {"null in the list", B, "[null]", bad},
+      {"list in the list", T, "[[]]", bad},
+      {"edit that is a number", E, R"({"t1":1})", bad},
+      {"text after the list", T, transactionWith("") + " x", bad},
+      {"a second list", T, "[] []", bad},
+      {"closer after the list", B, "[]]", bad},
+      {"trailing comma", T, transactionWith("").insert(transactionWith("").size() - 1, ","), bad},
+      {"unclosed list", T, transactionWith("").substr(0, transactionWith("").size() - 1), bad},
+      {"unclosed record", T, R"([{"id":"t1")", bad},
+      {"missing colon", T, R"([{"id" "t1"}])", bad},
+      {"missing comma between members", E, R"({"t1":{"device":"Mac" "x":1}})", bad},
+      {"text that is not UTF-8", T, transactionWith("\"zz\":\"\xff\""), bad},
+      {"key that is not UTF-8", T, transactionWith("\"\xfe\":1"), bad},
+      {"description that is not UTF-8", T,
+       transactionWith("\"payee\":\"caf\xc3\"", {}), bad},
+      {"raw line break in a text", T, transactionWith("\"payee\":\"a\nb\""), bad},
+      {"raw control character in a text", B,
+       std::string(R"([{"accountID":"a)") + '\x01' + R"(","balance":1,"day":"d"}])", bad},
+
+      // Required and optional members, nulls and types.
+      {"missing amount", T, transactionWith("", {"amount"}), bad},
+      {"null amount", T, transactionWith(R"("amount":null)", {"amount"}), bad},
+      {"amount as text", T, transactionWith(R"("amount":"1.5")", {"amount"}), bad},
+      {"amount with a leading zero", T, transactionWith(R"("amount":01)", {"amount"}), bad},
+      {"amount with a point and no digits", T, transactionWith(R"("amount":1.)", {"amount"}),
+       bad},
+      {"amount with a plus sign", T, transactionWith(R"("amount":+1)", {"amount"}), bad},
+      {"amount with an exponent", T, transactionWith(R"("amount":-1.5E+3)", {"amount"}), ok},
+      {"amount beyond a decimal's range", T,
+       transactionWith(R"("amount":1e999999999999)", {"amount"}), bad},
+      {"amount of 50 digits", T,
+       transactionWith(R"("amount":12345678901234567890123456789012345678901234567890)",
+                       {"amount"}),
+       ok},
+      {"amount of negative zero", T, transactionWith(R"("amount":-0.00)", {"amount"}), ok},
+      {"pending as text", T, transactionWith(R"("pending":"yes")", {"pending"}), bad},
+      {"pending null", T, transactionWith(R"("pending":null)", {"pending"}), bad},
+      {"pending in capitals", T, transactionWith(R"("pending":True)", {"pending"}), bad},
+      {"pending with a tail", T, transactionWith(R"("pending":falsey)", {"pending"}), bad},
+      {"imported with a fraction of a second", T,
+       transactionWith(R"("importedAt":"2026-03-02T08:00:00.5Z")", {"importedAt"}), bad},
+      {"imported without a zone", T,
+       transactionWith(R"("importedAt":"2026-03-02T08:00:00")", {"importedAt"}), bad},
+      {"imported with an offset", T,
+       transactionWith(R"("importedAt":"2026-03-02T08:00:00+02:00")", {"importedAt"}), ok},
+      {"imported as a number", T, transactionWith(R"("importedAt":1)", {"importedAt"}), bad},
+      {"day as a number", T, transactionWith(R"("day":20260301)", {"day"}), bad},
+      {"payee null", T, transactionWith(R"("payee":null)"), ok},
+      {"payee empty", T, transactionWith(R"("payee":"")"), ok},
+      {"payee as a number", T, transactionWith(R"("payee":1)"), bad},
+      {"bank category as a boolean", T, transactionWith(R"("bankCategory":true)"), bad},
+      {"null with a tail", T, transactionWith(R"("payee":nulls)"), bad},
+      {"texts with every escape", T,
+       transactionWith(R"("payee":"tab\t \"quote\" back\\ slash\/ \u00e9 \ud83d\ude00 \b\f\n\r")"),
+       ok},
+      {"unknown escape in a text", T, transactionWith(R"("payee":"\x41")"), bad},
+      {"short unicode escape in a text", T, transactionWith(R"("payee":"\u12")"), bad},
+      {"lone surrogate in a text", T, transactionWith(R"("payee":"\ud800")"), either},
+
+      // Keys no record has: any valid value is skipped, an invalid one refused.
+      {"unknown keys of every kind", T,
+       transactionWith(R"("zz":{"a":[1,-2.5e-3,true,false,null,"x\u00e9",{}]},"AA":[],"Id":1)"),
+       ok},
+      {"unknown key with an unknown escape", T, transactionWith(R"("zz":"\x")"), bad},
+      {"unknown key with an invalid number", T, transactionWith(R"("zz":[1.])"), bad},
+      {"unknown key with a leading zero", T, transactionWith(R"("zz":{"a":01})"), bad},
+      {"unknown key with a lone minus", B,
+       R"([{"accountID":"a","balance":1,"day":"d","zz":-}])", bad},
+      {"unknown key with a misspelt literal", T, transactionWith(R"("zz":tru)"), bad},
+      {"unknown key with a bare word", E, editWith(R"("zz":[nope])"), bad},
+      {"unknown key whose own key has a bad escape", T,
+       transactionWith(R"("zz":{"\q":1})"), bad},
+      {"unknown key nested to the depth limit", T,
+       transactionWith("\"zz\":" + nestedLists(254)), ok},
+      {"unknown key nested beyond the depth limit", T,
+       transactionWith("\"zz\":" + nestedLists(255)), bad},
+      {"unknown key with objects to the depth limit", E,
+       editWith("\"zz\":" + nestedObjects(254)), ok},
+      {"unknown key with objects beyond the depth limit", E,
+       editWith("\"zz\":" + nestedObjects(255)), bad},
+      {"split's unknown key nested to the depth limit", E,
+       editWith(R"("splits":[{"id":"s","amount":1,"categoryID":"c","zz":)" + nestedLists(252) +
+                "}]"),
+       ok},
+      {"split's unknown key nested beyond the depth limit", E,
+       editWith(R"("splits":[{"id":"s","amount":1,"categoryID":"c","zz":)" + nestedLists(253) +
+                "}]"),
+       bad},
+
+      // Keys written with escapes, and keys met twice: the later one wins.
+      {"escaped key standing for id", T,
+       transactionWith(R"("\u0069d":"t9")", {"id"}), ok},
+      {"escaped key of no field", T, transactionWith(R"("\u007a":1)"), ok},
+      {"escaped quote in a key", T, transactionWith(R"("a\"b":1)"), ok},
+      {"escaped key standing for a field already given", T,
+       transactionWith(R"("payee":"first","\u0070ayee":"second")"), ok},
+      {"key twice, later wins", T, transactionWith(R"("amount":2)"), ok},
+      {"key twice, earlier of the wrong type", T,
+       R"([{"amount":"x","accountID":"a1","day":"2026-03-01","description":"d","id":"t1",
+           "importedAt":"2026-03-02T08:00:00Z","pending":false,"amount":1}])",
+       ok},
+      {"key twice, later null", T, transactionWith(R"("payee":"a","payee":null)"), ok},
+      {"required key twice, later null", T, transactionWith(R"("pending":null)"), bad},
+      {"required key twice, later of the wrong type", B,
+       R"([{"accountID":"a","balance":1,"day":"d","balance":"1"}])", bad},
+
+      // Edits.
+      {"edit without a device", E, editWith("", {"device"}), bad},
+      {"edit with a null transaction id", E,
+       editWith(R"("transactionID":null)", {"transactionID"}), bad},
+      {"edit updated at a fraction of a second", E,
+       editWith(R"("updatedAt":"2026-03-01T09:05:00.250Z")", {"updatedAt"}), bad},
+      {"edit updated without a zone", E,
+       editWith(R"("updatedAt":"2026-03-01T09:05:00")", {"updatedAt"}), bad},
+      {"edit with every field", E,
+       editWith(R"("name":"N","categoryID":"c","note":"","tags":["a",""],"reviewed":false,
+                   "excluded":true,"refundOf":"t0",
+                   "splits":[{"id":"s","amount":-30,"categoryID":"c","note":null},
+                             {"id":"s2","amount":20.00,"categoryID":"d","note":"x"}])"),
+       ok},
+      {"edit with nulls for every optional field", E,
+       editWith(R"("name":null,"categoryID":null,"note":null,"tags":null,"reviewed":null,
+                   "excluded":null,"refundOf":null,"splits":null)"),
+       ok},
+      {"edit with empty lists", E, editWith(R"("tags":[],"splits":[])"), ok},
+      {"tag that is a number", E, editWith(R"("tags":["a",2])"), bad},
+      {"tag that is null", E, editWith(R"("tags":[null])"), bad},
+      {"tags that are a text", E, editWith(R"("tags":"a")"), bad},
+      {"reviewed as text", E, editWith(R"("reviewed":"yes")"), bad},
+      {"split that is a list", E, editWith(R"("splits":[[]])"), bad},
+      {"split without a category", E, editWith(R"("splits":[{"id":"s","amount":1}])"), bad},
+      {"split with its amount twice", E,
+       editWith(R"("splits":[{"id":"s","amount":"x","categoryID":"c","amount":1}])"), ok},
+      {"split with unknown keys", E,
+       editWith(R"("splits":[{"id":"s","amount":1,"categoryID":"c","zz":{"a":[1]}}])"), ok},
+      {"same id twice, later wins", E,
+       R"({"t1":{"device":"Mac","transactionID":"t1","updatedAt":"2026-03-01T09:05:00Z"},
+           "t1":{"device":"iPhone","transactionID":"t1","updatedAt":"2026-03-02T09:05:00Z"}})",
+       ok},
+      {"same id twice, earlier broken", E,
+       R"({"t1":{"device":1},
+           "t1":{"device":"iPhone","transactionID":"t1","updatedAt":"2026-03-02T09:05:00Z"}})",
+       ok},
+      {"same id twice, later broken", E,
+       R"({"t1":{"device":"iPhone","transactionID":"t1","updatedAt":"2026-03-02T09:05:00Z"},
+           "t1":{"device":1}})",
+       bad},
+      {"id written with escapes", E,
+       R"({"t\u00e9\n":{"device":"Mac","transactionID":"t1","updatedAt":"2026-03-01T09:05:00Z"}})",
+       ok},
+      {"id with an unknown escape", E,
+       R"({"t\q":{"device":"Mac","transactionID":"t1","updatedAt":"2026-03-01T09:05:00Z"}})",
+       bad},
+      {"id that differs from the edit's transaction id", E,
+       R"({"other":{"device":"Mac","transactionID":"t1","updatedAt":"2026-03-01T09:05:00Z"}})",
+       ok},
+
+      // Balance points.
+      {"points with spaces everywhere", B,
+       "[ {\n\"day\" : \"2026-01-01\" , \"balance\" : -0.10 , \"accountID\" : \"a\" } ]", ok},
+      {"point without a day", B, R"([{"accountID":"a","balance":1}])", bad},
+      {"balance as text", B, R"([{"accountID":"a","balance":"1","day":"d"}])", bad},
+      {"balance with an exponent", B, R"([{"accountID":"a","balance":1e-7,"day":"d"}])", ok},
+  };
+}
+
+TEST(FastDecodeTest, UnusualAndBrokenTextsGiveTheTreesRecordsOrErrors) {
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(std::string(row.kind->name) + ": " + row.scenario);
+    const std::string tree = expectSameAsTree(*row.kind, row.text);
+    // Keeps the rows honest: each one is on the side of the rules it claims to test.
+    if (row.expect == Expect::records) {
+      EXPECT_EQ(tree.rfind("records ", 0), 0u) << tree;
+    } else if (row.expect == Expect::error) {
+      EXPECT_EQ(tree.rfind("error ", 0), 0u) << tree;
+    }
+  }
+}
+
+// What reaches the user: the Json path's sentences, word for word.
+TEST(FastDecodeTest, ErrorsKeepTheirSentences) {
+  const struct {
+    const char* scenario;
+    std::function<void()> read;
+    std::string message;
+  } cases[] = {
+      {"missing key", [] { decodeTransactionsText(transactionWith("", {"pending"})); },
+       R"(The key "pending" is missing from a transaction.)"},
+      {"wrong type", [] { decodeTransactionsText(transactionWith(R"("amount":"1")", {"amount"})); },
+       R"(The key "amount" of a transaction is not a number.)"},
+      {"not a list", [] { decodeBalancesText("{}"); }, "The balances must be a JSON array."},
+      {"not an object", [] { decodeEditsText("[]"); },
+       "The transaction edits must be a JSON object."},
+      {"tag of the wrong type", [] { decodeEditsText(editWith(R"("tags":[1])")); },
+       R"(The key "tags" of a transaction edit holds a value that is not a text.)"},
+      {"bad text", [] { decodeEditsText(""); }, "The JSON text is not valid: it is empty."},
+      {"bad number in a key no record has",
+       [] { decodeTransactionsText(R"([{"zz": 01}])"); },
+       R"(The JSON text is not valid at offset 8: "01" is not a JSON number.)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    try {
+      c.read();
+      ADD_FAILURE() << "read without error";
+    } catch (const VellamorError& error) {
+      EXPECT_EQ(error.kind(), VellamorError::Kind::invalid);
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellamor
