@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <new>
 #include <string>
 #include <utility>
@@ -402,113 +403,262 @@ void adviseHugePages(void* data, std::size_t bytes) noexcept {
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-// A copy of the text followed by the zeroed padding simdjson reads past the end. A large
-// text gets memory mapped for it alone, advised to use huge pages; mapped apart from the
-// heap, the copy also leaves the allocator's heap as it was for the records.
-class PaddedText {
+// Memory for the text simdjson reads, followed by the zeroed padding it reads past the end;
+// reused from piece to piece. A large one (a text read whole) is mapped apart from the heap
+// and advised to use huge pages.
+class PaddedBuffer {
  public:
-  explicit PaddedText(std::string_view text) : size_(text.size()) {
-    const std::size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
-    if (needed >= mapThreshold) {
-      mapped_ = (needed + hugePage - 1) / hugePage * hugePage;
-      void* memory = ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                            -1, 0);
-      if (memory == MAP_FAILED) throw std::bad_alloc();
-      data_ = static_cast<char*>(memory);
-      adviseHugePages(data_, mapped_);
-    } else {
-      data_ = new char[needed];
-    }
-    std::memcpy(data_, text.data(), text.size());
-    std::memset(data_ + text.size(), 0, simdjson::SIMDJSON_PADDING);
-  }
-  ~PaddedText() {
-    if (mapped_ != 0) {
-      ::munmap(data_, mapped_);
-    } else {
-      delete[] data_;
-    }
-  }
-  PaddedText(const PaddedText&) = delete;
-  PaddedText& operator=(const PaddedText&) = delete;
+  PaddedBuffer() = default;
+  ~PaddedBuffer() { release(); }
+  PaddedBuffer(const PaddedBuffer&) = delete;
+  PaddedBuffer& operator=(const PaddedBuffer&) = delete;
 
-  simdjson::padded_string_view view() const noexcept {
-    return simdjson::padded_string_view(data_, size_, size_ + simdjson::SIMDJSON_PADDING);
+  // Room for `size` bytes and the padding; what it held before is lost.
+  char* room(std::size_t size) {
+    const std::size_t needed = size + simdjson::SIMDJSON_PADDING;
+    if (needed > capacity_) {
+      release();
+      if (needed >= mapThreshold) {
+        const std::size_t length = (needed + hugePage - 1) / hugePage * hugePage;
+        void* memory =
+            ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) throw std::bad_alloc();
+        data_ = static_cast<char*>(memory);
+        capacity_ = length;
+        mapped_ = true;
+        adviseHugePages(data_, length);
+      } else {
+        // Pieces differ in size by a record or so: double, so that growing happens once.
+        capacity_ = std::max(needed, 2 * capacity_);
+        data_ = new char[capacity_];
+      }
+    }
+    std::memset(data_ + size, 0, simdjson::SIMDJSON_PADDING);
+    return data_;
   }
+
+  std::size_t capacity() const noexcept { return capacity_; }
 
  private:
   static constexpr std::size_t mapThreshold = std::size_t{4} << 20;
+
+  void release() noexcept {
+    if (mapped_) {
+      ::munmap(data_, capacity_);
+    } else {
+      delete[] data_;
+    }
+    data_ = nullptr;
+    capacity_ = 0;
+    mapped_ = false;
+  }
+
   char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t mapped_ = 0;
+  std::size_t capacity_ = 0;
+  bool mapped_ = false;
 };
 
-// One file's text under simdjson, with the root checks of Json::parse.
-class Document {
+// A file's top-level list (or object) cut into pieces of about `pieceBytes`, each read as
+// a list (or object) of its own, so that simdjson's copy of the text, index of its
+// structure and unescaped strings stay small and warm and serve every piece, where a whole
+// file at 100k records needs ~150 MB of fresh memory for them.
+//
+// A cut falls after a record's closing brace where the text goes on with `,{"` (a list)
+// or `,"` (an object) and the quote opens a key: the character after it could not follow a
+// closing quote. Inside a string a quote is escaped, so such a cut lies between two
+// records, or between two objects nested deeper. The first piece's copy gets the bracket
+// that closes it, the next piece's copy the bracket that opens it. If every piece reads
+// as a list with at least one element, the text reads as the list of all their elements:
+// cutting accepts nothing that reading whole would not. A cut between nested objects
+// leaves a piece unreadable, and the caller then reads the text whole.
+class Pieces {
  public:
-  explicit Document(std::string_view text) : padded_(checkedNotBlank(text)) {
-    check(parser_.iterate(padded_.view()).get(document_));
+  Pieces(std::string_view text, char open, char close, std::size_t pieceBytes) noexcept
+      : text_(text), open_(open), close_(close), pieceBytes_(std::max<std::size_t>(pieceBytes, 1)) {}
+
+  // Copies the next piece into `buffer`; false after the last one.
+  bool next(PaddedBuffer& buffer, simdjson::padded_string_view& piece) {
+    if (finished_) return false;
+    const std::size_t from = position_;
+    const std::size_t cut =
+        text_.size() - from > pieceBytes_ ? findCut(from + pieceBytes_) : std::string_view::npos;
+    const bool first = from == 0;
+    const bool last = cut == std::string_view::npos;
+    const std::size_t end = last ? text_.size() : cut;
+    const std::size_t length = (first ? 0 : 1) + (end - from) + (last ? 0 : 1);
+    char* const data = buffer.room(length);
+    char* out = data;
+    if (!first) *out++ = open_;
+    std::memcpy(out, text_.data() + from, end - from);
+    out += end - from;
+    if (!last) *out = close_;
+    piece = simdjson::padded_string_view(data, length, buffer.capacity());
+    if (last) {
+      finished_ = true;
+    } else {
+      position_ = cut + 1;  // past the comma
+      cut_ = true;
+    }
+    return true;
+  }
+
+  bool cut() const noexcept { return cut_; }
+
+ private:
+  // Whether c may follow a string's closing quote in valid JSON.
+  static bool mayFollowString(char c) noexcept {
+    return c == ',' || c == ':' || c == '}' || c == ']' || isSpace(c);
+  }
+
+  // The position of the comma of the first cut at or after `from`, or npos.
+  std::size_t findCut(std::size_t from) const noexcept {
+    const std::size_t size = text_.size();
+    while (from < size) {
+      const void* found = std::memchr(text_.data() + from, '}', size - from);
+      if (found == nullptr) break;
+      const std::size_t brace = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+      std::size_t at = brace + 1;
+      if (at < size && text_[at] == ',') {
+        ++at;
+        if (open_ == '[' && at < size && text_[at] == '{') ++at;
+        if ((open_ != '[' || text_[at - 1] == '{') && at + 1 < size && text_[at] == '"' &&
+            !mayFollowString(text_[at + 1])) {
+          return brace + 1;
+        }
+      }
+      from = brace + 1;
+    }
+    return std::string_view::npos;
+  }
+
+  std::string_view text_;
+  char open_;
+  char close_;
+  std::size_t pieceBytes_;
+  std::size_t position_ = 0;
+  bool finished_ = false;
+  bool cut_ = false;
+};
+
+// simdjson over each piece in turn, with Json::parse's checks of a document's root.
+class PieceReader {
+ public:
+  PieceReader(std::string_view text, char open, char close, std::size_t pieceBytes)
+      : pieces_(text, open, close, pieceBytes), open_(open) {
+    if (std::all_of(text.begin(), text.end(), isSpace)) notPlain();
+  }
+
+  // Starts on the next piece; false after the last one.
+  bool next() {
+    if (started_) requireEnd();
+    simdjson::padded_string_view piece;
+    if (!pieces_.next(buffer_, piece)) return false;
+    started_ = true;
+    check(parser_.iterate(piece).get(document_));
     std::string_view raw;
     check(document_.raw_json_token().get(raw));
-  }
-  Document(const Document&) = delete;
-  Document& operator=(const Document&) = delete;
-
-  od::array rootArray() {
     od::json_type type;
     check(document_.type().get(type));
-    if (type != od::json_type::array) notPlain();
+    if (type != (open_ == '[' ? od::json_type::array : od::json_type::object)) notPlain();
+    return true;
+  }
+
+  od::array array() {
     od::array array;
     check(document_.get_array().get(array));
     return array;
   }
 
-  od::object rootObject() {
-    od::json_type type;
-    check(document_.type().get(type));
-    if (type != od::json_type::object) notPlain();
+  od::object object() {
     od::object object;
     check(document_.get_object().get(object));
     return object;
   }
 
-  // Nothing may follow the root value.
+  bool cut() const noexcept { return pieces_.cut(); }
+
+ private:
+  // Nothing may follow a piece's root value.
   void requireEnd() {
     if (document_.current_location().error() != simdjson::OUT_OF_BOUNDS) notPlain();
   }
 
- private:
-  static std::string_view checkedNotBlank(std::string_view text) {
-    if (std::all_of(text.begin(), text.end(), isSpace)) notPlain();
-    return text;
-  }
-
-  PaddedText padded_;
+  Pieces pieces_;
+  char open_;
+  PaddedBuffer buffer_;
   od::parser parser_;
   od::document document_;
+  bool started_ = false;
 };
 
-// The records of a file that holds one array of them.
+// Room for `count` records, the fresh part advised to use huge pages.
+template <class Record>
+void reserveAdvised(std::vector<Record>& records, std::size_t count) {
+  records.reserve(count);
+  adviseHugePages(records.data() + records.size(),
+                  (records.capacity() - records.size()) * sizeof(Record));
+}
+
+// The records of a file that holds one array of them. `bytesPerRecord` is on the small side
+// of a record's text, so the first reservation usually holds them all; the slack is
+// address space that is never touched.
 template <class Record, class Read>
-std::optional<std::vector<Record>> readList(std::string_view text, Read read) {
-  try {
-    Document document(text);
-    od::array array = document.rootArray();
-    // Counting first costs a walk over the structure but sizes the list exactly: no moves
-    // while it grows and no slack, which at 100k records would push the list past the size
-    // the allocator serves from its heap.
-    std::size_t count = 0;
-    check(array.count_elements().get(count));
-    std::vector<Record> records;
-    records.reserve(count);
-    adviseHugePages(records.data(), count * sizeof(Record));
-    for (auto element : array) {
+std::vector<Record> readList(std::string_view text, std::size_t pieceBytes,
+                             std::size_t bytesPerRecord, Read read, bool& cut) {
+  PieceReader reader(text, '[', ']', pieceBytes);
+  std::vector<Record> records;
+  reserveAdvised(records, text.size() / bytesPerRecord + 1);
+  while (reader.next()) {
+    cut = reader.cut();
+    for (auto element : reader.array()) {
       od::value value;
       check(element.get(value));
+      if (records.size() == records.capacity()) reserveAdvised(records, 2 * records.size());
       read(value, records.emplace_back());
     }
-    document.requireEnd();
-    return records;
+  }
+  return records;
+}
+
+TransactionEdits readEdits(std::string_view text, std::size_t pieceBytes, bool& cut) {
+  PieceReader reader(text, '{', '}', pieceBytes);
+  TransactionEdits edits;
+  // Buckets are cheap; an estimate on the high side saves rehashing as the map grows.
+  edits.reserve(text.size() / 128);
+  while (reader.next()) {
+    cut = reader.cut();
+    for (auto member : reader.object()) {
+      od::field field;
+      check(std::move(member).get(field));
+      std::string_view key;
+      check(field.unescaped_key().get(key));
+      auto [at, inserted] = edits.try_emplace(std::string(key));
+      if (inserted) {
+        readEdit(field.value(), at->second);
+      } else {
+        // The Json path keeps the later of two edits under one id.
+        TransactionEdit edit;
+        readEdit(field.value(), edit);
+        at->second = std::move(edit);
+      }
+    }
+  }
+  return edits;
+}
+
+// Reads in pieces; when that fails after a cut, reads the text whole; gives nullopt when the
+// text is not plain either way.
+template <class Read>
+auto attempt(std::string_view text, std::size_t pieceBytes, Read read)
+    -> std::optional<decltype(read(text, pieceBytes, std::declval<bool&>()))> {
+  bool cut = false;
+  try {
+    return read(text, pieceBytes, cut);
+  } catch (const NotPlain&) {
+    if (!cut) return std::nullopt;
+  }
+  try {
+    return read(text, std::numeric_limits<std::size_t>::max(), cut);
   } catch (const NotPlain&) {
     return std::nullopt;
   }
@@ -516,37 +666,22 @@ std::optional<std::vector<Record>> readList(std::string_view text, Read read) {
 
 }  // namespace
 
-std::optional<std::vector<Transaction>> fastDecodeTransactions(std::string_view text) {
-  return readList<Transaction>(text, readTransaction);
+std::optional<std::vector<Transaction>> fastDecodeTransactions(std::string_view text,
+                                                               std::size_t pieceBytes) {
+  return attempt(text, pieceBytes, [](std::string_view t, std::size_t bytes, bool& cut) {
+    return readList<Transaction>(t, bytes, 200, readTransaction, cut);
+  });
 }
 
-std::optional<std::vector<BalancePoint>> fastDecodeBalances(std::string_view text) {
-  return readList<BalancePoint>(text, readBalance);
+std::optional<std::vector<BalancePoint>> fastDecodeBalances(std::string_view text,
+                                                            std::size_t pieceBytes) {
+  return attempt(text, pieceBytes, [](std::string_view t, std::size_t bytes, bool& cut) {
+    return readList<BalancePoint>(t, bytes, 64, readBalance, cut);
+  });
 }
 
-std::optional<TransactionEdits> fastDecodeEdits(std::string_view text) {
-  try {
-    Document document(text);
-    od::object object = document.rootObject();
-    TransactionEdits edits;
-    // Buckets are cheap; an estimate on the high side saves rehashing as the map grows.
-    edits.reserve(text.size() / 128);
-    for (auto item : object) {
-      od::field field;
-      check(std::move(item).get(field));
-      std::string_view key;
-      check(field.unescaped_key().get(key));
-      TransactionEdit edit;
-      readEdit(field.value(), edit);
-      // The Json path keeps the later of two edits under one id.
-      auto [at, inserted] = edits.try_emplace(std::string(key), std::move(edit));
-      if (!inserted) at->second = std::move(edit);
-    }
-    document.requireEnd();
-    return edits;
-  } catch (const NotPlain&) {
-    return std::nullopt;
-  }
+std::optional<TransactionEdits> fastDecodeEdits(std::string_view text, std::size_t pieceBytes) {
+  return attempt(text, pieceBytes, readEdits);
 }
 
 }  // namespace vellamor

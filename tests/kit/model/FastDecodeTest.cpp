@@ -40,8 +40,12 @@ struct FileKind {
   const char* name;
   std::function<std::string(std::string_view)> tree;  // Json::parse, then the Json decoder
   std::function<std::string(std::string_view)> text;  // the public text entry point
-  std::function<std::string(std::string_view)> fast;  // the fast path alone, or notTaken
+  // The fast path alone, reading in pieces of the given size, or notTaken.
+  std::function<std::string(std::string_view, std::size_t)> fast;
 };
+
+// Small enough to cut the text between every two records.
+constexpr std::size_t tinyPieces = 1;
 
 const FileKind transactionsFile{
     "transactions",
@@ -51,8 +55,8 @@ const FileKind transactionsFile{
     [](std::string_view text) {
       return outcome([&] { return decodeTransactionsText(text); }, encodeTransactions);
     },
-    [](std::string_view text) -> std::string {
-      auto records = fastDecodeTransactions(text);
+    [](std::string_view text, std::size_t pieceBytes) -> std::string {
+      auto records = fastDecodeTransactions(text, pieceBytes);
       return records ? "records " + encodeTransactions(*records).dump() : notTaken;
     }};
 
@@ -64,8 +68,8 @@ const FileKind editsFile{
     [](std::string_view text) {
       return outcome([&] { return decodeEditsText(text); }, encodeEdits);
     },
-    [](std::string_view text) -> std::string {
-      auto edits = fastDecodeEdits(text);
+    [](std::string_view text, std::size_t pieceBytes) -> std::string {
+      auto edits = fastDecodeEdits(text, pieceBytes);
       return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
     }};
 
@@ -77,18 +81,21 @@ const FileKind balancesFile{
     [](std::string_view text) {
       return outcome([&] { return decodeBalancesText(text); }, encodeBalances);
     },
-    [](std::string_view text) -> std::string {
-      auto points = fastDecodeBalances(text);
+    [](std::string_view text, std::size_t pieceBytes) -> std::string {
+      auto points = fastDecodeBalances(text, pieceBytes);
       return points ? "records " + encodeBalances(*points).dump() : notTaken;
     }};
 
-// The tree's outcome, after checking that the other two agree with it.
+// The tree's outcome, after checking that the others agree with it: the text entry point
+// always, the fast path, read in pieces of either size, whenever it takes the text.
 std::string expectSameAsTree(const FileKind& kind, std::string_view text) {
   const std::string tree = kind.tree(text);
   EXPECT_EQ(kind.text(text), tree);
-  const std::string fast = kind.fast(text);
-  if (fast != notTaken) {
-    EXPECT_EQ(fast, tree);
+  for (const std::size_t pieceBytes : {fastDecodePieceBytes, tinyPieces}) {
+    const std::string fast = kind.fast(text, pieceBytes);
+    if (fast != notTaken) {
+      EXPECT_EQ(fast, tree) << "in pieces of " << pieceBytes << " bytes";
+    }
   }
   return tree;
 }
@@ -343,7 +350,8 @@ TEST(FastDecodeTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
       const std::string tree = expectSameAsTree(*kind, text);
       EXPECT_EQ(tree.rfind("records ", 0), 0u) << tree.substr(0, 300);
       // Plain text, however written, must not fall back to the tree.
-      EXPECT_NE(kind->fast(text), notTaken);
+      EXPECT_NE(kind->fast(text, fastDecodePieceBytes), notTaken);
+      EXPECT_NE(kind->fast(text, tinyPieces), notTaken);
     }
   }
 }
@@ -564,6 +572,37 @@ std::vector<Row> rows() {
       {"required key twice, later null", T, transactionWith(R"("pending":null)"), bad},
       {"required key twice, later of the wrong type", B,
        R"([{"accountID":"a","balance":1,"day":"d","balance":"1"}])", bad},
+
+      // Texts that look like a place to cut the file into pieces.
+      {"record end inside a text", T,
+       transactionWith(R"("payee":"x},{\"id\":\"t2\"}")") + "",
+       ok},
+      {"text ending like a record end", T,
+       R"([{"accountID":"a1","amount":1,"day":"d","description":"x},{","id":"t1",
+           "importedAt":"2026-03-02T08:00:00Z","pending":false},{"accountID":"a2","amount":2,
+           "day":"d","description":"y},{","id":"t2","importedAt":"2026-03-02T08:00:00Z",
+           "pending":false}])",
+       ok},
+      {"key ending like a record end", T,
+       R"([{"a},{":1,"accountID":"a1","amount":1,"day":"d","description":"x","id":"t1",
+           "importedAt":"2026-03-02T08:00:00Z","pending":false},{"accountID":"a2","amount":2,
+           "day":"d","description":"y","id":"t2","importedAt":"2026-03-02T08:00:00Z",
+           "pending":false}])",
+       ok},
+      {"records nested in a key no record has", T,
+       transactionWith(R"("zz":[{"a":1},{"b":2},{"c":{"d":3},"e":4}])"), ok},
+      {"edits nested in a key no edit has", E,
+       editWith(R"("zz":{"x":{"a":1},"y":{"b":[{"c":1},{"d":2}]}})"), ok},
+      {"broken record after one that reads", T,
+       R"([{"accountID":"a1","amount":1,"day":"d","description":"x","id":"t1",
+           "importedAt":"2026-03-02T08:00:00Z","pending":false},{"accountID":"a2"}])",
+       bad},
+      {"broken text after a record that reads", B,
+       R"([{"accountID":"a","balance":1,"day":"d"},{"accountID":"b","balance":01,"day":"d"}])",
+       bad},
+      {"garbage after the last record", B,
+       R"([{"accountID":"a","balance":1,"day":"d"},{"accountID":"b","balance":1,"day":"d"}] x)",
+       bad},
 
       // Edits.
       {"edit without a device", E, editWith("", {"device"}), bad},
