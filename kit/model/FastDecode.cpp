@@ -238,35 +238,34 @@ void readTransaction(od::value& value, Transaction& t) {
     payee = 1 << 7,
     pending = 1 << 8,
   };
-  constexpr std::uint32_t required = accountID | amount | day | description | id | importedAt |
-                                     pending;
-  const std::uint32_t present =
-      readRecord(value, 2, [&](const char* key, od::value& v) -> Read {
-        switch (key[0]) {
-          case 'a':
-            if (keyIs(key, "accountID")) return {accountID, readText(v, t.accountID)};
-            if (keyIs(key, "amount")) return {amount, readDecimal(v, t.amount)};
-            break;
-          case 'b':
-            if (keyIs(key, "bankCategory")) return {bankCategory, readText(v, t.bankCategory)};
-            break;
-          case 'd':
-            if (keyIs(key, "day")) return {day, readText(v, t.day)};
-            if (keyIs(key, "description")) return {description, readText(v, t.description)};
-            break;
-          case 'i':
-            if (keyIs(key, "id")) return {id, readText(v, t.id)};
-            if (keyIs(key, "importedAt")) return {importedAt, readTimestamp(v, t.importedAt)};
-            break;
-          case 'p':
-            if (keyIs(key, "payee")) return {payee, readText(v, t.payee)};
-            if (keyIs(key, "pending")) return {pending, readBool(v, t.pending)};
-            break;
-          default:
-            break;
-        }
-        return {};
-      });
+  constexpr std::uint32_t required =
+      accountID | amount | day | description | id | importedAt | pending;
+  const std::uint32_t present = readRecord(value, 2, [&](const char* key, od::value& v) -> Read {
+    switch (key[0]) {
+      case 'a':
+        if (keyIs(key, "accountID")) return {accountID, readText(v, t.accountID)};
+        if (keyIs(key, "amount")) return {amount, readDecimal(v, t.amount)};
+        break;
+      case 'b':
+        if (keyIs(key, "bankCategory")) return {bankCategory, readText(v, t.bankCategory)};
+        break;
+      case 'd':
+        if (keyIs(key, "day")) return {day, readText(v, t.day)};
+        if (keyIs(key, "description")) return {description, readText(v, t.description)};
+        break;
+      case 'i':
+        if (keyIs(key, "id")) return {id, readText(v, t.id)};
+        if (keyIs(key, "importedAt")) return {importedAt, readTimestamp(v, t.importedAt)};
+        break;
+      case 'p':
+        if (keyIs(key, "payee")) return {payee, readText(v, t.payee)};
+        if (keyIs(key, "pending")) return {pending, readBool(v, t.pending)};
+        break;
+      default:
+        break;
+    }
+    return {};
+  });
   if ((present & required) != required) notPlain();
 }
 
@@ -274,14 +273,13 @@ void readSplit(od::value& value, Split& split) {
   enum : std::uint32_t { amount = 1 << 0, categoryID = 1 << 1, id = 1 << 2, note = 1 << 3 };
   constexpr std::uint32_t required = amount | categoryID | id;
   // A split sits two levels below its edit: edits → edit → splits → split.
-  const std::uint32_t present =
-      readRecord(value, 4, [&](const char* key, od::value& v) -> Read {
-        if (keyIs(key, "amount")) return {amount, readDecimal(v, split.amount)};
-        if (keyIs(key, "categoryID")) return {categoryID, readText(v, split.categoryID)};
-        if (keyIs(key, "id")) return {id, readText(v, split.id)};
-        if (keyIs(key, "note")) return {note, readText(v, split.note)};
-        return {};
-      });
+  const std::uint32_t present = readRecord(value, 4, [&](const char* key, od::value& v) -> Read {
+    if (keyIs(key, "amount")) return {amount, readDecimal(v, split.amount)};
+    if (keyIs(key, "categoryID")) return {categoryID, readText(v, split.categoryID)};
+    if (keyIs(key, "id")) return {id, readText(v, split.id)};
+    if (keyIs(key, "note")) return {note, readText(v, split.note)};
+    return {};
+  });
   if ((present & required) != required) notPlain();
 }
 
@@ -337,55 +335,52 @@ void readEdit(od::value& value, TransactionEdit& edit) {
     updatedAt = 1 << 10,
   };
   constexpr std::uint32_t required = device | transactionID | updatedAt;
-  const std::uint32_t present =
-      readRecord(value, 2, [&](const char* key, od::value& v) -> Read {
-        switch (key[0]) {
-          case 'c':
-            if (keyIs(key, "categoryID")) return {categoryID, readText(v, edit.categoryID)};
-            break;
-          case 'd':
-            if (keyIs(key, "device")) return {device, readText(v, edit.device)};
-            break;
-          case 'e':
-            if (keyIs(key, "excluded")) return {excluded, readBool(v, edit.excluded)};
-            break;
-          case 'n':
-            if (keyIs(key, "name")) return {name, readText(v, edit.name)};
-            if (keyIs(key, "note")) return {note, readText(v, edit.note)};
-            break;
-          case 'r':
-            if (keyIs(key, "refundOf")) return {refundOf, readText(v, edit.refundOf)};
-            if (keyIs(key, "reviewed")) return {reviewed, readBool(v, edit.reviewed)};
-            break;
-          case 's':
-            if (keyIs(key, "splits")) return {splits, readSplits(v, edit.splits)};
-            break;
-          case 't':
-            if (keyIs(key, "tags")) return {tags, readTexts(v, edit.tags)};
-            if (keyIs(key, "transactionID"))
-              return {transactionID, readText(v, edit.transactionID)};
-            break;
-          case 'u':
-            if (keyIs(key, "updatedAt")) return {updatedAt, readTimestamp(v, edit.updatedAt)};
-            break;
-          default:
-            break;
-        }
-        return {};
-      });
+  const std::uint32_t present = readRecord(value, 2, [&](const char* key, od::value& v) -> Read {
+    switch (key[0]) {
+      case 'c':
+        if (keyIs(key, "categoryID")) return {categoryID, readText(v, edit.categoryID)};
+        break;
+      case 'd':
+        if (keyIs(key, "device")) return {device, readText(v, edit.device)};
+        break;
+      case 'e':
+        if (keyIs(key, "excluded")) return {excluded, readBool(v, edit.excluded)};
+        break;
+      case 'n':
+        if (keyIs(key, "name")) return {name, readText(v, edit.name)};
+        if (keyIs(key, "note")) return {note, readText(v, edit.note)};
+        break;
+      case 'r':
+        if (keyIs(key, "refundOf")) return {refundOf, readText(v, edit.refundOf)};
+        if (keyIs(key, "reviewed")) return {reviewed, readBool(v, edit.reviewed)};
+        break;
+      case 's':
+        if (keyIs(key, "splits")) return {splits, readSplits(v, edit.splits)};
+        break;
+      case 't':
+        if (keyIs(key, "tags")) return {tags, readTexts(v, edit.tags)};
+        if (keyIs(key, "transactionID")) return {transactionID, readText(v, edit.transactionID)};
+        break;
+      case 'u':
+        if (keyIs(key, "updatedAt")) return {updatedAt, readTimestamp(v, edit.updatedAt)};
+        break;
+      default:
+        break;
+    }
+    return {};
+  });
   if ((present & required) != required) notPlain();
 }
 
 void readBalance(od::value& value, BalancePoint& point) {
   enum : std::uint32_t { accountID = 1 << 0, balance = 1 << 1, day = 1 << 2 };
   constexpr std::uint32_t required = accountID | balance | day;
-  const std::uint32_t present =
-      readRecord(value, 2, [&](const char* key, od::value& v) -> Read {
-        if (keyIs(key, "accountID")) return {accountID, readText(v, point.accountID)};
-        if (keyIs(key, "balance")) return {balance, readDecimal(v, point.balance)};
-        if (keyIs(key, "day")) return {day, readText(v, point.day)};
-        return {};
-      });
+  const std::uint32_t present = readRecord(value, 2, [&](const char* key, od::value& v) -> Read {
+    if (keyIs(key, "accountID")) return {accountID, readText(v, point.accountID)};
+    if (keyIs(key, "balance")) return {balance, readDecimal(v, point.balance)};
+    if (keyIs(key, "day")) return {day, readText(v, point.day)};
+    return {};
+  });
   if ((present & required) != required) notPlain();
 }
 
@@ -474,7 +469,10 @@ class PaddedBuffer {
 class Pieces {
  public:
   Pieces(std::string_view text, char open, char close, std::size_t pieceBytes) noexcept
-      : text_(text), open_(open), close_(close), pieceBytes_(std::max<std::size_t>(pieceBytes, 1)) {}
+      : text_(text),
+        open_(open),
+        close_(close),
+        pieceBytes_(std::max<std::size_t>(pieceBytes, 1)) {}
 
   // Copies the next piece into `buffer`; false after the last one.
   bool next(PaddedBuffer& buffer, simdjson::padded_string_view& piece) {
@@ -516,7 +514,8 @@ class Pieces {
     while (from < size) {
       const void* found = std::memchr(text_.data() + from, '}', size - from);
       if (found == nullptr) break;
-      const std::size_t brace = static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+      const std::size_t brace =
+          static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
       std::size_t at = brace + 1;
       if (at < size && text_[at] == ',') {
         ++at;

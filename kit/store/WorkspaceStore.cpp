@@ -255,12 +255,11 @@ TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
     if (current) {
       if (const std::optional<EditSpot> spot = findEditInStoreForm(*current, transactionID)) {
         TransactionEdit edit =
-            spot->found
-                ? decodeFile(path(File::edits), spot->value,
-                             [](std::string_view text) {
-                               return TransactionEdit::fromJson(Json::parse(text));
-                             })
-                : TransactionEdit(transactionID, now(), device);
+            spot->found ? decodeFile(path(File::edits), spot->value,
+                                     [](std::string_view text) {
+                                       return TransactionEdit::fromJson(Json::parse(text));
+                                     })
+                        : TransactionEdit(transactionID, now(), device);
         change(edit);
         std::string member = Json(transactionID).dump(encoder());
         member += ':';

@@ -60,18 +60,18 @@ const FileKind transactionsFile{
       return records ? "records " + encodeTransactions(*records).dump() : notTaken;
     }};
 
-const FileKind editsFile{
-    "edits",
-    [](std::string_view text) {
-      return outcome([&] { return decodeEdits(Json::parse(text)); }, encodeEdits);
-    },
-    [](std::string_view text) {
-      return outcome([&] { return decodeEditsText(text); }, encodeEdits);
-    },
-    [](std::string_view text, std::size_t pieceBytes) -> std::string {
-      auto edits = fastDecodeEdits(text, pieceBytes);
-      return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
-    }};
+const FileKind editsFile{"edits",
+                         [](std::string_view text) {
+                           return outcome([&] { return decodeEdits(Json::parse(text)); },
+                                          encodeEdits);
+                         },
+                         [](std::string_view text) {
+                           return outcome([&] { return decodeEditsText(text); }, encodeEdits);
+                         },
+                         [](std::string_view text, std::size_t pieceBytes) -> std::string {
+                           auto edits = fastDecodeEdits(text, pieceBytes);
+                           return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
+                         }};
 
 const FileKind balancesFile{
     "balances",
@@ -108,11 +108,11 @@ using Members = std::vector<std::pair<std::string, std::string>>;
 // How a file is written. All of these read to the same records as the store's own form.
 struct Style {
   const char* name;
-  bool shuffled = false;      // members in any order
-  bool spaced = false;        // spaces and line breaks around every token
-  bool extraKeys = false;     // members no record has, holding every kind of value
-  bool nulls = false;         // absent optional members written as null
-  bool escapedText = false;   // every ASCII character of a text written as \u00XX
+  bool shuffled = false;     // members in any order
+  bool spaced = false;       // spaces and line breaks around every token
+  bool extraKeys = false;    // members no record has, holding every kind of value
+  bool nulls = false;        // absent optional members written as null
+  bool escapedText = false;  // every ASCII character of a text written as \u00XX
 };
 
 const Style styles[] = {
@@ -165,8 +165,15 @@ class Generator {
 
   std::string amount() {
     static const char* const forms[] = {
-        "0",     "-0",         "-0.00",         "10.00",        "1e3",    "-1.5E-2", "2E+4",
-        "0.123456789012345678", "-123456789012345678901234567890123456789012.5",
+        "0",
+        "-0",
+        "-0.00",
+        "10.00",
+        "1e3",
+        "-1.5E-2",
+        "2E+4",
+        "0.123456789012345678",
+        "-123456789012345678901234567890123456789012.5",
         "99999999999999999999999999999999999999.5",
     };
     if (chance(70)) {
@@ -185,8 +192,8 @@ class Generator {
   }
 
   std::string moment() {
-    std::string text = formatISO8601(Timestamp(std::chrono::seconds(
-        1'600'000'000 + static_cast<std::int64_t>(below(200'000'000)))));
+    std::string text = formatISO8601(Timestamp(
+        std::chrono::seconds(1'600'000'000 + static_cast<std::int64_t>(below(200'000'000)))));
     // The same kind of moment with a numeric offset, which reading applies.
     if (chance(10)) text = text.substr(0, 19) + (chance(50) ? "+02:00" : "-05:30");
     return text;
@@ -307,9 +314,7 @@ std::string editsText(const Writer& w, Generator& g, std::size_t count) {
     w.optional(m, "tags", g.chance(20), w.list(tags));
     std::vector<std::string> splits;
     for (std::size_t s = g.below(4); s > 0; --s) {
-      Members split{{"id", w.text(g.id())},
-                    {"amount", g.amount()},
-                    {"categoryID", w.text(g.id())}};
+      Members split{{"id", w.text(g.id())}, {"amount", g.amount()}, {"categoryID", w.text(g.id())}};
       w.optional(split, "note", g.chance(30), w.text(g.text()));
       splits.push_back(w.object(std::move(split)));
     }
@@ -381,8 +386,8 @@ TEST(FastDecodeTest, TheStoresOwnFormIsReadDirectlyDigitForDigit) {
 
   TransactionEdit edit("t1", *parseISO8601("2026-03-02T09:00:00Z"), "Mac");
   edit.tags = std::vector<std::string>{};
-  edit.splits = std::vector<Split>{{.id = "s", .amount = *Decimal::parse("5.50"),
-                                    .categoryID = "dining", .note = "half"}};
+  edit.splits = std::vector<Split>{
+      {.id = "s", .amount = *Decimal::parse("5.50"), .categoryID = "dining", .note = "half"}};
   edit.reviewed = false;
   const TransactionEdits edits{{"t1", edit}, {"t2", TransactionEdit("t2", {}, "iPhone")}};
   const std::optional<TransactionEdits> fastEdits = fastDecodeEdits(encodeEdits(edits).dump());
@@ -395,9 +400,9 @@ TEST(FastDecodeTest, TheStoresOwnFormIsReadDirectlyDigitForDigit) {
 // Members of a valid transaction, for rows that change one thing.
 std::string transactionWith(const std::string& changed, std::vector<std::string> dropped = {}) {
   const std::pair<const char*, const char*> base[] = {
-      {"accountID", R"("a1")"},    {"amount", "-1.50"},
-      {"day", R"("2026-03-01")"},  {"description", R"("COFFEE")"},
-      {"id", R"("t1")"},           {"importedAt", R"("2026-03-02T08:00:00Z")"},
+      {"accountID", R"("a1")"},   {"amount", "-1.50"},
+      {"day", R"("2026-03-01")"}, {"description", R"("COFFEE")"},
+      {"id", R"("t1")"},          {"importedAt", R"("2026-03-02T08:00:00Z")"},
       {"pending", "false"},
   };
   std::string out = "[{";
@@ -480,8 +485,7 @@ std::vector<Row> rows() {
       {"missing comma between members", E, R"({"t1":{"device":"Mac" "x":1}})", bad},
       {"text that is not UTF-8", T, transactionWith("\"zz\":\"\xff\""), bad},
       {"key that is not UTF-8", T, transactionWith("\"\xfe\":1"), bad},
-      {"description that is not UTF-8", T,
-       transactionWith("\"payee\":\"caf\xc3\"", {}), bad},
+      {"description that is not UTF-8", T, transactionWith("\"payee\":\"caf\xc3\"", {}), bad},
       {"raw line break in a text", T, transactionWith("\"payee\":\"a\nb\""), bad},
       {"raw control character in a text", B,
        std::string(R"([{"accountID":"a)") + '\x01' + R"(","balance":1,"day":"d"}])", bad},
@@ -491,8 +495,7 @@ std::vector<Row> rows() {
       {"null amount", T, transactionWith(R"("amount":null)", {"amount"}), bad},
       {"amount as text", T, transactionWith(R"("amount":"1.5")", {"amount"}), bad},
       {"amount with a leading zero", T, transactionWith(R"("amount":01)", {"amount"}), bad},
-      {"amount with a point and no digits", T, transactionWith(R"("amount":1.)", {"amount"}),
-       bad},
+      {"amount with a point and no digits", T, transactionWith(R"("amount":1.)", {"amount"}), bad},
       {"amount with a plus sign", T, transactionWith(R"("amount":+1)", {"amount"}), bad},
       {"amount with an exponent", T, transactionWith(R"("amount":-1.5E+3)", {"amount"}), ok},
       {"amount beyond a decimal's range", T,
@@ -533,18 +536,17 @@ std::vector<Row> rows() {
       {"unknown key with an unknown escape", T, transactionWith(R"("zz":"\x")"), bad},
       {"unknown key with an invalid number", T, transactionWith(R"("zz":[1.])"), bad},
       {"unknown key with a leading zero", T, transactionWith(R"("zz":{"a":01})"), bad},
-      {"unknown key with a lone minus", B,
-       R"([{"accountID":"a","balance":1,"day":"d","zz":-}])", bad},
+      {"unknown key with a lone minus", B, R"([{"accountID":"a","balance":1,"day":"d","zz":-}])",
+       bad},
       {"unknown key with a misspelt literal", T, transactionWith(R"("zz":tru)"), bad},
       {"unknown key with a bare word", E, editWith(R"("zz":[nope])"), bad},
-      {"unknown key whose own key has a bad escape", T,
-       transactionWith(R"("zz":{"\q":1})"), bad},
-      {"unknown key nested to the depth limit", T,
-       transactionWith("\"zz\":" + nestedLists(254)), ok},
+      {"unknown key whose own key has a bad escape", T, transactionWith(R"("zz":{"\q":1})"), bad},
+      {"unknown key nested to the depth limit", T, transactionWith("\"zz\":" + nestedLists(254)),
+       ok},
       {"unknown key nested beyond the depth limit", T,
        transactionWith("\"zz\":" + nestedLists(255)), bad},
-      {"unknown key with objects to the depth limit", E,
-       editWith("\"zz\":" + nestedObjects(254)), ok},
+      {"unknown key with objects to the depth limit", E, editWith("\"zz\":" + nestedObjects(254)),
+       ok},
       {"unknown key with objects beyond the depth limit", E,
        editWith("\"zz\":" + nestedObjects(255)), bad},
       {"split's unknown key nested to the depth limit", E,
@@ -557,8 +559,7 @@ std::vector<Row> rows() {
        bad},
 
       // Keys written with escapes, and keys met twice: the later one wins.
-      {"escaped key standing for id", T,
-       transactionWith(R"("\u0069d":"t9")", {"id"}), ok},
+      {"escaped key standing for id", T, transactionWith(R"("\u0069d":"t9")", {"id"}), ok},
       {"escaped key of no field", T, transactionWith(R"("\u007a":1)"), ok},
       {"escaped quote in a key", T, transactionWith(R"("a\"b":1)"), ok},
       {"escaped key standing for a field already given", T,
@@ -574,9 +575,7 @@ std::vector<Row> rows() {
        R"([{"accountID":"a","balance":1,"day":"d","balance":"1"}])", bad},
 
       // Texts that look like a place to cut the file into pieces.
-      {"record end inside a text", T,
-       transactionWith(R"("payee":"x},{\"id\":\"t2\"}")") + "",
-       ok},
+      {"record end inside a text", T, transactionWith(R"("payee":"x},{\"id\":\"t2\"}")") + "", ok},
       {"text ending like a record end", T,
        R"([{"accountID":"a1","amount":1,"day":"d","description":"x},{","id":"t1",
            "importedAt":"2026-03-02T08:00:00Z","pending":false},{"accountID":"a2","amount":2,
@@ -606,8 +605,8 @@ std::vector<Row> rows() {
 
       // Edits.
       {"edit without a device", E, editWith("", {"device"}), bad},
-      {"edit with a null transaction id", E,
-       editWith(R"("transactionID":null)", {"transactionID"}), bad},
+      {"edit with a null transaction id", E, editWith(R"("transactionID":null)", {"transactionID"}),
+       bad},
       {"edit updated at a fraction of a second", E,
        editWith(R"("updatedAt":"2026-03-01T09:05:00.250Z")", {"updatedAt"}), bad},
       {"edit updated without a zone", E,
@@ -649,11 +648,9 @@ std::vector<Row> rows() {
        R"({"t\u00e9\n":{"device":"Mac","transactionID":"t1","updatedAt":"2026-03-01T09:05:00Z"}})",
        ok},
       {"id with an unknown escape", E,
-       R"({"t\q":{"device":"Mac","transactionID":"t1","updatedAt":"2026-03-01T09:05:00Z"}})",
-       bad},
+       R"({"t\q":{"device":"Mac","transactionID":"t1","updatedAt":"2026-03-01T09:05:00Z"}})", bad},
       {"id that differs from the edit's transaction id", E,
-       R"({"other":{"device":"Mac","transactionID":"t1","updatedAt":"2026-03-01T09:05:00Z"}})",
-       ok},
+       R"({"other":{"device":"Mac","transactionID":"t1","updatedAt":"2026-03-01T09:05:00Z"}})", ok},
 
       // Balance points.
       {"points with spaces everywhere", B,
@@ -694,8 +691,7 @@ TEST(FastDecodeTest, ErrorsKeepTheirSentences) {
       {"tag of the wrong type", [] { decodeEditsText(editWith(R"("tags":[1])")); },
        R"(The key "tags" of a transaction edit holds a value that is not a text.)"},
       {"bad text", [] { decodeEditsText(""); }, "The JSON text is not valid: it is empty."},
-      {"bad number in a key no record has",
-       [] { decodeTransactionsText(R"([{"zz": 01}])"); },
+      {"bad number in a key no record has", [] { decodeTransactionsText(R"([{"zz": 01}])"); },
        R"(The JSON text is not valid at offset 8: "01" is not a JSON number.)"},
   };
   for (const auto& c : cases) {
