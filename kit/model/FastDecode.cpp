@@ -412,6 +412,7 @@ class PaddedBuffer {
   char* room(std::size_t size) {
     const std::size_t needed = size + simdjson::SIMDJSON_PADDING;
     if (needed > capacity_) {
+      const std::size_t previous = capacity_;
       release();
       if (needed >= mapThreshold) {
         const std::size_t length = (needed + hugePage - 1) / hugePage * hugePage;
@@ -424,7 +425,7 @@ class PaddedBuffer {
         adviseHugePages(data_, length);
       } else {
         // Pieces differ in size by a record or so: double, so that growing happens once.
-        capacity_ = std::max(needed, 2 * capacity_);
+        capacity_ = std::max(needed, 2 * previous);
         data_ = new char[capacity_];
       }
     }
@@ -553,6 +554,10 @@ class PieceReader {
     simdjson::padded_string_view piece;
     if (!pieces_.next(buffer_, piece)) return false;
     started_ = true;
+    if (parser_.capacity() < piece.length()) {
+      // A little more than this piece needs, so that the next, a record longer, fits too.
+      check(parser_.allocate(piece.length() + piece.length() / 8));
+    }
     check(parser_.iterate(piece).get(document_));
     std::string_view raw;
     check(document_.raw_json_token().get(raw));
