@@ -9,7 +9,7 @@
 #include <limits>
 #include <optional>
 
-#include "kit/model/VellamorError.h"
+#include "kit/base/VellamorError.h"
 #include "kit/store/WorkspaceStore.h"
 
 namespace vellamor {

@@ -79,8 +79,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       std::printf("%-*s", width, name.c_str());
       for (const std::size_t size : sizes) {
         const auto found = row.find(sizeLabel(size));
-        if (found == row.end()) std::printf(" %10s", "-");
-        else std::printf(" %10.3f", found->second);
+        if (found == row.end())
+          std::printf(" %10s", "-");
+        else
+          std::printf(" %10.3f", found->second);
       }
       for (std::size_t i = 1; i < sizes.size(); ++i) {
         const auto big = row.find(sizeLabel(sizes[i]));
@@ -94,23 +96,29 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       }
       std::printf("  %s\n", goalText(name, row).c_str());
     }
-    std::printf("\nGrowth: the time at one size divided by the time at the size before; n log n of the two "
-                "sizes in parentheses.\n");
+    std::printf(
+        "\nGrowth: the time at one size divided by the time at the size before; n log n of the two "
+        "sizes in parentheses.\n");
   }
 
  private:
   static double toMilliseconds(benchmark::TimeUnit unit) {
     switch (unit) {
-      case benchmark::kNanosecond: return 1e-6;
-      case benchmark::kMicrosecond: return 1e-3;
-      case benchmark::kMillisecond: return 1.0;
-      case benchmark::kSecond: return 1e3;
+      case benchmark::kNanosecond:
+        return 1e-6;
+      case benchmark::kMicrosecond:
+        return 1e-3;
+      case benchmark::kMillisecond:
+        return 1.0;
+      case benchmark::kSecond:
+        return 1e3;
     }
     return 1.0;
   }
 
   static int rank(const std::string& name) {
-    if (name.rfind("Load", 0) == 0 || name.rfind("Parse", 0) == 0 || name.rfind("Decode", 0) == 0) return 0;
+    if (name.rfind("Load", 0) == 0 || name.rfind("Parse", 0) == 0 || name.rfind("Decode", 0) == 0)
+      return 0;
     if (name == "LedgerBuild" || name == "ReadAndBuild") return 1;
     if (name.rfind("Query", 0) == 0) return 2;
     return 3;
@@ -124,9 +132,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
   static std::string goalText(const std::string& name, const std::map<std::string, double>& row) {
     double goal = 0;
-    if (name == "ReadAndBuild") goal = readAndBuildGoalMs;
-    else if (name.rfind("Query", 0) == 0) goal = queryGoalMs;
-    else return "";
+    if (name == "ReadAndBuild")
+      goal = readAndBuildGoalMs;
+    else if (name.rfind("Query", 0) == 0)
+      goal = queryGoalMs;
+    else
+      return "";
     const auto found = row.find("100k");
     if (found == row.end()) return "";
     char text[64];
@@ -146,8 +157,10 @@ int main(int argc, char** argv) {
   bool large = env != nullptr && std::strcmp(env, "1") == 0;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--large") == 0) large = true;
-    else args.push_back(argv[i]);
+    if (std::strcmp(argv[i], "--large") == 0)
+      large = true;
+    else
+      args.push_back(argv[i]);
   }
   int count = static_cast<int>(args.size());
   const std::vector<std::size_t> sizes = vellamor::bench::benchSizes(large);

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "bench/Fixtures.h"
+#include "kit/base/DayKey.h"
 #include "kit/ledger/SmartBudgetPlan.h"
-#include "kit/model/DayKey.h"
 
 namespace vellamor::bench {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "bench/WorkspaceGenerator.h"
-#include "kit/model/Json.h"
+#include "kit/base/Json.h"
 
 #ifndef VELLAMOR_BENCH_CACHE
 #define VELLAMOR_BENCH_CACHE "bench-workspaces"
@@ -24,7 +24,8 @@ namespace {
 constexpr const char* generatorStamp = "vellamor-gen 2";
 
 std::filesystem::path cacheFolder() {
-  if (const char* custom = std::getenv("VELLAMOR_BENCH_CACHE"); custom != nullptr && *custom != '\0') {
+  if (const char* custom = std::getenv("VELLAMOR_BENCH_CACHE");
+      custom != nullptr && *custom != '\0') {
     return custom;
   }
   return VELLAMOR_BENCH_CACHE;
@@ -52,8 +53,10 @@ using Cache = std::map<std::size_t, std::unique_ptr<T>>;
 }  // namespace
 
 std::string sizeLabel(std::size_t transactions) {
-  if (transactions >= 1'000'000 && transactions % 1'000'000 == 0) return std::to_string(transactions / 1'000'000) + "M";
-  if (transactions >= 1'000 && transactions % 1'000 == 0) return std::to_string(transactions / 1'000) + "k";
+  if (transactions >= 1'000'000 && transactions % 1'000'000 == 0)
+    return std::to_string(transactions / 1'000'000) + "M";
+  if (transactions >= 1'000 && transactions % 1'000 == 0)
+    return std::to_string(transactions / 1'000) + "k";
   return std::to_string(transactions);
 }
 
@@ -99,10 +102,9 @@ const FileTexts& fileTexts(std::size_t transactions) {
   auto& slot = cache[transactions];
   if (!slot) {
     const std::filesystem::path folder = workspaceFolder(transactions);
-    slot = std::make_unique<FileTexts>(FileTexts{readFile(folder / "workspace.json"),
-                                                 readFile(folder / "transactions.json"),
-                                                 readFile(folder / "edits.json"),
-                                                 readFile(folder / "balances.json")});
+    slot = std::make_unique<FileTexts>(
+        FileTexts{readFile(folder / "workspace.json"), readFile(folder / "transactions.json"),
+                  readFile(folder / "edits.json"), readFile(folder / "balances.json")});
   }
   return *slot;
 }
@@ -139,8 +141,9 @@ void registerSizedBenchmarks(const std::vector<std::size_t>& sizes) {
   for (const SizedEntry& entry : registry()) {
     for (const std::size_t size : sizes) {
       const SizedBenchmark function = entry.function;
-      benchmark::RegisterBenchmark((entry.name + "/" + sizeLabel(size)).c_str(),
-                                   [function, size](benchmark::State& state) { function(state, size); })
+      benchmark::RegisterBenchmark(
+          (entry.name + "/" + sizeLabel(size)).c_str(),
+          [function, size](benchmark::State& state) { function(state, size); })
           ->Unit(benchmark::kMillisecond);
     }
   }

@@ -78,6 +78,6 @@ std::string sizeLabel(std::size_t transactions);
 
 }  // namespace vellamor::bench
 
-#define VELLAMOR_SIZED_BENCHMARK(function)                   \
+#define VELLAMOR_SIZED_BENCHMARK(function)                 \
   [[maybe_unused]] static const int function##Registered = \
       ::vellamor::bench::addSizedBenchmark(#function, function)

@@ -33,7 +33,8 @@ void ReadAndBuild(benchmark::State& state, std::size_t transactions) {
   for (auto _ : state) {
     std::optional<Ledger> ledger;
     Decoded d = loadFolder(folder);
-    ledger.emplace(std::move(d.workspace), std::move(d.transactions), d.edits, std::move(d.balances));
+    ledger.emplace(std::move(d.workspace), std::move(d.transactions), d.edits,
+                   std::move(d.balances));
     benchmark::DoNotOptimize(ledger->entries().data());
     state.PauseTiming();
     ledger.reset();

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "bench/Fixtures.h"
-#include "kit/model/Json.h"
+#include "kit/base/Json.h"
 
 namespace vellamor::bench {
 namespace {
@@ -56,7 +56,8 @@ VELLAMOR_SIZED_BENCHMARK(LoadEditsFile);
 void LoadBalancesFile(benchmark::State& state, std::size_t transactions) {
   const auto path = workspaceFolder(transactions) / "balances.json";
   timeMaking(state, [&] { return decodeBalancesText(readFile(path)); });
-  setThroughput(state, fileTexts(transactions).balances.size(), decoded(transactions).balances.size());
+  setThroughput(state, fileTexts(transactions).balances.size(),
+                decoded(transactions).balances.size());
 }
 VELLAMOR_SIZED_BENCHMARK(LoadBalancesFile);
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "bench/Fixtures.h"
-#include "kit/model/Json.h"
+#include "kit/base/Json.h"
 #include "kit/platform/AtomicFile.h"
 #include "kit/store/WorkspaceStore.h"
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/model/Json.h"
+#include "kit/base/Json.h"
 
 namespace vellamor::bench {
 
@@ -76,7 +76,7 @@ struct GeneratedBalance {
 };
 
 struct GeneratedWorkspace {
-  Json workspace;  // the whole workspace document
+  Json workspace;                                  // the whole workspace document
   std::vector<GeneratedTransaction> transactions;  // newest first
   std::vector<GeneratedEdit> edits;                // sorted by transaction id
   std::vector<GeneratedBalance> balances;          // oldest first, then by account id

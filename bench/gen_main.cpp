@@ -31,7 +31,8 @@ bool parseCount(std::string_view text, std::size_t& out) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: vellamor_gen [--transactions N] [--seed S] [--today yyyy-MM-dd] [--years Y] FOLDER\n");
+               "usage: vellamor_gen [--transactions N] [--seed S] [--today yyyy-MM-dd] [--years Y] "
+               "FOLDER\n");
   return 2;
 }
 
@@ -68,10 +69,11 @@ int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
     const auto generated = vellamor::bench::generateWorkspace(options);
     vellamor::bench::writeWorkspace(generated, folder);
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%s: %zu transactions, %zu edits, %zu balance points, %zu accounts (%.1f s)\n", folder.c_str(),
-                generated.transactions.size(), generated.edits.size(), generated.balances.size(),
-                generated.workspace.find("accounts")->size(), seconds);
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%s: %zu transactions, %zu edits, %zu balance points, %zu accounts (%.1f s)\n",
+                folder.c_str(), generated.transactions.size(), generated.edits.size(),
+                generated.balances.size(), generated.workspace.find("accounts")->size(), seconds);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vellamor_gen: %s\n", error.what());
     return 1;

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "kit/base/Json.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/model/BalancePoint.h"
-#include "kit/model/Json.h"
 #include "kit/model/Transaction.h"
 #include "kit/model/Workspace.h"
 
@@ -31,7 +31,8 @@ std::string readFile(const std::string& path) {
 }
 
 double msSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 }  // namespace
@@ -47,20 +48,26 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     vellamor::Workspace workspace =
         vellamor::Workspace::fromJson(vellamor::Json::parse(readFile(folder + "/workspace.json")));
-    auto transactions = vellamor::decodeTransactions(vellamor::Json::parse(readFile(folder + "/transactions.json")));
-    const auto edits = vellamor::decodeEdits(vellamor::Json::parse(readFile(folder + "/edits.json")));
-    auto balances = vellamor::decodeBalances(vellamor::Json::parse(readFile(folder + "/balances.json")));
+    auto transactions = vellamor::decodeTransactions(
+        vellamor::Json::parse(readFile(folder + "/transactions.json")));
+    const auto edits =
+        vellamor::decodeEdits(vellamor::Json::parse(readFile(folder + "/edits.json")));
+    auto balances =
+        vellamor::decodeBalances(vellamor::Json::parse(readFile(folder + "/balances.json")));
     const double readMs = msSince(start);
-    const vellamor::Ledger ledger(std::move(workspace), std::move(transactions), edits, std::move(balances));
+    const vellamor::Ledger ledger(std::move(workspace), std::move(transactions), edits,
+                                  std::move(balances));
     const double builtMs = msSince(start);
     const auto spending = ledger.spending(today.substr(0, 7));
     const auto series = ledger.netWorthSeries(365, today);
     const auto found = ledger.search("coffee");
     const double askedMs = msSince(start);
-    std::printf("%zu entries, %zu spending rows, %zu net-worth days, %zu found; read %.1f ms, built %.1f ms, "
-                "asked %.1f ms\n",
-                ledger.entries().size(), spending.size(), series.size(), found.size(), readMs, builtMs - readMs,
-                askedMs - builtMs);
+    std::printf(
+        "%zu entries, %zu spending rows, %zu net-worth days, %zu found; read %.1f ms, built %.1f "
+        "ms, "
+        "asked %.1f ms\n",
+        ledger.entries().size(), spending.size(), series.size(), found.size(), readMs,
+        builtMs - readMs, askedMs - builtMs);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vellamor_load: %s\n", error.what());
     return 1;

@@ -5,8 +5,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "kit/model/DayKey.h"
-#include "kit/model/VellamorError.h"
+#include "kit/base/DayKey.h"
+#include "kit/base/VellamorError.h"
 
 namespace vellamor {
 

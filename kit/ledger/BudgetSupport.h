@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "kit/base/Decimal.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/Decimal.h"
 #include "kit/model/Money.h"
 
 namespace vellamor::budgets {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/DayKey.h"
+#include "kit/base/Hashing.h"
 #include "kit/ledger/BudgetSupport.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/DayKey.h"
-#include "kit/model/Hashing.h"
 
 namespace vellamor {
 

@@ -1,8 +1,8 @@
 #include <string>
 
+#include "kit/base/Hashing.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/ledger/RuleMatcher.h"
-#include "kit/model/Hashing.h"
 
 namespace vellamor {
 

@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "kit/base/DayKey.h"
+#include "kit/base/Hashing.h"
 #include "kit/ledger/InsightSupport.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/DayKey.h"
-#include "kit/model/Hashing.h"
 #include "kit/model/Money.h"
 
 namespace vellamor {

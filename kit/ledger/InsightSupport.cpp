@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "kit/model/DayKey.h"
+#include "kit/base/DayKey.h"
 
 namespace vellamor::insights {
 

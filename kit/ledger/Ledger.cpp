@@ -8,11 +8,11 @@
 #include <functional>
 #include <numeric>
 
+#include "kit/base/UnicodeText.h"
+#include "kit/ledger/CategoryGuess.h"
+#include "kit/ledger/MerchantName.h"
 #include "kit/ledger/RuleMatcher.h"
 #include "kit/ledger/TextMatch.h"
-#include "kit/model/CategoryGuess.h"
-#include "kit/model/MerchantName.h"
-#include "kit/model/UnicodeText.h"
 
 namespace vellamor {
 

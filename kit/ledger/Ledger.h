@@ -34,11 +34,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kit/base/Decimal.h"
 #include "kit/ledger/SmartBudgetPlan.h"
 #include "kit/model/Account.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Category.h"
-#include "kit/model/Decimal.h"
 #include "kit/model/Enums.h"
 #include "kit/model/RecurringItem.h"
 #include "kit/model/Rule.h"
@@ -485,8 +485,7 @@ class Ledger {
   // The step of budgetSuggestions() for one category, with the window's period phrase
   // ("last month", "a month over the last 3 months") and length. Nothing when the category
   // gets no suggestion.
-  std::optional<BudgetSuggestion> suggestionReason(const Category& category,
-                                                   std::string_view today,
+  std::optional<BudgetSuggestion> suggestionReason(const Category& category, std::string_view today,
                                                    std::string_view period,
                                                    std::int64_t months) const;
 

@@ -2,9 +2,9 @@
 #include <memory>
 #include <unordered_map>
 
+#include "kit/base/DayKey.h"
+#include "kit/base/Hashing.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/DayKey.h"
-#include "kit/model/Hashing.h"
 
 namespace vellamor {
 

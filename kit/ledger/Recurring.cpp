@@ -4,9 +4,9 @@
 #include <map>
 #include <unordered_map>
 
+#include "kit/base/DayKey.h"
 #include "kit/ledger/InsightSupport.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/DayKey.h"
 
 namespace vellamor {
 

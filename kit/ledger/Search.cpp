@@ -2,10 +2,10 @@
 #include <optional>
 #include <unordered_map>
 
+#include "kit/base/UnicodeText.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/ledger/TextMatch.h"
 #include "kit/model/Money.h"
-#include "kit/model/UnicodeText.h"
 
 namespace vellamor {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/Hashing.h"
 #include "kit/ledger/BudgetSupport.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/Hashing.h"
 
 namespace vellamor {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/model/Decimal.h"
+#include "kit/base/Decimal.h"
 #include "kit/model/Workspace.h"
 
 namespace vellamor {

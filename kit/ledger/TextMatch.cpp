@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "kit/model/UnicodeText.h"
+#include "kit/base/UnicodeText.h"
 
 namespace vellamor::ledgertext {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/base/DayKey.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/DayKey.h"
 
 namespace vellamor {
 

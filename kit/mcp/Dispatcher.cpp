@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "kit/base/DayKey.h"
+#include "kit/base/VellamorError.h"
 #include "kit/mcp/MCPServer.h"
 #include "kit/mcp/ToolCall.h"
-#include "kit/model/DayKey.h"
-#include "kit/model/VellamorError.h"
 #include "kit/store/WorkspaceStore.h"
 
 namespace vellamor {

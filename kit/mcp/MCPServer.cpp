@@ -7,8 +7,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "kit/base/VellamorError.h"
 #include "kit/mcp/Transport.h"
-#include "kit/model/VellamorError.h"
 
 namespace vellamor {
 

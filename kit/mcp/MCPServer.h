@@ -32,13 +32,13 @@
 #include <utility>
 #include <vector>
 
+#include "kit/base/Decimal.h"
+#include "kit/base/Json.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/ledger/SmartBudgetPlan.h"
 #include "kit/model/Account.h"
 #include "kit/model/Category.h"
 #include "kit/model/Connection.h"
-#include "kit/model/Decimal.h"
-#include "kit/model/Json.h"
 #include "kit/model/RecurringItem.h"
 #include "kit/model/Rule.h"
 #include "kit/model/Workspace.h"

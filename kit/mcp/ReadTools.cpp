@@ -2,10 +2,10 @@
 // never writes.
 #include <algorithm>
 
+#include "kit/base/DayKey.h"
+#include "kit/base/VellamorError.h"
 #include "kit/mcp/MCPServer.h"
 #include "kit/mcp/ToolCall.h"
-#include "kit/model/DayKey.h"
-#include "kit/model/VellamorError.h"
 
 namespace vellamor {
 

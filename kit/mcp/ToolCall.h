@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/base/Json.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/mcp/MCPServer.h"
-#include "kit/model/Json.h"
 
 namespace vellamor {
 

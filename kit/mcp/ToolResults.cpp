@@ -2,8 +2,8 @@
 // operations of the tools.
 #include <cmath>
 
+#include "kit/base/Timestamp.h"
 #include "kit/mcp/MCPServer.h"
-#include "kit/model/Timestamp.h"
 
 namespace vellamor {
 

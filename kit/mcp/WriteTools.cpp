@@ -4,13 +4,13 @@
 // window saved in between is kept.
 #include <unordered_set>
 
+#include "kit/base/DayKey.h"
+#include "kit/base/Identifier.h"
+#include "kit/base/Timestamp.h"
+#include "kit/base/VellamorError.h"
 #include "kit/mcp/MCPServer.h"
 #include "kit/mcp/ToolCall.h"
-#include "kit/model/DayKey.h"
-#include "kit/model/Identifier.h"
 #include "kit/model/Money.h"
-#include "kit/model/Timestamp.h"
-#include "kit/model/VellamorError.h"
 #include "kit/store/WorkspaceStore.h"
 
 namespace vellamor {

@@ -1,6 +1,6 @@
 #include "kit/model/Account.h"
 
-#include "kit/model/Hashing.h"
+#include "kit/base/Hashing.h"
 #include "kit/model/JsonCoding.h"
 
 namespace vellamor {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "kit/model/Decimal.h"
+#include "kit/base/Decimal.h"
+#include "kit/base/Json.h"
+#include "kit/base/Timestamp.h"
 #include "kit/model/Enums.h"
-#include "kit/model/Json.h"
-#include "kit/model/Timestamp.h"
 
 namespace vellamor {
 

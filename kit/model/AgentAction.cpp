@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "kit/model/Hashing.h"
-#include "kit/model/Identifier.h"
+#include "kit/base/Hashing.h"
+#include "kit/base/Identifier.h"
 #include "kit/model/JsonCoding.h"
 
 namespace vellamor {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "kit/model/Json.h"
-#include "kit/model/Timestamp.h"
+#include "kit/base/Json.h"
+#include "kit/base/Timestamp.h"
 
 namespace vellamor {
 

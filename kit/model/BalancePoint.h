@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/model/Decimal.h"
-#include "kit/model/Json.h"
+#include "kit/base/Decimal.h"
+#include "kit/base/Json.h"
 
 namespace vellamor {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "kit/model/Hashing.h"
+#include "kit/base/Hashing.h"
 #include "kit/model/JsonCoding.h"
 
 namespace vellamor {

@@ -1,9 +1,9 @@
 #include "kit/model/Category.h"
 
+#include "kit/base/Hashing.h"
+#include "kit/base/UnicodeText.h"
 #include "kit/model/Defaults.h"
-#include "kit/model/Hashing.h"
 #include "kit/model/JsonCoding.h"
-#include "kit/model/UnicodeText.h"
 
 namespace vellamor {
 

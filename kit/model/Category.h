@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "kit/base/Json.h"
 #include "kit/model/Enums.h"
-#include "kit/model/Json.h"
 
 namespace vellamor {
 

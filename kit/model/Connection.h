@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "kit/base/Json.h"
+#include "kit/base/Timestamp.h"
 #include "kit/model/Enums.h"
-#include "kit/model/Json.h"
-#include "kit/model/Timestamp.h"
 
 namespace vellamor {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "kit/model/UnicodeText.h"
+#include "kit/base/UnicodeText.h"
 
 namespace vellamor {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <utility>
 
-#include "kit/model/Decimal.h"
-#include "kit/model/Json.h"
-#include "kit/model/Timestamp.h"
+#include "kit/base/Decimal.h"
+#include "kit/base/Json.h"
+#include "kit/base/Timestamp.h"
 
 namespace vellamor {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "kit/model/VellamorError.h"
+#include "kit/base/VellamorError.h"
 
 namespace vellamor {
 

@@ -9,7 +9,7 @@
 #include <shared_mutex>
 #include <unordered_map>
 
-#include "kit/platform/Locale.h"
+#include "kit/base/Locale.h"
 
 namespace vellamor::Money {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/model/Decimal.h"
+#include "kit/base/Decimal.h"
 
 namespace vellamor::Money {
 

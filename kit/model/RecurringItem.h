@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "kit/model/Decimal.h"
+#include "kit/base/Decimal.h"
+#include "kit/base/Hashing.h"
 #include "kit/model/Enums.h"
-#include "kit/model/Hashing.h"
 
 namespace vellamor {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/model/Decimal.h"
-#include "kit/model/Json.h"
+#include "kit/base/Decimal.h"
+#include "kit/base/Json.h"
 
 namespace vellamor {
 

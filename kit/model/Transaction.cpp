@@ -3,10 +3,10 @@
 #include <optional>
 #include <utility>
 
+#include "kit/base/Hashing.h"
+#include "kit/base/VellamorError.h"
 #include "kit/model/FastDecode.h"
-#include "kit/model/Hashing.h"
 #include "kit/model/JsonCoding.h"
-#include "kit/model/VellamorError.h"
 
 namespace vellamor {
 

@@ -16,9 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kit/model/Decimal.h"
-#include "kit/model/Json.h"
-#include "kit/model/Timestamp.h"
+#include "kit/base/Decimal.h"
+#include "kit/base/Json.h"
+#include "kit/base/Timestamp.h"
 
 namespace vellamor {
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/base/Json.h"
 #include "kit/model/Account.h"
 #include "kit/model/AgentAction.h"
 #include "kit/model/Budget.h"
@@ -20,7 +21,6 @@
 #include "kit/model/Connection.h"
 #include "kit/model/Defaults.h"
 #include "kit/model/Enums.h"
-#include "kit/model/Json.h"
 #include "kit/model/Rule.h"
 #include "kit/model/Settings.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "kit/model/VellamorError.h"
+#include "kit/base/VellamorError.h"
 
 namespace vellamor {
 

@@ -1,7 +1,6 @@
 #include "kit/platform/SandboxMigration.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -16,7 +15,7 @@
 #include <vector>
 
 #include "AppInfo.h"
-#include "kit/store/WorkspaceStore.h"
+#include "kit/platform/Paths.h"
 
 namespace vellamor::SandboxMigration {
 
@@ -25,15 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // ---- environment -------------------------------------------------------------------------
-
-std::optional<fs::path> homeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home == '/') return fs::path(home);
-  if (const passwd* entry = ::getpwuid(::getuid());
-      entry && entry->pw_dir && *entry->pw_dir == '/') {
-    return fs::path(entry->pw_dir);
-  }
-  return std::nullopt;
-}
 
 bool hasVariable(const char* name) { return std::getenv(name) != nullptr; }
 
@@ -277,7 +267,7 @@ std::optional<Locations> locations() {
   if (!home || !preferences) return std::nullopt;
   const fs::path container = *home / ".var" / "app" / AppInfo::bundleIdentifier;
   try {
-    return Locations{container / "data" / "Vellamor", WorkspaceStore::defaultFolder(),
+    return Locations{container / "data" / "Vellamor", workspaceFolder(),
                      container / "config" / iniName(), *preferences};
   } catch (const std::exception&) {
     return std::nullopt;

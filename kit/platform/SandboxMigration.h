@@ -28,7 +28,7 @@ inline constexpr std::string_view migratedKey = "migratedFromSandbox";
 
 struct Locations {
   std::filesystem::path oldDataFolder;   // ~/.var/app/<app id>/data/Vellamor
-  std::filesystem::path dataFolder;      // the workspace folder (WorkspaceStore::defaultFolder)
+  std::filesystem::path dataFolder;      // the workspace folder (workspaceFolder in Paths.h)
   std::filesystem::path oldPreferences;  // ~/.var/app/<app id>/config/<app id>.ini
   std::filesystem::path preferences;     // preferencesFile()
 };

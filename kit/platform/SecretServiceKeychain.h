@@ -15,7 +15,7 @@
 // refused the service's prompt, network when the service cannot be reached or fails.
 #pragma once
 
-#include "kit/store/Keychain.h"
+#include "kit/platform/Keychain.h"
 
 namespace vellamor {
 

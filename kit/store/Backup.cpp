@@ -10,11 +10,11 @@
 
 #include <fmt/format.h>
 
-#include "kit/model/DayKey.h"
-#include "kit/model/DeviceName.h"
+#include "kit/base/DayKey.h"
+#include "kit/base/VellamorError.h"
 #include "kit/model/JsonCoding.h"
-#include "kit/model/VellamorError.h"
 #include "kit/platform/AtomicFile.h"
+#include "kit/platform/DeviceName.h"
 #include "kit/store/WorkspaceStore.h"
 
 namespace vellamor::Backup {

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/base/Timestamp.h"
 #include "kit/model/BalancePoint.h"
-#include "kit/model/Timestamp.h"
 #include "kit/model/Transaction.h"
 #include "kit/model/Workspace.h"
 

@@ -5,8 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kit/base/DayKey.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/DayKey.h"
 
 namespace vellamor::Backup {
 

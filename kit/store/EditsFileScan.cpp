@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "kit/model/Decimal.h"
-#include "kit/model/Timestamp.h"
+#include "kit/base/Decimal.h"
+#include "kit/base/Timestamp.h"
 
 namespace vellamor {
 

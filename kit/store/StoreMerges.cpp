@@ -9,9 +9,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "kit/base/DayKey.h"
+#include "kit/base/UnicodeText.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/DayKey.h"
-#include "kit/model/UnicodeText.h"
 #include "kit/store/WorkspaceStore.h"
 
 namespace vellamor {

@@ -1,6 +1,5 @@
 #include "kit/store/WorkspaceStore.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,11 +11,12 @@
 
 #include <fmt/format.h>
 
+#include "kit/base/Timestamp.h"
+#include "kit/base/VellamorError.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/DeviceName.h"
-#include "kit/model/Timestamp.h"
-#include "kit/model/VellamorError.h"
 #include "kit/platform/AtomicFile.h"
+#include "kit/platform/DeviceName.h"
+#include "kit/platform/Paths.h"
 #include "kit/store/EditsFileScan.h"
 
 namespace vellamor {
@@ -40,20 +40,6 @@ auto decodeFile(const fs::path& path, std::string_view bytes, Decode decode) {
 }
 
 std::string encodeFile(const Json& json) { return json.dump(WorkspaceStore::encoder()); }
-
-std::optional<fs::path> homeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-    return fs::path(home);
-  // No HOME (a service environment): the password database still knows the home folder.
-  std::string buffer(16384, '\0');
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-      found != nullptr && found->pw_dir != nullptr && *found->pw_dir != '\0') {
-    return fs::path(found->pw_dir);
-  }
-  return std::nullopt;
-}
 
 // The three large files are read straight from their text into records.
 const auto decodeWorkspace = [](std::string_view text) {
@@ -81,29 +67,7 @@ std::string WorkspaceStore::fileName(File file) {
   return {};
 }
 
-fs::path WorkspaceStore::defaultFolder() {
-  if (const char* chosen = std::getenv("VELLAMOR_WORKSPACE"); chosen != nullptr) {
-    // Fixed now, so a later change of the current folder does not move the workspace. An
-    // empty value names the current folder, as any relative path starts from it.
-    std::error_code error;
-    fs::path folder = *chosen == '\0' ? fs::current_path(error) : fs::absolute(chosen, error);
-    if (error) {
-      throw VellamorError::missing(fmt::format(
-          "Couldn't find the folder that VELLAMOR_WORKSPACE names: {}.", error.message()));
-    }
-    return folder;
-  }
-  // The XDG base-directory rules ignore a relative XDG_DATA_HOME.
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
-    return fs::path(data) / "Vellamor";
-  }
-  const std::optional<fs::path> home = homeFolder();
-  if (!home) {
-    throw VellamorError::missing(
-        "Vellamor can't find your home folder. Set VELLAMOR_WORKSPACE to the folder to use.");
-  }
-  return *home / ".local" / "share" / "Vellamor";
-}
+fs::path WorkspaceStore::defaultFolder() { return workspaceFolder(); }
 
 WorkspaceStore::WorkspaceStore(fs::path folder) : folder_(std::move(folder)) {
   createFolders(folder_);

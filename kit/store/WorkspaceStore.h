@@ -33,9 +33,9 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/base/Json.h"
 #include "kit/model/Account.h"
 #include "kit/model/BalancePoint.h"
-#include "kit/model/Json.h"
 #include "kit/model/Transaction.h"
 #include "kit/model/Workspace.h"
 #include "kit/platform/FileLock.h"

@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/base/Json.h"
 #include "kit/model/BalancePoint.h"
-#include "kit/model/Json.h"
 #include "kit/model/Transaction.h"
 #include "kit/model/Workspace.h"
 
@@ -118,7 +118,8 @@ TEST(WorkspaceGeneratorTest, WritesTheFourFilesIntoAFolder) {
   EXPECT_EQ(read("edits.json"), editsFileText(generated));
   EXPECT_EQ(read("balances.json"), balancesFileText(generated));
   std::size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder / "nested")) ++entries;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder / "nested"))
+    ++entries;
   EXPECT_EQ(entries, 4u);  // no temporary file left behind
   std::filesystem::remove_all(folder);
 }
@@ -143,7 +144,8 @@ TEST(WorkspaceGeneratorTest, TheHistoryHangsTogether) {
   }
   // The store's orders: transactions newest first, balance points oldest first, then by
   // account id.
-  EXPECT_TRUE(std::is_sorted(files.transactions.begin(), files.transactions.end(), Transaction::isNewer));
+  EXPECT_TRUE(
+      std::is_sorted(files.transactions.begin(), files.transactions.end(), Transaction::isNewer));
   EXPECT_TRUE(std::is_sorted(files.balances.begin(), files.balances.end(),
                              [](const BalancePoint& a, const BalancePoint& b) {
                                return a.day != b.day ? a.day < b.day : a.accountID < b.accountID;
@@ -172,10 +174,11 @@ TEST(WorkspaceGeneratorTest, TheHistoryHangsTogether) {
     if (t.description.rfind("ONLINE TRANSFER TO SAV", 0) != 0) continue;
     ++moves;
     const auto& candidates = byAmount[(-t.amount).toString()];
-    const bool arrived = std::any_of(candidates.begin(), candidates.end(), [&](const Transaction* in) {
-      const std::int64_t gap = *dayNumberOf(in->day) - *dayNumberOf(t.day);
-      return in->accountID != t.accountID && gap >= 0 && gap <= 4;
-    });
+    const bool arrived =
+        std::any_of(candidates.begin(), candidates.end(), [&](const Transaction* in) {
+          const std::int64_t gap = *dayNumberOf(in->day) - *dayNumberOf(t.day);
+          return in->accountID != t.accountID && gap >= 0 && gap <= 4;
+        });
     EXPECT_TRUE(arrived) << t.id;
   }
   EXPECT_GT(moves, 50u);
@@ -197,16 +200,22 @@ TEST(WorkspaceGeneratorTest, TheWorkspaceLooksLikeAPowerUsers) {
 
   // The defaults come first, then the user's own categories.
   ASSERT_GT(w.categories.size(), Defaults::categories().size());
-  EXPECT_TRUE(std::equal(Defaults::categories().begin(), Defaults::categories().end(), w.categories.begin()));
+  EXPECT_TRUE(std::equal(Defaults::categories().begin(), Defaults::categories().end(),
+                         w.categories.begin()));
 
   EXPECT_GE(w.rules.size(), 28u);
-  EXPECT_TRUE(std::any_of(w.rules.begin(), w.rules.end(), [](const Rule& r) { return !r.enabled; }));
-  EXPECT_TRUE(std::any_of(w.rules.begin(), w.rules.end(), [](const Rule& r) { return r.minAmount || r.maxAmount; }));
-  EXPECT_TRUE(std::any_of(w.rules.begin(), w.rules.end(), [](const Rule& r) { return r.accountID.has_value(); }));
+  EXPECT_TRUE(
+      std::any_of(w.rules.begin(), w.rules.end(), [](const Rule& r) { return !r.enabled; }));
+  EXPECT_TRUE(std::any_of(w.rules.begin(), w.rules.end(),
+                          [](const Rule& r) { return r.minAmount || r.maxAmount; }));
+  EXPECT_TRUE(std::any_of(w.rules.begin(), w.rules.end(),
+                          [](const Rule& r) { return r.accountID.has_value(); }));
 
   EXPECT_GE(w.budgets.size(), 35u);
-  EXPECT_TRUE(std::any_of(w.budgets.begin(), w.budgets.end(), [](const Budget& b) { return b.rollover; }));
-  EXPECT_TRUE(std::any_of(w.budgets.begin(), w.budgets.end(), [](const Budget& b) { return b.monthAmounts.has_value(); }));
+  EXPECT_TRUE(
+      std::any_of(w.budgets.begin(), w.budgets.end(), [](const Budget& b) { return b.rollover; }));
+  EXPECT_TRUE(std::any_of(w.budgets.begin(), w.budgets.end(),
+                          [](const Budget& b) { return b.monthAmounts.has_value(); }));
 
   // A daily balance for the last year for every account still open and not hidden.
   std::map<std::string, std::set<std::string>> days;
@@ -242,8 +251,9 @@ TEST(WorkspaceGeneratorTest, DayAndAmountText) {
     std::int64_t cents;
     const char* text;
   };
-  for (const Case& c : {Case{-123456, "-1234.56"}, Case{5, "0.05"}, Case{-5, "-0.05"}, Case{0, "0.00"},
-                        Case{100, "1.00"}, Case{INT64_MIN, "-92233720368547758.08"}}) {
+  for (const Case& c :
+       {Case{-123456, "-1234.56"}, Case{5, "0.05"}, Case{-5, "-0.05"}, Case{0, "0.00"},
+        Case{100, "1.00"}, Case{INT64_MIN, "-92233720368547758.08"}}) {
     EXPECT_EQ(centsText(c.cents), c.text);
   }
 }

@@ -21,8 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "kit/base/Decimal.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/Decimal.h"
 #include "kit/model/Workspace.h"
 
 namespace vellamor::fixtures {

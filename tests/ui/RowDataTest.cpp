@@ -2,7 +2,7 @@
 // row built from a ledger entry and its workspace.
 #include <QTest>
 
-#include "kit/model/Decimal.h"
+#include "kit/base/Decimal.h"
 #include "tests/ui/UnitTestMain.h"
 #include "ui/components/RowData.h"
 

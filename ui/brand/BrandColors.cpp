@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "kit/model/UnicodeText.h"
+#include "kit/base/UnicodeText.h"
 
 namespace vellamor::BrandColors {
 

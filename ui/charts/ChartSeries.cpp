@@ -1,6 +1,6 @@
 #include "ui/charts/ChartSeries.h"
 
-#include "kit/model/DayKey.h"
+#include "kit/base/DayKey.h"
 #include "ui/charts/geometry/BudgetGeometry.h"
 
 namespace vellamor {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "kit/model/DayKey.h"
-#include "kit/model/UnicodeText.h"
+#include "kit/base/DayKey.h"
+#include "kit/base/UnicodeText.h"
 #include "ui/theme/VellamorPalette.h"
 
 namespace vellamor {

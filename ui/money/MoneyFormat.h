@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/model/Decimal.h"
+#include "kit/base/Decimal.h"
 #include "ui/theme/VellamorPalette.h"
 
 namespace vellamor {

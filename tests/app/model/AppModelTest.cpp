@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/model/AppModel.h"
-#include "kit/model/VellamorError.h"
+#include "kit/base/VellamorError.h"
 #include "tests/ui/UnitTestMain.h"
 
 using namespace vellamor;

@@ -5,9 +5,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kit/base/VellamorError.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/model/JsonCoding.h"
-#include "kit/model/VellamorError.h"
 #include "tests/kit/platform/ScopedEnvironment.h"
 #include "tests/support/InsightFixtures.h"
 #include "tests/support/LedgerFixtures.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/DayKey.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/DayKey.h"
 #include "tests/support/LedgerFixtures.h"
 
 namespace vellamor {

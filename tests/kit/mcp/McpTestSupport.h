@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/base/DayKey.h"
+#include "kit/base/Json.h"
+#include "kit/base/VellamorError.h"
 #include "kit/mcp/MCPServer.h"
-#include "kit/model/DayKey.h"
-#include "kit/model/Json.h"
-#include "kit/model/VellamorError.h"
 #include "kit/store/WorkspaceStore.h"
 #include "tests/support/LedgerFixtures.h"
 

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "kit/base/Json.h"
+#include "kit/base/Timestamp.h"
+#include "kit/base/VellamorError.h"
 #include "kit/model/BalancePoint.h"
-#include "kit/model/Json.h"
-#include "kit/model/Timestamp.h"
 #include "kit/model/Transaction.h"
-#include "kit/model/VellamorError.h"
 
 namespace vellamor {
 namespace {

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/Json.h"
+#include "kit/base/VellamorError.h"
 #include "kit/model/Account.h"
 #include "kit/model/AgentAction.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Budget.h"
 #include "kit/model/Category.h"
 #include "kit/model/Connection.h"
-#include "kit/model/Json.h"
 #include "kit/model/Rule.h"
 #include "kit/model/Settings.h"
 #include "kit/model/Transaction.h"
-#include "kit/model/VellamorError.h"
 
 namespace vellamor {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/VellamorError.h"
 #include "kit/model/BalancePoint.h"
-#include "kit/model/VellamorError.h"
 
 namespace vellamor {
 namespace {

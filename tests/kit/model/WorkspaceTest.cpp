@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/model/VellamorError.h"
+#include "kit/base/VellamorError.h"
 
 namespace vellamor {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/model/DeviceName.h"
-#include "kit/model/Json.h"
-#include "kit/model/VellamorError.h"
+#include "kit/base/Json.h"
+#include "kit/base/VellamorError.h"
+#include "kit/platform/DeviceName.h"
 #include "kit/store/WorkspaceStore.h"
 #include "tests/kit/store/StoreTestSupport.h"
 

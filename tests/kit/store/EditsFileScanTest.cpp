@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/model/Json.h"
+#include "kit/base/Json.h"
 #include "kit/model/Transaction.h"
 #include "tests/kit/store/StoreTestSupport.h"
 

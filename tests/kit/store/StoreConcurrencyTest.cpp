@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "kit/model/Json.h"
+#include "kit/base/Json.h"
 #include "kit/store/WorkspaceStore.h"
 #include "tests/kit/store/StoreTestSupport.h"
 

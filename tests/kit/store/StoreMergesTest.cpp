@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/VellamorError.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/VellamorError.h"
 #include "kit/store/WorkspaceStore.h"
 #include "tests/kit/store/StoreTestSupport.h"
 

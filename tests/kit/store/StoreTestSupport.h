@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "kit/model/Decimal.h"
-#include "kit/model/Timestamp.h"
+#include "kit/base/Decimal.h"
+#include "kit/base/Timestamp.h"
 #include "kit/model/Transaction.h"
 
 namespace vellamor::testing {

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "kit/base/VellamorError.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/DeviceName.h"
-#include "kit/model/VellamorError.h"
+#include "kit/platform/DeviceName.h"
 #include "tests/kit/platform/ScopedEnvironment.h"
 #include "tests/kit/store/StoreTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/model/DayKey.h"
+#include "kit/base/DayKey.h"
 #include "ui/charts/ChartItem.h"
 #include "ui/charts/ChartSeries.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/model/DayKey.h"
+#include "kit/base/DayKey.h"
 #include "ui/charts/geometry/ChartText.h"
 #include "ui/charts/geometry/NetWorthGeometry.h"
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <mutex>
 
-#include "kit/model/DayKey.h"
+#include "kit/base/DayKey.h"
+#include "kit/base/Locale.h"
 #include "kit/model/Money.h"
-#include "kit/platform/Locale.h"
 
 namespace vellamor::charts {
 

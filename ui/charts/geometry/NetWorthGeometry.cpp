@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "kit/model/DayKey.h"
+#include "kit/base/DayKey.h"
 #include "ui/charts/geometry/ChartCurves.h"
 #include "ui/charts/geometry/ChartText.h"
 

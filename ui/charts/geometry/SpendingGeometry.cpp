@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "kit/model/DayKey.h"
+#include "kit/base/DayKey.h"
 
 namespace vellamor::charts::Spending {
 

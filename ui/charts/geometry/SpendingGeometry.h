@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/Decimal.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/model/Decimal.h"
 #include "kit/model/Workspace.h"
 #include "ui/charts/geometry/ChartScene.h"
 

@@ -1,4 +1,4 @@
-#include "kit/model/DayKey.h"
+#include "kit/base/DayKey.h"
 
 #include <unicode/basictz.h>
 #include <unicode/calendar.h>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <mutex>
 
-#include "kit/platform/Locale.h"
+#include "kit/base/Locale.h"
 
 namespace vellamor {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "kit/store/Keychain.h"
+#include "kit/platform/Keychain.h"
 
 namespace vellamor {
 

@@ -1,4 +1,4 @@
-#include "kit/model/Json.h"
+#include "kit/base/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/model/VellamorError.h"
+#include "kit/base/VellamorError.h"
 
 namespace vellamor {
 namespace {

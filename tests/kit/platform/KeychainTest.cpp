@@ -1,4 +1,4 @@
-#include "kit/store/Keychain.h"
+#include "kit/platform/Keychain.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "AppInfo.h"
+#include "kit/platform/MemoryKeychain.h"
 #include "kit/platform/SecretServiceKeychain.h"
-#include "kit/store/MemoryKeychain.h"
 
 namespace vellamor {
 namespace {

@@ -1,4 +1,4 @@
-#include "kit/store/MemoryKeychain.h"
+#include "kit/platform/MemoryKeychain.h"
 
 namespace vellamor {
 

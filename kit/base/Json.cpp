@@ -1,4 +1,4 @@
-#include "kit/model/Json.h"
+#include "kit/base/Json.h"
 
 #include <simdjson.h>
 
@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "kit/model/VellamorError.h"
+#include "kit/base/VellamorError.h"
 
 namespace vellamor {
 namespace {

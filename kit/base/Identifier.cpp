@@ -1,4 +1,4 @@
-#include "kit/model/Identifier.h"
+#include "kit/base/Identifier.h"
 
 #include <openssl/rand.h>
 

@@ -1,11 +1,11 @@
-#include "kit/store/Keychain.h"
+#include "kit/platform/Keychain.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "AppInfo.h"
+#include "kit/platform/MemoryKeychain.h"
 #include "kit/platform/SecretServiceKeychain.h"
-#include "kit/store/MemoryKeychain.h"
 
 namespace vellamor {
 

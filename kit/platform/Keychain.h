@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/model/VellamorError.h"
+#include "kit/base/VellamorError.h"
 
 namespace vellamor {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/model/Timestamp.h"
+#include "kit/base/Timestamp.h"
 
 namespace vellamor {
 

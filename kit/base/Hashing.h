@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "kit/model/Decimal.h"
-#include "kit/model/Timestamp.h"
+#include "kit/base/Decimal.h"
+#include "kit/base/Timestamp.h"
 
 namespace vellamor {
 

@@ -1,4 +1,4 @@
-#include "kit/model/Timestamp.h"
+#include "kit/base/Timestamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/model/MerchantName.h"
+#include "kit/ledger/MerchantName.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@ const Case kAsciiCases[] = {
     {"an earlier prefix is not retried", "DEBIT CARD PURCHASE POS SHELL", "Pos Shell"},
     {"each prefix at most once", "SQ *SQ *FOO BAR", "Sq *foo Bar"},
     {"different prefixes in turn", "SQ *SQ*FOO", "Foo"},
-    {"prefix test is case-insensitive, mixed rest keeps case", "sq *Corner Deli",
-     "Corner Deli"},
+    {"prefix test is case-insensitive, mixed rest keeps case", "sq *Corner Deli", "Corner Deli"},
     {"lower-case prefix", "pos shell", "Shell"},
     {"prefix needs its space", "POS", "Pos", true},
     {"prefix only at the very start", "  SQ *FOO", "Sq *foo"},

@@ -1,4 +1,4 @@
-#include "kit/model/UnicodeText.h"
+#include "kit/base/UnicodeText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/model/DayKey.h"
+#include "kit/base/DayKey.h"
 
 #include <gtest/gtest.h>
 

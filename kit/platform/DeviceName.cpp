@@ -1,4 +1,4 @@
-#include "kit/model/DeviceName.h"
+#include "kit/platform/DeviceName.h"
 
 #include <unistd.h>
 

@@ -19,8 +19,8 @@
 #include <variant>
 #include <vector>
 
-#include "kit/model/Decimal.h"
-#include "kit/model/Timestamp.h"
+#include "kit/base/Decimal.h"
+#include "kit/base/Timestamp.h"
 
 namespace vellamor {
 

@@ -1,4 +1,4 @@
-#include "kit/model/CategoryGuess.h"
+#include "kit/ledger/CategoryGuess.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,9 @@ struct GuessCase {
 
 void expectGuesses(const std::vector<GuessCase>& cases) {
   for (const GuessCase& c : cases) {
-    EXPECT_EQ(Defaults::guessCategory(c.description, opt(c.payee), opt(c.bankCategory),
-                                      amount(c.amount)),
-              c.expected)
+    EXPECT_EQ(
+        Defaults::guessCategory(c.description, opt(c.payee), opt(c.bankCategory), amount(c.amount)),
+        c.expected)
         << c.name;
   }
 }
@@ -72,30 +72,30 @@ TEST(CategoryGuessTest, CategoryForMCCRangesAndCodes) {
     std::optional<std::string_view> expected;
   };
   const Case cases[] = {
-      {2999, std::nullopt},        {3000, "travel"},          {3350, "travel"},
-      {3351, std::nullopt},        {4511, "travel"},          {4722, "travel"},
-      {7011, "travel"},            {7012, "travel"},          {4111, "transport"},
-      {4121, "transport"},         {4131, "transport"},       {4784, "transport"},
-      {7523, "transport"},         {4814, "utilities"},       {4816, "utilities"},
-      {4899, "utilities"},         {4900, "utilities"},       {5200, "home"},
-      {5211, "home"},              {5251, "home"},            {5712, "home"},
-      {5719, "home"},              {5722, "home"},            {5299, std::nullopt},
-      {5300, "shopping"},          {5399, "shopping"},        {5400, std::nullopt},
-      {5599, std::nullopt},        {5600, "shopping"},        {5699, "shopping"},
-      {5700, std::nullopt},        {5732, "shopping"},        {5734, "shopping"},
-      {5942, "shopping"},          {5945, "shopping"},        {5999, "shopping"},
-      {5411, "groceries"},         {5422, "groceries"},       {5441, "groceries"},
-      {5451, "groceries"},         {5499, "groceries"},       {5541, "gas"},
-      {5542, "gas"},               {5983, "gas"},             {5811, "dining"},
-      {5812, "dining"},            {5813, "dining"},          {5814, "dining"},
-      {5815, "subscriptions"},     {5816, "subscriptions"},   {5817, "subscriptions"},
-      {5818, "subscriptions"},     {5819, std::nullopt},      {5912, "health"},
-      {8011, "health"},            {8021, "health"},          {8043, "health"},
-      {8062, "health"},            {8099, "health"},          {6300, "insurance"},
-      {6381, "insurance"},         {7832, "entertainment"},   {7841, "entertainment"},
-      {7922, "entertainment"},     {7991, "entertainment"},   {7996, "entertainment"},
-      {7999, "entertainment"},     {0, std::nullopt},         {-5812, std::nullopt},
-      {1234, std::nullopt},        {8100, std::nullopt},      {INT64_MAX, std::nullopt},
+      {2999, std::nullopt},    {3000, "travel"},        {3350, "travel"},
+      {3351, std::nullopt},    {4511, "travel"},        {4722, "travel"},
+      {7011, "travel"},        {7012, "travel"},        {4111, "transport"},
+      {4121, "transport"},     {4131, "transport"},     {4784, "transport"},
+      {7523, "transport"},     {4814, "utilities"},     {4816, "utilities"},
+      {4899, "utilities"},     {4900, "utilities"},     {5200, "home"},
+      {5211, "home"},          {5251, "home"},          {5712, "home"},
+      {5719, "home"},          {5722, "home"},          {5299, std::nullopt},
+      {5300, "shopping"},      {5399, "shopping"},      {5400, std::nullopt},
+      {5599, std::nullopt},    {5600, "shopping"},      {5699, "shopping"},
+      {5700, std::nullopt},    {5732, "shopping"},      {5734, "shopping"},
+      {5942, "shopping"},      {5945, "shopping"},      {5999, "shopping"},
+      {5411, "groceries"},     {5422, "groceries"},     {5441, "groceries"},
+      {5451, "groceries"},     {5499, "groceries"},     {5541, "gas"},
+      {5542, "gas"},           {5983, "gas"},           {5811, "dining"},
+      {5812, "dining"},        {5813, "dining"},        {5814, "dining"},
+      {5815, "subscriptions"}, {5816, "subscriptions"}, {5817, "subscriptions"},
+      {5818, "subscriptions"}, {5819, std::nullopt},    {5912, "health"},
+      {8011, "health"},        {8021, "health"},        {8043, "health"},
+      {8062, "health"},        {8099, "health"},        {6300, "insurance"},
+      {6381, "insurance"},     {7832, "entertainment"}, {7841, "entertainment"},
+      {7922, "entertainment"}, {7991, "entertainment"}, {7996, "entertainment"},
+      {7999, "entertainment"}, {0, std::nullopt},       {-5812, std::nullopt},
+      {1234, std::nullopt},    {8100, std::nullopt},    {INT64_MAX, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Defaults::categoryForMCC(c.code), c.expected) << c.code;
@@ -151,12 +151,9 @@ TEST(CategoryGuessTest, SearchTextJoinsFieldsWithSpaces) {
 TEST(CategoryGuessTest, UnicodeText) {
   expectGuesses({
       {"non-ASCII text around a keyword", "STARBUCKS ZÜRICH", nullptr, nullptr, "-5", "dining"},
-      {"non-ASCII in the payee", "KARTE 1234", "Müller Supermarket", nullptr, "-5",
-       "groceries"},
-      {"accented letter is not its base letter", "CAFÉ DE FLORE", nullptr, nullptr, "-5",
-       "other"},
-      {"decomposed accent composes first", "CAFE\u0301 DE FLORE", nullptr, nullptr, "-5",
-       "other"},
+      {"non-ASCII in the payee", "KARTE 1234", "Müller Supermarket", nullptr, "-5", "groceries"},
+      {"accented letter is not its base letter", "CAFÉ DE FLORE", nullptr, nullptr, "-5", "other"},
+      {"decomposed accent composes first", "CAFE\u0301 DE FLORE", nullptr, nullptr, "-5", "other"},
       {"kelvin sign lower-cases to k", "\u212AROGER", nullptr, nullptr, "-5", "groceries"},
       {"ill-formed bytes are tolerated", "STARBUCKS \xFF\xFE", nullptr, nullptr, "-5", "dining"},
   });
@@ -172,8 +169,8 @@ TEST(CategoryGuessTest, EveryKeywordSelectsItsList) {
       {"transfer",
        {"transfer", "payment thank you", "autopay", "credit card payment", "zelle to",
         "venmo cashout", "loan_payments", "transfer_in", "transfer_out", "online payment",
-        "mobile banking payment", "payment from checking", "payment from savings",
-        "payment to crd", "bank transfer", "online banking payment"}},
+        "mobile banking payment", "payment from checking", "payment from savings", "payment to crd",
+        "bank transfer", "online banking payment"}},
       {"groceries",
        {"grocer", "trader joe", "whole foods", "safeway", "kroger", "aldi", "costco", "publix",
         "wegmans", "food_and_drink_groceries", "supermarket"}},
@@ -200,8 +197,8 @@ TEST(CategoryGuessTest, EveryKeywordSelectsItsList) {
        {"movie", "cinema", "theater", "steam", "playstation", "xbox", "ticketmaster",
         "entertainment"}},
       {"shopping",
-       {"amazon", "target", "walmart", "best buy", "apple store", "etsy",
-        "general_merchandise", "shop"}},
+       {"amazon", "target", "walmart", "best buy", "apple store", "etsy", "general_merchandise",
+        "shop"}},
   };
   for (const List& list : lists) {
     for (const char* keyword : list.keywords) {
@@ -213,8 +210,8 @@ TEST(CategoryGuessTest, EveryKeywordSelectsItsList) {
           << keyword;
     }
   }
-  for (const char* keyword : {"payroll", "direct dep", "salary", "deposit from",
-                              "interest paid", "dividend", "income", "refund"}) {
+  for (const char* keyword : {"payroll", "direct dep", "salary", "deposit from", "interest paid",
+                              "dividend", "income", "refund"}) {
     EXPECT_EQ(Defaults::guessCategory(keyword, std::nullopt, std::nullopt, Decimal(1)), "income")
         << keyword;
     EXPECT_EQ(Defaults::guessCategory(keyword, std::nullopt, std::nullopt, Decimal(-1)), "other")

@@ -1,4 +1,4 @@
-#include "kit/model/Decimal.h"
+#include "kit/base/Decimal.h"
 
 #include <locale.h>
 #include <stdlib.h>

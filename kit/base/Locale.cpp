@@ -1,4 +1,4 @@
-#include "kit/platform/Locale.h"
+#include "kit/base/Locale.h"
 
 #include <cstdlib>
 

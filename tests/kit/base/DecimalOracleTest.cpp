@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "kit/model/Decimal.h"
+#include "kit/base/Decimal.h"
 
 extern char** environ;
 
@@ -45,7 +45,7 @@ std::string runOracle() {
   const std::string python = findOnPath("python3");
   if (python.empty())
     throw std::runtime_error("python3 was not found on PATH; the Decimal oracle needs it");
-  const std::string script = VELLAMOR_SOURCE_DIR "/tests/kit/model/decimal_oracle.py";
+  const std::string script = VELLAMOR_SOURCE_DIR "/tests/kit/base/decimal_oracle.py";
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;

@@ -1,10 +1,10 @@
-#include "kit/model/UnicodeText.h"
+#include "kit/base/UnicodeText.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
+#include <unicode/uchar.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
@@ -112,8 +112,8 @@ std::string mapCase(std::string_view text, Mapping mapping, char (*ascii)(char))
   if (status == U_BUFFER_OVERFLOW_ERROR) {
     out.assign(static_cast<std::size_t>(written), '\0');
     status = U_ZERO_ERROR;
-    written = mapping(map, out.data(), static_cast<std::int32_t>(out.size()), input.data(),
-                      length, &status);
+    written = mapping(map, out.data(), static_cast<std::int32_t>(out.size()), input.data(), length,
+                      &status);
   }
   if (U_FAILURE(status)) return toNFC(input);
   out.resize(static_cast<std::size_t>(written));
@@ -227,8 +227,7 @@ void graphemeBreaks(std::string_view text, std::vector<std::uint32_t>& out) {
 std::int32_t firstCodePoint(std::string_view text) noexcept {
   if (text.empty()) return -1;
   const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-  const std::int32_t length =
-      static_cast<std::int32_t>(std::min<std::size_t>(text.size(), 4));
+  const std::int32_t length = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), 4));
   std::int32_t i = 0;
   UChar32 c;
   U8_NEXT_OR_FFFD(s, i, length, c);

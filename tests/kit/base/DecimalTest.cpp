@@ -1,4 +1,4 @@
-#include "kit/model/Decimal.h"
+#include "kit/base/Decimal.h"
 
 #include <gtest/gtest.h>
 

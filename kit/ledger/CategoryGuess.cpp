@@ -1,4 +1,4 @@
-#include "kit/model/CategoryGuess.h"
+#include "kit/ledger/CategoryGuess.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "kit/base/UnicodeText.h"
 #include "kit/model/Transaction.h"
-#include "kit/model/UnicodeText.h"
 
 namespace vellamor::Defaults {
 namespace {
@@ -61,8 +61,8 @@ constexpr KeywordList kKeywordLists[] = {
     {"transfer",
      {"transfer", "payment thank you", "autopay", "credit card payment", "zelle to",
       "venmo cashout", "loan_payments", "transfer_in", "transfer_out", "online payment",
-      "mobile banking payment", "payment from checking", "payment from savings",
-      "payment to crd", "bank transfer", "online banking payment"}},
+      "mobile banking payment", "payment from checking", "payment from savings", "payment to crd",
+      "bank transfer", "online banking payment"}},
     {"income",
      {"payroll", "direct dep", "salary", "deposit from", "interest paid", "dividend", "income",
       "refund"}},
@@ -223,8 +223,8 @@ std::optional<std::string_view> merchantCodeCategory(std::string_view bankCatego
 }
 
 // "description payee bankCategory", lower-cased, into `out` (reused between calls).
-void searchText(std::string_view description, std::string_view payee,
-                std::string_view bankCategory, std::string& out) {
+void searchText(std::string_view description, std::string_view payee, std::string_view bankCategory,
+                std::string& out) {
   out.clear();
   out.reserve(description.size() + payee.size() + bankCategory.size() + 2);
   out.append(description).append(1, ' ').append(payee).append(1, ' ').append(bankCategory);
@@ -241,10 +241,9 @@ void searchText(std::string_view description, std::string_view payee,
 
 std::optional<std::string_view> categoryForMCC(std::int64_t code) {
   const auto* end = std::end(kMerchantCodes);
-  const auto* it = std::lower_bound(std::begin(kMerchantCodes), end, code,
-                                    [](const CodeRange& range, std::int64_t value) {
-                                      return range.last < value;
-                                    });
+  const auto* it = std::lower_bound(
+      std::begin(kMerchantCodes), end, code,
+      [](const CodeRange& range, std::int64_t value) { return range.last < value; });
   if (it == end || code < it->first) return std::nullopt;
   return it->category;
 }

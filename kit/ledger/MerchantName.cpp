@@ -1,4 +1,4 @@
-#include "kit/model/MerchantName.h"
+#include "kit/ledger/MerchantName.h"
 
 #include <unicode/uchar.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/model/UnicodeText.h"
+#include "kit/base/UnicodeText.h"
 
 // Characters here are extended grapheme clusters (what a reader sees as one letter, "é"
 // written with a combining accent included), taken from the text in NFC.
@@ -16,8 +16,17 @@ namespace {
 
 // Card processors' prefixes, tried in this order, each at most once.
 constexpr std::string_view kPrefixes[] = {
-    "SQ *", "SQ*", "TST* ", "TST*", "PAYPAL *", "PP*", "POS ", "DEBIT CARD PURCHASE ",
-    "PURCHASE AUTHORIZED ON ", "ACH ", "CHECKCARD ",
+    "SQ *",
+    "SQ*",
+    "TST* ",
+    "TST*",
+    "PAYPAL *",
+    "PP*",
+    "POS ",
+    "DEBIT CARD PURCHASE ",
+    "PURCHASE AUTHORIZED ON ",
+    "ACH ",
+    "CHECKCARD ",
 };
 
 // A text with the byte offsets of its characters (see unicode::graphemeBreaks).
