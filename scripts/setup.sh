@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # a private Secret Service for the keychain's test (dbus-run-session is in dbus-daemon)
   gnome-keyring dbus-daemon
+  # a frozen clock for the golden transcripts of the program's modes
+  faketime
   # the window: Qt Quick with its QML modules (tests run them on the offscreen platform)
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-shadertools-dev qt6-qpa-plugins libgl-dev
