@@ -1,0 +1,181 @@
+#include "kit/platform/URLSessionHTTP.h"
+
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "kit/base/VellamorError.h"
+
+namespace vellamor {
+namespace {
+
+struct EasyCleanup {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct URLCleanup {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlFree {
+  void operator()(char* text) const { curl_free(text); }
+};
+using Easy = std::unique_ptr<CURL, EasyCleanup>;
+using HeaderList = std::unique_ptr<curl_slist, ListFree>;
+using URL = std::unique_ptr<CURLU, URLCleanup>;
+using CurlText = std::unique_ptr<char, CurlFree>;
+
+void initialiseOnce() {
+  // curl_global_init must run once before any handle exists, whatever thread comes first.
+  static const CURLcode status = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (status != CURLE_OK) throw VellamorError::network("The network library did not start.");
+}
+
+struct Target {
+  std::string scheme;
+  std::string host;
+};
+
+// Scheme and host of the URL; the rest (path, query, user) never reaches a message.
+Target targetOf(const std::string& url) {
+  URL parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+    throw VellamorError::network("No HTTP response.");
+  }
+  Target target;
+  char* part = nullptr;
+  if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &part, 0) == CURLUE_OK) {
+    target.scheme = CurlText(part).get();
+  }
+  part = nullptr;
+  if (curl_url_get(parsed.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+    target.host = CurlText(part).get();
+  }
+  return target;
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+size_t collectHeader(char* data, size_t size, size_t count, void* user) {
+  auto& headers = *static_cast<std::vector<HTTPHeader>*>(user);
+  const std::string_view line(data, size * count);
+  // A new status line (after an interim 1xx answer) starts the final answer's fields.
+  if (line.starts_with("HTTP/")) {
+    headers.clear();
+  } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+    headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+  }
+  return size * count;
+}
+
+[[noreturn]] void throwTransportFailure(CURLcode code, const char* detail,
+                                        const std::string& host) {
+  const std::string reason = detail[0] != '\0' ? detail : curl_easy_strerror(code);
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      throw VellamorError::network(host + " didn't answer in time.");
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      throw VellamorError::network("Could not find " + host + ". Check your internet connection.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      throw VellamorError::network("Could not make a secure connection to " + host + ": " + reason);
+    default:
+      throw VellamorError::network("Could not reach " + host + ": " + reason);
+  }
+}
+
+}  // namespace
+
+HTTPResponse URLSessionHTTP::send(const HTTPRequest& request) {
+  initialiseOnce();
+  const Target target = targetOf(request.url);
+  if (target.scheme != "http" && target.scheme != "https") {
+    throw VellamorError::network("No HTTP response.");
+  }
+
+  Easy easy(curl_easy_init());
+  if (!easy) throw VellamorError::network("The network library did not start.");
+  CURL* handle = easy.get();
+  char errorText[CURL_ERROR_SIZE] = {};
+  HTTPResponse response;
+
+  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM: threads may send at once
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle != nullptr && bundle[0] != '\0') {
+    curl_easy_setopt(handle, CURLOPT_CAINFO, bundle);
+    curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);  // the bundle replaces the store
+  }
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, collectHeader);
+  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response.headers);
+
+  if (request.method == "GET") {
+    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+  } else if (request.method == "HEAD") {
+    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+  if (request.body || request.method == "POST") {
+    const std::string& body = request.body ? *request.body : std::string();
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    // COPYPOSTFIELDS turns the request into a POST; keep the caller's method.
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+
+  // The caller's fields, and empty ones that remove what libcurl would add by itself.
+  HeaderList headers;
+  auto add = [&](const std::string& line) {
+    curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
+    if (extended == nullptr) throw VellamorError::network("The network library ran out of memory.");
+    (void)headers.release();
+    headers.reset(extended);
+  };
+  for (const auto& [name, value] : request.headers) {
+    // "Name;" is libcurl's way of sending a field with an empty value.
+    add(value.empty() ? name + ";" : name + ": " + value);
+  }
+  for (const char* automatic : {"Accept", "Expect", "Content-Type"}) {
+    if (!request.header(automatic)) add(std::string(automatic) + ":");
+  }
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+
+  const CURLcode result = curl_easy_perform(handle);
+  if (result == CURLE_UNSUPPORTED_PROTOCOL) throw VellamorError::network("No HTTP response.");
+  if (result != CURLE_OK) throwTransportFailure(result, errorText, target.host);
+
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  if (status == 0) throw VellamorError::network("No HTTP response.");
+  response.status = static_cast<int>(status);
+  return response;
+}
+
+}  // namespace vellamor
