@@ -43,6 +43,13 @@ bool withinPostingWindow(const std::string& pendingDay, const std::string& poste
   return apart <= postingWindowDays;
 }
 
+bool sameExceptImportTime(const Transaction& stored, const Transaction& incoming) {
+  return stored.id == incoming.id && stored.accountID == incoming.accountID &&
+         stored.day == incoming.day && stored.amount == incoming.amount &&
+         stored.description == incoming.description && stored.payee == incoming.payee &&
+         stored.bankCategory == incoming.bankCategory && stored.pending == incoming.pending;
+}
+
 }  // namespace
 
 bool sameDescriptionStart(std::string_view first, std::string_view second) {
@@ -65,8 +72,9 @@ TransactionMerge mergeTransactions(std::vector<Transaction>& stored,
   for (const Transaction& t : incoming) {
     if (auto found = byID.find(t.id); found != byID.end()) {
       Transaction& s = stored[found->second];
-      if (s == t) continue;
+      // Every pull stamps its own import time; that alone is no change.
       const Timestamp importedAt = s.importedAt;
+      if (sameExceptImportTime(s, t)) continue;
       s = t;
       s.importedAt = importedAt;
       if (s.pending) {

@@ -41,8 +41,8 @@ struct TransactionMerge {
 
 // Folds `incoming` into `stored`, in incoming order:
 // 1. By id: a stored transaction with the same id (the first one, if the id is stored
-//    twice) is replaced by the incoming one, keeping its stored importedAt; unless all nine
-//    fields are already equal, which changes and counts nothing.
+//    twice) is replaced by the incoming one, keeping its stored importedAt; unless every
+//    field but importedAt is already equal, which changes and counts nothing.
 // 2. Pending to posted: a posted incoming transaction with a new id replaces the first
 //    stored pending one (in stored order, including ones appended in this run) of the same
 //    account and amount, at most 5 calendar days apart either way (a day that does not

@@ -50,7 +50,8 @@ TEST(MergeTransactions, Scenarios) {
   } cases[] = {
       {"same id, every field equal", {coffee}, {coffee}, {"A"}, 0, 0, {}},
       {"same id, amount changed", {coffee}, {coffeeDearer}, {"A"}, 0, 1, {}},
-      {"same id, only importedAt changed", {coffee}, {coffeeRepulled}, {"A"}, 0, 1, {}},
+      // Every pull stamps its own import time; a re-pull of an unchanged one is no update.
+      {"same id, only importedAt changed", {coffee}, {coffeeRepulled}, {"A"}, 0, 0, {}},
       {"new id appended", {coffee}, {txn("B", "2026-03-02", "-1")}, {"B", "A"}, 1, 0, {}},
       {"posted 5 days after pending", {pending}, {posted("2026-03-06")}, {"T"}, 0, 1, {{"P", "T"}}},
       {"posted 6 days after pending", {pending}, {posted("2026-03-07")}, {"T", "P"}, 1, 0, {}},
