@@ -1,7 +1,5 @@
 #include "kit/store/Backup.h"
 
-#include <openssl/evp.h>
-
 #include <exception>
 #include <map>
 #include <new>
@@ -11,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "kit/base/DayKey.h"
+#include "kit/base/Digest.h"
 #include "kit/base/VellamorError.h"
 #include "kit/model/JsonCoding.h"
 #include "kit/platform/AtomicFile.h"
@@ -36,15 +35,6 @@ void dropPlaidCursors(Workspace& workspace) {
   for (Connection& connection : workspace.connections) connection.plaidCursor.reset();
 }
 
-std::string base64(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                     reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(length));
-  return out;
-}
-
 Json document(const File& file, const std::map<std::string, std::string>& unreadable) {
   Json::Object members{
       {"app", Json(file.app)},
@@ -58,7 +48,7 @@ Json document(const File& file, const std::map<std::string, std::string>& unread
   };
   if (!unreadable.empty()) {
     Json::Object raw;
-    for (const auto& [name, bytes] : unreadable) raw.emplace_back(name, Json(base64(bytes)));
+    for (const auto& [name, bytes] : unreadable) raw.emplace_back(name, Json(base64Encode(bytes)));
     members.emplace_back(std::string(unreadableFilesKey), Json(std::move(raw)));
   }
   return Json(std::move(members));
