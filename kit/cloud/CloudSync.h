@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/banks/BankPull.h"
 #include "kit/base/Timestamp.h"
 #include "kit/cloud/CloudDatabase.h"
 #include "kit/cloud/CloudRecord.h"
@@ -52,9 +53,9 @@ class CloudSync {
   };
 
   struct PullResult {
-    std::size_t editsApplied = 0;              // pulled edits the store took
-    std::optional<SharedBankPull> walletPull;  // of the last readable "WalletImport" record
-    bool snapshotChanged = false;              // a "Snapshot" record came in
+    std::size_t editsApplied = 0;        // pulled edits the store took
+    std::optional<BankPull> walletPull;  // of the last readable "WalletImport" record
+    bool snapshotChanged = false;        // a "Snapshot" record came in
   };
 
   static constexpr std::string_view stateFileName = "sync-state.json";
@@ -128,8 +129,10 @@ class CloudSync {
 
   // ---- Apple Wallet (WalletImport.cpp) ----
 
-  // The sending side of the phone's wallet import: writes the record "wallet-import".
-  void shareWalletImport(const SharedBankPull& pull);
+  // The sending side of the phone's wallet import: writes the record "wallet-import" with
+  // the pull's accounts and transactions (its removed IDs, cursor and warnings stay here).
+  // Received on this side by pullChanges, applied with WalletImport::apply.
+  void shareWalletImport(const BankPull& pull);
 
   // ---- Zone ----
 

@@ -33,7 +33,7 @@ std::optional<TransactionEdit> readEdit(const CloudRecord& record) {
 // The wallet data of a "WalletImport" record. Nothing with `unreadable` false: the record
 // has no usable file and changes nothing; `unreadable` true: the file is there but is not
 // a payload, which drops a wallet import seen before it.
-std::optional<SharedBankPull> readWallet(const CloudRecord& record, bool& unreadable) {
+std::optional<BankPull> readWallet(const CloudRecord& record, bool& unreadable) {
   unreadable = false;
   const CloudAsset* payload = record.asset("payload");
   if (payload == nullptr || !payload->fileURL) return std::nullopt;
@@ -45,7 +45,11 @@ std::optional<SharedBankPull> readWallet(const CloudRecord& record, bool& unread
   }
   if (!bytes) return std::nullopt;
   try {
-    return WalletPayload::fromJson(Json::parse(*bytes)).pull;
+    WalletPayload wallet = WalletPayload::fromJson(Json::parse(*bytes));
+    BankPull pull;
+    pull.accounts = std::move(wallet.pull.accounts);
+    pull.transactions = std::move(wallet.pull.transactions);
+    return pull;
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception&) {
@@ -126,7 +130,7 @@ CloudSync::PullResult CloudSync::pullOnce(WorkspaceStore& store, bool fromStart,
         if (std::optional<TransactionEdit> edit = readEdit(*record)) edits.push_back(*edit);
       } else if (record->recordType() == "WalletImport") {
         bool unreadable = false;
-        std::optional<SharedBankPull> wallet = readWallet(*record, unreadable);
+        std::optional<BankPull> wallet = readWallet(*record, unreadable);
         if (wallet) {
           result.walletPull = std::move(wallet);
         } else if (unreadable) {

@@ -7,12 +7,12 @@
 
 namespace vellamor {
 
-void CloudSync::shareWalletImport(const SharedBankPull& pull) {
+void CloudSync::shareWalletImport(const BankPull& pull) {
   CloudDatabase& db = database();
   const Serial serial = serialize();
   ensureZoneLocked();
 
-  const WalletPayload payload{clock_(), pull};
+  const WalletPayload payload{clock_(), SharedBankPull{pull.accounts, pull.transactions}};
   const PrivateTempFile file("vellamor-wallet-" + newIdentifier() + ".json",
                              payload.toJson().dump(WorkspaceStore::encoder()));
   CloudRecord record("WalletImport", walletRecordID());

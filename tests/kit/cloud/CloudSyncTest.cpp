@@ -78,7 +78,7 @@ TEST(CloudSyncAvailability, WithoutAFolderEveryOperationIsRefusedBeforeTouchingA
       [&] { sync.fetchSnapshot(); },
       [&] { sync.pushEdits(store); },
       [&] { sync.pullChanges(store); },
-      [&] { sync.shareWalletImport(SharedBankPull{}); },
+      [&] { sync.shareWalletImport(BankPull{}); },
   };
   for (const auto& operation : operations) {
     try {
