@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "AppInfo.h"
-#include "app/CommandLine.h"
-#include "app/HeadlessModes.h"
+#include "app/cli/CommandLine.h"
+#include "app/cli/HeadlessModes.h"
 #include "kit/platform/SandboxMigration.h"
 
 namespace {

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config git python3
+  build-essential cmake ninja-build pkg-config git python3 clang-format
   # core libraries
   libsimdjson-dev libicu-dev libfmt-dev libssl-dev libcurl4-openssl-dev
   libsecret-1-dev libsystemd-dev

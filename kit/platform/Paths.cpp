@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 
 std::optional<fs::path> homeFolder() {
   // A relative HOME names no folder (the XDG rules treat relative paths the same way).
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return fs::path(home);
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+    return fs::path(home);
   // No HOME (a service environment): the password database still knows the home folder.
   std::string buffer(16384, '\0');
   struct passwd entry {};

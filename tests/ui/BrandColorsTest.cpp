@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "tests/ui/UnitTestMain.h"
+#include "tests/support/qt/UnitTestMain.h"
 #include "ui/brand/BrandColors.h"
 
 using namespace vellamor;

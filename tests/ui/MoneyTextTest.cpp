@@ -3,7 +3,7 @@
 // US English locale (LANG=C reads as en_US).
 #include <QTest>
 
-#include "tests/ui/UnitTestMain.h"
+#include "tests/support/qt/UnitTestMain.h"
 #include "ui/money/MoneyFormat.h"
 
 using namespace vellamor;

@@ -7,7 +7,7 @@
 
 #include <limits>
 
-#include "tests/ui/UnitTestMain.h"
+#include "tests/support/qt/UnitTestMain.h"
 #include "ui/theme/Fonts.h"
 #include "ui/theme/VellamorPalette.h"
 

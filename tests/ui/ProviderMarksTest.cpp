@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTest>
 
-#include "tests/ui/UnitTestMain.h"
+#include "tests/support/qt/UnitTestMain.h"
 #include "ui/marks/ProviderMarks.h"
 
 using namespace vellamor;

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "kit/base/Decimal.h"
-#include "tests/ui/UnitTestMain.h"
+#include "tests/support/qt/UnitTestMain.h"
 #include "ui/components/RowData.h"
 
 using namespace vellamor;

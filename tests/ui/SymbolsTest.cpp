@@ -11,7 +11,7 @@
 #include <set>
 
 #include "kit/model/Defaults.h"
-#include "tests/ui/UnitTestMain.h"
+#include "tests/support/qt/UnitTestMain.h"
 #include "ui/icons/Symbols.h"
 #include "ui/theme/Fonts.h"
 

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "AppInfo.h"
-#include "tests/ui/UnitTestMain.h"
+#include "tests/support/qt/UnitTestMain.h"
 #include "ui/theme/Themes.h"
 #include "ui/theme/VellamorPreferences.h"
 #include "ui/theme/VellamorTheme.h"

@@ -30,6 +30,10 @@ Item {
                          : hairlineLayout
     }
 
+    // Qt 6.4's qmllint takes every component (delegates and Loader components included)
+    // for one that may be created in another context, so it flags reads of this file's ids
+    // inside them; these are only ever created here.
+    // qmllint disable unqualified
     Component {
         id: ringLayout
 
@@ -210,4 +214,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

@@ -14,6 +14,10 @@ NetWorthPlot {
     Accessible.role: Accessible.Graphic
     Accessible.name: qsTr("Net worth chart")
 
+    // Qt 6.4's qmllint takes every component (delegates and Loader components included)
+    // for one that may be created in another context, so it flags reads of this file's ids
+    // inside them; these are only ever created here.
+    // qmllint disable unqualified
     Repeater {
         model: root.valueLabels
 
@@ -57,4 +61,5 @@ NetWorthPlot {
             color: Vellamor.palette.secondaryText
         }
     }
+    // qmllint enable unqualified
 }

@@ -14,7 +14,9 @@
 
 namespace vellamor {
 
-class NetWorthPlot : public ChartItem {
+// The base is named in full: Qt 6.4's type registrar leaves a bare one out of the QML
+// type information, and qmllint then knows none of the item's properties.
+class NetWorthPlot : public vellamor::ChartItem {
   Q_OBJECT
   QML_ELEMENT
 

@@ -11,7 +11,9 @@
 
 namespace vellamor {
 
-class SparklinePlot : public ChartItem {
+// The base is named in full: Qt 6.4's type registrar leaves a bare one out of the QML
+// type information, and qmllint then knows none of the item's properties.
+class SparklinePlot : public vellamor::ChartItem {
   Q_OBJECT
   QML_ELEMENT
 

@@ -30,6 +30,10 @@ Item {
                          : ruledList
     }
 
+    // Qt 6.4's qmllint takes every component (delegates and Loader components included)
+    // for one that may be created in another context, so it flags reads of this file's ids
+    // inside them; these are only ever created here.
+    // qmllint disable unqualified
     // Two columns of equal width, filled row by row.
     component Legend: Grid {
         id: legend
@@ -47,6 +51,7 @@ Item {
             model: root.series.slices
 
             RowLayout {
+                id: cell
                 required property spendingSlice modelData
                 objectName: "legendCell"
                 width: legend.cellWidth
@@ -57,12 +62,12 @@ Item {
                     implicitWidth: 8
                     implicitHeight: 8
                     radius: 2
-                    color: Vellamor.palette.category(modelData.colorIndex)
+                    color: Vellamor.palette.category(cell.modelData.colorIndex)
                 }
 
                 Text {
                     objectName: "legendName"
-                    text: modelData.name
+                    text: cell.modelData.name
                     font: Vellamor.palette.textFont(12, Font.Normal)
                     color: Vellamor.palette.secondaryText
                     maximumLineCount: 1
@@ -79,7 +84,7 @@ Item {
 
                 MoneyText {
                     objectName: "legendAmount"
-                    value: modelData.amount
+                    value: cell.modelData.amount
                     size: 12
                 }
             }
@@ -115,8 +120,8 @@ Item {
                 objectName: "spendingDonut"
                 series: root.series
                 compact: root.compact
-                Layout.preferredWidth: implicitWidth
-                Layout.preferredHeight: implicitHeight
+                Layout.preferredWidth: donut.implicitWidth
+                Layout.preferredHeight: donut.implicitHeight
                 Layout.alignment: Qt.AlignVCenter
 
                 Column {
@@ -153,10 +158,11 @@ Item {
             spacing: 12
 
             SpendingPlot {
+                id: bar
                 objectName: "spendingBar"
                 series: root.series
                 Layout.fillWidth: true
-                Layout.preferredHeight: implicitHeight
+                Layout.preferredHeight: bar.implicitHeight
             }
 
             Legend {}
@@ -238,4 +244,5 @@ Item {
             }
         }
     }
+    // qmllint enable unqualified
 }

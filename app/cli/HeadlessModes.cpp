@@ -1,4 +1,4 @@
-#include "app/HeadlessModes.h"
+#include "app/cli/HeadlessModes.h"
 
 #include <malloc.h>
 #include <unistd.h>

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/model/AppModel.h"
+#include "app/shell/AppModel.h"
 #include "kit/base/VellamorError.h"
-#include "tests/ui/UnitTestMain.h"
+#include "tests/support/qt/UnitTestMain.h"
 
 using namespace vellamor;
 

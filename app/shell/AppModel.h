@@ -32,8 +32,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/model/AppLog.h"
-#include "app/model/Screen.h"
+#include "app/shell/AppLog.h"
+#include "app/shell/Screen.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/store/WorkspaceStore.h"
 

@@ -1,4 +1,4 @@
-#include "app/model/AppLog.h"
+#include "app/shell/AppLog.h"
 
 #include <syslog.h>
 #include <systemd/sd-journal.h>

@@ -1,4 +1,4 @@
-#include "app/model/PageFrame.h"
+#include "app/shell/PageFrame.h"
 
 #include <QPointF>
 

@@ -1,4 +1,4 @@
-#include "app/model/AppModel.h"
+#include "app/shell/AppModel.h"
 
 #include <QJSEngine>
 

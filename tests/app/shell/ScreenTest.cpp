@@ -2,9 +2,9 @@
 #include <QPointF>
 #include <QTest>
 
-#include "app/model/PageFrame.h"
-#include "app/model/Screen.h"
-#include "tests/ui/UnitTestMain.h"
+#include "app/shell/PageFrame.h"
+#include "app/shell/Screen.h"
+#include "tests/support/qt/UnitTestMain.h"
 #include "ui/icons/Symbols.h"
 
 using namespace vellamor;

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "tests/ui/UnitTestMain.h"
+#include "tests/support/qt/UnitTestMain.h"
 
 namespace vellamor::testing {
 

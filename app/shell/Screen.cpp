@@ -1,4 +1,4 @@
-#include "app/model/Screen.h"
+#include "app/shell/Screen.h"
 
 namespace vellamor {
 

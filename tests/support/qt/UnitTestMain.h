@@ -1,5 +1,6 @@
-// The kit's Qt Test classes share one executable (link time stays low); each registers
-// itself here, and CTest runs each class as its own test (`ui_tests PaletteTest`).
+// The Qt Test classes of one test executable share it (link time stays low); each registers
+// itself here, and CTest runs each class as its own test (`ui_tests PaletteTest`; see
+// vellamor_qt_tests in cmake/VellamorQt.cmake).
 #pragma once
 
 #include <QObject>

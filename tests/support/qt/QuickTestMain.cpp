@@ -1,0 +1,63 @@
+// The runner of every Qt Quick test executable (tst_*.qml, one file per run through
+// -input). Each run gets a private configuration folder for the stored preferences, no
+// VELLAMOR_WORKSPACE, the statically linked QML modules on the import path,
+// `snapshotFolder` for pictures (VELLAMOR_SNAPSHOT_DIR, else "snapshots" here), and
+// whatever the executable's fixture hook adds (QuickFixture.h).
+#include <QDir>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+#include <memory>
+
+#include "tests/support/qt/QuickFixture.h"
+
+namespace vellamor::testing {
+
+QuickFixtureFactory& quickFixtureFactory() {
+  static QuickFixtureFactory factory;
+  return factory;
+}
+
+}  // namespace vellamor::testing
+
+namespace {
+
+class Setup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void applicationAvailable() {
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    qunsetenv("VELLAMOR_WORKSPACE");
+    if (const auto& make = vellamor::testing::quickFixtureFactory()) {
+      fixture_ = make();
+      fixture_->applicationAvailable();
+    }
+  }
+
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QString snapshots = qEnvironmentVariable("VELLAMOR_SNAPSHOT_DIR");
+    if (snapshots.isEmpty()) snapshots = QDir::current().filePath(QStringLiteral("snapshots"));
+    QDir().mkpath(snapshots);
+    engine->rootContext()->setContextProperty(QStringLiteral("snapshotFolder"), snapshots);
+    if (fixture_) fixture_->engineAvailable(*engine);
+  }
+
+ private:
+  QTemporaryDir config_;
+  std::unique_ptr<vellamor::testing::QuickFixture> fixture_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTEST_SET_MAIN_SOURCE_PATH
+  Setup setup;
+  return quick_test_main_with_setup(argc, argv, VELLAMOR_QUICK_TEST_NAME, QUICK_TEST_SOURCE_DIR,
+                                    &setup);
+}
+
+#include "QuickTestMain.moc"
