@@ -10,8 +10,8 @@
 #include <set>
 #include <utility>
 
-#include "kit/base/Digest.h"
 #include "kit/base/DayKey.h"
+#include "kit/base/Digest.h"
 #include "kit/base/Identifier.h"
 #include "kit/base/UnicodeText.h"
 #include "kit/base/VellamorError.h"
