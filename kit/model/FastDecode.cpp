@@ -44,14 +44,21 @@ std::string_view tokenOf(od::value& value) {
   return token;
 }
 
-// The text of a string value. Without escapes it is the input's own bytes (simdjson has
-// checked their UTF-8 and the absence of control characters for the whole text); with
-// escapes simdjson unescapes and checks it.
+// The text of a string value, which this consumes. simdjson skips a value left unread
+// without looking at what follows it, and takes a string followed by ':' for a key:
+// `"x":],` would read as the text "x". Numbers and literals are skipped as one token, so
+// what follows them is still checked.
+//
+// Without escapes the text is the input's own bytes (simdjson has checked their UTF-8 and
+// the absence of control characters for the whole text); with escapes simdjson unescapes
+// and checks it.
 std::string_view stringText(od::value& value, std::string_view token) {
   if (token.size() >= 2 && token.back() == '"') {
     const std::string_view inner = token.substr(1, token.size() - 2);
     if (std::memchr(inner.data(), '\\', inner.size()) == nullptr &&
         std::memchr(inner.data(), '"', inner.size()) == nullptr) {
+      od::raw_json_string raw;
+      check(value.get_raw_json_string().get(raw));
       return inner;
     }
   }
@@ -131,56 +138,6 @@ bool readTimestamp(od::value& value, Timestamp& out) {
   notPlain();
 }
 
-// A value no record reads: checked as Json::parse checks it, `depth` being the depth it
-// has there.
-void skipValue(od::value& value, int depth) {
-  const std::string_view token = tokenOf(value);
-  switch (token[0]) {
-    case '[': {
-      if (depth >= Json::maxDepth) notPlain();
-      od::array array;
-      check(value.get_array().get(array));
-      for (auto element : array) {
-        od::value item;
-        check(element.get(item));
-        skipValue(item, depth + 1);
-      }
-      return;
-    }
-    case '{': {
-      if (depth >= Json::maxDepth) notPlain();
-      od::object object;
-      check(value.get_object().get(object));
-      for (auto member : object) {
-        std::string_view key;
-        check(member.unescaped_key().get(key));
-        od::value item;
-        check(member.value().get(item));
-        skipValue(item, depth + 1);
-      }
-      return;
-    }
-    case '"': {
-      std::string_view text;
-      check(value.get_string().get(text));
-      return;
-    }
-    case 't':
-      if (token == "true") return;
-      break;
-    case 'f':
-      if (token == "false") return;
-      break;
-    case 'n':
-      if (token == "null") return;
-      break;
-    default:
-      if (Json::isNumberText(token)) return;
-      break;
-  }
-  notPlain();
-}
-
 // Whether the raw key (its text after the opening quote) is exactly `name`. Reading a few
 // bytes past a short key stays inside simdjson's padding.
 template <std::size_t N>
@@ -196,11 +153,12 @@ struct Read {
 };
 
 // The members of one record object. `member(rawKey, value)` reads the value of a key it
-// knows; values of other keys are checked and skipped. A key met twice is not plain: the
-// Json path keeps the later one and never reads the earlier. Gives the fields whose value
-// was not null.
+// knows. A key it does not know (a field added to fromJson and not here, a later version's
+// field, a key written with escapes) is not plain, so that no field is ever dropped. A key
+// met twice is not plain either: the Json path keeps the later one and never reads the
+// earlier. Gives the fields whose value was not null.
 template <class Member>
-std::uint32_t readRecord(od::value& value, int fieldDepth, Member member) {
+std::uint32_t readRecord(od::value& value, Member member) {
   if (tokenOf(value)[0] != '{') notPlain();
   od::object object;
   check(value.get_object().get(object));
@@ -211,15 +169,7 @@ std::uint32_t readRecord(od::value& value, int fieldDepth, Member member) {
     check(std::move(item).get(field));
     const char* key = field.key().raw();
     const Read read = member(key, field.value());
-    if (read.field == 0) {
-      // An escaped key might be one of the fields once unescaped.
-      for (const char* p = key; *p != '"'; ++p) {
-        if (*p == '\\') notPlain();
-      }
-      skipValue(field.value(), fieldDepth);
-      continue;
-    }
-    if ((keys & read.field) != 0) notPlain();
+    if (read.field == 0 || (keys & read.field) != 0) notPlain();
     keys |= read.field;
     if (read.present) present |= read.field;
   }
@@ -240,7 +190,7 @@ void readTransaction(od::value& value, Transaction& t) {
   };
   constexpr std::uint32_t required =
       accountID | amount | day | description | id | importedAt | pending;
-  const std::uint32_t present = readRecord(value, 2, [&](const char* key, od::value& v) -> Read {
+  const std::uint32_t present = readRecord(value, [&](const char* key, od::value& v) -> Read {
     switch (key[0]) {
       case 'a':
         if (keyIs(key, "accountID")) return {accountID, readText(v, t.accountID)};
@@ -272,8 +222,7 @@ void readTransaction(od::value& value, Transaction& t) {
 void readSplit(od::value& value, Split& split) {
   enum : std::uint32_t { amount = 1 << 0, categoryID = 1 << 1, id = 1 << 2, note = 1 << 3 };
   constexpr std::uint32_t required = amount | categoryID | id;
-  // A split sits two levels below its edit: edits → edit → splits → split.
-  const std::uint32_t present = readRecord(value, 4, [&](const char* key, od::value& v) -> Read {
+  const std::uint32_t present = readRecord(value, [&](const char* key, od::value& v) -> Read {
     if (keyIs(key, "amount")) return {amount, readDecimal(v, split.amount)};
     if (keyIs(key, "categoryID")) return {categoryID, readText(v, split.categoryID)};
     if (keyIs(key, "id")) return {id, readText(v, split.id)};
@@ -335,7 +284,7 @@ void readEdit(od::value& value, TransactionEdit& edit) {
     updatedAt = 1 << 10,
   };
   constexpr std::uint32_t required = device | transactionID | updatedAt;
-  const std::uint32_t present = readRecord(value, 2, [&](const char* key, od::value& v) -> Read {
+  const std::uint32_t present = readRecord(value, [&](const char* key, od::value& v) -> Read {
     switch (key[0]) {
       case 'c':
         if (keyIs(key, "categoryID")) return {categoryID, readText(v, edit.categoryID)};
@@ -375,7 +324,7 @@ void readEdit(od::value& value, TransactionEdit& edit) {
 void readBalance(od::value& value, BalancePoint& point) {
   enum : std::uint32_t { accountID = 1 << 0, balance = 1 << 1, day = 1 << 2 };
   constexpr std::uint32_t required = accountID | balance | day;
-  const std::uint32_t present = readRecord(value, 2, [&](const char* key, od::value& v) -> Read {
+  const std::uint32_t present = readRecord(value, [&](const char* key, od::value& v) -> Read {
     if (keyIs(key, "accountID")) return {accountID, readText(v, point.accountID)};
     if (keyIs(key, "balance")) return {balance, readDecimal(v, point.balance)};
     if (keyIs(key, "day")) return {day, readText(v, point.day)};

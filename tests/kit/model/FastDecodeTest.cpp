@@ -354,9 +354,11 @@ TEST(FastDecodeTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
       SCOPED_TRACE(kind->name);
       const std::string tree = expectSameAsTree(*kind, text);
       EXPECT_EQ(tree.rfind("records ", 0), 0u) << tree.substr(0, 300);
-      // Plain text, however written, must not fall back to the tree.
-      EXPECT_NE(kind->fast(text, fastDecodePieceBytes), notTaken);
-      EXPECT_NE(kind->fast(text, tinyPieces), notTaken);
+      // Text with only the records' own keys, however written, is read directly; a key no
+      // record has sends the whole file to the tree, so that no field is ever dropped.
+      const bool taken = !style.extraKeys;
+      EXPECT_EQ(kind->fast(text, fastDecodePieceBytes) != notTaken, taken);
+      EXPECT_EQ(kind->fast(text, tinyPieces) != notTaken, taken);
     }
   }
 }
@@ -652,6 +654,28 @@ std::vector<Row> rows() {
       {"id that differs from the edit's transaction id", E,
        R"({"other":{"device":"Mac","transactionID":"t1","updatedAt":"2026-03-01T09:05:00Z"}})", ok},
 
+      // Damage after a value the record reads.
+      {"stray colon and closer after a text", T,
+       R"([{"accountID":"a1","amount":1,"day":"d","description":"X":],"id":"t1",
+           "importedAt":"2026-03-02T08:00:00Z","pending":false}])",
+       bad},
+      {"edit closed early, outer member read as its own", E,
+       R"({"":{"device":"","transactionID":"":},"updatedAt":"2026-03-01T09:05:00Z"}})", bad},
+      {"edit that swallows the next one and takes its id from the junk after it", E,
+       R"({"t":{"device":"Mac","note":"n":{"u":{"device":"Mac","transactionID":"u",
+           "updatedAt":"2026-03-01T09:05:00Z"}}},"transactionID":"junk",
+           "updatedAt":"2026-03-01T09:05:00Z"}})",
+       bad},
+      {"stray colon and closer after an account id", B,
+       R"([{"accountID":"a":],"balance":1,"day":"d"}])", bad},
+      {"stray colon after a tag", E, editWith(R"("tags":["a":])"), bad},
+      {"stray colon after a split's category", E,
+       editWith(R"("splits":[{"id":"s","amount":1,"categoryID":"c":}])"), bad},
+      {"stray closer after a number", B, R"([{"accountID":"a","balance":1],"day":"d"}])", bad},
+      {"stray closer after a literal", T,
+       R"([{"accountID":"a1","amount":1,"day":"d","description":"x","id":"t1",
+           "importedAt":"2026-03-02T08:00:00Z","pending":false]}])",
+       bad},
       // Balance points.
       {"points with spaces everywhere", B,
        "[ {\n\"day\" : \"2026-01-01\" , \"balance\" : -0.10 , \"accountID\" : \"a\" } ]", ok},
@@ -671,6 +695,34 @@ TEST(FastDecodeTest, UnusualAndBrokenTextsGiveTheTreesRecordsOrErrors) {
     } else if (row.expect == Expect::error) {
       EXPECT_EQ(tree.rfind("error ", 0), 0u) << tree;
     }
+  }
+}
+
+// A field the fast path does not know (one added to fromJson and forgotten here, or a later
+// version's) would be dropped on load and lost at the next write: the fast path gives the
+// whole file to the tree instead, which keeps every field it knows.
+TEST(FastDecodeTest, AKeyNoRecordHasSendsTheWholeFileToTheTree) {
+  const struct {
+    const char* scenario;
+    const FileKind* kind;
+    std::string text;
+  } cases[] = {
+      {"transaction", &transactionsFile, transactionWith(R"("merchant":"Blue Bottle")")},
+      {"transaction, key in capitals", &transactionsFile, transactionWith(R"("Payee":"x")")},
+      {"transaction, null value", &transactionsFile, transactionWith(R"("zz":null)")},
+      {"transaction, key written with escapes", &transactionsFile,
+       transactionWith(R"("\u0070ayee":"x")")},
+      {"edit", &editsFile, editWith(R"("color":"red")")},
+      {"split", &editsFile,
+       editWith(R"("splits":[{"id":"s","amount":1,"categoryID":"c","share":0.5}])")},
+      {"balance point", &balancesFile, R"([{"accountID":"a","balance":1,"day":"d","zz":1}])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    const std::string tree = expectSameAsTree(*c.kind, c.text);
+    EXPECT_EQ(tree.rfind("records ", 0), 0u) << tree;
+    EXPECT_EQ(c.kind->fast(c.text, fastDecodePieceBytes), notTaken);
+    EXPECT_EQ(c.kind->fast(c.text, tinyPieces), notTaken);
   }
 }
 

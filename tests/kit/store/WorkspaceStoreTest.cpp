@@ -135,6 +135,18 @@ TEST(WorkspaceStore, AnUnreadableFileBlocksWritesAndStaysAsItWas) {
       {"date without a zone", File::edits,
        R"({"t":{"transactionID":"t","updatedAt":"2026-03-01T09:05:00","device":"Mac"}})"},
       {"not UTF-8", File::transactions, "[\"\xff\"]"},
+      // Damage that leaves every record's own members in place.
+      {"stray colon and closer after a description", File::transactions,
+       R"([{"accountID":"a","amount":1,"day":"2026-01-01","description":"X":],"id":"t",)"
+       R"("importedAt":"2026-01-02T08:00:00Z","pending":false}])"},
+      {"edit closed early, the outer member read as its own", File::edits,
+       R"({"t":{"device":"","transactionID":"t":},"updatedAt":"2026-03-01T09:05:00Z"}})"},
+      {"edit that swallows the next one and takes its id from the junk after it", File::edits,
+       R"({"t":{"device":"Mac","note":"n":{"u":{"device":"Mac","transactionID":"u",)"
+       R"("updatedAt":"2026-03-01T09:05:00Z"}}},"transactionID":"junk",)"
+       R"("updatedAt":"2026-03-01T09:05:00Z"}})"},
+      {"stray colon and closer after an account id", File::balances,
+       R"([{"accountID":"a":],"balance":1,"day":"2026-01-01"}])"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
