@@ -11,6 +11,7 @@
 
 #include "bench/WorkspaceGenerator.h"
 #include "kit/base/Json.h"
+#include "kit/store/LargeFiles.h"
 
 #ifndef VELLAMOR_BENCH_CACHE
 #define VELLAMOR_BENCH_CACHE "bench-workspaces"

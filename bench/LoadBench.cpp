@@ -9,6 +9,7 @@
 
 #include "bench/Fixtures.h"
 #include "kit/base/Json.h"
+#include "kit/store/LargeFiles.h"
 
 namespace vellamor::bench {
 namespace {

@@ -17,6 +17,7 @@
 #include "bench/Fixtures.h"
 #include "kit/base/Json.h"
 #include "kit/platform/AtomicFile.h"
+#include "kit/store/LargeFiles.h"
 #include "kit/store/WorkspaceStore.h"
 
 namespace vellamor::bench {

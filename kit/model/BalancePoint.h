@@ -1,12 +1,10 @@
 // BalancePoint: an account's balance on one day. Points are found by accountID and day;
-// the balances file holds them as one JSON array.
+// balances.json holds them as one JSON array (kit/store/LargeFiles.h).
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "kit/base/Decimal.h"
 #include "kit/base/Json.h"
@@ -25,15 +23,6 @@ struct BalancePoint {
   // Throws VellamorError::invalid when a key is missing or null or has the wrong type.
   static BalancePoint fromJson(const Json& json);
 };
-
-// The balances file: a JSON array of points. Reading fails as a whole (VellamorError::
-// invalid) when the value is not an array or any point cannot be read.
-std::vector<BalancePoint> decodeBalances(const Json& json);
-// The balances file from its text: the points or the error of
-// decodeBalances(Json::parse(text)), read without building the Json tree when the text is
-// in the store's plain form.
-std::vector<BalancePoint> decodeBalancesText(std::string_view text);
-Json encodeBalances(const std::vector<BalancePoint>& points);
 
 }  // namespace vellamor
 

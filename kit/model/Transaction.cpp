@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "kit/base/Hashing.h"
-#include "kit/base/VellamorError.h"
-#include "kit/model/FastDecode.h"
 #include "kit/model/JsonCoding.h"
 
 namespace vellamor {
@@ -141,50 +139,6 @@ std::vector<LedgerEntry::Part> LedgerEntry::parts() const {
 std::size_t LedgerEntry::hash() const noexcept {
   return hashFields(transaction, name, categoryID, note, tags, reviewed, splits, excluded, ruleID,
                     edited, categoryChosen, refundOf);
-}
-
-std::vector<Transaction> decodeTransactions(const Json& json) {
-  if (!json.isArray()) throw VellamorError::invalid("The transactions must be a JSON array.");
-  std::vector<Transaction> transactions;
-  transactions.reserve(json.asArray().size());
-  for (const Json& item : json.asArray()) transactions.push_back(Transaction::fromJson(item));
-  return transactions;
-}
-
-std::vector<Transaction> decodeTransactionsText(std::string_view text) {
-  if (std::optional<std::vector<Transaction>> records = fastDecodeTransactions(text)) {
-    return std::move(*records);
-  }
-  return decodeTransactions(Json::parse(text));
-}
-
-Json encodeTransactions(const std::vector<Transaction>& transactions) {
-  return JsonCoder<std::vector<Transaction>>::encode(transactions);
-}
-
-TransactionEdits decodeEdits(const Json& json) {
-  if (!json.isObject()) {
-    throw VellamorError::invalid("The transaction edits must be a JSON object.");
-  }
-  TransactionEdits edits;
-  edits.reserve(json.size());
-  for (const auto& [transactionID, item] : json.asObject()) {
-    edits.emplace(transactionID, TransactionEdit::fromJson(item));
-  }
-  return edits;
-}
-
-TransactionEdits decodeEditsText(std::string_view text) {
-  if (std::optional<TransactionEdits> edits = fastDecodeEdits(text)) return std::move(*edits);
-  return decodeEdits(Json::parse(text));
-}
-
-Json encodeEdits(const TransactionEdits& edits) {
-  Json::Object members;
-  members.reserve(edits.size());
-  for (const auto& [transactionID, edit] : edits)
-    members.emplace_back(transactionID, edit.toJson());
-  return Json(std::move(members));
 }
 
 }  // namespace vellamor

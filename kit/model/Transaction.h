@@ -4,8 +4,8 @@
 // LedgerEntry: a transaction with its edit, rules and transfer pairing applied (built by
 // the ledger, never stored).
 //
-// Plain values. The transactions file is a JSON array of transactions; the edits file is
-// a JSON object from transaction id to edit.
+// Plain values. The files that hold them (transactions.json, edits.json) are read and
+// written by kit/store/LargeFiles.h.
 #pragma once
 
 #include <cstddef>
@@ -149,23 +149,6 @@ inline bool NewestFirst::operator()(const LedgerEntry& first,
 // Edits by transaction id. A hash map: the ledger looks one up per transaction, and files
 // hold one edit per edited transaction (100k and more).
 using TransactionEdits = std::unordered_map<std::string, TransactionEdit>;
-
-// The transactions file: a JSON array. Reading fails as a whole (VellamorError::invalid)
-// when the value is not an array or any transaction cannot be read.
-std::vector<Transaction> decodeTransactions(const Json& json);
-// The transactions file from its text: the records or the error of
-// decodeTransactions(Json::parse(text)), read without building the Json tree when the text
-// is in the store's plain form (VellamorError::invalid for bad text or records).
-std::vector<Transaction> decodeTransactionsText(std::string_view text);
-Json encodeTransactions(const std::vector<Transaction>& transactions);
-
-// The edits file: a JSON object keyed by transaction id. Reading fails as a whole when the
-// value is not an object or any edit cannot be read. Keys are taken as they stand.
-TransactionEdits decodeEdits(const Json& json);
-// The edits file from its text, as decodeEdits(Json::parse(text)) reads it; see
-// decodeTransactionsText.
-TransactionEdits decodeEditsText(std::string_view text);
-Json encodeEdits(const TransactionEdits& edits);
 
 }  // namespace vellamor
 

@@ -14,6 +14,7 @@
 #include "kit/model/JsonCoding.h"
 #include "kit/platform/AtomicFile.h"
 #include "kit/platform/DeviceName.h"
+#include "kit/store/LargeFiles.h"
 #include "kit/store/WorkspaceStore.h"
 
 namespace vellamor::Backup {

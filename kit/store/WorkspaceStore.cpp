@@ -18,6 +18,7 @@
 #include "kit/platform/DeviceName.h"
 #include "kit/platform/Paths.h"
 #include "kit/store/EditsFileScan.h"
+#include "kit/store/LargeFiles.h"
 
 namespace vellamor {
 

@@ -18,6 +18,7 @@
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
 #include "kit/model/Workspace.h"
+#include "kit/store/LargeFiles.h"
 
 namespace vellamor::bench {
 namespace {

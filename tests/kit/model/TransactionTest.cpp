@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "kit/base/VellamorError.h"
-#include "kit/model/BalancePoint.h"
 
 namespace vellamor {
 namespace {
@@ -155,59 +154,6 @@ TEST(TransactionTest, IsNewerOrdersByDayThenIdAsText) {
   std::sort(list.begin(), list.end(), Transaction::isNewer);
   EXPECT_EQ(list[0].id + list[0].day, "b2026-03-01");
   EXPECT_EQ(list[2].day, "2026-01-01");
-}
-
-TEST(TransactionTest, TransactionsFileReadsWholeOrNotAtAll) {
-  const std::string good =
-      R"({"id":"t1","accountID":"a","day":"2026-03-01","amount":-1.50,"description":"x",
-          "payee":null,"pending":false,"importedAt":"2026-03-01T00:00:00Z"})";
-  const std::string bad =
-      R"({"id":"t2","accountID":"a","day":"2026-03-01","amount":2,"description":"y",
-          "pending":false})";
-  const std::vector<Transaction> read = decodeTransactions(Json::parse("[" + good + "]"));
-  ASSERT_EQ(read.size(), 1u);
-  EXPECT_EQ(read[0].payee, std::nullopt);
-  EXPECT_EQ(encodeTransactions(read).dump(),
-            R"([{"accountID":"a","amount":-1.50,"day":"2026-03-01","description":"x",)"
-            R"("id":"t1","importedAt":"2026-03-01T00:00:00Z","pending":false}])");
-
-  try {
-    decodeTransactions(Json::parse("[" + good + "," + bad + "]"));
-    ADD_FAILURE() << "a file with a broken transaction was read";
-  } catch (const VellamorError& error) {
-    EXPECT_STREQ(error.what(), R"(The key "importedAt" is missing from a transaction.)");
-  }
-  EXPECT_THROW(decodeTransactions(Json::parse("{}")), VellamorError);
-  EXPECT_TRUE(decodeTransactions(Json::parse("[]")).empty());
-}
-
-TEST(TransactionTest, EditsFileIsKeyedByTransactionId) {
-  const Json file = Json::parse(R"({
-    "t1": {"transactionID":"t1","updatedAt":"2026-03-01T14:05:09Z","device":"Mac","note":""},
-    "t2": {"transactionID":"t2","updatedAt":"2026-03-01T14:05:10Z","device":"CSV import",
-           "splits":[{"id":"s","amount":0.123456789012345678,"categoryID":"dining"}]}
-  })");
-  const TransactionEdits edits = decodeEdits(file);
-  ASSERT_EQ(edits.size(), 2u);
-  EXPECT_EQ(edits.at("t1").note, "");
-  EXPECT_EQ(edits.at("t2").device, "CSV import");
-  EXPECT_EQ(encodeEdits(edits).dump(), file.dump());
-
-  EXPECT_THROW(decodeEdits(Json::parse(R"({"t1":{"transactionID":"t1","device":"Mac"}})")),
-               VellamorError);
-  EXPECT_THROW(decodeEdits(Json::parse("[]")), VellamorError);
-}
-
-TEST(TransactionTest, BalancesFileRoundTrips) {
-  const Json file = Json::parse(
-      R"([{"accountID":"a","balance":10.00,"day":"2026-03-01"},
-          {"accountID":"a","balance":-0.5,"day":"2026-03-02"}])");
-  const std::vector<BalancePoint> points = decodeBalances(file);
-  ASSERT_EQ(points.size(), 2u);
-  EXPECT_EQ(points[0].balance, Decimal(10));
-  EXPECT_EQ(encodeBalances(points).dump(), file.dump());
-  EXPECT_THROW(decodeBalances(Json::parse(R"([{"accountID":"a","day":"2026-03-01"}])")),
-               VellamorError);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "kit/base/Json.h"
 #include "kit/model/Transaction.h"
+#include "kit/store/LargeFiles.h"
 #include "tests/kit/store/StoreTestSupport.h"
 
 namespace vellamor {

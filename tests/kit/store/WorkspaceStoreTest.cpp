@@ -11,6 +11,7 @@
 #include "kit/base/VellamorError.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/platform/DeviceName.h"
+#include "kit/store/LargeFiles.h"
 #include "tests/kit/platform/ScopedEnvironment.h"
 #include "tests/kit/store/StoreTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "kit/model/FastDecode.h"
+#include "kit/store/FastDecode.h"
 
 #include <simdjson.h>
 #include <sys/mman.h>

@@ -4,10 +4,12 @@
 //
 // Each function takes the plain form the store writes and anything else that reads the
 // same way; it gives nullopt for text it does not take on: any syntax error, a value of
-// the wrong type, a missing required key, a key repeated in a record, a record's key
-// written with escapes. The callers (decodeTransactionsText and its siblings) then read
-// the text through Json::parse and the Json decoders, so results and error sentences are
-// always theirs. Whatever these functions accept, the Json path reads to equal records.
+// the wrong type, a missing required key, a key repeated in a record, a key no record has
+// (so a field these readers do not know is never dropped), a key written with escapes.
+// The callers (decodeTransactionsText and its siblings in LargeFiles.h) then read the text
+// through Json::parse and the Json decoders, so results and error sentences are always
+// theirs. Whatever these functions accept, the Json path reads to equal records; whatever
+// it refuses, these refuse.
 //
 // Stateless; safe from any thread. std::bad_alloc passes through.
 #pragma once

@@ -2,7 +2,7 @@
 // generated files written in many ways and for a table of unusual and broken texts, the
 // text entry points give the same records (digit for digit) or the same error sentence as
 // decoding Json::parse's tree, and the fast path, whenever it takes a text, agrees.
-#include "kit/model/FastDecode.h"
+#include "kit/store/FastDecode.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "kit/base/VellamorError.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
+#include "kit/store/LargeFiles.h"
 
 namespace vellamor {
 namespace {
