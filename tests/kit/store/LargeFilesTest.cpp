@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +67,64 @@ TEST(LargeFilesTest, BalancesFileRoundTrips) {
   EXPECT_EQ(encodeBalances(points).dump(), file.dump());
   EXPECT_THROW(decodeBalances(Json::parse(R"([{"accountID":"a","day":"2026-03-01"}])")),
                VellamorError);
+}
+
+// The streaming writers give exactly the encoders' bytes, for no records and for several.
+TEST(LargeFilesTest, WritersGiveTheEncodersBytes) {
+  const auto at = [](long long seconds) { return Timestamp(std::chrono::seconds(seconds)); };
+  for (const std::size_t count : {0, 1, 3}) {
+    SCOPED_TRACE(count);
+    std::vector<Transaction> transactions;
+    std::vector<BalancePoint> points;
+    TransactionEdits edits;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string n = std::to_string(i);
+      transactions.push_back({.id = "t" + n,
+                              .accountID = "a",
+                              .day = "2026-03-0" + n,
+                              .amount = *Decimal::parse("-1.50"),
+                              .description = "x\"" + n,
+                              .pending = i % 2 == 0,
+                              .importedAt = at(1'700'000'000)});
+      points.push_back({"a" + n, "2026-03-01", *Decimal::parse("10.00")});
+      // Upper case, lower case and non-ASCII first bytes: the encoder sorts them by byte.
+      for (const std::string& id : {"é" + n, "Z" + n, "a" + n}) {
+        edits.emplace(id, TransactionEdit(id, at(1'700'000'000), "Mac"));
+      }
+    }
+    std::ostringstream list;
+    ListFileWriter<Transaction> transactionWriter(list);
+    for (const Transaction& t : transactions) transactionWriter.add(t);
+    transactionWriter.finish();
+    EXPECT_EQ(list.str(), encodeTransactions(transactions).dump());
+
+    std::ostringstream balances;
+    ListFileWriter<BalancePoint> pointWriter(balances);
+    for (const BalancePoint& p : points) pointWriter.add(p);
+    pointWriter.finish();
+    EXPECT_EQ(balances.str(), encodeBalances(points).dump());
+
+    std::map<std::string, TransactionEdit> sorted(edits.begin(), edits.end());
+    std::ostringstream map;
+    EditsFileWriter editWriter(map);
+    for (const auto& [id, edit] : sorted) editWriter.add(id, edit);
+    editWriter.finish();
+    EXPECT_EQ(map.str(), encodeEdits(edits).dump());
+  }
+}
+
+// Edits out of order (or twice) would give a file the encoder never writes.
+TEST(LargeFilesTest, EditsWriterRefusesIdsOutOfOrder) {
+  const TransactionEdit edit("t", Timestamp{}, "Mac");
+  for (const char* second : {"a", "b"}) {
+    SCOPED_TRACE(second);
+    std::ostringstream out;
+    EditsFileWriter writer(out);
+    writer.add("b", edit);
+    const std::string before = out.str();
+    EXPECT_THROW(writer.add(second, edit), VellamorError);
+    EXPECT_EQ(out.str(), before);
+  }
 }
 
 }  // namespace
