@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/base/Digest.h"
 #include "kit/base/Json.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
@@ -61,6 +62,42 @@ TEST(WorkspaceGeneratorTest, SameOptionsGiveTheSameBytesAndAnotherSeedOtherData)
   const GeneratedWorkspace c = generateWorkspace(options);
   EXPECT_NE(transactionsFileText(a), transactionsFileText(c));
   EXPECT_EQ(c.transactions.size(), 3'000u);
+}
+
+// The bytes of fixed options, pinned: cached benchmark workspaces and recorded figures stay
+// comparable only while the generator's output does not move. A deliberate change of the
+// generated data updates these digests and says so.
+TEST(WorkspaceGeneratorTest, FixedOptionsKeepTheirBytes) {
+  struct Case {
+    const char* scenario;
+    GeneratorOptions options;
+    const char* workspace;
+    const char* transactions;
+    const char* edits;
+    const char* balances;
+  };
+  const Case cases[] = {
+      {"defaults at 3,000",
+       {.transactions = 3'000},
+       "e1e6a51289c01ef26cfe430b7ecabdb4a91d2044c8fca4c3fddeffe3f43895f8",
+       "1a193b3da1925e61082003b8b4ab7f72254c81cd3725c4313e689251065cd116",
+       "dcff2ea579cb54bd4d041f57c468055083e20585edf0328c19eb486f6687e734",
+       "ce387cf009822cffa08f4490a9fb5d3be058c7c1da556b5af9f769208a0dffe2"},
+      {"another seed, 20,000 over two years",
+       {.transactions = 20'000, .seed = 7, .years = 2},
+       "9a70354a79609adc5fb155a3e0fd502fed7e46a59a29cb592d9156fbe1bef297",
+       "d888a8bcf59406bfd27e6bc41fda99eecd3589d269c05bbd8c9b8ab7fd1bf99e",
+       "edffec03d493fc658a4c430fc50c45365ad6702c7a252585c0df2f4829b4be84",
+       "3b07bf6e644c5a3dcf7827357f9aae3ff5e0549c583d46654bf1044806305748"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    const GeneratedWorkspace generated = generateWorkspace(c.options);
+    EXPECT_EQ(sha256Hex(workspaceFileText(generated)), c.workspace);
+    EXPECT_EQ(sha256Hex(transactionsFileText(generated)), c.transactions);
+    EXPECT_EQ(sha256Hex(editsFileText(generated)), c.edits);
+    EXPECT_EQ(sha256Hex(balancesFileText(generated)), c.balances);
+  }
 }
 
 TEST(WorkspaceGeneratorTest, MakesExactlyTheAskedNumberOfTransactions) {
