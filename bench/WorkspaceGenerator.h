@@ -10,7 +10,8 @@
 // generator draws from std::mt19937_64 through its own integer mappings (no standard
 // distributions, no floating point).
 //
-// The result is written as the four workspace files ("workspace.json",
+// The generator's parts live in bench/generator/, one file per thing it makes. The result
+// is written, through the store's own writers, as the four workspace files ("workspace.json",
 // "transactions.json", "edits.json", "balances.json") in their stored JSON form and in the
 // store's order: transactions newest first, balance points oldest first, then by account.
 #pragma once
