@@ -6,6 +6,10 @@
 
 #include "bench/Fixtures.h"
 #include "kit/base/DayKey.h"
+#include "kit/ledger/BudgetSuggestions.h"
+#include "kit/ledger/Budgets.h"
+#include "kit/ledger/CashFlow.h"
+#include "kit/ledger/Recap.h"
 #include "kit/ledger/SmartBudgetPlan.h"
 
 namespace vellamor::bench {
@@ -43,14 +47,14 @@ const Ledger& fortyBudgetLedger(std::size_t transactions) {
 void BudgetStatus40(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = fortyBudgetLedger(transactions);
   const std::string month = MonthKey::of(benchToday);
-  for (auto _ : state) benchmark::DoNotOptimize(ledger.budgetStatus(month, benchToday));
+  for (auto _ : state) benchmark::DoNotOptimize(budgetStatus(ledger, month, benchToday));
 }
 VELLAMOR_SIZED_BENCHMARK(BudgetStatus40);
 
 // The budgets screen's suggestions over the last three full months.
 void BudgetSuggestions(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
-  for (auto _ : state) benchmark::DoNotOptimize(ledger.budgetSuggestions(benchToday));
+  for (auto _ : state) benchmark::DoNotOptimize(budgetSuggestions(ledger, benchToday));
 }
 VELLAMOR_SIZED_BENCHMARK(BudgetSuggestions);
 
@@ -59,8 +63,8 @@ void CashFlow24(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
   const std::string month = MonthKey::of(benchToday);
   for (auto _ : state) {
-    const auto flow = ledger.cashFlow(24, month);
-    benchmark::DoNotOptimize(Ledger::cashFlowAverages(flow));
+    const auto flow = cashFlow(ledger, 24, month);
+    benchmark::DoNotOptimize(cashFlowAverages(flow));
   }
 }
 VELLAMOR_SIZED_BENCHMARK(CashFlow24);
@@ -69,7 +73,7 @@ VELLAMOR_SIZED_BENCHMARK(CashFlow24);
 void Recap(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
   for (auto _ : state) {
-    const auto recap = ledger.recap(benchLastFullMonth, benchToday);
+    const auto recap = vellamor::recap(ledger, benchLastFullMonth, benchToday);
     benchmark::DoNotOptimize(recap ? recap->facts() : std::string());
   }
 }
@@ -79,7 +83,7 @@ VELLAMOR_SIZED_BENCHMARK(Recap);
 void SmartPlan(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
   for (auto _ : state) {
-    const SmartBudgetPlan plan = ledger.smartBudgetPlan(20, benchToday);
+    const SmartBudgetPlan plan = smartBudgetPlan(ledger, 20, benchToday);
     benchmark::DoNotOptimize(plan.summary());
   }
 }

@@ -2,44 +2,48 @@
 // of the month, flags over 45 days, refund matches, the review order and the category
 // suggestions; and the rule editor's preview.
 #include "bench/Fixtures.h"
+#include "kit/ledger/CategorySuggestions.h"
+#include "kit/ledger/Flags.h"
+#include "kit/ledger/Recurring.h"
+#include "kit/ledger/Refunds.h"
 
 namespace vellamor::bench {
 namespace {
 
 void InsightsRecurring(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
-  for (auto _ : state) benchmark::DoNotOptimize(ledger.recurring(benchToday));
+  for (auto _ : state) benchmark::DoNotOptimize(recurring(ledger, benchToday));
 }
 VELLAMOR_SIZED_BENCHMARK(InsightsRecurring);
 
 void InsightsMonthBills(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
-  for (auto _ : state) benchmark::DoNotOptimize(ledger.monthBills(benchToday));
+  for (auto _ : state) benchmark::DoNotOptimize(monthBills(ledger, benchToday));
 }
 VELLAMOR_SIZED_BENCHMARK(InsightsMonthBills);
 
 // Includes one recurring detection, as every call does.
 void InsightsFlags(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
-  for (auto _ : state) benchmark::DoNotOptimize(ledger.flags(45, benchToday));
+  for (auto _ : state) benchmark::DoNotOptimize(flags(ledger, 45, benchToday));
 }
 VELLAMOR_SIZED_BENCHMARK(InsightsFlags);
 
 void InsightsRefundMatches(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
-  for (auto _ : state) benchmark::DoNotOptimize(ledger.refundMatches(benchToday));
+  for (auto _ : state) benchmark::DoNotOptimize(refundMatches(ledger, benchToday));
 }
 VELLAMOR_SIZED_BENCHMARK(InsightsRefundMatches);
 
 void InsightsReviewQueue(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
-  for (auto _ : state) benchmark::DoNotOptimize(ledger.prioritizedReviewQueue(benchToday));
+  for (auto _ : state) benchmark::DoNotOptimize(prioritizedReviewQueue(ledger, benchToday));
 }
 VELLAMOR_SIZED_BENCHMARK(InsightsReviewQueue);
 
 void InsightsCategorySuggestions(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
-  for (auto _ : state) benchmark::DoNotOptimize(ledger.historySuggestions());
+  for (auto _ : state) benchmark::DoNotOptimize(historySuggestions(ledger));
 }
 VELLAMOR_SIZED_BENCHMARK(InsightsCategorySuggestions);
 
@@ -49,7 +53,7 @@ void InsightsRulePreview(benchmark::State& state, std::size_t transactions) {
   rule.id = "bench";
   rule.matchText = "coffee";
   rule.setCategoryID = "dining";
-  for (auto _ : state) benchmark::DoNotOptimize(ledger.preview(rule));
+  for (auto _ : state) benchmark::DoNotOptimize(preview(ledger, rule));
 }
 VELLAMOR_SIZED_BENCHMARK(InsightsRulePreview);
 

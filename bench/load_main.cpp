@@ -11,6 +11,9 @@
 
 #include "kit/base/Json.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/NetWorth.h"
+#include "kit/ledger/Search.h"
+#include "kit/ledger/Spending.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
 #include "kit/model/Workspace.h"
@@ -59,9 +62,9 @@ int main(int argc, char** argv) {
     const vellamor::Ledger ledger(std::move(workspace), std::move(transactions), edits,
                                   std::move(balances));
     const double builtMs = msSince(start);
-    const auto spending = ledger.spending(today.substr(0, 7));
-    const auto series = ledger.netWorthSeries(365, today);
-    const auto found = ledger.search("coffee");
+    const auto spending = vellamor::spending(ledger, today.substr(0, 7));
+    const auto series = netWorthSeries(ledger, 365, today);
+    const auto found = search(ledger, "coffee");
     const double askedMs = msSince(start);
     std::printf(
         "%zu entries, %zu spending rows, %zu net-worth days, %zu found; read %.1f ms, built %.1f "

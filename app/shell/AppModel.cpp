@@ -7,6 +7,9 @@
 
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
+#include "kit/ledger/CategorySuggestions.h"
+#include "kit/ledger/Flags.h"
+#include "kit/ledger/Refunds.h"
 
 namespace vellamor {
 
@@ -86,12 +89,11 @@ void AppModel::recomputeInsights() {
   Insights insights;
   insights.ledger = ledger_;
 
-  insights.flags = ledger.flags(45, DayKey::today());
-  for (const Ledger::Flag& flag : insights.flags)
-    insights.flagByEntry.try_emplace(flag.entryID, flag);
+  insights.flags = flags(ledger, 45, DayKey::today());
+  for (const Flag& flag : insights.flags) insights.flagByEntry.try_emplace(flag.entryID, flag);
 
-  insights.refunds = ledger.refundMatches(DayKey::today());
-  for (const Ledger::RefundMatch& match : insights.refunds) {
+  insights.refunds = refundMatches(ledger, DayKey::today());
+  for (const RefundMatch& match : insights.refunds) {
     insights.refundByEntry.try_emplace(match.refundID, match);
   }
 
@@ -103,12 +105,12 @@ void AppModel::recomputeInsights() {
     if (uncategorised.contains(id)) insights.suggestions.insert_or_assign(id, suggestion);
   }
   // The user's own history wins over the on-device model.
-  for (Ledger::CategorySuggestion& suggestion : ledger.historySuggestions()) {
+  for (CategorySuggestion& suggestion : historySuggestions(ledger)) {
     std::string id = suggestion.entryID;
     insights.suggestions.insert_or_assign(std::move(id), std::move(suggestion));
   }
 
-  insights.reviewOrder = ledger.prioritizedReviewQueue(DayKey::today());
+  insights.reviewOrder = prioritizedReviewQueue(ledger, DayKey::today());
 
   insights_ = std::move(insights);
   emit insightsChanged();

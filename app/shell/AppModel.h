@@ -34,7 +34,10 @@
 
 #include "app/shell/AppLog.h"
 #include "app/shell/Screen.h"
+#include "kit/ledger/CategorySuggestions.h"
+#include "kit/ledger/Flags.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/Refunds.h"
 #include "kit/store/WorkspaceStore.h"
 
 class QQmlEngine;
@@ -78,14 +81,14 @@ class AppModel final : public QObject {
     // The ledger the entries below point into; kept alive with them.
     std::shared_ptr<const Ledger> ledger;
     // Flags of the last 45 days, in the ledger's order.
-    std::vector<Ledger::Flag> flags;
+    std::vector<Flag> flags;
     // The first flag of each flagged entry.
-    std::unordered_map<std::string, Ledger::Flag> flagByEntry;
-    std::vector<Ledger::RefundMatch> refunds;
+    std::unordered_map<std::string, Flag> flagByEntry;
+    std::vector<RefundMatch> refunds;
     // The first match of each refund, by the refund's id.
-    std::unordered_map<std::string, Ledger::RefundMatch> refundByEntry;
+    std::unordered_map<std::string, RefundMatch> refundByEntry;
     // For uncategorised entries only; an empty categoryID is a placeholder, never shown.
-    std::unordered_map<std::string, Ledger::CategorySuggestion> suggestions;
+    std::unordered_map<std::string, CategorySuggestion> suggestions;
     // The unreviewed entries in review order.
     std::vector<const LedgerEntry*> reviewOrder;
   };
@@ -112,7 +115,7 @@ class AppModel final : public QObject {
   std::shared_ptr<const Ledger> ledgerHandle() const { return ledger_; }
   const Insights& insights() const { return insights_; }
   // The on-device model's suggestions by entry id (placeholders included).
-  const std::unordered_map<std::string, Ledger::CategorySuggestion>& modelSuggestions() const {
+  const std::unordered_map<std::string, CategorySuggestion>& modelSuggestions() const {
     return modelSuggestions_;
   }
 
@@ -177,7 +180,7 @@ class AppModel final : public QObject {
   std::unique_ptr<WorkspaceStore> store_;
   std::shared_ptr<const Ledger> ledger_;
   Insights insights_;
-  std::unordered_map<std::string, Ledger::CategorySuggestion> modelSuggestions_;
+  std::unordered_map<std::string, CategorySuggestion> modelSuggestions_;
 
   Screen selection_ = Screen::Overview;
   bool syncing_ = false;

@@ -6,23 +6,24 @@
 
 #include "kit/base/DayKey.h"
 #include "kit/base/Hashing.h"
+#include "kit/ledger/BudgetSuggestions.h"
 #include "kit/ledger/BudgetSupport.h"
-#include "kit/ledger/Ledger.h"
+#include "kit/ledger/Budgets.h"
 
 namespace vellamor {
 
-std::size_t Ledger::BudgetSuggestion::hash() const noexcept {
+std::size_t BudgetSuggestion::hash() const noexcept {
   return hashFields(categoryID, amount, typical, months, reason);
 }
 
-std::vector<std::string> Ledger::recentFullMonths(std::string_view today) const {
+std::vector<std::string> recentFullMonths(const Ledger& ledger, std::string_view today) {
   const std::string current = MonthKey::of(today);
   std::vector<std::string> window;
   // Without a month of today there are no months before it.
   if (!budgets::isMonthKey(current)) return window;
   // Ledger order puts the smallest day last.
   const std::string oldest =
-      entries_.empty() ? current : MonthKey::of(entries_.back().transaction.day);
+      ledger.entries().empty() ? current : MonthKey::of(ledger.entries().back().transaction.day);
   for (std::int64_t back = 1; back <= recentMonths; ++back) {
     std::string candidate = MonthKey::adding(-back, current);
     // Before year 1 adding() gives the month back unchanged; that is no earlier month.
@@ -44,7 +45,7 @@ struct WindowSums {
     for (const std::string& month : window) months.push_back(budgets::partSums(ledger, month));
   }
 
-  Ledger::RecentSpending average(const std::set<std::string>& covered) const {
+  RecentSpending average(const std::set<std::string>& covered) const {
     if (months.empty()) return {};
     Decimal sum;
     for (const budgets::PartSums& sums : months) sum += budgets::spentFrom(sums, covered);
@@ -82,25 +83,26 @@ Decimal friendly(const Decimal& value, Round round) {
 
 }  // namespace
 
-Ledger::RecentSpending Ledger::recentSpending(std::string_view categoryID,
-                                              std::string_view today) const {
-  return WindowSums(*this, recentFullMonths(today)).average(categoryIDs(categoryID));
+RecentSpending recentSpending(const Ledger& ledger, std::string_view categoryID,
+                              std::string_view today) {
+  return WindowSums(ledger, recentFullMonths(ledger, today))
+      .average(categoryIDs(ledger, categoryID));
 }
 
-Decimal Ledger::friendlyNearest(const Decimal& value) {
+Decimal friendlyNearest(const Decimal& value) {
   // std::round takes halves away from zero: 11.5 steps become 12.
   return friendly(value, [](double q) { return std::round(q); });
 }
 
-Decimal Ledger::friendlyDown(const Decimal& value) {
+Decimal friendlyDown(const Decimal& value) {
   return friendly(value, [](double q) { return std::floor(q); });
 }
 
-Decimal Ledger::friendlyUp(const Decimal& value) {
+Decimal friendlyUp(const Decimal& value) {
   return friendly(value, [](double q) { return std::ceil(q); });
 }
 
-Decimal Ledger::startingBudget(const Decimal& typical, bool fixed) {
+Decimal startingBudget(const Decimal& typical, bool fixed) {
   if (fixed) return friendlyUp(typical);
   // A little under the usual spending, so the budget nudges it down.
   const Decimal nudged = typical * Decimal::fromParts(92, -2);
@@ -111,17 +113,15 @@ Decimal Ledger::startingBudget(const Decimal& typical, bool fixed) {
 
 namespace {
 
-// The suggestion for one category of a known typical spending; see suggestionReason().
-std::optional<Ledger::BudgetSuggestion> suggestionFor(const Ledger& ledger,
-                                                      const Category& category,
-                                                      const Decimal& typical,
-                                                      std::string_view period,
-                                                      std::int64_t months) {
+// The suggestion for one category of a known typical spending; see suggestionReason(ledger).
+std::optional<BudgetSuggestion> suggestionFor(const Ledger& ledger, const Category& category,
+                                              const Decimal& typical, std::string_view period,
+                                              std::int64_t months) {
   if (typical.signum() <= 0) return std::nullopt;
   // The group's budget already covers the category.
-  if (ledger.isCoveredByGroupBudget(category.id)) return std::nullopt;
+  if (isCoveredByGroupBudget(ledger, category.id)) return std::nullopt;
   const bool fixed = category.isFixed();
-  const Decimal amount = Ledger::startingBudget(typical, fixed);
+  const Decimal amount = startingBudget(typical, fixed);
   std::string reason =
       "You've spent about " + budgets::money(typical) + " on " + category.name + " ";
   reason.append(period);
@@ -143,30 +143,29 @@ std::optional<Ledger::BudgetSuggestion> suggestionFor(const Ledger& ledger,
     reason += current < typical ? ", above your " : ", well under your ";
     reason += budgets::money(current) + " budget.";
   }
-  return Ledger::BudgetSuggestion{category.id, amount, typical, months, std::move(reason)};
+  return BudgetSuggestion{category.id, amount, typical, months, std::move(reason)};
 }
 
 }  // namespace
 
-std::optional<Ledger::BudgetSuggestion> Ledger::suggestionReason(const Category& category,
-                                                                 std::string_view today,
-                                                                 std::string_view period,
-                                                                 std::int64_t months) const {
-  const Decimal typical = recentSpending(category.id, today).average;
-  return suggestionFor(*this, category, typical, period, months);
+std::optional<BudgetSuggestion> suggestionReason(const Ledger& ledger, const Category& category,
+                                                 std::string_view today, std::string_view period,
+                                                 std::int64_t months) {
+  const Decimal typical = recentSpending(ledger, category.id, today).average;
+  return suggestionFor(ledger, category, typical, period, months);
 }
 
-std::vector<Ledger::BudgetSuggestion> Ledger::budgetSuggestions(std::string_view today) const {
-  const std::vector<std::string> window = recentFullMonths(today);
+std::vector<BudgetSuggestion> budgetSuggestions(const Ledger& ledger, std::string_view today) {
+  const std::vector<std::string> window = recentFullMonths(ledger, today);
   std::vector<BudgetSuggestion> suggestions;
   if (window.empty()) return suggestions;
   const auto n = static_cast<std::int64_t>(window.size());
   const std::string period = periodPhrase(n);
-  const WindowSums sums(*this, window);
-  for (const Category& c : workspace_.categories) {
+  const WindowSums sums(ledger, window);
+  for (const Category& c : ledger.workspace().categories) {
     if (c.kind != CategoryKind::expense) continue;
-    const Decimal typical = sums.average(categoryIDs(c.id)).average;
-    if (auto suggestion = suggestionFor(*this, c, typical, period, n)) {
+    const Decimal typical = sums.average(categoryIDs(ledger, c.id)).average;
+    if (auto suggestion = suggestionFor(ledger, c, typical, period, n)) {
       suggestions.push_back(std::move(*suggestion));
     }
   }

@@ -9,19 +9,19 @@
 #include "kit/base/DayKey.h"
 #include "kit/base/Hashing.h"
 #include "kit/ledger/BudgetSupport.h"
-#include "kit/ledger/Ledger.h"
+#include "kit/ledger/Budgets.h"
 
 namespace vellamor {
 
 using budgets::monthNumber;
 
-double Ledger::BudgetStatus::progress() const {
+double BudgetStatus::progress() const {
   const Decimal base = available();
   if (base.signum() > 0) return (spent / base).toDouble();
   return spent.signum() > 0 ? 1.0 : 0.0;
 }
 
-std::size_t Ledger::BudgetStatus::hash() const noexcept {
+std::size_t BudgetStatus::hash() const noexcept {
   std::size_t seed = 0;
   hashCombine(seed, budget.hash());
   hashCombine(seed, spent.hash());
@@ -31,37 +31,43 @@ std::size_t Ledger::BudgetStatus::hash() const noexcept {
   return seed;
 }
 
-bool Ledger::isGroup(std::string_view id) const noexcept {
-  return groupIndex_.find(id) != groupIndex_.end() &&
-         categoryIndex_.find(id) == categoryIndex_.end();
+bool isGroup(const Ledger& ledger, std::string_view id) noexcept {
+  return ledger.group(id) != nullptr && ledger.category(id) == nullptr;
 }
 
-std::set<std::string> Ledger::categoryIDs(std::string_view id) const {
+std::set<std::string> categoryIDs(const Ledger& ledger, std::string_view id) {
   std::set<std::string> ids;
-  if (!isGroup(id)) {
+  if (!isGroup(ledger, id)) {
     ids.emplace(id);
     return ids;
   }
-  for (const Category& c : workspace_.categories) {
+  for (const Category& c : ledger.workspace().categories) {
     if (c.groupID == id) ids.insert(c.id);
   }
   return ids;
 }
 
-bool Ledger::isCoveredByGroupBudget(std::string_view categoryID) const {
-  const Category* found = category(categoryID);
+bool isCoveredByGroupBudget(const Ledger& ledger, std::string_view categoryID) {
+  const Category* found = ledger.category(categoryID);
   if (!found) return false;
   const std::string& group = found->groupID;
-  const bool hasBudget = std::any_of(workspace_.budgets.begin(), workspace_.budgets.end(),
-                                     [&](const Budget& b) { return b.categoryID == group; });
-  return hasBudget && isGroup(group);
+  const bool hasBudget =
+      std::any_of(ledger.workspace().budgets.begin(), ledger.workspace().budgets.end(),
+                  [&](const Budget& b) { return b.categoryID == group; });
+  return hasBudget && isGroup(ledger, group);
 }
 
-Decimal Ledger::spent(std::string_view budgetID, std::string_view month) const {
-  return budgets::spentFrom(budgets::partSums(*this, month), categoryIDs(budgetID));
+Decimal spent(const Ledger& ledger, std::string_view budgetID, std::string_view month) {
+  return budgets::spentFrom(budgets::partSums(ledger, month), categoryIDs(ledger, budgetID));
 }
 
-double Ledger::monthElapsed(std::string_view month, std::string_view today) {
+std::string budgetName(const Ledger& ledger, std::string_view id) {
+  if (const Category* found = ledger.category(id)) return found->name;
+  if (const CategoryGroup* group = ledger.group(id)) return group->name;
+  return std::string(id);
+}
+
+double monthElapsed(std::string_view month, std::string_view today) {
   const std::string todayMonth = MonthKey::of(today);
   if (month < std::string_view(todayMonth)) return 1;
   if (month > std::string_view(todayMonth)) return 0;
@@ -94,13 +100,13 @@ Decimal allowedOver(const Budget& budget, std::int64_t first, std::int64_t last)
 }
 
 // Highest progress first; equal progress keeps the stored order.
-std::vector<Ledger::BudgetStatus> sortedByProgress(std::vector<Ledger::BudgetStatus> statuses) {
+std::vector<BudgetStatus> sortedByProgress(std::vector<BudgetStatus> statuses) {
   std::vector<std::pair<double, std::size_t>> keys;
   keys.reserve(statuses.size());
   for (std::size_t i = 0; i < statuses.size(); ++i) keys.emplace_back(statuses[i].progress(), i);
   std::stable_sort(keys.begin(), keys.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
-  std::vector<Ledger::BudgetStatus> sorted;
+  std::vector<BudgetStatus> sorted;
   sorted.reserve(statuses.size());
   for (const auto& key : keys) sorted.push_back(std::move(statuses[key.second]));
   return sorted;
@@ -108,11 +114,11 @@ std::vector<Ledger::BudgetStatus> sortedByProgress(std::vector<Ledger::BudgetSta
 
 }  // namespace
 
-std::vector<Ledger::BudgetStatus> Ledger::budgetStatus(std::string_view month,
-                                                       std::string_view today) const {
+std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view month,
+                                       std::string_view today) {
   const double pace = monthElapsed(month, today);
   const auto target = monthNumber(month);
-  const std::vector<Budget>& stored = workspace_.budgets;
+  const std::vector<Budget>& stored = ledger.workspace().budgets;
 
   std::vector<BudgetStatus> statuses;
   statuses.reserve(stored.size());
@@ -127,7 +133,7 @@ std::vector<Ledger::BudgetStatus> Ledger::budgetStatus(std::string_view month,
   // Every category any budget covers gets one slot; parts are summed per slot.
   std::vector<std::set<std::string>> covered;
   covered.reserve(stored.size());
-  for (const Budget& budget : stored) covered.push_back(categoryIDs(budget.categoryID));
+  for (const Budget& budget : stored) covered.push_back(categoryIDs(ledger, budget.categoryID));
   std::unordered_map<std::string_view, std::size_t> slotOf;
   for (const auto& ids : covered) {
     for (const std::string& id : ids) slotOf.try_emplace(id, slotOf.size());
@@ -150,7 +156,7 @@ std::vector<Ledger::BudgetStatus> Ledger::budgetStatus(std::string_view month,
   };
 
   // The month itself.
-  for (const LedgerEntry& entry : entriesIn(month)) add(entry);
+  for (const LedgerEntry& entry : ledger.entriesIn(month)) add(entry);
   for (std::size_t b = 0; b < stored.size(); ++b) statuses[b].spent = takeSpent(b);
 
   // Carry-over. Month by month, a rolling budget carries its allowed amount minus its
@@ -177,9 +183,9 @@ std::vector<Ledger::BudgetStatus> Ledger::budgetStatus(std::string_view month,
   // Ledger order is by day, latest first: the run holds the days below `month` and not
   // below the earliest start month, as text.
   const auto first =
-      std::partition_point(entries_.begin(), entries_.end(),
+      std::partition_point(ledger.entries().begin(), ledger.entries().end(),
                            [&](const LedgerEntry& e) { return e.transaction.day >= month; });
-  const auto last = std::partition_point(first, entries_.end(), [&](const LedgerEntry& e) {
+  const auto last = std::partition_point(first, ledger.entries().end(), [&](const LedgerEntry& e) {
     return e.transaction.day >= earliestKey;
   });
   std::fill(sums.begin(), sums.end(), Decimal());
@@ -206,16 +212,16 @@ std::vector<Ledger::BudgetStatus> Ledger::budgetStatus(std::string_view month,
   return sortedByProgress(std::move(statuses));
 }
 
-Ledger::BudgetTotals Ledger::budgetTotals(std::string_view month, std::string_view today) const {
+BudgetTotals budgetTotals(const Ledger& ledger, std::string_view month, std::string_view today) {
   std::set<std::string, std::less<>> groupBudgets;
-  for (const Budget& budget : workspace_.budgets) {
-    if (isGroup(budget.categoryID)) groupBudgets.insert(budget.categoryID);
+  for (const Budget& budget : ledger.workspace().budgets) {
+    if (isGroup(ledger, budget.categoryID)) groupBudgets.insert(budget.categoryID);
   }
   BudgetTotals totals;
-  for (const BudgetStatus& status : budgetStatus(month, today)) {
+  for (const BudgetStatus& status : budgetStatus(ledger, month, today)) {
     bool counts = groupBudgets.contains(status.budget.categoryID);
     if (!counts) {
-      const Category* found = category(status.budget.categoryID);
+      const Category* found = ledger.category(status.budget.categoryID);
       counts =
           !groupBudgets.contains(found ? std::string_view(found->groupID) : std::string_view());
     }

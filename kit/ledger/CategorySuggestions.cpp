@@ -1,28 +1,28 @@
 #include <string>
 
 #include "kit/base/Hashing.h"
-#include "kit/ledger/Ledger.h"
+#include "kit/ledger/CategorySuggestions.h"
 #include "kit/ledger/RuleMatcher.h"
 
 namespace vellamor {
 
-std::size_t Ledger::CategorySuggestion::hash() const noexcept {
+std::size_t CategorySuggestion::hash() const noexcept {
   return hashFields(entryID, categoryID, reason);
 }
 
-Ledger::CategoryTally Ledger::categoryTally() const {
+CategoryTally categoryTally(const Ledger& ledger) {
   // Every choice the user made by hand counts, "other" included, whatever else holds for
   // the entry.
   CategoryTally tally;
-  for (const LedgerEntry& entry : entries_) {
-    if (entry.categoryChosen) ++tally[recurringKey(entry.name)][entry.categoryID];
+  for (const LedgerEntry& entry : ledger.entries()) {
+    if (entry.categoryChosen) ++tally[Ledger::recurringKey(entry.name)][entry.categoryID];
   }
   return tally;
 }
 
-std::optional<Ledger::CategorySuggestion> Ledger::categorySuggestion(
-    const LedgerEntry& entry, const CategoryTally& tally) const {
-  const auto counts = tally.find(recurringKey(entry.name));
+std::optional<CategorySuggestion> categorySuggestion(const Ledger& ledger, const LedgerEntry& entry,
+                                                     const CategoryTally& tally) {
+  const auto counts = tally.find(Ledger::recurringKey(entry.name));
   if (counts == tally.end()) return std::nullopt;
 
   // The most frequent choice; counts are ordered by category id, so on a tie the smallest
@@ -37,7 +37,7 @@ std::optional<Ledger::CategorySuggestion> Ledger::categorySuggestion(
   }
   if (!chosen) return std::nullopt;
   // A deleted category is not proposed, and neither is the runner-up in its place.
-  const Category* target = category(*chosen);
+  const Category* target = ledger.category(*chosen);
   if (!target) return std::nullopt;
 
   const std::string ending = times == 1 ? "before" : std::to_string(times) + " times";
@@ -45,22 +45,22 @@ std::optional<Ledger::CategorySuggestion> Ledger::categorySuggestion(
                             "You put " + entry.name + " in " + target->name + " " + ending + "."};
 }
 
-std::vector<Ledger::CategorySuggestion> Ledger::historySuggestions() const {
+std::vector<CategorySuggestion> historySuggestions(const Ledger& ledger) {
   std::vector<CategorySuggestion> suggestions;
-  const CategoryTally tally = categoryTally();
+  const CategoryTally tally = categoryTally(ledger);
   if (tally.empty()) return suggestions;
-  for (const LedgerEntry& entry : entries_) {
+  for (const LedgerEntry& entry : ledger.entries()) {
     const bool uncategorised =
         entry.categoryID == "other" && !entry.categoryChosen && !entry.ruleID;
     if (!uncategorised) continue;
-    if (auto suggestion = categorySuggestion(entry, tally)) {
+    if (auto suggestion = categorySuggestion(ledger, entry, tally)) {
       suggestions.push_back(std::move(*suggestion));
     }
   }
   return suggestions;
 }
 
-Ledger::RulePreview Ledger::preview(const Rule& rule) const {
+RulePreview preview(const Ledger& ledger, const Rule& rule) {
   RulePreview result;
   if (rule.matchText.empty()) return result;
   // The editor shows what the rule would catch, switched on or not.
@@ -68,7 +68,7 @@ Ledger::RulePreview Ledger::preview(const Rule& rule) const {
   enabled.enabled = true;
   const std::vector<Rule> one{std::move(enabled)};
   const RuleMatcher matcher(one);
-  for (const LedgerEntry& entry : entries_) {
+  for (const LedgerEntry& entry : ledger.entries()) {
     if (!matcher.firstMatch(entry.transaction)) continue;
     result.matching.push_back(&entry);
     if (rule.setCategoryID && entry.categoryChosen && entry.categoryID != *rule.setCategoryID) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -8,8 +9,10 @@
 
 #include "kit/base/DayKey.h"
 #include "kit/base/Hashing.h"
+#include "kit/ledger/Flags.h"
 #include "kit/ledger/InsightSupport.h"
-#include "kit/ledger/Ledger.h"
+#include "kit/ledger/Recurring.h"
+#include "kit/ledger/Search.h"
 #include "kit/model/Money.h"
 
 namespace vellamor {
@@ -64,7 +67,7 @@ class MerchantFlagger {
   // `partnerFloor` is the earliest day a twin of an examined charge can have (as text);
   // empty when the window's days do not parse, so that every charge is looked at.
   void run(const std::string& cutoff, const std::string& partnerFloor,
-           std::vector<std::pair<std::uint32_t, Ledger::Flag>>& out) {
+           std::vector<std::pair<std::uint32_t, Flag>>& out) {
     const std::size_t size = members_.size();
     const std::size_t window = prefixWithDayAtLeast(cutoff);
     for (std::size_t i = 0; i < window; ++i) {
@@ -91,7 +94,7 @@ class MerchantFlagger {
       std::size_t count;  // earlier charges
     };
     std::vector<MedianQuery> medianQueries;
-    std::vector<std::optional<Ledger::Flag>> flags(examined_.size());
+    std::vector<std::optional<Flag>> flags(examined_.size());
     for (std::size_t q = 0; q < examined_.size(); ++q) {
       const std::size_t i = examined_[q];
       const LedgerEntry& e = entry(i);
@@ -100,10 +103,10 @@ class MerchantFlagger {
       if (const auto partner = duplicatePartner(i)) {
         const LedgerEntry& o = entry(*partner);
         if (o.id() < e.id() || o.reviewed) {
-          flags[q] = Ledger::Flag{e.id(), Ledger::FlagKind::duplicate,
-                                  "Same " + amountText(m) + " charge from " + e.name + " on " +
-                                      DayKey::shortText(o.transaction.day) +
-                                      ". It might be a double charge."};
+          flags[q] =
+              Flag{e.id(), FlagKind::duplicate,
+                   "Same " + amountText(m) + " charge from " + e.name + " on " +
+                       DayKey::shortText(o.transaction.day) + ". It might be a double charge."};
           continue;
         }
       }
@@ -115,18 +118,16 @@ class MerchantFlagger {
         while (entry(last).id() == e.id()) ++last;
         const Decimal& p = magnitude(last);
         if (m - p >= 1 && m >= p * Decimal::fromParts(105, -2)) {
-          flags[q] = Ledger::Flag{
-              e.id(), Ledger::FlagKind::priceChange,
-              e.name + " went up from " + amountText(p) + " to " + amountText(m) + "."};
+          flags[q] = Flag{e.id(), FlagKind::priceChange,
+                          e.name + " went up from " + amountText(p) + " to " + amountText(m) + "."};
           continue;
         }
       }
       if (earlierCount >= 3) {
         medianQueries.push_back({q, earlierCount});
       } else if (earlierCount == 0 && m >= 150) {
-        flags[q] =
-            Ledger::Flag{e.id(), Ledger::FlagKind::newMerchant,
-                         "First charge from " + e.name + ", and a big one: " + amountText(m) + "."};
+        flags[q] = Flag{e.id(), FlagKind::newMerchant,
+                        "First charge from " + e.name + ", and a big one: " + amountText(m) + "."};
       }
     }
 
@@ -165,9 +166,9 @@ class MerchantFlagger {
         const Decimal& m = magnitude(i);
         if (m >= usual * 2 && m - usual >= 25) {
           flags[median.query] =
-              Ledger::Flag{e.id(), Ledger::FlagKind::aboveUsual,
-                           amountText(m) + " at " + e.name + ", where you usually spend about " +
-                               amountText(usual) + "."};
+              Flag{e.id(), FlagKind::aboveUsual,
+                   amountText(m) + " at " + e.name + ", where you usually spend about " +
+                       amountText(usual) + "."};
         }
       }
     }
@@ -310,51 +311,50 @@ class MerchantFlagger {
 
 }  // namespace
 
-std::string_view rawValue(Ledger::FlagKind kind) noexcept {
+std::string_view rawValue(FlagKind kind) noexcept {
   switch (kind) {
-    case Ledger::FlagKind::duplicate:
+    case FlagKind::duplicate:
       return "duplicate";
-    case Ledger::FlagKind::aboveUsual:
+    case FlagKind::aboveUsual:
       return "aboveUsual";
-    case Ledger::FlagKind::newMerchant:
+    case FlagKind::newMerchant:
       return "newMerchant";
-    case Ledger::FlagKind::priceChange:
+    case FlagKind::priceChange:
       return "priceChange";
   }
   return "duplicate";
 }
 
 template <>
-std::optional<Ledger::FlagKind> fromRaw<Ledger::FlagKind>(std::string_view raw) noexcept {
-  for (const Ledger::FlagKind kind :
-       {Ledger::FlagKind::duplicate, Ledger::FlagKind::aboveUsual, Ledger::FlagKind::newMerchant,
-        Ledger::FlagKind::priceChange}) {
+std::optional<FlagKind> fromRaw<FlagKind>(std::string_view raw) noexcept {
+  for (const FlagKind kind :
+       {FlagKind::duplicate, FlagKind::aboveUsual, FlagKind::newMerchant, FlagKind::priceChange}) {
     if (rawValue(kind) == raw) return kind;
   }
   return std::nullopt;
 }
 
 template <>
-std::string_view valueNoun<Ledger::FlagKind>() noexcept {
+std::string_view valueNoun<FlagKind>() noexcept {
   return "kind of flag";
 }
 
-std::string Ledger::Flag::id() const { return entryID + std::string(rawValue(kind)); }
+std::string Flag::id() const { return entryID + std::string(rawValue(kind)); }
 
-std::size_t Ledger::Flag::hash() const noexcept {
+std::size_t Flag::hash() const noexcept {
   return hashFields(entryID, std::string(rawValue(kind)), reason);
 }
 
-std::vector<Ledger::Flag> Ledger::flags(std::int64_t days, std::string_view today) const {
-  const std::string cutoff = DayKey::adding(-clampDays(days), today);
+std::vector<Flag> flags(const Ledger& ledger, std::int64_t days, std::string_view today) {
+  const std::string cutoff = DayKey::adding(-Ledger::clampDays(days), today);
   // A twin lies at most two days from an examined charge. Without a real cutoff day any
   // charge may be one.
   const std::string partnerFloor =
       insights::dayNumber(cutoff) ? DayKey::adding(-2, cutoff) : std::string();
-  const insights::ChargeGroups groups(*this, true);
+  const insights::ChargeGroups groups(ledger, true);
 
   std::unordered_set<std::string> recurringKeys;
-  for (RecurringItem& item : insights::recurringItems(*this, groups, today)) {
+  for (RecurringItem& item : insights::recurringItems(ledger, groups, today)) {
     if (item.status != RecurringStatus::dismissed) recurringKeys.insert(std::move(item.id));
   }
 
@@ -363,13 +363,13 @@ std::vector<Ledger::Flag> Ledger::flags(std::int64_t days, std::string_view toda
   for (std::size_t group = 0; group < groups.size(); ++group) {
     const std::vector<std::uint32_t>& members = groups.members(group);
     // Nothing of this merchant falls in the window: its latest charge is before it.
-    if (entries_[members.front()].transaction.day < cutoff) continue;
+    if (ledger.entries()[members.front()].transaction.day < cutoff) continue;
     candidates.clear();
     for (const std::uint32_t position : members) {
       if (groups.isSpendingCandidate(position)) candidates.push_back(position);
     }
     if (candidates.empty()) continue;
-    MerchantFlagger flagger(*this, groups, candidates, recurringKeys.contains(groups.key(group)));
+    MerchantFlagger flagger(ledger, groups, candidates, recurringKeys.contains(groups.key(group)));
     flagger.run(cutoff, partnerFloor, found);
   }
   std::sort(found.begin(), found.end(),
@@ -383,7 +383,7 @@ std::vector<Ledger::Flag> Ledger::flags(std::int64_t days, std::string_view toda
   std::vector<std::string> dayOf;
   dayOf.reserve(result.size());
   for (const Flag& flag : result) {
-    const LedgerEntry* named = entry(flag.entryID);
+    const LedgerEntry* named = ledger.entry(flag.entryID);
     dayOf.push_back(named ? named->transaction.day : std::string());
   }
   std::vector<std::size_t> order(result.size());
@@ -394,6 +394,75 @@ std::vector<Ledger::Flag> Ledger::flags(std::int64_t days, std::string_view toda
   sorted.reserve(result.size());
   for (const std::size_t i : order) sorted.push_back(std::move(result[i]));
   return sorted;
+}
+
+int reviewPriority(const LedgerEntry& entry, const std::unordered_set<std::string>& flaggedIDs) {
+  if (flaggedIDs.contains(entry.id())) return 0;
+  if (entry.categoryID == "other" && !entry.categoryChosen && !entry.ruleID) return 1;
+  if (entry.amount().magnitude() >= 100) return 2;
+  return 3;
+}
+
+std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
+                                                       std::string_view today) {
+  // Always the overview's window, whatever flags a caller computed.
+  std::unordered_set<std::string> flagged;
+  std::vector<std::uint64_t> flaggedPrints;  // sorted; most entries are ruled out by these
+  for (Flag& flag : flags(ledger, 45, today)) {
+    flaggedPrints.push_back(insights::ChargeGroups::fingerprint(flag.entryID));
+    flagged.insert(std::move(flag.entryID));
+  }
+  std::sort(flaggedPrints.begin(), flaggedPrints.end());
+  const std::unordered_set<std::string> none;
+
+  // The review queue (entries neither reviewed nor excluded) comes in ledger order, newest
+  // day first, so splitting it by priority keeps each part ordered by day; only entries of
+  // one day remain to be ordered by size. Entries are read once: equal days are adjacent
+  // in ledger order, so a running count of day changes stands for the day.
+  struct Ranked {
+    const LedgerEntry* entry;
+    Decimal magnitude;
+    std::size_t day;
+  };
+  std::array<std::vector<Ranked>, 4> byPriority;
+  std::size_t day = 0;
+  const std::string* previousDay = nullptr;
+  for (const LedgerEntry& entry : ledger.entries()) {
+    if (entry.reviewed || entry.excluded) continue;
+    if (previousDay && *previousDay != entry.transaction.day) ++day;
+    previousDay = &entry.transaction.day;
+    const bool maybeFlagged = std::binary_search(flaggedPrints.begin(), flaggedPrints.end(),
+                                                 insights::ChargeGroups::fingerprint(entry.id()));
+    const int priority = reviewPriority(entry, maybeFlagged ? flagged : none);
+    byPriority[static_cast<std::size_t>(priority)].push_back(
+        {&entry, entry.amount().magnitude(), day});
+  }
+  std::vector<const LedgerEntry*> queue;
+  for (std::vector<Ranked>& part : byPriority) {
+    for (std::size_t first = 0; first < part.size();) {
+      std::size_t next = first + 1;
+      while (next < part.size() && part[next].day == part[first].day) ++next;
+      // Larger first, equal sizes in ledger order. A day usually holds a few entries,
+      // which an insertion sort orders without allocating.
+      const auto larger = [](const Ranked& a, const Ranked& b) {
+        return a.magnitude > b.magnitude;
+      };
+      if (next - first > 32) {
+        std::stable_sort(part.begin() + static_cast<std::ptrdiff_t>(first),
+                         part.begin() + static_cast<std::ptrdiff_t>(next), larger);
+      } else {
+        for (std::size_t i = first + 1; i < next; ++i) {
+          Ranked moving = std::move(part[i]);
+          std::size_t j = i;
+          for (; j > first && larger(moving, part[j - 1]); --j) part[j] = std::move(part[j - 1]);
+          part[j] = std::move(moving);
+        }
+      }
+      first = next;
+    }
+    for (const Ranked& ranked : part) queue.push_back(ranked.entry);
+  }
+  return queue;
 }
 
 }  // namespace vellamor

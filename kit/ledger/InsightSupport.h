@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/ledger/Ledger.h"
+#include "kit/model/RecurringItem.h"
 
 namespace vellamor::insights {
 
@@ -81,7 +82,7 @@ class ChargeGroups {
   std::vector<std::uint64_t> fingerprints_;
 };
 
-// Recurring items from prepared charge groups (see Ledger::recurring).
+// Recurring items from prepared charge groups (see recurring() in Recurring.h).
 std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGroups& charges,
                                           std::string_view today);
 

@@ -20,6 +20,15 @@ namespace {
 
 std::size_t textHash(std::string_view text) noexcept { return std::hash<std::string_view>{}(text); }
 
+// Number of UTF-8 characters in `text`, counting no further than `limit` + 1.
+std::size_t characterCount(std::string_view text, std::size_t limit) {
+  std::size_t count = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++count > limit) break;
+  }
+  return count;
+}
+
 // Fills a default-constructed entry from one transaction, its first matching rule (or
 // none) and its edit (or none). The built-in name and guess are computed only when no
 // later layer replaces them.
@@ -296,6 +305,49 @@ std::string Ledger::recurringKey(std::string_view name) {
     at = end;
   }
   return key;
+}
+
+std::span<const LedgerEntry> Ledger::entriesIn(std::string_view month) const {
+  // The month of a day is its first seven characters. In ledger order (days descending as
+  // text) the days that begin with a seven-character month form one run; a shorter month
+  // is the month only of the day equal to it, which forms a run too.
+  const std::size_t characters = characterCount(month, 7);
+  if (characters > 7) return {};
+  const bool prefix = characters == 7;
+  const auto compare = [&](const LedgerEntry& entry) {
+    const std::string& day = entry.transaction.day;
+    return prefix ? day.compare(0, month.size(), month) : day.compare(month);
+  };
+  const auto first = std::partition_point(entries_.begin(), entries_.end(),
+                                          [&](const LedgerEntry& e) { return compare(e) > 0; });
+  const auto last = std::partition_point(first, entries_.end(),
+                                         [&](const LedgerEntry& e) { return compare(e) >= 0; });
+  return {std::to_address(first), static_cast<std::size_t>(last - first)};
+}
+
+const Category* Ledger::category(std::string_view id) const noexcept {
+  const auto found = categoryIndex_.find(id);
+  return found == categoryIndex_.end() ? nullptr : &workspace_.categories[found->second];
+}
+
+CategoryKind Ledger::categoryKind(std::string_view id) const noexcept {
+  const Category* found = category(id);
+  return found ? found->kind : CategoryKind::expense;
+}
+
+const CategoryGroup* Ledger::group(std::string_view id) const noexcept {
+  const auto found = groupIndex_.find(id);
+  return found == groupIndex_.end() ? nullptr : &workspace_.groups[found->second];
+}
+
+std::span<const std::uint32_t> Ledger::pointsOf(std::string_view accountID) const {
+  const auto first = std::lower_bound(
+      pointOrder_.begin(), pointOrder_.end(), accountID,
+      [&](std::uint32_t i, std::string_view id) { return balances_[i].accountID < id; });
+  const auto last = std::upper_bound(
+      first, pointOrder_.end(), accountID,
+      [&](std::string_view id, std::uint32_t i) { return id < balances_[i].accountID; });
+  return {std::to_address(first), static_cast<std::size_t>(last - first)};
 }
 
 std::int64_t Ledger::clampDays(std::int64_t days) noexcept {

@@ -4,7 +4,7 @@
 
 #include "kit/base/DayKey.h"
 #include "kit/base/Hashing.h"
-#include "kit/ledger/Ledger.h"
+#include "kit/ledger/NetWorth.h"
 
 namespace vellamor {
 
@@ -48,62 +48,52 @@ class PointCursor {
 
 }  // namespace
 
-std::size_t Ledger::NetWorthPoint::hash() const noexcept { return hashFields(day, total, byGroup); }
+std::size_t NetWorthPoint::hash() const noexcept { return hashFields(day, total, byGroup); }
 
-std::span<const std::uint32_t> Ledger::pointsOf(std::string_view accountID) const {
-  const auto first = std::lower_bound(
-      pointOrder_.begin(), pointOrder_.end(), accountID,
-      [&](std::uint32_t i, std::string_view id) { return balances_[i].accountID < id; });
-  const auto last = std::upper_bound(
-      first, pointOrder_.end(), accountID,
-      [&](std::string_view id, std::uint32_t i) { return id < balances_[i].accountID; });
-  return {std::to_address(first), static_cast<std::size_t>(last - first)};
-}
-
-std::vector<const Account*> Ledger::visibleAccounts() const {
+std::vector<const Account*> visibleAccounts(const Ledger& ledger) {
   std::vector<const Account*> visible;
-  visible.reserve(workspace_.accounts.size());
-  for (const Account& account : workspace_.accounts) {
+  visible.reserve(ledger.workspace().accounts.size());
+  for (const Account& account : ledger.workspace().accounts) {
     if (!account.hidden) visible.push_back(&account);
   }
   return visible;
 }
 
-Decimal Ledger::netWorth() const {
+Decimal netWorth(const Ledger& ledger) {
   Decimal sum;
-  for (const Account& account : workspace_.accounts) {
+  for (const Account& account : ledger.workspace().accounts) {
     if (!account.hidden) sum += account.balance;
   }
   return sum;
 }
 
-Decimal Ledger::assets() const {
+Decimal assets(const Ledger& ledger) {
   Decimal sum;
-  for (const Account& account : workspace_.accounts) {
+  for (const Account& account : ledger.workspace().accounts) {
     if (!account.hidden && account.balance.signum() > 0) sum += account.balance;
   }
   return sum;
 }
 
-Decimal Ledger::debts() const {
+Decimal debts(const Ledger& ledger) {
   Decimal sum;
-  for (const Account& account : workspace_.accounts) {
+  for (const Account& account : ledger.workspace().accounts) {
     if (!account.hidden && account.balance.signum() < 0) sum += account.balance;
   }
   return sum;
 }
 
-Decimal Ledger::total(AccountGroup wanted) const {
+Decimal total(const Ledger& ledger, AccountGroup wanted) {
   Decimal sum;
-  for (const Account& account : workspace_.accounts) {
+  for (const Account& account : ledger.workspace().accounts) {
     if (!account.hidden && group(account.kind) == wanted) sum += account.balance;
   }
   return sum;
 }
 
-std::vector<Ledger::NetWorthPoint> Ledger::netWorthSeries(std::int64_t days,
-                                                          std::string_view today) const {
-  const std::vector<std::string> dayKeys = DayKey::lastDays(clampDays(days), today);
+std::vector<NetWorthPoint> netWorthSeries(const Ledger& ledger, std::int64_t days,
+                                          std::string_view today) {
+  const std::vector<std::string> dayKeys = DayKey::lastDays(Ledger::clampDays(days), today);
 
   struct Contributor {
     PointCursor cursor;
@@ -111,13 +101,13 @@ std::vector<Ledger::NetWorthPoint> Ledger::netWorthSeries(std::int64_t days,
     bool hasEntries;
   };
   std::vector<Contributor> contributors;
-  contributors.reserve(workspace_.accounts.size());
-  for (std::size_t i = 0; i < workspace_.accounts.size(); ++i) {
-    const Account& account = workspace_.accounts[i];
+  contributors.reserve(ledger.workspace().accounts.size());
+  for (std::size_t i = 0; i < ledger.workspace().accounts.size(); ++i) {
+    const Account& account = ledger.workspace().accounts[i];
     if (account.hidden) continue;
-    PointCursor cursor(balances_, pointsOf(account.id));
+    PointCursor cursor(ledger.balances(), ledger.pointsOf(account.id));
     if (cursor.empty()) continue;  // never contributes; its current balance is not used
-    contributors.push_back({cursor, group(account.kind), accountHasEntries_[i] != 0});
+    contributors.push_back({cursor, group(account.kind), ledger.accountHasEntries(i)});
   }
 
   std::vector<NetWorthPoint> series;
@@ -137,10 +127,11 @@ std::vector<Ledger::NetWorthPoint> Ledger::netWorthSeries(std::int64_t days,
   return series;
 }
 
-Decimal Ledger::change(std::int64_t days, std::string_view today) const {
-  const std::vector<NetWorthPoint> series = netWorthSeries(clampDays(days) + 1, today);
+Decimal change(const Ledger& ledger, std::int64_t days, std::string_view today) {
+  const std::vector<NetWorthPoint> series =
+      netWorthSeries(ledger, Ledger::clampDays(days) + 1, today);
   if (series.empty()) return Decimal{};
-  const std::optional<std::string> start = historyStart();
+  const std::optional<std::string> start = historyStart(ledger);
   auto from = series.begin();
   if (start) {
     from = std::find_if(series.begin(), series.end(),
@@ -150,26 +141,26 @@ Decimal Ledger::change(std::int64_t days, std::string_view today) const {
   return series.back().total - from->total;
 }
 
-std::optional<std::string> Ledger::historyStart() const {
+std::optional<std::string> historyStart(const Ledger& ledger) {
   const std::string* latest = nullptr;
-  for (std::size_t i = 0; i < workspace_.accounts.size(); ++i) {
-    const Account& account = workspace_.accounts[i];
-    if (account.hidden || !accountHasEntries_[i]) continue;
-    const std::span<const std::uint32_t> points = pointsOf(account.id);
+  for (std::size_t i = 0; i < ledger.workspace().accounts.size(); ++i) {
+    const Account& account = ledger.workspace().accounts[i];
+    if (account.hidden || !ledger.accountHasEntries(i)) continue;
+    const std::span<const std::uint32_t> points = ledger.pointsOf(account.id);
     if (points.empty()) continue;
-    const std::string& earliest = balances_[points.front()].day;
+    const std::string& earliest = ledger.balances()[points.front()].day;
     if (!latest || earliest > *latest) latest = &earliest;
   }
   if (!latest) return std::nullopt;
   return *latest;
 }
 
-std::vector<Ledger::DayBalance> Ledger::accountSeries(std::string_view accountID, std::int64_t days,
-                                                      std::string_view today) const {
-  PointCursor cursor(balances_, pointsOf(accountID));
+std::vector<DayBalance> accountSeries(const Ledger& ledger, std::string_view accountID,
+                                      std::int64_t days, std::string_view today) {
+  PointCursor cursor(ledger.balances(), ledger.pointsOf(accountID));
   if (cursor.empty()) return {};
   std::vector<DayBalance> series;
-  for (std::string& day : DayKey::lastDays(clampDays(days), today)) {
+  for (std::string& day : DayKey::lastDays(Ledger::clampDays(days), today)) {
     if (const BalancePoint* found = cursor.at(day)) {
       series.push_back({std::move(day), found->balance});
     }
@@ -177,10 +168,10 @@ std::vector<Ledger::DayBalance> Ledger::accountSeries(std::string_view accountID
   return series;
 }
 
-std::vector<BalancePoint> Ledger::backfill(const Account& account,
-                                           std::span<const Transaction> transactions,
-                                           std::string_view today, std::int64_t days) {
-  days = clampDays(days);
+std::vector<BalancePoint> backfill(const Account& account,
+                                   std::span<const Transaction> transactions,
+                                   std::string_view today, std::int64_t days) {
+  days = Ledger::clampDays(days);
   if (transactions.empty() || days == 0) return {};
 
   std::unordered_map<std::string_view, Decimal> sums;  // non-pending amounts per day

@@ -6,7 +6,7 @@
 
 #include "kit/base/DayKey.h"
 #include "kit/ledger/InsightSupport.h"
-#include "kit/ledger/Ledger.h"
+#include "kit/ledger/Recurring.h"
 
 namespace vellamor {
 
@@ -56,8 +56,8 @@ struct DatedCharge {
 
 }  // namespace
 
-std::vector<RecurringItem> Ledger::recurring(std::string_view today) const {
-  return insights::recurringItems(*this, insights::ChargeGroups(*this), today);
+std::vector<RecurringItem> recurring(const Ledger& ledger, std::string_view today) {
+  return insights::recurringItems(ledger, insights::ChargeGroups(ledger), today);
 }
 
 namespace insights {
@@ -203,12 +203,12 @@ std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGrou
 
 }  // namespace insights
 
-std::vector<Ledger::MonthBill> Ledger::monthBills(std::string_view today) const {
+std::vector<MonthBill> monthBills(const Ledger& ledger, std::string_view today) {
   const std::string month = MonthKey::of(today);
 
   std::vector<MonthBill> bills;
   std::unordered_map<std::string_view, std::size_t> billOf;  // item id → index in bills
-  for (RecurringItem& item : recurring(today)) {
+  for (RecurringItem& item : recurring(ledger, today)) {
     if (item.status == RecurringStatus::dismissed) continue;
     bills.push_back(MonthBill{std::move(item), {}, std::nullopt, false});
   }
@@ -216,9 +216,9 @@ std::vector<Ledger::MonthBill> Ledger::monthBills(std::string_view today) const 
 
   // Any money out to the merchant this month pays its bill, whatever else holds for it.
   // Entries come in ledger order, so the first payment has the latest day.
-  for (const LedgerEntry& entry : entriesIn(month)) {
+  for (const LedgerEntry& entry : ledger.entriesIn(month)) {
     if (!entry.amount().isNegative()) continue;
-    const auto found = billOf.find(recurringKey(entry.name));
+    const auto found = billOf.find(Ledger::recurringKey(entry.name));
     if (found == billOf.end()) continue;
     MonthBill& bill = bills[found->second];
     if (!bill.paid) {

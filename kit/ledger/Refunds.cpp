@@ -7,7 +7,7 @@
 #include "kit/base/DayKey.h"
 #include "kit/base/Hashing.h"
 #include "kit/ledger/InsightSupport.h"
-#include "kit/ledger/Ledger.h"
+#include "kit/ledger/Refunds.h"
 
 namespace vellamor {
 
@@ -44,24 +44,24 @@ struct BestFirst {
 
 }  // namespace
 
-std::size_t Ledger::RefundMatch::hash() const noexcept { return hashFields(refundID, purchaseID); }
+std::size_t RefundMatch::hash() const noexcept { return hashFields(refundID, purchaseID); }
 
-std::vector<Ledger::RefundMatch> Ledger::refundMatches(std::string_view today) const {
+std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view today) {
   // Without a real today no refund is recent.
   const auto todayNumber = insights::dayNumber(today);
   if (!todayNumber) return {};
 
   std::unordered_set<std::string_view> linked;
-  for (const LedgerEntry& entry : entries_) {
+  for (const LedgerEntry& entry : ledger.entries()) {
     if (entry.refundOf) linked.insert(*entry.refundOf);
   }
 
   // Refunds to match, in ledger order.
   std::vector<Refund> refunds;
-  for (std::size_t position = 0; position < entries_.size(); ++position) {
-    const LedgerEntry& entry = entries_[position];
+  for (std::size_t position = 0; position < ledger.entries().size(); ++position) {
+    const LedgerEntry& entry = ledger.entries()[position];
     if (entry.amount().signum() <= 0 || entry.refundOf || entry.excluded || entry.categoryChosen ||
-        categoryKind(entry.categoryID) == CategoryKind::transfer) {
+        ledger.categoryKind(entry.categoryID) == CategoryKind::transfer) {
       continue;
     }
     const auto day = insights::dayNumber(entry.transaction.day);
@@ -70,10 +70,10 @@ std::vector<Ledger::RefundMatch> Ledger::refundMatches(std::string_view today) c
   }
   if (refunds.empty()) return {};
 
-  const insights::ChargeGroups purchases(*this);
+  const insights::ChargeGroups purchases(ledger);
   std::vector<std::vector<Refund>> refundsOf(purchases.size());
   for (const Refund& refund : refunds) {
-    const std::string key = recurringKey(entries_[refund.position].name);
+    const std::string key = Ledger::recurringKey(ledger.entries()[refund.position].name);
     if (key.empty()) continue;  // a name without letters is no merchant
     if (const auto group = purchases.find(key)) refundsOf[*group].push_back(refund);
   }
@@ -91,10 +91,10 @@ std::vector<Ledger::RefundMatch> Ledger::refundMatches(std::string_view today) c
     // can never be proposed.
     const std::vector<std::uint32_t>& members = purchases.members(group);
     const std::string earliest = DayKey::adding(
-        -purchaseWindowDays, entries_[groupRefunds.front().position].transaction.day);
-    const std::string& latest = entries_[groupRefunds.back().position].transaction.day;
+        -purchaseWindowDays, ledger.entries()[groupRefunds.front().position].transaction.day);
+    const std::string& latest = ledger.entries()[groupRefunds.back().position].transaction.day;
     const auto dayOf = [&](std::uint32_t p) -> const std::string& {
-      return entries_[p].transaction.day;
+      return ledger.entries()[p].transaction.day;
     };
     const auto first = std::partition_point(members.begin(), members.end(),
                                             [&](std::uint32_t p) { return dayOf(p) > latest; });
@@ -106,7 +106,7 @@ std::vector<Ledger::RefundMatch> Ledger::refundMatches(std::string_view today) c
       if (!purchases.isSpendingCandidate(position)) continue;
       const auto day = purchases.day(position);
       if (!day) continue;
-      const LedgerEntry& entry = entries_[position];
+      const LedgerEntry& entry = ledger.entries()[position];
       if (linked.contains(entry.id())) continue;
       dated.push_back({entry.amount().magnitude(), *day, position});
     }
@@ -126,7 +126,7 @@ std::vector<Ledger::RefundMatch> Ledger::refundMatches(std::string_view today) c
         window.erase(inWindow[leave]);
         ++leave;
       }
-      const auto best = window.lower_bound(entries_[refund.position].amount());
+      const auto best = window.lower_bound(ledger.entries()[refund.position].amount());
       if (best != window.end()) matched[refund.slot] = best->position;
     }
   }
@@ -134,79 +134,10 @@ std::vector<Ledger::RefundMatch> Ledger::refundMatches(std::string_view today) c
   std::vector<RefundMatch> matches;
   for (const Refund& refund : refunds) {
     if (const auto purchase = matched[refund.slot]) {
-      matches.push_back({entries_[refund.position].id(), entries_[*purchase].id()});
+      matches.push_back({ledger.entries()[refund.position].id(), ledger.entries()[*purchase].id()});
     }
   }
   return matches;
-}
-
-int Ledger::reviewPriority(const LedgerEntry& entry,
-                           const std::unordered_set<std::string>& flaggedIDs) {
-  if (flaggedIDs.contains(entry.id())) return 0;
-  if (entry.categoryID == "other" && !entry.categoryChosen && !entry.ruleID) return 1;
-  if (entry.amount().magnitude() >= 100) return 2;
-  return 3;
-}
-
-std::vector<const LedgerEntry*> Ledger::prioritizedReviewQueue(std::string_view today) const {
-  // Always the overview's window, whatever flags a caller computed.
-  std::unordered_set<std::string> flagged;
-  std::vector<std::uint64_t> flaggedPrints;  // sorted; most entries are ruled out by these
-  for (Flag& flag : flags(45, today)) {
-    flaggedPrints.push_back(insights::ChargeGroups::fingerprint(flag.entryID));
-    flagged.insert(std::move(flag.entryID));
-  }
-  std::sort(flaggedPrints.begin(), flaggedPrints.end());
-  const std::unordered_set<std::string> none;
-
-  // The review queue (entries neither reviewed nor excluded) comes in ledger order, newest
-  // day first, so splitting it by priority keeps each part ordered by day; only entries of
-  // one day remain to be ordered by size. Entries are read once: equal days are adjacent
-  // in ledger order, so a running count of day changes stands for the day.
-  struct Ranked {
-    const LedgerEntry* entry;
-    Decimal magnitude;
-    std::size_t day;
-  };
-  std::array<std::vector<Ranked>, 4> byPriority;
-  std::size_t day = 0;
-  const std::string* previousDay = nullptr;
-  for (const LedgerEntry& entry : entries_) {
-    if (entry.reviewed || entry.excluded) continue;
-    if (previousDay && *previousDay != entry.transaction.day) ++day;
-    previousDay = &entry.transaction.day;
-    const bool maybeFlagged = std::binary_search(flaggedPrints.begin(), flaggedPrints.end(),
-                                                 insights::ChargeGroups::fingerprint(entry.id()));
-    const int priority = reviewPriority(entry, maybeFlagged ? flagged : none);
-    byPriority[static_cast<std::size_t>(priority)].push_back(
-        {&entry, entry.amount().magnitude(), day});
-  }
-  std::vector<const LedgerEntry*> queue;
-  for (std::vector<Ranked>& part : byPriority) {
-    for (std::size_t first = 0; first < part.size();) {
-      std::size_t next = first + 1;
-      while (next < part.size() && part[next].day == part[first].day) ++next;
-      // Larger first, equal sizes in ledger order. A day usually holds a few entries,
-      // which an insertion sort orders without allocating.
-      const auto larger = [](const Ranked& a, const Ranked& b) {
-        return a.magnitude > b.magnitude;
-      };
-      if (next - first > 32) {
-        std::stable_sort(part.begin() + static_cast<std::ptrdiff_t>(first),
-                         part.begin() + static_cast<std::ptrdiff_t>(next), larger);
-      } else {
-        for (std::size_t i = first + 1; i < next; ++i) {
-          Ranked moving = std::move(part[i]);
-          std::size_t j = i;
-          for (; j > first && larger(moving, part[j - 1]); --j) part[j] = std::move(part[j - 1]);
-          part[j] = std::move(moving);
-        }
-      }
-      first = next;
-    }
-    for (const Ranked& ranked : part) queue.push_back(ranked.entry);
-  }
-  return queue;
 }
 
 }  // namespace vellamor

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "kit/ledger/Ledger.h"
+#include "kit/ledger/RuleMatcher.h"
 #include "kit/ledger/TextMatch.h"
 
 namespace vellamor {

@@ -15,11 +15,18 @@
 
 namespace vellamor {
 
+// Whether `rule` applies to `transaction`: the rule is enabled, its match text is not
+// empty and occurs, lower-cased, in the lower-cased text "description payee" (one space
+// between, the payee empty when absent; no trimming, no word boundaries), the size of the
+// amount lies within the inclusive bounds that are present, and the rule's account, when
+// present, is the transaction's. Reads only the raw transaction.
+bool matches(const Rule& rule, const Transaction& transaction);
+
 class RuleMatcher {
  public:
   explicit RuleMatcher(const std::vector<Rule>& rules);
 
-  // The first rule, in the given order, that matches (see matches() in Ledger.h);
+  // The first rule, in the given order, that matches (see matches());
   // nullptr when none does. `scratch` is working space, reused across calls to save
   // allocations.
   const Rule* firstMatch(const Transaction& transaction, std::string& scratch) const;

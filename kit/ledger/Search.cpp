@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "kit/base/UnicodeText.h"
-#include "kit/ledger/Ledger.h"
+#include "kit/ledger/Search.h"
 #include "kit/ledger/TextMatch.h"
 #include "kit/model/Money.h"
 
@@ -94,16 +94,18 @@ class AmountMatcher {
 
 }  // namespace
 
-std::vector<const LedgerEntry*> Ledger::search(std::string_view text,
-                                               const SearchFilter& filter) const {
+std::vector<const LedgerEntry*> search(const Ledger& ledger, std::string_view text,
+                                       const SearchFilter& filter) {
   const ledgertext::LoweredFinder query(ledgertext::lowered(ledgertext::trimmedBlanks(text)));
 
   // The ids whose category name (the first category with the id) holds the query: few
   // or none, so entries are tested against them instead of looking their category up.
   std::vector<std::string_view> namedIDs;
   if (!query.needle().empty()) {
-    for (const auto& [id, position] : categoryIndex_) {
-      if (query.foundIn(workspace_.categories[position].name)) namedIDs.push_back(id);
+    for (const Category& category : ledger.workspace().categories) {
+      if (ledger.category(category.id) == &category && query.foundIn(category.name)) {
+        namedIDs.push_back(category.id);
+      }
     }
   }
   std::optional<AmountMatcher> amounts;
@@ -129,12 +131,12 @@ std::vector<const LedgerEntry*> Ledger::search(std::string_view text,
 
   std::vector<const LedgerEntry*> found;
   const bool readsTexts = !query.needle().empty();
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const LedgerEntry& entry = entries_[i];
+  for (std::size_t i = 0; i < ledger.entries().size(); ++i) {
+    const LedgerEntry& entry = ledger.entries()[i];
     // The texts live apart from the entries; fetching a few entries ahead hides the wait.
-    if (readsTexts && i + 8 < entries_.size()) {
-      __builtin_prefetch(entries_[i + 8].name.data());
-      __builtin_prefetch(entries_[i + 8].transaction.description.data());
+    if (readsTexts && i + 8 < ledger.entries().size()) {
+      __builtin_prefetch(ledger.entries()[i + 8].name.data());
+      __builtin_prefetch(ledger.entries()[i + 8].transaction.description.data());
     }
     if (filter.categoryID && entry.categoryID != *filter.categoryID &&
         std::none_of(entry.splits.begin(), entry.splits.end(),
@@ -156,13 +158,13 @@ std::vector<const LedgerEntry*> Ledger::search(std::string_view text,
   return found;
 }
 
-std::vector<const LedgerEntry*> Ledger::search(std::string_view text) const {
-  return search(text, SearchFilter{});
+std::vector<const LedgerEntry*> search(const Ledger& ledger, std::string_view text) {
+  return search(ledger, text, SearchFilter{});
 }
 
-std::vector<std::string> Ledger::allTags() const {
+std::vector<std::string> allTags(const Ledger& ledger) {
   std::vector<std::string_view> tags;
-  for (const LedgerEntry& entry : entries_) {
+  for (const LedgerEntry& entry : ledger.entries()) {
     tags.insert(tags.end(), entry.tags.begin(), entry.tags.end());
   }
   std::sort(tags.begin(), tags.end());
@@ -185,6 +187,14 @@ std::vector<std::string> Ledger::allTags() const {
   result.reserve(keyed.size());
   for (const Keyed& item : keyed) result.emplace_back(item.tag);
   return result;
+}
+
+std::vector<const LedgerEntry*> reviewQueue(const Ledger& ledger) {
+  std::vector<const LedgerEntry*> queue;
+  for (const LedgerEntry& entry : ledger.entries()) {
+    if (!entry.reviewed && !entry.excluded) queue.push_back(&entry);
+  }
+  return queue;
 }
 
 }  // namespace vellamor

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "kit/base/Hashing.h"
+#include "kit/ledger/BudgetSuggestions.h"
 #include "kit/ledger/BudgetSupport.h"
-#include "kit/ledger/Ledger.h"
+#include "kit/ledger/Budgets.h"
+#include "kit/ledger/SmartBudgetPlan.h"
+#include "kit/ledger/Spending.h"
 
 namespace vellamor {
 
@@ -124,10 +127,11 @@ struct Draft {
 
 }  // namespace
 
-SmartBudgetPlan Ledger::smartBudgetPlan(std::int64_t savingsRate, std::string_view today) const {
+SmartBudgetPlan smartBudgetPlan(const Ledger& ledger, std::int64_t savingsRate,
+                                std::string_view today) {
   SmartBudgetPlan plan;
   plan.savingsRate = static_cast<int>(std::clamp<std::int64_t>(savingsRate, 0, 60));
-  const std::vector<std::string> window = recentFullMonths(today);
+  const std::vector<std::string> window = recentFullMonths(ledger, today);
   const auto n = static_cast<std::int64_t>(window.size());
   if (n == 0) return plan;
 
@@ -136,15 +140,15 @@ SmartBudgetPlan Ledger::smartBudgetPlan(std::int64_t savingsRate, std::string_vi
   sums.reserve(window.size());
   Decimal incomeSum;
   for (const std::string& month : window) {
-    sums.push_back(budgets::partSums(*this, month));
-    incomeSum += income(month);
+    sums.push_back(budgets::partSums(ledger, month));
+    incomeSum += income(ledger, month);
   }
   const Decimal income = budgets::roundedTo(incomeSum / Decimal(n), 0);
 
   std::vector<Draft> drafts;
-  for (const Category& c : workspace_.categories) {
-    if (c.kind != CategoryKind::expense || isCoveredByGroupBudget(c.id)) continue;
-    const std::set<std::string> covered = categoryIDs(c.id);
+  for (const Category& c : ledger.workspace().categories) {
+    if (c.kind != CategoryKind::expense || isCoveredByGroupBudget(ledger, c.id)) continue;
+    const std::set<std::string> covered = categoryIDs(ledger, c.id);
     Decimal total;
     for (const budgets::PartSums& month : sums) total += budgets::spentFrom(month, covered);
     const Decimal typical = budgets::roundedTo(total / Decimal(n), 0);
@@ -190,7 +194,7 @@ SmartBudgetPlan Ledger::smartBudgetPlan(std::int64_t savingsRate, std::string_vi
     item.fixed = d.fixed;
     item.typical = d.typical;
     item.recommended = d.amount;
-    const auto& stored = workspace_.budgets;
+    const auto& stored = ledger.workspace().budgets;
     const auto budget = std::find_if(stored.begin(), stored.end(), [&](const Budget& b) {
       return b.categoryID == d.category->id;
     });

@@ -1,5 +1,5 @@
 // SmartBudgetPlan: a complete set of monthly budgets proposed at once from the last full
-// months (Ledger::smartBudgetPlan builds it): fixed bills at what they cost, flexible
+// months (smartBudgetPlan() builds it): fixed bills at what they cost, flexible
 // categories a little under the usual spending, the largest of them cut further toward a
 // savings goal. Each line carries its reason and the plan explains itself in summary().
 //
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kit/base/Decimal.h"
+#include "kit/ledger/Ledger.h"
 #include "kit/model/Workspace.h"
 
 namespace vellamor {
@@ -71,6 +72,10 @@ struct SmartBudgetPlan {
   bool operator==(const SmartBudgetPlan&) const = default;
   std::size_t hash() const noexcept;
 };
+
+// The smart budget plan for a savings rate (percent, clamped to 0…60).
+SmartBudgetPlan smartBudgetPlan(const Ledger& ledger, std::int64_t savingsRate,
+                                std::string_view today);
 
 }  // namespace vellamor
 

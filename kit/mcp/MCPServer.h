@@ -34,8 +34,14 @@
 
 #include "kit/base/Decimal.h"
 #include "kit/base/Json.h"
+#include "kit/ledger/Budgets.h"
+#include "kit/ledger/CashFlow.h"
+#include "kit/ledger/CategorySuggestions.h"
+#include "kit/ledger/Flags.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/Refunds.h"
 #include "kit/ledger/SmartBudgetPlan.h"
+#include "kit/ledger/Spending.h"
 #include "kit/model/Account.h"
 #include "kit/model/Category.h"
 #include "kit/model/Connection.h"
@@ -189,16 +195,16 @@ class MCPServer final {
   static Json connectionJSON(const Connection& connection);
   static Json accountJSON(const Account& account);
   static Json transactionJSON(const LedgerEntry& entry, const Workspace& workspace);
-  static Json spendingJSON(const Ledger::SpendingRow& row, const Workspace& workspace);
+  static Json spendingJSON(const SpendingRow& row, const Workspace& workspace);
   static Json groupJSON(const CategoryGroup& group, const Workspace& workspace);
   static Json ruleJSON(const Rule& rule);
-  static Json budgetJSON(const Ledger::BudgetStatus& status, const Ledger& ledger);
+  static Json budgetJSON(const BudgetStatus& status, const Ledger& ledger);
   static Json planItemJSON(const SmartBudgetPlan::Item& item);
   static Json recurringJSON(const RecurringItem& item);
-  static Json cashFlowJSON(const Ledger::CashFlowMonth& month);
-  static Json refundJSON(const Ledger::RefundMatch& match, const Ledger& ledger);
-  static Json flagsJSON(std::span<const Ledger::Flag> flags);
-  static Json suggestionsJSON(std::span<const Ledger::CategorySuggestion> suggestions);
+  static Json cashFlowJSON(const CashFlowMonth& month);
+  static Json refundJSON(const RefundMatch& match, const Ledger& ledger);
+  static Json flagsJSON(std::span<const Flag> flags);
+  static Json suggestionsJSON(std::span<const CategorySuggestion> suggestions);
   static Json planBudgetsJSON(std::span<const SmartBudgetPlan::Item> items);
 
   // "<name> (<day>)" of the first entry with that id; the id itself when none has it.

@@ -4,6 +4,18 @@
 
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
+#include "kit/ledger/BudgetSuggestions.h"
+#include "kit/ledger/Budgets.h"
+#include "kit/ledger/CashFlow.h"
+#include "kit/ledger/CategorySuggestions.h"
+#include "kit/ledger/Flags.h"
+#include "kit/ledger/NetWorth.h"
+#include "kit/ledger/Recap.h"
+#include "kit/ledger/Recurring.h"
+#include "kit/ledger/Refunds.h"
+#include "kit/ledger/Search.h"
+#include "kit/ledger/SmartBudgetPlan.h"
+#include "kit/ledger/Spending.h"
 #include "kit/mcp/MCPServer.h"
 #include "kit/mcp/ToolCall.h"
 
@@ -35,10 +47,10 @@ Json getStatus(const Call& call) {
   const auto& lastSync = workspace.settings.lastSyncAt;
   return Json(Json::Object{
       {"connections", Json(std::move(connections))},
-      {"accounts", ledger.visibleAccounts().size()},
+      {"accounts", visibleAccounts(ledger).size()},
       {"transactions", ledger.entries().size()},
-      {"review_queue", ledger.reviewQueue().size()},
-      {"net_worth", MCPServer::money(ledger.netWorth())},
+      {"review_queue", reviewQueue(ledger).size()},
+      {"net_worth", MCPServer::money(netWorth(ledger))},
       {"last_sync_at", lastSync ? Json::timestamp(*lastSync) : Json()},
       {"agents_can_write", workspace.settings.agentsCanWrite},
       {"read_only_banking", true},
@@ -47,7 +59,7 @@ Json getStatus(const Call& call) {
 
 Json listAccounts(const Call& call) {
   Json::Array accounts;
-  for (const Account* account : call.ledger.visibleAccounts()) {
+  for (const Account* account : visibleAccounts(call.ledger)) {
     accounts.push_back(MCPServer::accountJSON(*account));
   }
   return Json(Json::Object{{"accounts", Json(std::move(accounts))}});
@@ -59,17 +71,17 @@ Json getNetWorth(const Call& call) {
       MCPServer::integerArgument("days", call.arguments, 90, MCPServer::maxDays);
   Json::Object byGroup;
   for (const AccountGroup group : allCases<AccountGroup>()) {
-    byGroup.emplace_back(std::string(rawValue(group)), MCPServer::money(ledger.total(group)));
+    byGroup.emplace_back(std::string(rawValue(group)), MCPServer::money(total(ledger, group)));
   }
   Json::Array series;
-  for (const Ledger::NetWorthPoint& point : ledger.netWorthSeries(days, call.today)) {
+  for (const NetWorthPoint& point : netWorthSeries(ledger, days, call.today)) {
     series.emplace_back(
         Json::Object{{"day", Json(point.day)}, {"total", MCPServer::money(point.total)}});
   }
   return Json(Json::Object{
-      {"net_worth", MCPServer::money(ledger.netWorth())},
-      {"assets", MCPServer::money(ledger.assets())},
-      {"debts", MCPServer::money(ledger.debts())},
+      {"net_worth", MCPServer::money(netWorth(ledger))},
+      {"assets", MCPServer::money(assets(ledger))},
+      {"debts", MCPServer::money(debts(ledger))},
       {"by_group", Json(std::move(byGroup))},
       {"series", Json(std::move(series))},
   });
@@ -77,7 +89,7 @@ Json getNetWorth(const Call& call) {
 
 Json listTransactions(const Call& call) {
   const Json& arguments = call.arguments;
-  Ledger::SearchFilter filter;
+  SearchFilter filter;
   filter.categoryID = MCPServer::stringArgument("category_id", arguments);
   filter.accountID = MCPServer::stringArgument("account_id", arguments);
   filter.from = MCPServer::stringArgument("from", arguments);
@@ -85,7 +97,7 @@ Json listTransactions(const Call& call) {
   filter.tag = MCPServer::stringArgument("tag", arguments);
   filter.unreviewedOnly = MCPServer::booleanArgument("unreviewed_only", arguments, false);
   const std::string query = MCPServer::stringArgument("query", arguments).value_or("");
-  const std::vector<const LedgerEntry*> matches = call.ledger.search(query, filter);
+  const std::vector<const LedgerEntry*> matches = search(call.ledger, query, filter);
   return Json(Json::Object{
       {"count", matches.size()},
       {"transactions", transactionList(matches, call.limit, call.workspace())},
@@ -96,14 +108,14 @@ Json getSpending(const Call& call) {
   const std::string month = MCPServer::monthArgument(call.arguments);
   Decimal total;
   Json::Array categories;
-  for (const Ledger::SpendingRow& row : call.ledger.spending(month)) {
+  for (const SpendingRow& row : spending(call.ledger, month)) {
     total += row.amount;
     categories.push_back(MCPServer::spendingJSON(row, call.workspace()));
   }
   return Json(Json::Object{
       {"month", Json(month)},
       {"total", MCPServer::money(total)},
-      {"income", MCPServer::money(call.ledger.income(month))},
+      {"income", MCPServer::money(income(call.ledger, month))},
       {"categories", Json(std::move(categories))},
   });
 }
@@ -125,11 +137,11 @@ Json listRules(const Call& call) {
 Json listBudgets(const Call& call) {
   const std::string month = MCPServer::monthArgument(call.arguments);
   Json::Array budgets;
-  for (const Ledger::BudgetStatus& status : call.ledger.budgetStatus(month, call.today)) {
+  for (const BudgetStatus& status : budgetStatus(call.ledger, month, call.today)) {
     budgets.push_back(MCPServer::budgetJSON(status, call.ledger));
   }
   Json::Array suggestions;
-  for (const Ledger::BudgetSuggestion& suggestion : call.ledger.budgetSuggestions(call.today)) {
+  for (const BudgetSuggestion& suggestion : budgetSuggestions(call.ledger, call.today)) {
     suggestions.emplace_back(Json::Object{
         {"category_id", Json(suggestion.categoryID)},
         {"amount", MCPServer::money(suggestion.amount)},
@@ -146,7 +158,7 @@ Json listBudgets(const Call& call) {
 
 Json getSmartBudgetPlan(const Call& call) {
   const SmartBudgetPlan plan =
-      call.ledger.smartBudgetPlan(MCPServer::savingsRateArgument(call.arguments), call.today);
+      smartBudgetPlan(call.ledger, MCPServer::savingsRateArgument(call.arguments), call.today);
   Json::Array budgets;
   for (const SmartBudgetPlan::Item& item : plan.items)
     budgets.push_back(MCPServer::planItemJSON(item));
@@ -165,7 +177,7 @@ Json getSmartBudgetPlan(const Call& call) {
 
 Json listRecurring(const Call& call) {
   Json::Array recurring;
-  for (const RecurringItem& item : call.ledger.recurring(call.today)) {
+  for (const RecurringItem& item : vellamor::recurring(call.ledger, call.today)) {
     recurring.push_back(MCPServer::recurringJSON(item));
   }
   return Json(Json::Object{{"recurring", Json(std::move(recurring))}});
@@ -174,12 +186,10 @@ Json listRecurring(const Call& call) {
 Json getCashFlow(const Call& call) {
   const std::int64_t count =
       MCPServer::integerArgument("months", call.arguments, 12, MCPServer::maxMonths);
-  const std::vector<Ledger::CashFlowMonth> months =
-      call.ledger.cashFlow(count, MonthKey::of(call.today));
+  const std::vector<CashFlowMonth> months = cashFlow(call.ledger, count, MonthKey::of(call.today));
   Json::Array listed;
-  for (const Ledger::CashFlowMonth& month : months)
-    listed.push_back(MCPServer::cashFlowJSON(month));
-  const Ledger::CashFlowAverages average = Ledger::cashFlowAverages(months);
+  for (const CashFlowMonth& month : months) listed.push_back(MCPServer::cashFlowJSON(month));
+  const CashFlowAverages average = cashFlowAverages(months);
   return Json(Json::Object{
       {"months", Json(std::move(listed))},
       {"average",
@@ -194,14 +204,14 @@ Json getCashFlow(const Call& call) {
 
 Json getInsights(const Call& call) {
   const Ledger& ledger = call.ledger;
-  const std::vector<Ledger::Flag> flags = ledger.flags(45, call.today);
+  const std::vector<Flag> flags = vellamor::flags(ledger, 45, call.today);
   Json::Array refunds;
-  for (const Ledger::RefundMatch& match : ledger.refundMatches(call.today)) {
+  for (const RefundMatch& match : refundMatches(ledger, call.today)) {
     refunds.push_back(MCPServer::refundJSON(match, ledger));
   }
-  const std::vector<Ledger::CategorySuggestion> suggestions = ledger.historySuggestions();
+  const std::vector<CategorySuggestion> suggestions = historySuggestions(ledger);
   const std::string lastMonth = MonthKey::adding(-1, MonthKey::of(call.today));
-  const std::optional<Ledger::Recap> recap = ledger.recap(lastMonth, call.today);
+  const std::optional<Recap> recap = vellamor::recap(ledger, lastMonth, call.today);
   return Json(Json::Object{
       {"flags", MCPServer::flagsJSON(flags)},
       {"refund_matches", Json(std::move(refunds))},
@@ -211,7 +221,7 @@ Json getInsights(const Call& call) {
 }
 
 Json getReviewQueue(const Call& call) {
-  const std::vector<const LedgerEntry*> queue = call.ledger.prioritizedReviewQueue(call.today);
+  const std::vector<const LedgerEntry*> queue = prioritizedReviewQueue(call.ledger, call.today);
   return Json(Json::Object{
       {"count", queue.size()},
       {"transactions", transactionList(queue, call.limit, call.workspace())},

@@ -3,6 +3,13 @@
 #include <cmath>
 
 #include "kit/base/Timestamp.h"
+#include "kit/ledger/Budgets.h"
+#include "kit/ledger/CashFlow.h"
+#include "kit/ledger/CategorySuggestions.h"
+#include "kit/ledger/Flags.h"
+#include "kit/ledger/Refunds.h"
+#include "kit/ledger/RuleMatcher.h"
+#include "kit/ledger/Spending.h"
 #include "kit/mcp/MCPServer.h"
 
 namespace vellamor {
@@ -79,7 +86,7 @@ Json MCPServer::transactionJSON(const LedgerEntry& entry, const Workspace& works
   });
 }
 
-Json MCPServer::spendingJSON(const Ledger::SpendingRow& row, const Workspace& workspace) {
+Json MCPServer::spendingJSON(const SpendingRow& row, const Workspace& workspace) {
   return Json(Json::Object{
       {"category_id", Json(row.categoryID)},
       {"name", Json(categoryNameOrID(workspace, row.categoryID))},
@@ -116,12 +123,12 @@ Json MCPServer::ruleJSON(const Rule& rule) {
   });
 }
 
-Json MCPServer::budgetJSON(const Ledger::BudgetStatus& status, const Ledger& ledger) {
+Json MCPServer::budgetJSON(const BudgetStatus& status, const Ledger& ledger) {
   const std::string& id = status.budget.categoryID;
   return Json(Json::Object{
       {"category_id", Json(id)},
-      {"name", Json(ledger.budgetName(id))},
-      {"is_group", ledger.isGroup(id)},
+      {"name", Json(budgetName(ledger, id))},
+      {"is_group", isGroup(ledger, id)},
       {"amount", money(status.allowed())},
       {"rollover", status.budget.rollover},
       {"carried", money(status.carried)},
@@ -157,7 +164,7 @@ Json MCPServer::recurringJSON(const RecurringItem& item) {
   });
 }
 
-Json MCPServer::cashFlowJSON(const Ledger::CashFlowMonth& month) {
+Json MCPServer::cashFlowJSON(const CashFlowMonth& month) {
   const std::optional<double> savings = month.savingsRate();
   return Json(Json::Object{
       {"month", Json(month.month)},
@@ -168,7 +175,7 @@ Json MCPServer::cashFlowJSON(const Ledger::CashFlowMonth& month) {
   });
 }
 
-Json MCPServer::refundJSON(const Ledger::RefundMatch& match, const Ledger& ledger) {
+Json MCPServer::refundJSON(const RefundMatch& match, const Ledger& ledger) {
   return Json(Json::Object{
       {"refund_id", Json(match.refundID)},
       {"purchase_id", Json(match.purchaseID)},
@@ -177,10 +184,10 @@ Json MCPServer::refundJSON(const Ledger::RefundMatch& match, const Ledger& ledge
   });
 }
 
-Json MCPServer::flagsJSON(std::span<const Ledger::Flag> flags) {
+Json MCPServer::flagsJSON(std::span<const Flag> flags) {
   Json::Array items;
   items.reserve(flags.size());
-  for (const Ledger::Flag& flag : flags) {
+  for (const Flag& flag : flags) {
     items.emplace_back(Json::Object{
         {"transaction_id", Json(flag.entryID)},
         {"kind", Json(rawValue(flag.kind))},
@@ -190,10 +197,10 @@ Json MCPServer::flagsJSON(std::span<const Ledger::Flag> flags) {
   return Json(std::move(items));
 }
 
-Json MCPServer::suggestionsJSON(std::span<const Ledger::CategorySuggestion> suggestions) {
+Json MCPServer::suggestionsJSON(std::span<const CategorySuggestion> suggestions) {
   Json::Array items;
   items.reserve(suggestions.size());
-  for (const Ledger::CategorySuggestion& suggestion : suggestions) {
+  for (const CategorySuggestion& suggestion : suggestions) {
     items.emplace_back(Json::Object{
         {"transaction_id", Json(suggestion.entryID)},
         {"category_id", Json(suggestion.categoryID)},

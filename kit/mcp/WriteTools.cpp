@@ -8,6 +8,7 @@
 #include "kit/base/Identifier.h"
 #include "kit/base/Timestamp.h"
 #include "kit/base/VellamorError.h"
+#include "kit/ledger/SmartBudgetPlan.h"
 #include "kit/mcp/MCPServer.h"
 #include "kit/mcp/ToolCall.h"
 #include "kit/model/Money.h"
@@ -181,7 +182,7 @@ Json MCPServer::setBudget(const Call& call) {
 
 Json MCPServer::createSmartBudgets(const Call& call) {
   const SmartBudgetPlan plan =
-      call.ledger.smartBudgetPlan(savingsRateArgument(call.arguments), call.today);
+      smartBudgetPlan(call.ledger, savingsRateArgument(call.arguments), call.today);
   std::optional<std::set<std::string>> chosen;
   if (const Json* given = call.arguments.find("category_ids"); given && !given->isNull()) {
     // A malformed list must not widen the change to every category.

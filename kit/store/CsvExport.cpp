@@ -7,6 +7,7 @@
 
 #include "kit/base/DayKey.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/Recurring.h"
 
 namespace vellamor::Backup {
 
@@ -61,7 +62,7 @@ std::string csv(const Ledger& ledger, std::string_view today) {
   const Workspace& workspace = ledger.workspace();
 
   std::unordered_set<std::string> recurring;
-  for (const RecurringItem& item : ledger.recurring(today)) {
+  for (const RecurringItem& item : vellamor::recurring(ledger, today)) {
     if (item.status != RecurringStatus::dismissed) recurring.insert(item.id);
   }
   std::unordered_map<std::string_view, std::string_view> groupNames;

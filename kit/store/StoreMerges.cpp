@@ -12,6 +12,7 @@
 #include "kit/base/DayKey.h"
 #include "kit/base/UnicodeText.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/NetWorth.h"
 #include "kit/store/WorkspaceStore.h"
 
 namespace vellamor {
@@ -173,7 +174,7 @@ void mergeBalances(std::vector<BalancePoint>& stored, const std::vector<Account>
     std::vector<Transaction> own;
     std::copy_if(transactions.begin(), transactions.end(), std::back_inserter(own),
                  [&](const Transaction& t) { return t.accountID == account.id; });
-    std::vector<BalancePoint> history = Ledger::backfill(account, own, day, backfillDays);
+    std::vector<BalancePoint> history = backfill(account, own, day, backfillDays);
     stored.insert(stored.end(), std::make_move_iterator(history.begin()),
                   std::make_move_iterator(history.end()));
   }

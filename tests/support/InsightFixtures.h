@@ -7,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/ledger/Flags.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/Recurring.h"
+#include "kit/ledger/Refunds.h"
 #include "tests/support/LedgerFixtures.h"
 
 namespace vellamor::fixtures {
@@ -45,30 +48,30 @@ inline std::vector<std::string> describe(const std::vector<RecurringItem>& items
 }
 
 // "id day paid|- overdue|due"
-inline std::string describe(const Ledger::MonthBill& bill) {
+inline std::string describe(const MonthBill& bill) {
   return bill.item.id + " " + bill.day + " " + (bill.paid ? bill.paid->toString() : "-") + " " +
          (bill.overdue ? "overdue" : "due");
 }
 
-inline std::vector<std::string> describe(const std::vector<Ledger::MonthBill>& bills) {
+inline std::vector<std::string> describe(const std::vector<MonthBill>& bills) {
   std::vector<std::string> out;
-  for (const Ledger::MonthBill& bill : bills) out.push_back(describe(bill));
+  for (const MonthBill& bill : bills) out.push_back(describe(bill));
   return out;
 }
 
 // "entryID kind"
-inline std::vector<std::string> describe(const std::vector<Ledger::Flag>& flags) {
+inline std::vector<std::string> describe(const std::vector<Flag>& flags) {
   std::vector<std::string> out;
-  for (const Ledger::Flag& flag : flags) {
+  for (const Flag& flag : flags) {
     out.push_back(flag.entryID + " " + std::string(rawValue(flag.kind)));
   }
   return out;
 }
 
 // "refundID→purchaseID"
-inline std::vector<std::string> describe(const std::vector<Ledger::RefundMatch>& matches) {
+inline std::vector<std::string> describe(const std::vector<RefundMatch>& matches) {
   std::vector<std::string> out;
-  for (const Ledger::RefundMatch& match : matches) {
+  for (const RefundMatch& match : matches) {
     out.push_back(match.refundID + "→" + match.purchaseID);
   }
   return out;

@@ -1,14 +1,17 @@
 #include "ui/charts/ChartSeries.h"
 
 #include "kit/base/DayKey.h"
+#include "kit/ledger/Budgets.h"
+#include "kit/ledger/NetWorth.h"
+#include "kit/ledger/Spending.h"
 #include "ui/charts/geometry/BudgetGeometry.h"
 
 namespace vellamor {
 
 namespace {
 
-const std::vector<Ledger::NetWorthPoint>& noPoints() {
-  static const std::vector<Ledger::NetWorthPoint> none;
+const std::vector<NetWorthPoint>& noPoints() {
+  static const std::vector<NetWorthPoint> none;
   return none;
 }
 
@@ -16,14 +19,14 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
-NetWorthSeries::NetWorthSeries(std::vector<Ledger::NetWorthPoint> points)
-    : points_(std::make_shared<const std::vector<Ledger::NetWorthPoint>>(std::move(points))) {}
+NetWorthSeries::NetWorthSeries(std::vector<NetWorthPoint> points)
+    : points_(std::make_shared<const std::vector<NetWorthPoint>>(std::move(points))) {}
 
-const std::vector<Ledger::NetWorthPoint>& NetWorthSeries::points() const {
+const std::vector<NetWorthPoint>& NetWorthSeries::points() const {
   return points_ ? *points_ : noPoints();
 }
 
-SpendingSeries SpendingSeries::make(const std::vector<Ledger::SpendingRow>& rows,
+SpendingSeries SpendingSeries::make(const std::vector<SpendingRow>& rows,
                                     const Workspace& workspace, std::string_view month) {
   SpendingSeries out;
   out.parts = charts::Spending::slices(rows, workspace);
@@ -32,7 +35,7 @@ SpendingSeries SpendingSeries::make(const std::vector<Ledger::SpendingRow>& rows
   return out;
 }
 
-SpendingSeries SpendingSeries::make(const std::vector<Ledger::SpendingRow>& rows,
+SpendingSeries SpendingSeries::make(const std::vector<SpendingRow>& rows,
                                     const Workspace& workspace) {
   return make(rows, workspace, MonthKey::current());
 }
@@ -46,7 +49,7 @@ QList<SpendingSlice> SpendingSeries::sliceList() const {
   return out;
 }
 
-BudgetStatusValue::BudgetStatusValue(Ledger::BudgetStatus status) : status_(std::move(status)) {}
+BudgetStatusValue::BudgetStatusValue(BudgetStatus status) : status_(std::move(status)) {}
 
 QString BudgetStatusValue::remainingText() const {
   return qs(charts::Budget::texts(status_).remaining);

@@ -13,7 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include "kit/ledger/Budgets.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/NetWorth.h"
+#include "kit/ledger/Spending.h"
 #include "kit/model/Workspace.h"
 #include "ui/charts/geometry/SpendingGeometry.h"
 
@@ -28,9 +31,9 @@ class NetWorthSeries {
 
  public:
   NetWorthSeries() = default;
-  explicit NetWorthSeries(std::vector<Ledger::NetWorthPoint> points);
+  explicit NetWorthSeries(std::vector<NetWorthPoint> points);
 
-  const std::vector<Ledger::NetWorthPoint>& points() const;
+  const std::vector<NetWorthPoint>& points() const;
   int count() const { return static_cast<int>(points().size()); }
 
   friend bool operator==(const NetWorthSeries& a, const NetWorthSeries& b) {
@@ -38,7 +41,7 @@ class NetWorthSeries {
   }
 
  private:
-  std::shared_ptr<const std::vector<Ledger::NetWorthPoint>> points_;
+  std::shared_ptr<const std::vector<NetWorthPoint>> points_;
 };
 
 // One slice of the spending chart: its name, its amount as decimal text and its colour (the
@@ -78,11 +81,10 @@ class SpendingSeries {
   SpendingSeries() = default;
   // `rows` as the overview passes them (amounts above 0, largest first); `workspace` names
   // the categories; `month` is the month whose name the donut shows ("yyyy-MM").
-  static SpendingSeries make(const std::vector<Ledger::SpendingRow>& rows,
-                             const Workspace& workspace, std::string_view month);
+  static SpendingSeries make(const std::vector<SpendingRow>& rows, const Workspace& workspace,
+                             std::string_view month);
   // The same for the current month.
-  static SpendingSeries make(const std::vector<Ledger::SpendingRow>& rows,
-                             const Workspace& workspace);
+  static SpendingSeries make(const std::vector<SpendingRow>& rows, const Workspace& workspace);
 
   std::vector<charts::Spending::Slice> parts;
   Decimal total;
@@ -125,9 +127,9 @@ class BudgetStatusValue {
 
  public:
   BudgetStatusValue() = default;
-  explicit BudgetStatusValue(Ledger::BudgetStatus status);
+  explicit BudgetStatusValue(BudgetStatus status);
 
-  const Ledger::BudgetStatus& status() const { return status_; }
+  const BudgetStatus& status() const { return status_; }
 
   QString remainingText() const;  // "$88 left", "$12 over"
   QString percentText() const;    // "112%"
@@ -145,7 +147,7 @@ class BudgetStatusValue {
   friend bool operator==(const BudgetStatusValue&, const BudgetStatusValue&) = default;
 
  private:
-  Ledger::BudgetStatus status_;
+  BudgetStatus status_;
 };
 
 // A text placed by a chart: its top-left corner and the width it was measured at.

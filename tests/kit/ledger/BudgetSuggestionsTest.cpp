@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ledger/BudgetSuggestions.h"
 #include "kit/ledger/Ledger.h"
 #include "tests/kit/platform/ScopedEnvironment.h"
 #include "tests/support/BudgetFixtures.h"
@@ -37,9 +38,9 @@ TEST(FriendlyAmounts, StepGrowsWithTheValue) {
       {"1234", "1250", "1200", "1250"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Ledger::friendlyNearest(dec(c.value)), dec(c.nearest)) << c.value;
-    EXPECT_EQ(Ledger::friendlyDown(dec(c.value)), dec(c.down)) << c.value;
-    EXPECT_EQ(Ledger::friendlyUp(dec(c.value)), dec(c.up)) << c.value;
+    EXPECT_EQ(friendlyNearest(dec(c.value)), dec(c.nearest)) << c.value;
+    EXPECT_EQ(friendlyDown(dec(c.value)), dec(c.down)) << c.value;
+    EXPECT_EQ(friendlyUp(dec(c.value)), dec(c.up)) << c.value;
   }
 }
 
@@ -63,7 +64,7 @@ TEST(FriendlyAmounts, StartingBudget) {
       {"a fixed bill on the step stays", "10", true, "10"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Ledger::startingBudget(dec(c.typical), c.fixed), dec(c.expected)) << c.scenario;
+    EXPECT_EQ(startingBudget(dec(c.typical), c.fixed), dec(c.expected)) << c.scenario;
   }
 }
 
@@ -98,7 +99,7 @@ TEST(BudgetWindow, FullMonthsBeforeToday) {
     BudgetBook book;
     for (const std::string& day : c.days)
       book.add("dining", day, "-1", "Purchase", /*excluded=*/true);
-    EXPECT_EQ(book.build().recentFullMonths(c.today), c.expected) << c.scenario;
+    EXPECT_EQ(recentFullMonths(book.build(), c.today), c.expected) << c.scenario;
   }
 }
 
@@ -129,13 +130,13 @@ TEST(BudgetWindow, RecentSpending) {
       {"no window", "dining", "2025-01-20", "0", 0},
   };
   for (const Case& c : cases) {
-    const auto recent = ledger.recentSpending(c.id, c.today);
+    const auto recent = recentSpending(ledger, c.id, c.today);
     EXPECT_EQ(recent.average, dec(c.average)) << c.scenario;
     EXPECT_EQ(recent.months, c.months) << c.scenario;
   }
 }
 
-std::vector<std::string> describe(const std::vector<Ledger::BudgetSuggestion>& suggestions) {
+std::vector<std::string> describe(const std::vector<BudgetSuggestion>& suggestions) {
   std::vector<std::string> out;
   for (const auto& s : suggestions) {
     out.push_back(s.categoryID + " " + s.amount.toString() + " typical " + s.typical.toString() +
@@ -249,17 +250,17 @@ TEST(BudgetSuggestions, Scenarios) {
     }
     for (const Budget& b : c.budgets) book.budget(b);
     const Ledger ledger = book.build();
-    const auto suggestions = ledger.budgetSuggestions("2025-04-10");
+    const auto suggestions = budgetSuggestions(ledger, "2025-04-10");
     EXPECT_EQ(describe(suggestions), c.expected) << c.scenario;
 
     // The per-category step gives the same answer on its own.
-    const auto window = ledger.recentFullMonths("2025-04-10");
+    const auto window = recentFullMonths(ledger, "2025-04-10");
     const std::string period =
         window.size() == 1 ? "last month"
                            : "a month over the last " + std::to_string(window.size()) + " months";
     for (const auto& s : suggestions) {
-      const auto single = ledger.suggestionReason(*ledger.category(s.categoryID), "2025-04-10",
-                                                  period, static_cast<std::int64_t>(window.size()));
+      const auto single = suggestionReason(ledger, *ledger.category(s.categoryID), "2025-04-10",
+                                           period, static_cast<std::int64_t>(window.size()));
       ASSERT_TRUE(single.has_value()) << c.scenario;
       EXPECT_EQ(*single, s) << c.scenario;
     }
@@ -268,8 +269,8 @@ TEST(BudgetSuggestions, Scenarios) {
 
 TEST(BudgetSuggestions, NoneWithoutAFullMonth) {
   const Ledger ledger = BudgetBook().spend("dining", "2025-04-02", "150").build();
-  EXPECT_TRUE(ledger.budgetSuggestions("2025-04-10").empty());
-  EXPECT_TRUE(Ledger().budgetSuggestions("2025-04-10").empty());
+  EXPECT_TRUE(budgetSuggestions(ledger, "2025-04-10").empty());
+  EXPECT_TRUE(budgetSuggestions(Ledger(), "2025-04-10").empty());
 }
 
 }  // namespace

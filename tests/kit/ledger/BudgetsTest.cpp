@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/base/DayKey.h"
+#include "kit/ledger/Budgets.h"
 #include "kit/ledger/Ledger.h"
 #include "tests/support/BudgetFixtures.h"
 
@@ -79,20 +80,20 @@ TEST(BudgetSpent, CountsThePartsOfTheCoveredCategories) {
       {"text that is no month", "groceries", "garbage", "0"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ledger.spent(c.budgetID, c.month), dec(c.expected)) << c.scenario;
+    EXPECT_EQ(spent(ledger, c.budgetID, c.month), dec(c.expected)) << c.scenario;
   }
 }
 
 TEST(BudgetCoverage, GroupsCategoriesAndGroupBudgets) {
   Ledger plain = spendingLedger();
-  EXPECT_TRUE(plain.isGroup("household"));
-  EXPECT_FALSE(plain.isGroup("pets")) << "a category has the id too";
-  EXPECT_FALSE(plain.isGroup("groceries"));
-  EXPECT_FALSE(plain.isGroup("nope"));
-  EXPECT_EQ(plain.categoryIDs("household"), (std::set<std::string>{"hh-food", "hh-pay"}));
-  EXPECT_EQ(plain.categoryIDs("pets"), (std::set<std::string>{"pets"}));
-  EXPECT_EQ(plain.categoryIDs("empty"), (std::set<std::string>{}));
-  EXPECT_EQ(plain.categoryIDs("nope"), (std::set<std::string>{"nope"}));
+  EXPECT_TRUE(isGroup(plain, "household"));
+  EXPECT_FALSE(isGroup(plain, "pets")) << "a category has the id too";
+  EXPECT_FALSE(isGroup(plain, "groceries"));
+  EXPECT_FALSE(isGroup(plain, "nope"));
+  EXPECT_EQ(categoryIDs(plain, "household"), (std::set<std::string>{"hh-food", "hh-pay"}));
+  EXPECT_EQ(categoryIDs(plain, "pets"), (std::set<std::string>{"pets"}));
+  EXPECT_EQ(categoryIDs(plain, "empty"), (std::set<std::string>{}));
+  EXPECT_EQ(categoryIDs(plain, "nope"), (std::set<std::string>{"nope"}));
 
   BudgetBook book;
   book.group(group("pets", "Pets"))
@@ -113,7 +114,7 @@ TEST(BudgetCoverage, GroupsCategoriesAndGroupBudgets) {
       {"the group's budget id names a category, so it is no group budget", "vet", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ledger.isCoveredByGroupBudget(c.categoryID), c.expected) << c.scenario;
+    EXPECT_EQ(isCoveredByGroupBudget(ledger, c.categoryID), c.expected) << c.scenario;
   }
 }
 
@@ -138,8 +139,8 @@ TEST(BudgetStatus, ProgressAndPace) {
       {"level with pace plus the margin", "200", "0", "110", 0.5, 0.55, false},
   };
   for (const Case& c : cases) {
-    Ledger::BudgetStatus status{budget("dining", c.amount), dec(c.spent), dec(c.carried), c.pace,
-                                "2025-03"};
+    BudgetStatus status{budget("dining", c.amount), dec(c.spent), dec(c.carried), c.pace,
+                        "2025-03"};
     EXPECT_DOUBLE_EQ(status.progress(), c.progress) << c.scenario;
     EXPECT_EQ(status.aheadOfPace(), c.ahead) << c.scenario;
     EXPECT_EQ(status.available(), dec(c.amount) + dec(c.carried)) << c.scenario;
@@ -166,7 +167,7 @@ TEST(BudgetStatus, MonthElapsed) {
        "2025-04-10", 0.0},
   };
   for (const Case& c : cases) {
-    EXPECT_DOUBLE_EQ(Ledger::monthElapsed(c.month, c.today), c.expected) << c.scenario;
+    EXPECT_DOUBLE_EQ(monthElapsed(c.month, c.today), c.expected) << c.scenario;
   }
 }
 
@@ -179,7 +180,7 @@ TEST(BudgetStatus, HighestProgressFirstKeepingStoredOrder) {
                             .budget(budget("dining", "100"))
                             .budget(budget("travel", "200"))
                             .build();
-  const auto statuses = ledger.budgetStatus("2025-03", "2025-03-10");
+  const auto statuses = budgetStatus(ledger, "2025-03", "2025-03-10");
   std::vector<std::string> order;
   for (const auto& s : statuses) order.push_back(s.id());
   EXPECT_EQ(order, (std::vector<std::string>{"groceries", "travel", "dining"}));
@@ -252,7 +253,7 @@ TEST(BudgetStatus, CarryOver) {
     // Spending in another category never carries.
     book.spend("groceries", "2025-02-11", "999");
     book.budget(c.budget);
-    const auto statuses = book.build().budgetStatus(c.month, "2025-03-15");
+    const auto statuses = budgetStatus(book.build(), c.month, "2025-03-15");
     ASSERT_EQ(statuses.size(), 1u) << c.scenario;
     EXPECT_EQ(statuses[0].carried, dec(c.carried)) << c.scenario;
     EXPECT_EQ(statuses[0].available(), dec(c.available)) << c.scenario;
@@ -265,7 +266,7 @@ Decimal walkedCarry(const Ledger& ledger, const Budget& b, const std::string& mo
   Decimal carried;
   if (!b.rollover || b.startMonth >= month) return carried;
   for (std::string m = b.startMonth; m < month; m = MonthKey::adding(1, m)) {
-    carried += b.amountFor(m) - ledger.spent(b.categoryID, m);
+    carried += b.amountFor(m) - spent(ledger, b.categoryID, m);
   }
   return carried;
 }
@@ -301,10 +302,10 @@ TEST(BudgetStatus, CarryOverMatchesTheMonthByMonthWalk) {
     const Ledger ledger = book.build();
     for (const std::string month :
          {"2023-01", "2023-07", "2024-02", "2024-12", "2025-06", "2026-01"}) {
-      for (const auto& status : ledger.budgetStatus(month, "2025-06-15")) {
+      for (const auto& status : budgetStatus(ledger, month, "2025-06-15")) {
         EXPECT_EQ(status.carried, walkedCarry(ledger, status.budget, month))
             << "round " << round << " " << status.id() << " " << month;
-        EXPECT_EQ(status.spent, ledger.spent(status.id(), month));
+        EXPECT_EQ(status.spent, spent(ledger, status.id(), month));
       }
     }
   }
@@ -336,7 +337,7 @@ TEST(BudgetTotals, EachCategoryCountsOnce) {
         .spend("home", "2025-03-03", "40")
         .spend("dining", "2025-03-04", "25");
     for (const Budget& b : c.budgets) book.budget(b);
-    const auto totals = book.build().budgetTotals("2025-03", "2025-03-20");
+    const auto totals = budgetTotals(book.build(), "2025-03", "2025-03-20");
     EXPECT_EQ(totals.budgeted, dec(c.budgeted)) << c.scenario;
     EXPECT_EQ(totals.spent, dec(c.spent)) << c.scenario;
   }

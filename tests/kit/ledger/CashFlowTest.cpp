@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/ledger/CashFlow.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/Recap.h"
+#include "kit/ledger/Spending.h"
 #include "tests/kit/platform/ScopedEnvironment.h"
 #include "tests/support/BudgetFixtures.h"
 
@@ -16,7 +19,7 @@ namespace {
 using namespace fixtures;
 using testing::ScopedEnvironment;
 
-std::vector<std::string> monthsOf(const std::vector<Ledger::CashFlowMonth>& flow) {
+std::vector<std::string> monthsOf(const std::vector<CashFlowMonth>& flow) {
   std::vector<std::string> out;
   for (const auto& m : flow) out.push_back(m.month);
   return out;
@@ -39,13 +42,13 @@ TEST(CashFlow, RunOfMonths) {
       {"a month key that does not parse repeats", 3, "2026-3", {"2026-3", "2026-3", "2026-3"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(monthsOf(ledger.cashFlow(c.months, c.through)), c.expected) << c.scenario;
+    EXPECT_EQ(monthsOf(cashFlow(ledger, c.months, c.through)), c.expected) << c.scenario;
   }
-  const auto year = ledger.cashFlow(12, "2026-03");
+  const auto year = cashFlow(ledger, 12, "2026-03");
   ASSERT_EQ(year.size(), 12u);
   EXPECT_EQ(year.front().month, "2025-04");
-  const auto huge = ledger.cashFlow(1'000'000'000, "2026-03");
-  ASSERT_EQ(huge.size(), static_cast<std::size_t>(Ledger::maxMonths));
+  const auto huge = cashFlow(ledger, 1'000'000'000, "2026-03");
+  ASSERT_EQ(huge.size(), static_cast<std::size_t>(maxCashFlowMonths));
   EXPECT_EQ(huge.back().month, "2026-03");
   EXPECT_EQ(huge.front().month, "2016-04");
 }
@@ -62,9 +65,9 @@ TEST(CashFlow, IncomeAndSpendOfEachMonth) {
   book.add("dining", "2026-02-08", "-999", "Hidden", /*excluded=*/true);
   book.add("groceries", "2026-03-02", "-200", "Split", false,
            {split("1", "150", "groceries"), split("2", "50", "income")});
-  const auto flow = book.build().cashFlow(3, "2026-03");
+  const auto flow = cashFlow(book.build(), 3, "2026-03");
   ASSERT_EQ(flow.size(), 3u);
-  const Ledger::CashFlowMonth expected[] = {
+  const CashFlowMonth expected[] = {
       {"2026-01", dec("0"), dec("0")},
       {"2026-02", dec("2960"), dec("150.25")},
       {"2026-03", dec("50"), dec("150")},
@@ -93,10 +96,10 @@ TEST(CashFlow, AgreesWithIncomeAndSpending) {
     }
   }
   const Ledger ledger = book.build();
-  for (const auto& month : ledger.cashFlow(7, "2025-07")) {
+  for (const auto& month : cashFlow(ledger, 7, "2025-07")) {
     Decimal spend;
-    for (const auto& row : ledger.spending(month.month)) spend += row.amount;
-    EXPECT_EQ(month.income, ledger.income(month.month)) << month.month;
+    for (const auto& row : spending(ledger, month.month)) spend += row.amount;
+    EXPECT_EQ(month.income, income(ledger, month.month)) << month.month;
     EXPECT_EQ(month.spend, spend) << month.month;
   }
 }
@@ -114,7 +117,7 @@ TEST(CashFlow, MonthSavingsRate) {
       {"-50", "0", std::nullopt},
   };
   for (const Case& c : cases) {
-    const Ledger::CashFlowMonth month{"2026-03", dec(c.income), dec(c.spend)};
+    const CashFlowMonth month{"2026-03", dec(c.income), dec(c.spend)};
     ASSERT_EQ(month.savingsRate().has_value(), c.expected.has_value())
         << c.income << "/" << c.spend;
     if (c.expected) {
@@ -152,10 +155,10 @@ TEST(CashFlow, Averages) {
       {"no months", {}, "0", "0", "0", std::nullopt},
   };
   for (const Case& c : cases) {
-    std::vector<Ledger::CashFlowMonth> months;
+    std::vector<CashFlowMonth> months;
     for (const auto& [income, spend] : c.months)
       months.push_back({"2026-01", dec(income), dec(spend)});
-    const auto averages = Ledger::cashFlowAverages(months);
+    const auto averages = cashFlowAverages(months);
     EXPECT_EQ(averages.income, dec(c.income)) << c.scenario;
     EXPECT_EQ(averages.spend, dec(c.spend)) << c.scenario;
     EXPECT_EQ(averages.net, dec(c.net)) << c.scenario;
@@ -166,11 +169,10 @@ TEST(CashFlow, Averages) {
   }
 }
 
-Ledger::Recap recapOf(const char* income, const char* spend, std::optional<const char*> change = {},
-                      std::vector<Ledger::Recap::Mover> movers = {},
-                      std::optional<Ledger::Recap::Merchant> top = {},
-                      std::vector<std::string> over = {}) {
-  Ledger::Recap r;
+Recap recapOf(const char* income, const char* spend, std::optional<const char*> change = {},
+              std::vector<Recap::Mover> movers = {}, std::optional<Recap::Merchant> top = {},
+              std::vector<std::string> over = {}) {
+  Recap r;
   r.month = "2026-03";
   r.income = dec(income);
   r.spend = dec(spend);
@@ -187,14 +189,14 @@ TEST(Recap, Sentences) {
   const ScopedEnvironment locale({{"LC_ALL", "en_US.UTF-8"}});
   struct Case {
     const char* scenario;
-    Ledger::Recap recap;
+    Recap recap;
     std::string expected;
   };
   const Case cases[] = {
       {"the worked example",
        recapOf("5000", "3000", "200",
                {{"Travel", dec("0"), dec("-300")}, {"Dining", dec("450"), dec("150")}},
-               Ledger::Recap::Merchant{"Corner Market", dec("412.40")}, {"Dining"}),
+               Recap::Merchant{"Corner Market", dec("412.40")}, {"Dining"}),
        "In March 2026 you brought in $5,000, spent $3,000 and kept $2,000. That's 40% of what came "
        "in. "
        "Spending was $200 more than the month before. Dining rose the most, up $150 to $450. "
@@ -247,7 +249,7 @@ BudgetBook marchBook(const char* cornerMarket = "412.40") {
 
 TEST(Recap, FromTheLedger) {
   const ScopedEnvironment locale({{"LC_ALL", "en_US.UTF-8"}});
-  const auto recap = marchBook().build().recap("2026-03", "2026-04-10");
+  const auto recap = vellamor::recap(marchBook().build(), "2026-03", "2026-04-10");
   ASSERT_TRUE(recap.has_value());
   EXPECT_EQ(recap->facts(),
             "In March 2026 you brought in $5,000, spent $862 and kept $4,138. That's 83% of what "
@@ -258,8 +260,8 @@ TEST(Recap, FromTheLedger) {
   EXPECT_EQ(recap->spend, dec("862.40"));
   EXPECT_EQ(recap->net, dec("4137.60"));
   EXPECT_EQ(recap->spendChange, dec("-137.60"));
-  EXPECT_EQ(recap->movers, (std::vector<Ledger::Recap::Mover>{{"Travel", dec("0"), dec("-300")},
-                                                              {"Dining", dec("450"), dec("150")}}));
+  EXPECT_EQ(recap->movers, (std::vector<Recap::Mover>{{"Travel", dec("0"), dec("-300")},
+                                                      {"Dining", dec("450"), dec("150")}}));
   EXPECT_EQ(recap->allowedFigures(),
             (std::set<std::string>{"$0", "$0.00", "$5,000", "$5,000.00", "$862", "$862.40",
                                    "$4,138", "$4,137.60", "$138", "$137.60", "$300", "$300.00",
@@ -268,9 +270,9 @@ TEST(Recap, FromTheLedger) {
 
 TEST(Recap, EqualWhenTheTextsAre) {
   const ScopedEnvironment locale({{"LC_ALL", "en_US.UTF-8"}});
-  const auto a = marchBook("412.40").build().recap("2026-03", "2026-04-10");
-  const auto b = marchBook("412.45").build().recap("2026-03", "2026-04-10");
-  const auto c = marchBook("420").build().recap("2026-03", "2026-04-10");
+  const auto a = recap(marchBook("412.40").build(), "2026-03", "2026-04-10");
+  const auto b = recap(marchBook("412.45").build(), "2026-03", "2026-04-10");
+  const auto c = recap(marchBook("420").build(), "2026-03", "2026-04-10");
   ASSERT_TRUE(a && b && c);
   EXPECT_NE(a->spend, b->spend);
   EXPECT_EQ(*a, *b) << "cents that round alike";
@@ -297,14 +299,13 @@ TEST(Recap, MoversTopMerchantAndBudgetsOver) {
            "Big Payout");  // money out in an income category: no merchant
   book.add("other", "2026-03-13", "-450", "Parted", false,
            {split("1", "5", "income"), split("2", "5", "other")});  // counts whole
-  const auto recap = book.build().recap("2026-03", "2026-04-10");
+  const auto recap = vellamor::recap(book.build(), "2026-03", "2026-04-10");
   ASSERT_TRUE(recap.has_value());
-  EXPECT_EQ(recap->movers,
-            (std::vector<Ledger::Recap::Mover>{{"ghost", dec("0"), dec("-300")},
-                                               {"Shopping", dec("100"), dec("100")},
-                                               {"Entertainment", dec("0"), dec("-50")}}));
+  EXPECT_EQ(recap->movers, (std::vector<Recap::Mover>{{"ghost", dec("0"), dec("-300")},
+                                                      {"Shopping", dec("100"), dec("100")},
+                                                      {"Entertainment", dec("0"), dec("-50")}}));
   ASSERT_TRUE(recap->topMerchant.has_value());
-  EXPECT_EQ(*recap->topMerchant, (Ledger::Recap::Merchant{"Parted", dec("450")}));
+  EXPECT_EQ(*recap->topMerchant, (Recap::Merchant{"Parted", dec("450")}));
   EXPECT_EQ(recap->budgetsOver, (std::vector<std::string>{"Lifestyle"}));
 
   BudgetBook edges;
@@ -312,17 +313,16 @@ TEST(Recap, MoversTopMerchantAndBudgetsOver) {
       .spend("groceries", "2026-03-03", "120")
       .spend("dining", "2026-02-03", "100")
       .spend("dining", "2026-03-03", "119.99");
-  const auto second = edges.build().recap("2026-03", "2026-04-10");
+  const auto second = vellamor::recap(edges.build(), "2026-03", "2026-04-10");
   ASSERT_TRUE(second.has_value());
-  EXPECT_EQ(second->movers,
-            (std::vector<Ledger::Recap::Mover>{{"Groceries", dec("120"), dec("20")}}));
+  EXPECT_EQ(second->movers, (std::vector<Recap::Mover>{{"Groceries", dec("120"), dec("20")}}));
 
   // Equal largest totals: the smaller name wins.
   BudgetBook tie;
   tie.spend("travel", "2026-03-10", "90", "Zephyr Air")
       .spend("travel", "2026-03-11", "90", "Acme Air");
-  EXPECT_EQ(tie.build().recap("2026-03", "2026-04-10")->topMerchant,
-            (Ledger::Recap::Merchant{"Acme Air", dec("90")}));
+  EXPECT_EQ(vellamor::recap(tie.build(), "2026-03", "2026-04-10")->topMerchant,
+            (Recap::Merchant{"Acme Air", dec("90")}));
 }
 
 TEST(Recap, WhenThereIsNoneAndWhatIsUnknown) {
@@ -353,7 +353,7 @@ TEST(Recap, WhenThereIsNoneAndWhatIsUnknown) {
       {"text that is no month", nothingBefore, "2026-03-04", false, false},
   };
   for (const Case& c : cases) {
-    const auto recap = c.book.build().recap(c.month, "2026-04-10");
+    const auto recap = vellamor::recap(c.book.build(), c.month, "2026-04-10");
     ASSERT_EQ(recap.has_value(), c.present) << c.scenario;
     if (recap) {
       EXPECT_EQ(recap->spendChange.has_value(), c.changeKnown) << c.scenario;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ledger/CategorySuggestions.h"
 #include "kit/ledger/Ledger.h"
 #include "tests/support/InsightFixtures.h"
 #include "tests/support/LedgerFixtures.h"
@@ -19,7 +20,7 @@ Transaction deli(std::string id, std::string day, std::string_view amount = "-12
   return charge(std::move(id), std::move(day), amount, std::move(name));
 }
 
-std::vector<std::string> describe(const std::vector<Ledger::CategorySuggestion>& suggestions) {
+std::vector<std::string> describe(const std::vector<CategorySuggestion>& suggestions) {
   std::vector<std::string> out;
   for (const auto& s : suggestions) out.push_back(s.entryID + " " + s.categoryID + ": " + s.reason);
   return out;
@@ -37,7 +38,7 @@ TEST_P(HistorySuggestions, ProposesTheUsersMostFrequentChoice) {
   const SuggestionCase& c = GetParam();
   LedgerBuilder builder;
   c.setUp(builder);
-  EXPECT_EQ(describe(builder.build().historySuggestions()), c.expected);
+  EXPECT_EQ(describe(historySuggestions(builder.build())), c.expected);
 }
 
 const SuggestionCase suggestionCases[] = {
@@ -154,29 +155,28 @@ TEST(CategorySuggestion, AnswersForOneEntryFromAGivenTally) {
   const Ledger ledger = LedgerBuilder().add(deli("u", "2025-03-05")).build();
   const LedgerEntry& entry = *ledger.entry("u");
 
-  Ledger::CategoryTally tally;
+  CategoryTally tally;
   tally["corner deli"]["travel"] = 4;
   tally["corner deli"]["dining"] = 1;
-  const auto suggestion = ledger.categorySuggestion(entry, tally);
+  const auto suggestion = categorySuggestion(ledger, entry, tally);
   ASSERT_TRUE(suggestion);
   EXPECT_EQ(*suggestion,
-            (Ledger::CategorySuggestion{"u", "travel", "You put Corner Deli in Travel 4 times."}));
+            (CategorySuggestion{"u", "travel", "You put Corner Deli in Travel 4 times."}));
   EXPECT_EQ(suggestion->id(), "u");
 
-  EXPECT_FALSE(ledger.categorySuggestion(entry, Ledger::CategoryTally{}));
+  EXPECT_FALSE(categorySuggestion(ledger, entry, CategoryTally{}));
   tally.clear();
   tally["corner"]["travel"] = 1;  // another merchant
-  EXPECT_FALSE(ledger.categorySuggestion(entry, tally));
+  EXPECT_FALSE(categorySuggestion(ledger, entry, tally));
 }
 
 TEST(CategorySuggestion, EqualityAndHashCoverEveryField) {
-  const Ledger::CategorySuggestion a{"u", "dining", "You put X in Dining before."};
-  EXPECT_EQ(a, (Ledger::CategorySuggestion{"u", "dining", "You put X in Dining before."}));
-  EXPECT_EQ(a.hash(),
-            (Ledger::CategorySuggestion{"u", "dining", "You put X in Dining before."}).hash());
-  EXPECT_NE(a, (Ledger::CategorySuggestion{"v", "dining", "You put X in Dining before."}));
-  EXPECT_NE(a, (Ledger::CategorySuggestion{"u", "travel", "You put X in Dining before."}));
-  EXPECT_NE(a, (Ledger::CategorySuggestion{"u", "dining", "You put X in Dining 2 times."}));
+  const CategorySuggestion a{"u", "dining", "You put X in Dining before."};
+  EXPECT_EQ(a, (CategorySuggestion{"u", "dining", "You put X in Dining before."}));
+  EXPECT_EQ(a.hash(), (CategorySuggestion{"u", "dining", "You put X in Dining before."}).hash());
+  EXPECT_NE(a, (CategorySuggestion{"v", "dining", "You put X in Dining before."}));
+  EXPECT_NE(a, (CategorySuggestion{"u", "travel", "You put X in Dining before."}));
+  EXPECT_NE(a, (CategorySuggestion{"u", "dining", "You put X in Dining 2 times."}));
 }
 
 // --- rule preview ----------------------------------------------------------------------
@@ -214,7 +214,7 @@ TEST_P(RulePreview, ListsMatchesAndEntriesFiledByHand) {
   Rule r = rule("r", "city gym");
   c.shape(r);
   const Ledger ledger = previewLedger();
-  const Ledger::RulePreview preview = ledger.preview(r);
+  const vellamor::RulePreview preview = vellamor::preview(ledger, r);
   EXPECT_EQ(ids(preview.matching), c.matching);
   EXPECT_EQ(ids(preview.filedByHand), c.filedByHand);
 }

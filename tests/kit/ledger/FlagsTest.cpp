@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/base/VellamorError.h"
+#include "kit/ledger/Flags.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/model/JsonCoding.h"
 #include "tests/kit/platform/ScopedEnvironment.h"
@@ -46,7 +47,7 @@ TEST_P(Flags, FlagsTheExpectedEntries) {
   const FlagCase& c = GetParam();
   LedgerBuilder builder;
   c.setUp(builder);
-  EXPECT_EQ(describe(builder.build().flags(c.days, c.today)), c.expected);
+  EXPECT_EQ(describe(flags(builder.build(), c.days, c.today)), c.expected);
 }
 
 const FlagCase flagCases[] = {
@@ -328,7 +329,7 @@ TEST(FlagReasons, ReadAsSentencesWithDollarAmounts) {
     SCOPED_TRACE(c.scenario);
     LedgerBuilder builder;
     c.setUp(builder);
-    const auto flags = builder.build().flags(45, c.today);
+    const auto flags = vellamor::flags(builder.build(), 45, c.today);
     ASSERT_EQ(flags.size(), 1u);
     EXPECT_EQ(rawValue(flags[0].kind), c.scenario);
     EXPECT_EQ(flags[0].reason, c.reason);
@@ -341,39 +342,39 @@ TEST(FlagReasons, NameTheEntrysDisplayName) {
                             .add(charge("a", "2025-03-10", "-200", "SQ *BIG STORE #12"))
                             .edit(edit("a").name("The Big Store"))
                             .build();
-  const auto flags = ledger.flags(45, "2025-03-20");
+  const auto flags = vellamor::flags(ledger, 45, "2025-03-20");
   ASSERT_EQ(flags.size(), 1u);
   EXPECT_EQ(flags[0].reason, "First charge from The Big Store, and a big one: $200.00.");
 }
 
 TEST(FlagKind, RawValuesReadAndWriteAsJsonStrings) {
-  const std::pair<Ledger::FlagKind, const char*> kinds[] = {
-      {Ledger::FlagKind::duplicate, "duplicate"},
-      {Ledger::FlagKind::aboveUsual, "aboveUsual"},
-      {Ledger::FlagKind::newMerchant, "newMerchant"},
-      {Ledger::FlagKind::priceChange, "priceChange"},
+  const std::pair<FlagKind, const char*> kinds[] = {
+      {FlagKind::duplicate, "duplicate"},
+      {FlagKind::aboveUsual, "aboveUsual"},
+      {FlagKind::newMerchant, "newMerchant"},
+      {FlagKind::priceChange, "priceChange"},
   };
   const JsonField at{"kind", "a flag"};
   for (const auto& [kind, raw] : kinds) {
     EXPECT_EQ(rawValue(kind), raw);
-    EXPECT_EQ(JsonCoder<Ledger::FlagKind>::encode(kind), Json(std::string(raw)));
-    EXPECT_EQ(JsonCoder<Ledger::FlagKind>::decode(Json(std::string(raw)), at), kind);
+    EXPECT_EQ(JsonCoder<FlagKind>::encode(kind), Json(std::string(raw)));
+    EXPECT_EQ(JsonCoder<FlagKind>::decode(Json(std::string(raw)), at), kind);
   }
-  EXPECT_FALSE(fromRaw<Ledger::FlagKind>("Duplicate"));
-  EXPECT_THROW(JsonCoder<Ledger::FlagKind>::decode(Json(std::string("double")), at), VellamorError);
+  EXPECT_FALSE(fromRaw<FlagKind>("Duplicate"));
+  EXPECT_THROW(JsonCoder<FlagKind>::decode(Json(std::string("double")), at), VellamorError);
 }
 
 TEST(Flag, IdJoinsEntryAndKindAndEqualityCoversEveryField) {
-  const Ledger::Flag flag{"t-42", Ledger::FlagKind::duplicate, "Same."};
+  const Flag flag{"t-42", FlagKind::duplicate, "Same."};
   EXPECT_EQ(flag.id(), "t-42duplicate");
-  EXPECT_EQ((Ledger::Flag{"t-42", Ledger::FlagKind::aboveUsual, "x"}.id()), "t-42aboveUsual");
+  EXPECT_EQ((Flag{"t-42", FlagKind::aboveUsual, "x"}.id()), "t-42aboveUsual");
 
-  const Ledger::Flag same = flag;
+  const Flag same = flag;
   EXPECT_EQ(flag, same);
   EXPECT_EQ(flag.hash(), same.hash());
-  EXPECT_NE(flag, (Ledger::Flag{"t-42", Ledger::FlagKind::duplicate, "Other."}));
-  EXPECT_NE(flag, (Ledger::Flag{"t-42", Ledger::FlagKind::newMerchant, "Same."}));
-  EXPECT_NE(flag, (Ledger::Flag{"t-43", Ledger::FlagKind::duplicate, "Same."}));
+  EXPECT_NE(flag, (Flag{"t-42", FlagKind::duplicate, "Other."}));
+  EXPECT_NE(flag, (Flag{"t-42", FlagKind::newMerchant, "Same."}));
+  EXPECT_NE(flag, (Flag{"t-43", FlagKind::duplicate, "Same."}));
 }
 
 TEST(FlagEdgeCases, AnEntryCarriesAtMostOneFlag) {
@@ -382,7 +383,7 @@ TEST(FlagEdgeCases, AnEntryCarriesAtMostOneFlag) {
                             .add(charge("a", "2025-03-10", "-900", "Big Store"))
                             .add(charge("b", "2025-03-10", "-900", "Big Store"))
                             .build();
-  EXPECT_EQ(describe(ledger.flags(45, "2025-03-20")),
+  EXPECT_EQ(describe(flags(ledger, 45, "2025-03-20")),
             (std::vector<std::string>{"b duplicate", "a newMerchant"}));
 }
 
@@ -393,7 +394,7 @@ TEST(FlagEdgeCases, SharedTransactionIdsAreNotTheirOwnHistory) {
                             .add(charge("s", "2025-03-01", "-200", "Big Store"))
                             .add(charge("s", "2025-03-05", "-200", "Big Store"))
                             .build();
-  EXPECT_EQ(describe(ledger.flags(45, "2025-03-20")),
+  EXPECT_EQ(describe(flags(ledger, 45, "2025-03-20")),
             (std::vector<std::string>{"s newMerchant", "s newMerchant"}));
 }
 
@@ -409,7 +410,7 @@ TEST(FlagEdgeCases, ManyChargesOfOneMerchantAgreeWithTheirMedians) {
   }
   builder.add(charge("z1", "2025-03-01", "-44.99", "Cafe Row"));  // median 20: needs 45
   builder.add(charge("z2", "2025-03-02", "-45.00", "Cafe Row"));
-  const auto flags = builder.build().flags(45, "2025-03-10");
+  const auto flags = vellamor::flags(builder.build(), 45, "2025-03-10");
   EXPECT_EQ(describe(flags), (std::vector<std::string>{"z2 aboveUsual"}));
 }
 

@@ -1,4 +1,5 @@
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/RuleMatcher.h"
 
 #include <gtest/gtest.h>
 

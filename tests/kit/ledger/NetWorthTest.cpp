@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/NetWorth.h"
 #include "tests/support/LedgerFixtures.h"
 
 namespace vellamor {
@@ -33,37 +34,37 @@ TEST(LedgerNetWorth, SumsVisibleBalances) {
     Decimal expected;
   };
   const Case cases[] = {
-      {"net worth", ledger.netWorth(), dec("250059.50")},
-      {"assets leave out zero and hidden", ledger.assets(), dec("250100")},
-      {"debts are negative", ledger.debts(), dec("-40.50")},
-      {"cash group", ledger.total(AccountGroup::cash), dec("100")},
-      {"credit group", ledger.total(AccountGroup::credit), dec("-40.50")},
-      {"hidden investments count nowhere", ledger.total(AccountGroup::investments), dec("0")},
-      {"other group", ledger.total(AccountGroup::other), dec("250000")},
-      {"assets plus debts", ledger.assets() + ledger.debts(), ledger.netWorth()},
+      {"net worth", netWorth(ledger), dec("250059.50")},
+      {"assets leave out zero and hidden", assets(ledger), dec("250100")},
+      {"debts are negative", debts(ledger), dec("-40.50")},
+      {"cash group", total(ledger, AccountGroup::cash), dec("100")},
+      {"credit group", total(ledger, AccountGroup::credit), dec("-40.50")},
+      {"hidden investments count nowhere", total(ledger, AccountGroup::investments), dec("0")},
+      {"other group", total(ledger, AccountGroup::other), dec("250000")},
+      {"assets plus debts", assets(ledger) + debts(ledger), netWorth(ledger)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
     EXPECT_EQ(c.actual, c.expected);
   }
   std::vector<std::string> visible;
-  for (const Account* a : ledger.visibleAccounts()) visible.push_back(a->id);
+  for (const Account* a : visibleAccounts(ledger)) visible.push_back(a->id);
   EXPECT_EQ(visible, (std::vector<std::string>{"chk", "sav", "card", "house"}));
 }
 
 TEST(LedgerNetWorth, EmptyWorkspaceIsZero) {
   const Ledger ledger;
-  EXPECT_EQ(ledger.netWorth(), 0);
-  EXPECT_EQ(ledger.assets(), 0);
-  EXPECT_EQ(ledger.debts(), 0);
-  EXPECT_TRUE(ledger.visibleAccounts().empty());
+  EXPECT_EQ(netWorth(ledger), 0);
+  EXPECT_EQ(assets(ledger), 0);
+  EXPECT_EQ(debts(ledger), 0);
+  EXPECT_TRUE(visibleAccounts(ledger).empty());
 }
 
 struct SeriesCase {
   const char* scenario;
   LedgerBuilder builder;
   std::int64_t days;
-  std::vector<Ledger::NetWorthPoint> expected;
+  std::vector<NetWorthPoint> expected;
 };
 
 std::vector<SeriesCase> seriesCases() {
@@ -161,7 +162,7 @@ std::vector<SeriesCase> seriesCases() {
 TEST(LedgerNetWorth, SeriesPerDay) {
   for (const SeriesCase& c : seriesCases()) {
     SCOPED_TRACE(c.scenario);
-    EXPECT_EQ(c.builder.build().netWorthSeries(c.days, kToday), c.expected);
+    EXPECT_EQ(netWorthSeries(c.builder.build(), c.days, kToday), c.expected);
   }
 }
 
@@ -182,25 +183,24 @@ TEST(LedgerNetWorth, SeriesLengthIsClamped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
-    const auto series = ledger.netWorthSeries(c.days, kToday);
+    const auto series = netWorthSeries(ledger, c.days, kToday);
     ASSERT_EQ(series.size(), c.expected);
     if (!series.empty()) {
       EXPECT_EQ(series.back().day, kToday);
     }
-    EXPECT_EQ(ledger.accountSeries("chk", c.days, kToday).size(),
+    EXPECT_EQ(accountSeries(ledger, "chk", c.days, kToday).size(),
               std::min<std::size_t>(c.expected, 10));
   }
-  EXPECT_EQ(ledger.change(std::numeric_limits<std::int64_t>::max(), kToday), 0);
-  EXPECT_EQ(ledger.change(std::numeric_limits<std::int64_t>::min(), kToday), 0);
+  EXPECT_EQ(change(ledger, std::numeric_limits<std::int64_t>::max(), kToday), 0);
+  EXPECT_EQ(change(ledger, std::numeric_limits<std::int64_t>::min(), kToday), 0);
 }
 
 TEST(LedgerNetWorth, PointsEqualAndHashByValue) {
-  const Ledger::NetWorthPoint a{"2025-03-10", dec("10"), Groups{{AccountGroup::cash, dec("10")}}};
-  const Ledger::NetWorthPoint b{"2025-03-10", dec("10.00"),
-                                Groups{{AccountGroup::cash, dec("10.0")}}};
-  const Ledger::NetWorthPoint c{"2025-03-10", dec("10"), Groups{{AccountGroup::other, dec("10")}}};
+  const NetWorthPoint a{"2025-03-10", dec("10"), Groups{{AccountGroup::cash, dec("10")}}};
+  const NetWorthPoint b{"2025-03-10", dec("10.00"), Groups{{AccountGroup::cash, dec("10.0")}}};
+  const NetWorthPoint c{"2025-03-10", dec("10"), Groups{{AccountGroup::other, dec("10")}}};
   EXPECT_EQ(a, b);
-  EXPECT_EQ(std::hash<Ledger::NetWorthPoint>{}(a), std::hash<Ledger::NetWorthPoint>{}(b));
+  EXPECT_EQ(std::hash<NetWorthPoint>{}(a), std::hash<NetWorthPoint>{}(b));
   EXPECT_NE(a, c);
 }
 
@@ -240,7 +240,7 @@ TEST(LedgerNetWorth, ChangeIsMeasuredFromTheHistoryStart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
-    EXPECT_EQ(c.builder.build().change(c.days, kToday), c.expected);
+    EXPECT_EQ(change(c.builder.build(), c.days, kToday), c.expected);
   }
 }
 
@@ -295,7 +295,7 @@ TEST(LedgerNetWorth, HistoryStartWaitsForEveryAccountWithEntries) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
-    EXPECT_EQ(c.builder.build().historyStart(), c.expected);
+    EXPECT_EQ(historyStart(c.builder.build()), c.expected);
   }
 }
 
@@ -308,16 +308,16 @@ TEST(LedgerAccountSeries, OnePairPerDayWithHistory) {
                             .point("chk", "2025-03-05", "16")
                             .point("old", "2025-03-10", "7")
                             .build();
-  const auto sixty = ledger.accountSeries("chk", 60, kToday);
+  const auto sixty = accountSeries(ledger, "chk", 60, kToday);
   ASSERT_EQ(sixty.size(), 11u);
-  EXPECT_EQ(sixty.front(), (Ledger::DayBalance{"2025-02-28", dec("10")}));
-  EXPECT_EQ(sixty[5], (Ledger::DayBalance{"2025-03-05", dec("16")}));  // the later point
-  EXPECT_EQ(sixty.back(), (Ledger::DayBalance{"2025-03-10", dec("16")}));
+  EXPECT_EQ(sixty.front(), (DayBalance{"2025-02-28", dec("10")}));
+  EXPECT_EQ(sixty[5], (DayBalance{"2025-03-05", dec("16")}));  // the later point
+  EXPECT_EQ(sixty.back(), (DayBalance{"2025-03-10", dec("16")}));
 
-  EXPECT_EQ(ledger.accountSeries("old", 1, kToday),
-            (std::vector<Ledger::DayBalance>{{"2025-03-10", dec("7")}}));
-  EXPECT_TRUE(ledger.accountSeries("nope", 30, kToday).empty());
-  EXPECT_TRUE(ledger.accountSeries("chk", 0, kToday).empty());
+  EXPECT_EQ(accountSeries(ledger, "old", 1, kToday),
+            (std::vector<DayBalance>{{"2025-03-10", dec("7")}}));
+  EXPECT_TRUE(accountSeries(ledger, "nope", 30, kToday).empty());
+  EXPECT_TRUE(accountSeries(ledger, "chk", 0, kToday).empty());
 }
 
 struct BackfillCase {
@@ -376,14 +376,14 @@ TEST(LedgerBackfill, UndoesTransactionsDayByDay) {
     SCOPED_TRACE(c.scenario);
     std::vector<BalancePoint> expected;
     for (const auto& [day, balance] : c.expected) expected.push_back(point("chk", day, balance));
-    EXPECT_EQ(Ledger::backfill(chk, c.transactions, c.today, c.days), expected);
+    EXPECT_EQ(backfill(chk, c.transactions, c.today, c.days), expected);
   }
 }
 
 TEST(LedgerBackfill, HugeDayCountsStopAtTheEarliestTransaction) {
   const Account chk = account("chk", AccountKind::checking, "10");
   const std::vector<Transaction> one = {tx("a", "chk", "2025-03-09", "-1")};
-  EXPECT_EQ(Ledger::backfill(chk, one, kToday, std::numeric_limits<std::int64_t>::max()),
+  EXPECT_EQ(backfill(chk, one, kToday, std::numeric_limits<std::int64_t>::max()),
             (std::vector<BalancePoint>{point("chk", "2025-03-09", "10"),
                                        point("chk", "2025-03-08", "11")}));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/Recurring.h"
 #include "tests/support/InsightFixtures.h"
 #include "tests/support/LedgerFixtures.h"
 
@@ -28,7 +29,7 @@ TEST_P(RecurringDetection, FindsTheExpectedItems) {
   const RecurringCase& c = GetParam();
   LedgerBuilder builder;
   c.setUp(builder);
-  EXPECT_EQ(describe(builder.build().recurring(c.today)), c.expected);
+  EXPECT_EQ(describe(recurring(builder.build(), c.today)), c.expected);
 }
 
 const RecurringCase recurringCases[] = {
@@ -239,7 +240,7 @@ TEST(Recurring, ItemTakesTheLatestNameAndCategoryAndGroupsByMerchantKey) {
                             .add(charge("a3", "2025-03-05", "-9.99", "Streaming"))
                             .edit(edit("a3").name("NetFlix COM").category("entertainment"))
                             .build();
-  const auto items = ledger.recurring("2025-03-10");
+  const auto items = recurring(ledger, "2025-03-10");
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].id, "netflix com");
   EXPECT_EQ(items[0].name, "NetFlix COM");
@@ -260,7 +261,7 @@ TEST_P(MonthBills, PlacesTheItemsOfTheMonth) {
   const BillCase& c = GetParam();
   LedgerBuilder builder;
   c.setUp(builder);
-  EXPECT_EQ(describe(builder.build().monthBills(c.today)), c.expected);
+  EXPECT_EQ(describe(monthBills(builder.build(), c.today)), c.expected);
 }
 
 const BillCase billCases[] = {

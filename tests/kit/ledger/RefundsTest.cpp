@@ -5,7 +5,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "kit/ledger/Flags.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/Refunds.h"
 #include "tests/support/InsightFixtures.h"
 #include "tests/support/LedgerFixtures.h"
 
@@ -27,7 +29,7 @@ TEST_P(RefundMatches, ProposesTheExpectedPurchases) {
   const RefundCase& c = GetParam();
   LedgerBuilder builder;
   c.setUp(builder);
-  EXPECT_EQ(describe(builder.build().refundMatches(c.today)), c.expected);
+  EXPECT_EQ(describe(refundMatches(builder.build(), c.today)), c.expected);
 }
 
 // A refund of `amount` from Big Store on `day`.
@@ -233,11 +235,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefundMatches, ::testing::ValuesIn(refundCases),
                          [](const auto& info) { return std::string(info.param.scenario); });
 
 TEST(RefundMatch, IdentityIsTheRefundAndEqualityCoversBothIds) {
-  const Ledger::RefundMatch match{"r", "p"};
+  const RefundMatch match{"r", "p"};
   EXPECT_EQ(match.id(), "r");
-  EXPECT_EQ(match, (Ledger::RefundMatch{"r", "p"}));
-  EXPECT_EQ(match.hash(), (Ledger::RefundMatch{"r", "p"}).hash());
-  EXPECT_NE(match, (Ledger::RefundMatch{"r", "q"}));
+  EXPECT_EQ(match, (RefundMatch{"r", "p"}));
+  EXPECT_EQ(match.hash(), (RefundMatch{"r", "p"}).hash());
+  EXPECT_NE(match, (RefundMatch{"r", "q"}));
 }
 
 TEST(RefundMatchesOfOneMerchant, ManyRefundsAndPurchasesPairBySize) {
@@ -249,9 +251,9 @@ TEST(RefundMatchesOfOneMerchant, ManyRefundsAndPurchasesPairBySize) {
     builder.add(refund("r" + std::to_string(i), day, std::to_string(i)));
     builder.add(purchase("p" + std::to_string(i), day, "-" + std::to_string(i)));
   }
-  const auto matches = builder.build().refundMatches("2025-06-30");
+  const auto matches = refundMatches(builder.build(), "2025-06-30");
   ASSERT_EQ(matches.size(), 30u);
-  for (const Ledger::RefundMatch& match : matches) {
+  for (const RefundMatch& match : matches) {
     EXPECT_EQ(match.purchaseID, "p" + match.refundID.substr(1));
   }
 }
@@ -282,7 +284,7 @@ TEST(ReviewPriority, FlaggedThenUncategorisedThenLarge) {
     SCOPED_TRACE(id);
     const LedgerEntry* entry = ledger.entry(id);
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(Ledger::reviewPriority(*entry, flagged), priority);
+    EXPECT_EQ(reviewPriority(*entry, flagged), priority);
   }
 }
 
@@ -312,7 +314,7 @@ TEST(PrioritizedReviewQueue, OrdersByPriorityThenDayThenSize) {
                             .edit(edit("reviewed").reviewed(true))
                             .edit(edit("excluded").excluded(true))
                             .build();
-  EXPECT_EQ(ids(ledger.prioritizedReviewQueue("2025-06-30")),
+  EXPECT_EQ(ids(prioritizedReviewQueue(ledger, "2025-06-30")),
             (std::vector<std::string>{"d2", "u", "c100", "big", "hundred", "c99", "d1", "newer",
                                       "pay", "small"}));
 }
@@ -335,7 +337,7 @@ TEST(PrioritizedReviewQueue, ABusyDayIsOrderedBySizeKeepingLedgerOrderOnTies) {
   }
   // The ids are compared as text, so ledger order on that day is by id, larger first;
   // sizes decide before ids.
-  EXPECT_EQ(ids(builder.build().prioritizedReviewQueue("2025-06-30")), expected);
+  EXPECT_EQ(ids(prioritizedReviewQueue(builder.build(), "2025-06-30")), expected);
 }
 
 TEST(PrioritizedReviewQueue, AlwaysUsesTheFlagsOfFortyFiveDays) {
@@ -348,7 +350,7 @@ TEST(PrioritizedReviewQueue, AlwaysUsesTheFlagsOfFortyFiveDays) {
                             .edit(edit("recent").category("shopping"))
                             .edit(edit("new").category("shopping"))
                             .build();
-  EXPECT_EQ(ids(ledger.prioritizedReviewQueue("2025-06-30")),
+  EXPECT_EQ(ids(prioritizedReviewQueue(ledger, "2025-06-30")),
             (std::vector<std::string>{"new", "old", "recent"}));
 }
 

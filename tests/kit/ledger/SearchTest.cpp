@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/Search.h"
 #include "kit/ledger/TextMatch.h"
 #include "kit/model/Money.h"
 #include "tests/kit/platform/ScopedEnvironment.h"
@@ -43,7 +44,7 @@ TEST(LedgerSearch, FiltersAndText) {
   struct Case {
     const char* scenario;
     std::string text;
-    Ledger::SearchFilter filter;
+    SearchFilter filter;
     std::vector<std::string> expected;
   };
   const Case cases[] = {
@@ -81,9 +82,9 @@ TEST(LedgerSearch, FiltersAndText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
-    EXPECT_EQ(ids(ledger.search(c.text, c.filter)), c.expected);
+    EXPECT_EQ(ids(search(ledger, c.text, c.filter)), c.expected);
   }
-  EXPECT_EQ(ids(ledger.search("coffee")), (std::vector<std::string>{"c1"}));
+  EXPECT_EQ(ids(search(ledger, "coffee")), (std::vector<std::string>{"c1"}));
 }
 
 // The amount test rules entries out before formatting; it must never change the answer.
@@ -123,7 +124,7 @@ TEST(LedgerSearch, AmountMatchingAgreesWithTheFormattedText) {
           expected.push_back(e.transaction.id);
         }
       }
-      EXPECT_EQ(ids(ledger.search(query)), expected);
+      EXPECT_EQ(ids(search(ledger, query)), expected);
     }
   }
 }
@@ -140,8 +141,8 @@ TEST(LedgerSearch, AllTagsOnceInCanonicalOrder) {
                             .build();
   // Capitals first. The decomposed é sorts as its composed form (U+00E9, after "zz"),
   // not by its leading "e"; the two spellings stay apart, in byte order.
-  EXPECT_EQ(ledger.allTags(), (std::vector<std::string>{"B", "a", "b", "zz", "e\u0301", "\u00E9"}));
-  EXPECT_TRUE(Ledger().allTags().empty());
+  EXPECT_EQ(allTags(ledger), (std::vector<std::string>{"B", "a", "b", "zz", "e\u0301", "\u00E9"}));
+  EXPECT_TRUE(allTags(Ledger()).empty());
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ BudgetBook threeMonths(const char* income, const char* rent = "1500", const char
 
 TEST(SmartBudgetPlan, WorkedExampleTrimsTowardTheGoal) {
   const ScopedEnvironment locale({{"LC_ALL", "en_US.UTF-8"}});
-  const SmartBudgetPlan plan = threeMonths("3000").build().smartBudgetPlan(20, kToday);
+  const SmartBudgetPlan plan = smartBudgetPlan(threeMonths("3000").build(), 20, kToday);
   EXPECT_EQ(plan.months, 3);
   EXPECT_EQ(plan.income, dec("3000"));
   EXPECT_EQ(plan.typicalSpending, dec("2700"));
@@ -81,7 +81,7 @@ TEST(SmartBudgetPlan, WorkedExampleTrimsTowardTheGoal) {
 
 TEST(SmartBudgetPlan, WorkedExampleWithRoomToSpare) {
   const ScopedEnvironment locale({{"LC_ALL", "en_US.UTF-8"}});
-  const SmartBudgetPlan plan = threeMonths("5000").build().smartBudgetPlan(20, kToday);
+  const SmartBudgetPlan plan = smartBudgetPlan(threeMonths("5000").build(), 20, kToday);
   EXPECT_EQ(describe(plan.items),
             (std::vector<std::string>{"rent 1500→1500 fixed | The last 3 months averaged $1,500. "
                                       "This is a bill you can't easily "
@@ -210,7 +210,7 @@ TEST(SmartBudgetPlan, Scenarios) {
        "There isn't a full month of spending yet, so there's nothing to base budgets on."},
   };
   for (const Case& c : cases) {
-    const SmartBudgetPlan plan = c.book.build().smartBudgetPlan(c.rate, kToday);
+    const SmartBudgetPlan plan = smartBudgetPlan(c.book.build(), c.rate, kToday);
     EXPECT_EQ(describe(plan.items), c.items) << c.scenario;
     EXPECT_EQ(plan.summary(), c.summary) << c.scenario;
   }
@@ -224,15 +224,12 @@ TEST(SmartBudgetPlan, EmptyPlanAndRateClamp) {
   const Case cases[] = {{-5, 0},  {0, 0},          {35, 35},      {60, 60},
                         {75, 60}, {INT64_MAX, 60}, {INT64_MIN, 0}};
   for (const Case& c : cases) {
-    const SmartBudgetPlan plan = Ledger().smartBudgetPlan(c.rate, kToday);
+    const SmartBudgetPlan plan = smartBudgetPlan(Ledger(), c.rate, kToday);
     EXPECT_EQ(plan, (SmartBudgetPlan{0, dec("0"), dec("0"), c.expected, {}})) << c.rate;
   }
   // Months were averaged but nothing reached a typical of 10.
-  const SmartBudgetPlan tiny = BudgetBook()
-                                   .earn("2026-03-01", "10")
-                                   .spend("dining", "2026-03-02", "9")
-                                   .build()
-                                   .smartBudgetPlan(20, kToday);
+  const SmartBudgetPlan tiny = smartBudgetPlan(
+      BudgetBook().earn("2026-03-01", "10").spend("dining", "2026-03-02", "9").build(), 20, kToday);
   EXPECT_EQ(tiny.months, 1);
   EXPECT_EQ(tiny.income, dec("10"));
   EXPECT_TRUE(tiny.items.empty());
@@ -259,7 +256,7 @@ TEST(SmartBudgetPlan, IncomeAndGoalRoundHalfToEven) {
     int month = 4 - static_cast<int>(c.incomes.size());
     for (const char* income : c.incomes)
       book.earn("2026-0" + std::to_string(month++) + "-01", income);
-    const SmartBudgetPlan plan = book.build().smartBudgetPlan(c.rate, kToday);
+    const SmartBudgetPlan plan = smartBudgetPlan(book.build(), c.rate, kToday);
     EXPECT_EQ(plan.income, dec(c.income)) << c.scenario;
     EXPECT_EQ(plan.savingsGoal(), dec(c.goal)) << c.scenario;
   }

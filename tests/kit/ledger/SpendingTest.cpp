@@ -5,7 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "kit/ledger/Budgets.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/Search.h"
+#include "kit/ledger/Spending.h"
 #include "tests/support/LedgerFixtures.h"
 
 namespace vellamor {
@@ -103,10 +106,10 @@ TEST(LedgerSpending, SumsPartsByCategoryKind) {
     if (c.categories) builder.withCategories(*c.categories);
     const Ledger ledger = builder.build();
 
-    std::vector<Ledger::SpendingRow> expected;
+    std::vector<SpendingRow> expected;
     for (const auto& [id, amount] : c.rows) expected.push_back({id, dec(amount)});
-    EXPECT_EQ(ledger.spending("2025-03"), expected);
-    EXPECT_EQ(ledger.income("2025-03"), dec(c.income));
+    EXPECT_EQ(spending(ledger, "2025-03"), expected);
+    EXPECT_EQ(income(ledger, "2025-03"), dec(c.income));
   }
 }
 
@@ -162,7 +165,7 @@ TEST(LedgerSpending, CategoryKindsAndNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(ledger.categoryKind(c.id), c.kind);
-    EXPECT_EQ(ledger.budgetName(c.id), c.name);
+    EXPECT_EQ(budgetName(ledger, c.id), c.name);
   }
 }
 
@@ -182,7 +185,7 @@ TEST(LedgerSpending, ReviewQueueLeavesOutReviewedAndExcluded) {
                             .edit(edit("done").reviewed(true))
                             .edit(edit("excluded").excluded(true))
                             .build();
-  EXPECT_EQ(ids(ledger.reviewQueue()), (std::vector<std::string>{"newest", "undone", "plain"}));
+  EXPECT_EQ(ids(reviewQueue(ledger)), (std::vector<std::string>{"newest", "undone", "plain"}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/ledger/Budgets.h"
+#include "kit/ledger/CashFlow.h"
 #include "kit/mcp/MCPServer.h"
 #include "tests/support/LedgerFixtures.h"
 
@@ -133,7 +135,7 @@ TEST(ToolResultsTest, TransactionShowsIdsWhereNamesAreMissing) {
 
 TEST(ToolResultsTest, BudgetShowsMonthAmountCarryAndProgress) {
   const Ledger ledger;
-  Ledger::BudgetStatus status;
+  BudgetStatus status;
   status.budget = Budget("groceries", dec("100"), true, "2026-01");
   status.carried = dec("20");
   status.spent = dec("150");
@@ -155,7 +157,7 @@ TEST(ToolResultsTest, BudgetShowsMonthAmountCarryAndProgress) {
 }
 
 TEST(ToolResultsTest, CashFlowWithoutIncomeHasNoSavingsRate) {
-  Ledger::CashFlowMonth month{"2026-02", dec("0"), dec("80.005")};
+  CashFlowMonth month{"2026-02", dec("0"), dec("80.005")};
   EXPECT_EQ(MCPServer::cashFlowJSON(month).dump(),
             R"({"income":0.00,"month":"2026-02","net":-80.00,"savings_rate":null,"spend":80.00})");
   month.income = dec("100");

@@ -8,6 +8,7 @@
 
 #include "kit/base/VellamorError.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/NetWorth.h"
 #include "kit/store/WorkspaceStore.h"
 #include "tests/kit/store/StoreTestSupport.h"
 
@@ -371,7 +372,7 @@ TEST(MergeBalances, FirstMergeBackfillsLaterMergesRefreshTheDay) {
   for (const Transaction& t : transactions) {
     if (t.accountID == "new") own.push_back(t);
   }
-  const std::vector<BalancePoint> history = Ledger::backfill(fresh, own, "2026-03-12", 365);
+  const std::vector<BalancePoint> history = backfill(fresh, own, "2026-03-12", 365);
   ASSERT_FALSE(history.empty());
   // The account that had points gets only the day's point; the new one its history too.
   std::vector<BalancePoint> expected = {{"old", "2026-03-10", dec("7")},

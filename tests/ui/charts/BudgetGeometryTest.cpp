@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ledger/Budgets.h"
 #include "ui/charts/geometry/BudgetGeometry.h"
 
 namespace vellamor::charts {
@@ -13,9 +14,9 @@ namespace {
 
 Decimal dec(const std::string& text) { return *Decimal::parse(text); }
 
-Ledger::BudgetStatus status(const std::string& amount, const std::string& spent,
-                            const std::string& carried = "0", double pace = 0.5) {
-  Ledger::BudgetStatus s;
+BudgetStatus status(const std::string& amount, const std::string& spent,
+                    const std::string& carried = "0", double pace = 0.5) {
+  BudgetStatus s;
   s.budget = vellamor::Budget("food", dec(amount), carried != "0", "2026-01");
   s.spent = dec(spent);
   s.carried = dec(carried);
@@ -26,7 +27,7 @@ Ledger::BudgetStatus status(const std::string& amount, const std::string& spent,
 
 struct BudgetCase {
   std::string name;
-  Ledger::BudgetStatus status;
+  BudgetStatus status;
   Budget::Texts texts;
   Budget::BarTone tone;
   double fill;

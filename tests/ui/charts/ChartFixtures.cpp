@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "kit/base/DayKey.h"
+#include "kit/ledger/Budgets.h"
+#include "kit/ledger/NetWorth.h"
+#include "kit/ledger/Spending.h"
 #include "ui/charts/ChartItem.h"
 #include "ui/charts/ChartSeries.h"
 
@@ -15,10 +18,10 @@ Decimal money(double value) {
   return *Decimal::parse(std::to_string(std::llround(value * 100) / 100.0));
 }
 
-std::vector<Ledger::NetWorthPoint> growing(int count) {
-  std::vector<Ledger::NetWorthPoint> out;
+std::vector<NetWorthPoint> growing(int count) {
+  std::vector<NetWorthPoint> out;
   for (int i = 0; i < count; ++i) {
-    Ledger::NetWorthPoint p;
+    NetWorthPoint p;
     p.day = DayKey::adding(i - count + 1, "2026-03-14");
     const double cash = 8200 + 900 * std::sin(i / 6.0) + 15 * i;
     const double investments = 31000 + 80 * i + 1500 * std::sin(i / 17.0);
@@ -34,10 +37,10 @@ std::vector<Ledger::NetWorthPoint> growing(int count) {
   return out;
 }
 
-std::vector<Ledger::NetWorthPoint> negative() {
-  std::vector<Ledger::NetWorthPoint> out;
+std::vector<NetWorthPoint> negative() {
+  std::vector<NetWorthPoint> out;
   for (int i = 0; i < 60; ++i) {
-    Ledger::NetWorthPoint p;
+    NetWorthPoint p;
     p.day = DayKey::adding(i - 59, "2026-03-14");
     const double cash = std::max(0.0, 5200.0 - 90 * i);
     const double loans = -1200 - 130 * i;
@@ -65,9 +68,8 @@ Workspace spendingWorkspace() {
   return w;
 }
 
-Ledger::BudgetStatus budgetStatus(const char* amount, const char* spent, const char* carried,
-                                  double pace) {
-  Ledger::BudgetStatus s;
+BudgetStatus budgetStatus(const char* amount, const char* spent, const char* carried, double pace) {
+  BudgetStatus s;
   s.budget = Budget("groceries", *Decimal::parse(amount), std::string(carried) != "0", "2026-01");
   s.spent = *Decimal::parse(spent);
   s.carried = *Decimal::parse(carried);
@@ -86,7 +88,7 @@ QVariant ChartFixtures::netWorth(const QString& name) const {
 }
 
 QVariant ChartFixtures::spending(const QString& name) const {
-  std::vector<Ledger::SpendingRow> rows;
+  std::vector<SpendingRow> rows;
   auto add = [&rows](const char* id, const char* amount) {
     rows.push_back({id, *Decimal::parse(amount)});
   };
@@ -110,7 +112,7 @@ QVariant ChartFixtures::spending(const QString& name) const {
 }
 
 QVariant ChartFixtures::budget(const QString& name) const {
-  Ledger::BudgetStatus s = budgetStatus("500", "200", "0", 0.45);
+  BudgetStatus s = budgetStatus("500", "200", "0", 0.45);
   if (name == u"ahead") s = budgetStatus("500", "412", "0", 0.45);
   if (name == u"over") s = budgetStatus("500", "560", "0", 0.45);
   if (name == u"rollover") s = budgetStatus("500", "412", "40", 0.8);

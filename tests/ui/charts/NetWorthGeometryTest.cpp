@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/base/DayKey.h"
+#include "kit/ledger/NetWorth.h"
 #include "ui/charts/geometry/ChartText.h"
 #include "ui/charts/geometry/NetWorthGeometry.h"
 
@@ -20,9 +21,9 @@ using namespace NetWorth;
 
 Decimal dec(const std::string& text) { return *Decimal::parse(text); }
 
-Ledger::NetWorthPoint point(std::string day, const std::string& total,
-                            std::map<AccountGroup, std::string> groups = {}) {
-  Ledger::NetWorthPoint p;
+NetWorthPoint point(std::string day, const std::string& total,
+                    std::map<AccountGroup, std::string> groups = {}) {
+  NetWorthPoint p;
   p.day = std::move(day);
   p.total = dec(total);
   for (const auto& [group, amount] : groups) p.byGroup[group] = dec(amount);

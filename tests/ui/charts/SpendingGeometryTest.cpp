@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ledger/Spending.h"
 #include "ui/charts/geometry/SpendingGeometry.h"
 
 namespace vellamor::charts::Spending {
@@ -17,9 +18,8 @@ constexpr double kPi = std::numbers::pi;
 
 Decimal dec(const std::string& text) { return *Decimal::parse(text); }
 
-std::vector<Ledger::SpendingRow> rows(
-    std::initializer_list<std::pair<const char*, const char*>> list) {
-  std::vector<Ledger::SpendingRow> out;
+std::vector<SpendingRow> rows(std::initializer_list<std::pair<const char*, const char*>> list) {
+  std::vector<SpendingRow> out;
   for (const auto& [id, amount] : list) out.push_back({id, dec(amount)});
   return out;
 }
@@ -47,7 +47,7 @@ TEST(SpendingGeometry, SlicesNameRowsAndFoldTheRestBeyondSix) {
   const Workspace w = workspaceWith({{"food", "Food & Drink"}, {"rent", "Rent"}});
   struct Case {
     const char* name;
-    std::vector<Ledger::SpendingRow> rows;
+    std::vector<SpendingRow> rows;
     std::vector<Slice> slices;
     std::string total;
   };

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "kit/ledger/Budgets.h"
 #include "kit/model/Money.h"
 
 namespace vellamor::charts::Budget {
@@ -41,19 +42,19 @@ std::string percentText(double fraction) {
   return std::to_string(whole) + "%";
 }
 
-bool isOver(const Ledger::BudgetStatus& status) { return status.remaining() < 0; }
+bool isOver(const BudgetStatus& status) { return status.remaining() < 0; }
 
-double fill(const Ledger::BudgetStatus& status) {
+double fill(const BudgetStatus& status) {
   double fraction = status.progress();
   return std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0);
 }
 
-BarTone barTone(const Ledger::BudgetStatus& status) {
+BarTone barTone(const BudgetStatus& status) {
   if (isOver(status)) return BarTone::over;
   return status.progress() > status.pace + 0.05 ? BarTone::ahead : BarTone::onPace;
 }
 
-Texts texts(const Ledger::BudgetStatus& status) {
+Texts texts(const BudgetStatus& status) {
   Texts out;
   const Decimal remaining = status.remaining();
   out.remaining = remaining < 0 ? money(-remaining) + " over" : money(remaining) + " left";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ledger/Budgets.h"
 #include "kit/ledger/Ledger.h"
 #include "ui/charts/geometry/ChartScene.h"
 
@@ -37,16 +38,16 @@ struct Texts {
 };
 
 // Money texts are whole dollars, unsigned, except the signed rollover.
-Texts texts(const Ledger::BudgetStatus& status);
+Texts texts(const BudgetStatus& status);
 
 // The percentage of a fraction: rounded half away from zero, saturating at the limits
 // of a 64-bit integer ("0%" for a fraction that is not a number).
 std::string percentText(double fraction);
 
-bool isOver(const Ledger::BudgetStatus& status);
+bool isOver(const BudgetStatus& status);
 // How much of the ring or bar is filled: the fraction held to 0 … 1.
-double fill(const Ledger::BudgetStatus& status);
-BarTone barTone(const Ledger::BudgetStatus& status);
+double fill(const BudgetStatus& status);
+BarTone barTone(const BudgetStatus& status);
 
 // The afterhours ring in a size × size box (44): a track of `line` and the filled arc from
 // twelve o'clock clockwise, 6 wide with round ends. The strokes run on the box's inscribed

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "kit/base/DayKey.h"
+#include "kit/ledger/NetWorth.h"
 #include "ui/charts/geometry/ChartCurves.h"
 #include "ui/charts/geometry/ChartText.h"
 
@@ -33,14 +34,14 @@ std::int64_t floorMod(std::int64_t a, std::int64_t b) {
 }
 
 // The group's amount on a point for stacking: 0 when missing or below 0.
-double stackAmount(const Ledger::NetWorthPoint& point, AccountGroup group) {
+double stackAmount(const NetWorthPoint& point, AccountGroup group) {
   auto found = point.byGroup.find(group);
   if (found == point.byGroup.end()) return 0;
   double amount = found->second.toDouble();
   return amount > 0 ? amount : 0;
 }
 
-double stackTop(const Ledger::NetWorthPoint& point, const std::vector<AccountGroup>& groups) {
+double stackTop(const NetWorthPoint& point, const std::vector<AccountGroup>& groups) {
   double top = 0;
   for (AccountGroup group : groups) top += stackAmount(point, group);
   return top;
@@ -99,11 +100,10 @@ std::vector<AccountGroup> stackedGroups(const NetWorthPoints& series) {
   std::vector<AccountGroup> out;
   for (AccountGroup group : allCases<AccountGroup>()) {
     if (group == AccountGroup::credit || group == AccountGroup::loans) continue;
-    bool positive =
-        std::any_of(series.begin(), series.end(), [group](const Ledger::NetWorthPoint& p) {
-          auto found = p.byGroup.find(group);
-          return found != p.byGroup.end() && found->second > 0;
-        });
+    bool positive = std::any_of(series.begin(), series.end(), [group](const NetWorthPoint& p) {
+      auto found = p.byGroup.find(group);
+      return found != p.byGroup.end() && found->second > 0;
+    });
     if (positive) out.push_back(group);
   }
   return out;
@@ -114,7 +114,7 @@ std::vector<Layer> layers(const NetWorthPoints& series, const std::vector<DatedP
   std::vector<Layer> out;
   out.reserve(points.size() * groups.size());
   for (const DatedPoint& point : points) {
-    const Ledger::NetWorthPoint& p = series[point.index];
+    const NetWorthPoint& p = series[point.index];
     double running = 0;
     for (AccountGroup group : groups) {
       double amount = stackAmount(p, group);

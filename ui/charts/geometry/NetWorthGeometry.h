@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/NetWorth.h"
 #include "kit/model/Enums.h"
 #include "ui/charts/geometry/ChartScale.h"
 #include "ui/charts/geometry/ChartScene.h"
@@ -27,7 +28,7 @@
 
 namespace vellamor::charts {
 
-using NetWorthPoints = std::vector<Ledger::NetWorthPoint>;
+using NetWorthPoints = std::vector<NetWorthPoint>;
 
 namespace NetWorth {
 

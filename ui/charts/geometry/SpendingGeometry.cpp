@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "kit/base/DayKey.h"
+#include "kit/ledger/Spending.h"
 
 namespace vellamor::charts::Spending {
 
@@ -90,8 +91,7 @@ bool fits(double radius, double span, double inset, double rc, bool outer) {
 
 }  // namespace
 
-std::vector<Slice> slices(const std::vector<Ledger::SpendingRow>& rows,
-                          const Workspace& workspace) {
+std::vector<Slice> slices(const std::vector<SpendingRow>& rows, const Workspace& workspace) {
   std::vector<Slice> out;
   const bool folds = rows.size() > kMaxSlices;
   const std::size_t named = folds ? kMaxSlices - 1 : rows.size();
@@ -107,7 +107,7 @@ std::vector<Slice> slices(const std::vector<Ledger::SpendingRow>& rows,
   return out;
 }
 
-Decimal total(const std::vector<Ledger::SpendingRow>& rows) {
+Decimal total(const std::vector<SpendingRow>& rows) {
   Decimal sum = 0;
   for (const auto& row : rows) sum += row.amount;
   return sum;

@@ -14,6 +14,7 @@
 
 #include "kit/base/Decimal.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/Spending.h"
 #include "kit/model/Workspace.h"
 #include "ui/charts/geometry/ChartScene.h"
 
@@ -29,10 +30,10 @@ struct Slice {
 // The rows' name and amount in row order: a row is named after its category, or after its
 // category id when the workspace has no such category. More than six rows keep the first
 // five and put the rest into one slice named "Rest". The rows are not sorted here.
-std::vector<Slice> slices(const std::vector<Ledger::SpendingRow>& rows, const Workspace& workspace);
+std::vector<Slice> slices(const std::vector<SpendingRow>& rows, const Workspace& workspace);
 
 // The sum of every row, in row order from 0.
-Decimal total(const std::vector<Ledger::SpendingRow>& rows);
+Decimal total(const std::vector<SpendingRow>& rows);
 
 // The first word of a month's title ("March" of "March 2026"); empty when there is none.
 std::string monthName(std::string_view month);

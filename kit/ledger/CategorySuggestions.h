@@ -1,0 +1,58 @@
+// Category suggestions from the user's own filing and the preview of a rule, as free
+// functions over a Ledger (see Ledger.h for the rules every query keeps).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kit/ledger/Ledger.h"
+#include "kit/model/Rule.h"
+
+namespace vellamor {
+
+// A proposed category for an uncategorised entry. Identity: entryID.
+struct CategorySuggestion {
+  std::string entryID;
+  std::string categoryID;
+  std::string reason;  // one sentence for the user
+
+  const std::string& id() const noexcept { return entryID; }
+  bool operator==(const CategorySuggestion&) const = default;
+  std::size_t hash() const noexcept;
+};
+
+// How often the user filed each merchant in each category by hand: merchant key →
+// category id → count.
+using CategoryTally = std::unordered_map<std::string, std::map<std::string, std::int64_t>>;
+
+// The tally over every entry whose category the user chose ("other" included, whatever
+// the amount, review state or exclusion).
+CategoryTally categoryTally(const Ledger& ledger);
+
+// The category the user chose most often for the entry's merchant (the smallest id on a
+// tie), with a reason ("You put Corner Cafe in Dining before." / "… 3 times."). Nothing
+// when the merchant has no choices or that category no longer exists.
+std::optional<CategorySuggestion> categorySuggestion(const Ledger& ledger, const LedgerEntry& entry,
+                                                     const CategoryTally& tally);
+
+// A suggestion for each uncategorised entry that gets one, in ledger order.
+std::vector<CategorySuggestion> historySuggestions(const Ledger& ledger);
+
+// What a rule would catch, enabled or not.
+struct RulePreview {
+  std::vector<const LedgerEntry*> matching;  // every entry the rule matches
+  // Those of them the user filed by hand in another category than the rule sets; empty
+  // when the rule sets no category.
+  std::vector<const LedgerEntry*> filedByHand;
+};
+
+// The entries whose bank text, amount and account the rule matches (the test of
+// matches(), without its enabled flag), in ledger order. Empty for an empty match text.
+RulePreview preview(const Ledger& ledger, const Rule& rule);
+
+}  // namespace vellamor

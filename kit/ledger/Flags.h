@@ -1,0 +1,66 @@
+// Charges worth a look and the review queue in the order to work through it, as free
+// functions over a Ledger (see Ledger.h for the rules every query keeps).
+//
+// Merchants are told apart by Ledger::recurringKey() of the entries' display names. A day
+// that is not a day key is never inside a window: it makes no double charge.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "kit/ledger/Ledger.h"
+#include "kit/model/Enums.h"
+
+namespace vellamor {
+
+// What a flag says about a charge. Raw values equal the case names.
+enum class FlagKind { duplicate, aboveUsual, newMerchant, priceChange };
+std::string_view rawValue(FlagKind kind) noexcept;
+
+// A "worth a look" note on one entry. Identity: id(), the entry id followed directly by
+// the kind's raw value ("t-42duplicate").
+struct Flag {
+  std::string entryID;
+  FlagKind kind = FlagKind::duplicate;
+  std::string reason;  // one sentence for the user
+
+  std::string id() const;
+  bool operator==(const Flag&) const = default;
+  std::size_t hash() const noexcept;
+};
+
+// Flags on the spending candidates (money out, not excluded, in an expense category or
+// an id that names none) that are not reviewed and dated on or after `days` (clamped)
+// days before `today`; every candidate of the merchant, however old or reviewed, counts
+// as its history. The first test that fires wins, at most one flag per entry:
+// - duplicate: the first other charge in ledger order on the same account with the same
+//   amount within 2 days, neither pending, has the smaller id or is reviewed;
+// - priceChange: the merchant is recurring and not dismissed, and the charge is at least
+//   1 and 5 % above the latest earlier-day charge;
+// - aboveUsual: 3 or more earlier-day charges, and the charge is at least twice their
+//   median and 25 above it;
+// - newMerchant: no earlier-day charge, and the charge is 150 or more.
+// Newest entry first (ledger order).
+std::vector<Flag> flags(const Ledger& ledger, std::int64_t days, std::string_view today);
+
+// 0 for a flagged entry, 1 for an uncategorised one (in "other", not chosen by hand,
+// no rule), 2 for a magnitude of 100 or more, 3 for any other. Lower comes first.
+int reviewPriority(const LedgerEntry& entry, const std::unordered_set<std::string>& flaggedIDs);
+
+// reviewQueue() ordered by reviewPriority() against the flags of the last 45 days, then
+// the newer day, then the larger magnitude; ties keep ledger order.
+std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
+                                                       std::string_view today);
+
+// FlagKind reads and writes as its raw value (see JsonCoder).
+template <>
+std::optional<FlagKind> fromRaw<FlagKind>(std::string_view raw) noexcept;
+template <>
+std::string_view valueNoun<FlagKind>() noexcept;
+
+}  // namespace vellamor
