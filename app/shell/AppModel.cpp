@@ -1,8 +1,8 @@
 #include "app/shell/AppModel.h"
 
 #include <QJSEngine>
+#include <QPointer>
 
-#include <unordered_set>
 #include <utility>
 
 #include "kit/base/DayKey.h"
@@ -36,12 +36,38 @@ bool isUncategorised(const LedgerEntry& entry) {
          (!entry.ruleID || entry.ruleID->empty());
 }
 
+// Everything of the insights that depends on the ledger and today alone.
+AppModel::Insights deriveInsights(std::shared_ptr<const Ledger> handle, const std::string& today) {
+  const Ledger& ledger = *handle;
+  AppModel::Insights insights;
+  insights.ledger = std::move(handle);
+
+  insights.flags = flags(ledger, 45, today);
+  for (const Flag& flag : insights.flags) insights.flagByEntry.try_emplace(flag.entryID, flag);
+
+  insights.refunds = refundMatches(ledger, today);
+  for (const RefundMatch& match : insights.refunds) {
+    insights.refundByEntry.try_emplace(match.refundID, match);
+  }
+
+  for (CategorySuggestion& suggestion : historySuggestions(ledger)) {
+    std::string id = suggestion.entryID;
+    insights.suggestions.insert_or_assign(std::move(id), std::move(suggestion));
+  }
+
+  insights.reviewOrder = prioritizedReviewQueue(ledger, today);
+  return insights;
+}
+
 }  // namespace
 
 AppModel::AppModel() : AppModel(WorkspaceStore::defaultFolder()) {}
 
-AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log) : log_(std::move(log)) {
-  store_ = std::make_unique<WorkspaceStore>(std::move(folder));
+AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Now now)
+    : log_(std::move(log)), now_(std::move(now)), reads_(this, [this] {
+        if (!loading()) emit loadingChanged();
+      }) {
+  store_ = std::make_shared<WorkspaceStore>(std::move(folder));
   try {
     ledger_ = readLedger(*store_);
   } catch (const std::exception&) {
@@ -70,50 +96,58 @@ void AppModel::reload(bool force) {
   // Taken before the files are read: a write landing during the read moves the date on,
   // so the next unforced reload reads again.
   const auto version = store_->lastModified();
-  if (!force && version && version == loadedVersion_) return;
+  if (!force && version) {
+    if (version == loadedVersion_) return;
+    if (loading() && version == readingVersion_) return;
+  }
+  readingVersion_ = version;
+  const bool wasLoading = loading();
+  reads_.start([store = store_, version,
+                today = DayKey::from(now_())] { return read(*store, version, today); },
+               [this](ReadOutcome outcome) { apply(std::move(outcome)); });
+  if (!wasLoading) emit loadingChanged();
+}
 
-  std::shared_ptr<const Ledger> ledger;
+AppModel::ReadOutcome AppModel::read(const WorkspaceStore& store,
+                                     std::optional<Clock::time_point> version,
+                                     const std::string& today) {
+  ReadOutcome outcome;
+  outcome.version = version;
   try {
-    ledger = readLedger(*store_);
+    outcome.ledger = readLedger(store);
+    outcome.insights = std::make_shared<Insights>(deriveInsights(outcome.ledger, today));
   } catch (const std::exception& error) {
-    log_(std::string("Could not read the store: ") + error.what());
+    outcome.ledger.reset();
+    outcome.error = error.what();
+  }
+  return outcome;
+}
+
+void AppModel::apply(ReadOutcome outcome) {
+  if (!outcome.ledger) {
+    log_("Could not read the store: " + outcome.error);
     return;
   }
-  setLedger(std::move(ledger));
-  setLoadedVersion(version);
-  recomputeInsights();
+  setLedger(std::move(outcome.ledger));
+  setLoadedVersion(outcome.version);
+  insights_ = std::move(*outcome.insights);
+  addModelSuggestions(insights_);
+  emit insightsChanged();
 }
 
 void AppModel::recomputeInsights() {
-  const Ledger& ledger = *ledger_;
-  Insights insights;
-  insights.ledger = ledger_;
-
-  insights.flags = flags(ledger, 45, DayKey::today());
-  for (const Flag& flag : insights.flags) insights.flagByEntry.try_emplace(flag.entryID, flag);
-
-  insights.refunds = refundMatches(ledger, DayKey::today());
-  for (const RefundMatch& match : insights.refunds) {
-    insights.refundByEntry.try_emplace(match.refundID, match);
-  }
-
-  std::unordered_set<std::string> uncategorised;
-  for (const LedgerEntry& entry : ledger.entries()) {
-    if (isUncategorised(entry)) uncategorised.insert(entry.id());
-  }
-  for (const auto& [id, suggestion] : modelSuggestions_) {
-    if (uncategorised.contains(id)) insights.suggestions.insert_or_assign(id, suggestion);
-  }
-  // The user's own history wins over the on-device model.
-  for (CategorySuggestion& suggestion : historySuggestions(ledger)) {
-    std::string id = suggestion.entryID;
-    insights.suggestions.insert_or_assign(std::move(id), std::move(suggestion));
-  }
-
-  insights.reviewOrder = prioritizedReviewQueue(ledger, DayKey::today());
-
+  Insights insights = deriveInsights(ledger_, DayKey::from(now_()));
+  addModelSuggestions(insights);
   insights_ = std::move(insights);
   emit insightsChanged();
+}
+
+void AppModel::addModelSuggestions(Insights& insights) const {
+  // The user's own history, already in place, wins over the on-device model.
+  for (const auto& [id, suggestion] : modelSuggestions_) {
+    const LedgerEntry* entry = insights.ledger->entry(id);
+    if (entry && isUncategorised(*entry)) insights.suggestions.try_emplace(id, suggestion);
+  }
 }
 
 void AppModel::setLedger(std::shared_ptr<const Ledger> ledger) {
@@ -134,12 +168,6 @@ QDateTime AppModel::loadedVersionValue() const {
   return QDateTime::fromMSecsSinceEpoch(milliseconds.count(), Qt::UTC);
 }
 
-void AppModel::setSelection(Screen selection) {
-  if (selection_ == selection) return;
-  selection_ = selection;
-  emit selectionChanged();
-}
-
 void AppModel::setSyncing(bool syncing) {
   if (syncing_ == syncing) return;
   syncing_ = syncing;
@@ -158,46 +186,10 @@ void AppModel::setMessage(const QString& message) {
   emit messageChanged();
 }
 
-void AppModel::setWantsCSVImport(bool wants) {
-  if (wantsCSVImport_ == wants) return;
-  wantsCSVImport_ = wants;
-  emit wantsCSVImportChanged();
-}
-
 void AppModel::setKeysVersion(int version) {
   if (keysVersion_ == version) return;
   keysVersion_ = version;
   emit keysVersionChanged();
-}
-
-void AppModel::setSelectedTransactionID(const QString& id) {
-  if (selectedTransactionID_ == id) return;
-  selectedTransactionID_ = id;
-  emit selectedTransactionIDChanged();
-}
-
-void AppModel::setTourScrolledToEnd(bool toEnd) {
-  if (tourScrolledToEnd_ == toEnd) return;
-  tourScrolledToEnd_ = toEnd;
-  emit tourScrolledToEndChanged();
-}
-
-void AppModel::setTourAnchor(std::optional<QPointF> anchor) {
-  if (tourAnchor_ == anchor) return;
-  tourAnchor_ = anchor;
-  emit tourAnchorChanged();
-}
-
-QVariant AppModel::tourAnchorValue() const {
-  return tourAnchor_ ? QVariant::fromValue(*tourAnchor_) : QVariant();
-}
-
-void AppModel::setTourAnchorValue(const QVariant& anchor) {
-  if (!anchor.isValid() || anchor.isNull() || !anchor.canConvert<QPointF>()) {
-    setTourAnchor(std::nullopt);
-  } else {
-    setTourAnchor(anchor.toPointF());
-  }
 }
 
 void AppModel::setRange(int days) {

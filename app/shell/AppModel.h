@@ -1,12 +1,14 @@
-// AppModel: the windowed app's one model. It owns the workspace store and the current
-// ledger with the review data derived from it, and holds the state the whole window
-// shares: the screen beside the sidebar, the selected transaction, a message waiting to be
-// shown, whether a bank sync runs and the one-line iCloud status. Views read it as the QML
-// singleton `AppModel`; screens' C++ models take it by reference.
+// AppModel: the windowed app's one model. It owns the workspace store, the current ledger
+// with the review data derived from it, the window's navigation and tour, and the state the
+// whole window shares: a message waiting to be shown, whether a bank sync runs and the
+// one-line iCloud status. Views read it as the QML singleton `AppModel`; screens' C++
+// models take it by reference. Screen state lives in the screens' own models.
 //
 // Main thread only: it is created there, and every property and operation is used there.
-// Properties notify only when a written value differs from the old one; the ledger and the
-// insights, which have no equality, notify on every write.
+// Reading the store for a reload runs on Qt's thread pool; its result comes back to the
+// main thread, and a read that started before another one that already came back is
+// dropped. Properties notify only when a written value differs from the old one; the
+// ledger and the insights, which have no equality, notify on every write.
 //
 // Construction opens the store on its folder (VELLAMOR_WORKSPACE, else the app's data
 // folder) and builds the first ledger; a store that cannot be read gives a ledger over a
@@ -18,22 +20,22 @@
 #include <QtQml/qqmlregistration.h>
 #include <QDateTime>
 #include <QObject>
-#include <QPointF>
-#include <QPointer>
 #include <QString>
-#include <QVariant>
 
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "app/services/LatestOnlyJobs.h"
 #include "app/shell/AppLog.h"
-#include "app/shell/Screen.h"
+#include "app/shell/Navigation.h"
+#include "app/shell/Tour.h"
 #include "kit/ledger/CategorySuggestions.h"
 #include "kit/ledger/Flags.h"
 #include "kit/ledger/Ledger.h"
@@ -50,31 +52,23 @@ class AppModel final : public QObject {
   QML_ELEMENT
   QML_SINGLETON
 
-  Q_PROPERTY(vellamor::Screens::Value selection READ selection WRITE setSelection NOTIFY
-                 selectionChanged FINAL)
   Q_PROPERTY(bool syncing READ syncing NOTIFY syncingChanged FINAL)
   Q_PROPERTY(QString cloudStatus READ cloudStatus NOTIFY cloudStatusChanged FINAL)
   // Empty when no message waits.
   Q_PROPERTY(
       QString message READ message WRITE setMessage RESET clearMessage NOTIFY messageChanged FINAL)
-  Q_PROPERTY(bool wantsCSVImport READ wantsCSVImport WRITE setWantsCSVImport NOTIFY
-                 wantsCSVImportChanged FINAL)
   Q_PROPERTY(int keysVersion READ keysVersion WRITE setKeysVersion NOTIFY keysVersionChanged FINAL)
-  // Empty when no transaction is selected.
-  Q_PROPERTY(QString selectedTransactionID READ selectedTransactionID WRITE setSelectedTransactionID
-                 NOTIFY selectedTransactionIDChanged FINAL)
-  Q_PROPERTY(bool tourScrolledToEnd READ tourScrolledToEnd WRITE setTourScrolledToEnd NOTIFY
-                 tourScrolledToEndChanged FINAL)
-  // A point whose coordinates are fractions of the page's size, or undefined.
-  Q_PROPERTY(QVariant tourAnchor READ tourAnchorValue WRITE setTourAnchorValue NOTIFY
-                 tourAnchorChanged FINAL)
   Q_PROPERTY(int range READ range WRITE setRange NOTIFY rangeChanged FINAL)
   Q_PROPERTY(bool started READ started NOTIFY startedChanged FINAL)
   // Invalid until the first successful reload.
   Q_PROPERTY(QDateTime loadedVersion READ loadedVersionValue NOTIFY loadedVersionChanged FINAL)
+  // A reload is reading the store.
+  Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged FINAL)
 
  public:
   using Clock = std::chrono::system_clock;
+  // The current moment; an operation that needs today reads it once.
+  using Now = std::function<Clock::time_point()>;
 
   // Review data derived from one ledger, rebuilt whole after every successful reload.
   struct Insights {
@@ -93,10 +87,12 @@ class AppModel final : public QObject {
     std::vector<const LedgerEntry*> reviewOrder;
   };
 
-  // Opens the store on WorkspaceStore::defaultFolder(); errors go to the journal.
+  // Opens the store on WorkspaceStore::defaultFolder(); errors go to the journal; today
+  // comes from the system clock.
   AppModel();
-  // Opens the store on `folder`; error lines go to `log`.
-  explicit AppModel(std::filesystem::path folder, AppLog::Sink log = AppLog::journalSink());
+  // Opens the store on `folder`; error lines go to `log`; `now` tells the time.
+  explicit AppModel(std::filesystem::path folder, AppLog::Sink log = AppLog::journalSink(),
+                    Now now = Clock::now);
   ~AppModel() override;
 
   AppModel(const AppModel&) = delete;
@@ -118,17 +114,20 @@ class AppModel final : public QObject {
   const std::unordered_map<std::string, CategorySuggestion>& modelSuggestions() const {
     return modelSuggestions_;
   }
+  Navigation& navigation() { return navigation_; }
+  Tour& tour() { return tour_; }
 
   // Rereads the store when one of its files changed since the last read, or always with
-  // `force`, and rebuilds the ledger and the insights. A failed read is logged ("Could not
-  // read the store: …") and leaves everything as it was, so the next reload tries again.
-  // Never throws.
+  // `force`, and rebuilds the ledger and the insights. The files are read and the ledger
+  // built on a worker thread; the result replaces the current one when it arrives, unless
+  // a reload started later has already delivered. A failed read is logged ("Could not read
+  // the store: …") and leaves everything as it was, so the next reload tries again. An
+  // unforced reload while a read of the same file dates runs does nothing: that read
+  // brings the change. Never throws.
   Q_INVOKABLE void reload(bool force = false);
-  // Rebuilds the insights from the current ledger.
+  // Rebuilds the insights from the current ledger, here and now.
   void recomputeInsights();
 
-  Screen selection() const { return selection_; }
-  void setSelection(Screen selection);
   bool syncing() const { return syncing_; }
   void setSyncing(bool syncing);
   QString cloudStatus() const { return cloudStatus_; }
@@ -137,63 +136,69 @@ class AppModel final : public QObject {
   // A failed action's user-facing sentence; replaces one still waiting.
   Q_INVOKABLE void setMessage(const QString& message);
   Q_INVOKABLE void clearMessage() { setMessage(QString()); }
-  bool wantsCSVImport() const { return wantsCSVImport_; }
-  void setWantsCSVImport(bool wants);
   int keysVersion() const { return keysVersion_; }
   void setKeysVersion(int version);
-  QString selectedTransactionID() const { return selectedTransactionID_; }
-  void setSelectedTransactionID(const QString& id);
-  bool tourScrolledToEnd() const { return tourScrolledToEnd_; }
-  void setTourScrolledToEnd(bool toEnd);
-  std::optional<QPointF> tourAnchor() const { return tourAnchor_; }
-  void setTourAnchor(std::optional<QPointF> anchor);
-  QVariant tourAnchorValue() const;
-  void setTourAnchorValue(const QVariant& anchor);
+  // Days of history in the overview's net-worth window; kept here so it survives the
+  // overview being rebuilt on every visit.
   int range() const { return range_; }
   void setRange(int days);
   bool started() const { return started_; }
   void setStarted(bool started);
   std::optional<Clock::time_point> loadedVersion() const { return loadedVersion_; }
   QDateTime loadedVersionValue() const;
+  bool loading() const { return reads_.running() > 0; }
 
  signals:
-  void selectionChanged();
   void syncingChanged();
   void cloudStatusChanged();
   void messageChanged();
-  void wantsCSVImportChanged();
   void keysVersionChanged();
-  void selectedTransactionIDChanged();
-  void tourScrolledToEndChanged();
-  void tourAnchorChanged();
   void rangeChanged();
   void startedChanged();
   void loadedVersionChanged();
+  void loadingChanged();
   void ledgerChanged();
   void insightsChanged();
 
  private:
+  // What one read of the store brings back to the main thread.
+  struct ReadOutcome {
+    std::optional<Clock::time_point> version;
+    // Null when the read failed.
+    std::shared_ptr<const Ledger> ledger;
+    // Everything but the on-device model's suggestions, which live on the main thread.
+    std::shared_ptr<Insights> insights;
+    std::string error;
+  };
+
+  static ReadOutcome read(const WorkspaceStore& store, std::optional<Clock::time_point> version,
+                          const std::string& today);
+  void apply(ReadOutcome outcome);
+  void addModelSuggestions(Insights& insights) const;
   void setLedger(std::shared_ptr<const Ledger> ledger);
   void setLoadedVersion(std::optional<Clock::time_point> version);
 
   AppLog::Sink log_;
-  std::unique_ptr<WorkspaceStore> store_;
+  Now now_;
+  // Shared with the reads still running.
+  std::shared_ptr<WorkspaceStore> store_;
   std::shared_ptr<const Ledger> ledger_;
   Insights insights_;
   std::unordered_map<std::string, CategorySuggestion> modelSuggestions_;
+  Navigation navigation_;
+  Tour tour_;
 
-  Screen selection_ = Screen::Overview;
   bool syncing_ = false;
   QString cloudStatus_ = QStringLiteral("Not synced yet");
   QString message_;
-  bool wantsCSVImport_ = false;
   int keysVersion_ = 0;
-  QString selectedTransactionID_;
-  bool tourScrolledToEnd_ = false;
-  std::optional<QPointF> tourAnchor_;
   int range_ = 90;
   bool started_ = false;
   std::optional<Clock::time_point> loadedVersion_;
+  // The file dates of the read started last.
+  std::optional<Clock::time_point> readingVersion_;
+  // Last, so it goes first: no read result arrives while the rest is torn down.
+  LatestOnlyJobs<ReadOutcome> reads_;
 };
 
 }  // namespace vellamor

@@ -8,9 +8,9 @@ import Vellamor.UI
 // when `provider` is set), an optional subtitle and the screen's `controls` at its right
 // end, above a vertically scrolling column holding the page (the frame's children).
 //
-// The page starts scrolled to AppModel.tourAnchor when set, else to its end when
-// AppModel.tourScrolledToEnd, else to its top; it moves there again whenever either
-// changes, and otherwise keeps the user's position.
+// The page starts scrolled to Tour.anchor when set, else to its end when
+// Tour.scrolledToEnd, else to its top; it moves there again whenever either changes, and
+// otherwise keeps the user's position.
 Item {
     id: root
 
@@ -23,14 +23,14 @@ Item {
 
     readonly property bool almanac: Vellamor.palette.isAlmanac
     readonly property string scrollIdentity:
-        PageFrame.scrollIdentity(AppModel.tourScrolledToEnd, AppModel.tourAnchor)
+        PageFrame.scrollIdentity(Tour.scrolledToEnd, Tour.anchor)
     // The user scrolled since the page last moved to its anchor.
     property bool userScrolled: false
 
     function scrollToAnchor() {
-        const anchor = AppModel.tourAnchor
+        const anchor = Tour.anchor
         const y = anchor !== undefined && anchor !== null ? anchor.y
-                                                          : AppModel.tourScrolledToEnd ? 1 : 0
+                                                          : Tour.scrolledToEnd ? 1 : 0
         scroller.contentY = Math.max(0, (scroller.contentHeight - scroller.height) * y)
     }
 

@@ -1,5 +1,6 @@
 // The app model's construction, reload and observed properties over real workspace
-// folders (a copy of the kit's fixture, or files written here).
+// folders (a copy of the kit's fixture, or files written here). Reloads read on a worker
+// thread, so each test waits for the model to settle before it looks.
 #include <QDir>
 #include <QFile>
 #include <QMetaProperty>
@@ -7,7 +8,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,6 +50,29 @@ struct Log {
   }
 };
 
+// Until the reads the model started have come back (true) or five seconds passed.
+bool settle(const AppModel& model) {
+  return QTest::qWaitFor([&] { return !model.loading(); }, 5000);
+}
+
+void reloadAndSettle(AppModel& model, bool force) {
+  model.reload(force);
+  QVERIFY(settle(model));
+}
+
+// Noon UTC of a day: the same calendar day in the tests' time zone.
+std::chrono::system_clock::time_point noon(int year, unsigned month, unsigned day) {
+  using namespace std::chrono;
+  return sys_days(std::chrono::year(year) / std::chrono::month(month) / std::chrono::day(day)) +
+         hours(12);
+}
+
+// One new merchant's 200 charge on 2026-01-10: flagged while it is within 45 days of today.
+const char* newMerchantCharge = R"([
+  {"accountID": "a", "amount": -200, "day": "2026-01-10", "description": "QZXV NEWSHOP",
+   "id": "t-new", "importedAt": "2026-01-11T00:00:00Z", "pending": false}
+])";
+
 }  // namespace
 
 class AppModelTest : public QObject {
@@ -64,8 +90,8 @@ class AppModelTest : public QObject {
 
     // No data file, so no date: every unforced reload reads again.
     QSignalSpy ledgers(&model, &AppModel::ledgerChanged);
-    model.reload(false);
-    model.reload(false);
+    reloadAndSettle(model, false);
+    reloadAndSettle(model, false);
     QCOMPARE(ledgers.count(), 2);
     QVERIFY(!model.loadedVersion());
     QVERIFY(log.lines.empty());
@@ -81,24 +107,26 @@ class AppModelTest : public QObject {
     QSignalSpy ledgers(&model, &AppModel::ledgerChanged);
     QSignalSpy insights(&model, &AppModel::insightsChanged);
     QSignalSpy versions(&model, &AppModel::loadedVersionChanged);
-    model.reload(true);
+    reloadAndSettle(model, true);
     QCOMPARE(ledgers.count(), 1);
     QCOMPARE(insights.count(), 1);
     QCOMPARE(versions.count(), 1);
     QCOMPARE(model.loadedVersion(), model.store().lastModified());
 
+    // Returns at once: nothing to read.
     model.reload(false);
+    QVERIFY(!model.loading());
     QCOMPARE(ledgers.count(), 1);
 
     // A forced reload reads although nothing changed.
-    model.reload(true);
+    reloadAndSettle(model, true);
     QCOMPARE(ledgers.count(), 2);
     QCOMPARE(versions.count(), 1);
 
     // Another process edits a transaction: the next unforced reload sees it.
     WorkspaceStore other(folder.root());
     other.updateEdit("t-payroll", [](TransactionEdit& edit) { edit.note = "bonus"; });
-    model.reload(false);
+    reloadAndSettle(model, false);
     QCOMPARE(ledgers.count(), 3);
     QCOMPARE(model.ledger().entry("t-payroll")->note, std::optional<std::string>("bonus"));
     QVERIFY(log.lines.empty());
@@ -114,9 +142,9 @@ class AppModelTest : public QObject {
     QVERIFY(model.ledger().workspace().accounts.empty());
 
     QSignalSpy ledgers(&model, &AppModel::ledgerChanged);
-    model.reload(false);
-    model.reload(true);
-    model.reload(false);
+    reloadAndSettle(model, false);
+    reloadAndSettle(model, true);
+    reloadAndSettle(model, false);
     QCOMPARE(log.lines.size(), std::size_t(3));
     for (const std::string& line : log.lines) {
       QVERIFY2(line.starts_with("Could not read the store: "), line.c_str());
@@ -129,7 +157,7 @@ class AppModelTest : public QObject {
     QVERIFY(QFile::remove(folder.path("transactions.json")));
     QFile::copy(QDir(QStringLiteral(VELLAMOR_FIXTURE_DIR)).filePath("transactions.json"),
                 folder.path("transactions.json"));
-    model.reload(false);
+    reloadAndSettle(model, false);
     QCOMPARE(ledgers.count(), 1);
     QCOMPARE(model.ledger().entries().size(), std::size_t(4));
   }
@@ -138,12 +166,12 @@ class AppModelTest : public QObject {
     Folder folder(true);
     Log log;
     AppModel model(folder.root(), log.sink());
-    model.reload(true);
+    reloadAndSettle(model, true);
     const auto version = model.loadedVersion();
     const auto* before = &model.ledger();
 
     folder.write("edits.json", "[1, 2");
-    model.reload(false);
+    reloadAndSettle(model, false);
     QCOMPARE(log.lines.size(), std::size_t(1));
     QCOMPARE(&model.ledger(), before);
     QCOMPARE(model.ledger().entries().size(), std::size_t(4));
@@ -174,57 +202,66 @@ class AppModelTest : public QObject {
     QCOMPARE(AppModel::shared(), nullptr);
   }
 
-  // Writing a property notifies only when the value changes.
+  // Writing a property notifies only when the value changes, on the model and on the
+  // navigation and tour it owns.
   void propertiesNotifyOnChange_data() {
+    QTest::addColumn<QString>("owner");
     QTest::addColumn<QByteArray>("property");
     QTest::addColumn<QVariant>("initial");
     QTest::addColumn<QVariant>("changed");
-    QTest::newRow("selection") << QByteArray("selection") << QVariant::fromValue(Screen::Overview)
+    QTest::newRow("selection") << "navigation" << QByteArray("selection")
+                               << QVariant::fromValue(Screen::Overview)
                                << QVariant::fromValue(Screen::Budgets);
-    QTest::newRow("message") << QByteArray("message") << QVariant(QString())
-                             << QVariant(QString("Add your Claude API key in Settings."));
+    QTest::newRow("selectedTransactionID") << "navigation" << QByteArray("selectedTransactionID")
+                                           << QVariant(QString()) << QVariant(QString("t-1"));
     QTest::newRow("wantsCSVImport")
-        << QByteArray("wantsCSVImport") << QVariant(false) << QVariant(true);
-    QTest::newRow("keysVersion") << QByteArray("keysVersion") << QVariant(0) << QVariant(1);
-    QTest::newRow("selectedTransactionID")
-        << QByteArray("selectedTransactionID") << QVariant(QString()) << QVariant(QString("t-1"));
-    QTest::newRow("tourScrolledToEnd")
-        << QByteArray("tourScrolledToEnd") << QVariant(false) << QVariant(true);
-    QTest::newRow("tourAnchor") << QByteArray("tourAnchor") << QVariant()
-                                << QVariant(QPointF(0.5, 0.4));
-    QTest::newRow("range") << QByteArray("range") << QVariant(90) << QVariant(365);
+        << "navigation" << QByteArray("wantsCSVImport") << QVariant(false) << QVariant(true);
+    QTest::newRow("scrolledToEnd")
+        << "tour" << QByteArray("scrolledToEnd") << QVariant(false) << QVariant(true);
+    QTest::newRow("anchor") << "tour" << QByteArray("anchor") << QVariant()
+                            << QVariant(QPointF(0.5, 0.4));
+    QTest::newRow("message") << "model" << QByteArray("message") << QVariant(QString())
+                             << QVariant(QString("Add your Claude API key in Settings."));
+    QTest::newRow("keysVersion") << "model" << QByteArray("keysVersion") << QVariant(0)
+                                 << QVariant(1);
+    QTest::newRow("range") << "model" << QByteArray("range") << QVariant(90) << QVariant(365);
   }
   void propertiesNotifyOnChange() {
+    QFETCH(QString, owner);
     QFETCH(QByteArray, property);
     QFETCH(QVariant, initial);
     QFETCH(QVariant, changed);
     Folder folder(false);
     AppModel model(folder.root());
-    const QMetaObject* meta = model.metaObject();
+    QObject* object = owner == "navigation" ? static_cast<QObject*>(&model.navigation())
+                      : owner == "tour"     ? static_cast<QObject*>(&model.tour())
+                                            : &model;
+    const QMetaObject* meta = object->metaObject();
     const QMetaProperty metaProperty = meta->property(meta->indexOfProperty(property));
     QVERIFY(metaProperty.isValid() && metaProperty.hasNotifySignal());
-    QSignalSpy notified(&model, metaProperty.notifySignal());
+    QSignalSpy notified(object, metaProperty.notifySignal());
 
-    QCOMPARE(metaProperty.read(&model), initial);
-    QVERIFY(metaProperty.write(&model, initial));
+    QCOMPARE(metaProperty.read(object), initial);
+    QVERIFY(metaProperty.write(object, initial));
     QCOMPARE(notified.count(), 0);
-    QVERIFY(metaProperty.write(&model, changed));
+    QVERIFY(metaProperty.write(object, changed));
     QCOMPARE(notified.count(), 1);
-    QCOMPARE(metaProperty.read(&model), changed);
-    QVERIFY(metaProperty.write(&model, changed));
+    QCOMPARE(metaProperty.read(object), changed);
+    QVERIFY(metaProperty.write(object, changed));
     QCOMPARE(notified.count(), 1);
   }
 
   void initialState() {
     Folder folder(false);
     AppModel model(folder.root());
-    QCOMPARE(model.selection(), Screen::Overview);
+    QCOMPARE(model.navigation().selection(), Screen::Overview);
     QCOMPARE(model.cloudStatus(), QString("Not synced yet"));
     QCOMPARE(model.range(), 90);
     QVERIFY(!model.syncing());
     QVERIFY(!model.started());
+    QVERIFY(!model.loading());
     QVERIFY(model.message().isEmpty());
-    QVERIFY(!model.tourAnchor());
+    QVERIFY(!model.tour().anchor());
     QVERIFY(!model.loadedVersionValue().isValid());
   }
 
@@ -254,13 +291,100 @@ class AppModelTest : public QObject {
     })");
     AppModel model(folder.root());
     QVERIFY(model.insights().suggestions.empty());
-    model.reload(true);
+    reloadAndSettle(model, true);
     const AppModel::Insights& insights = model.insights();
     QCOMPARE(insights.suggestions.size(), std::size_t(1));
     QCOMPARE(insights.suggestions.at("t-2").categoryID, std::string("shopping"));
     QCOMPARE(insights.reviewOrder.size(), std::size_t(1));
     QCOMPARE(insights.reviewOrder.front()->id(), std::string("t-2"));
     QCOMPARE(insights.ledger.get(), &model.ledger());
+  }
+  // The read runs on a worker: reload returns before the ledger changes, and the result
+  // arrives through the event loop.
+  void reloadHandsItsResultToTheMainThreadLater() {
+    Folder folder(false);
+    AppModel model(folder.root());
+    const QDir fixture(QStringLiteral(VELLAMOR_FIXTURE_DIR));
+    for (const QString& file : fixture.entryList(QDir::Files))
+      QFile::copy(fixture.filePath(file), folder.path(file));
+
+    QSignalSpy ledgers(&model, &AppModel::ledgerChanged);
+    QSignalSpy loading(&model, &AppModel::loadingChanged);
+    model.reload(true);
+    QVERIFY(model.loading());
+    QCOMPARE(loading.count(), 1);
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(ledgers.count(), 0);
+    QVERIFY(model.ledger().entries().empty());
+
+    QVERIFY(settle(model));
+    QCOMPARE(ledgers.count(), 1);
+    QCOMPARE(loading.count(), 2);
+    QCOMPARE(model.ledger().entries().size(), std::size_t(4));
+  }
+
+  // The 3-second watch must not pile up reads of a large workspace: while a read of the
+  // same file dates runs, an unforced reload leaves it at that; a forced one reads again.
+  void unforcedReloadWaitsForTheReadUnderWay() {
+    Folder folder(true);
+    AppModel model(folder.root());
+    QSignalSpy ledgers(&model, &AppModel::ledgerChanged);
+    model.reload(true);
+    model.reload(false);
+    QVERIFY(settle(model));
+    QCOMPARE(ledgers.count(), 1);
+
+    model.reload(true);
+    model.reload(true);
+    QVERIFY(settle(model));
+    // The two reads may end in either order; a stale one is dropped, so one or two apply.
+    QVERIFY(ledgers.count() == 2 || ledgers.count() == 3);
+    QCOMPARE(model.loadedVersion(), model.store().lastModified());
+  }
+
+  void destroyingTheModelDuringARead() {
+    Folder folder(true);
+    Log log;
+    {
+      AppModel model(folder.root(), log.sink());
+      folder.write("edits.json", "[1, 2");
+      model.reload(true);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    // The failed read's line had nowhere to go.
+    QVERIFY(log.lines.empty());
+    QCOMPARE(AppModel::shared(), nullptr);
+  }
+
+  // Today comes from the model's clock, read once per operation: the 200 charge at a new
+  // merchant is flagged while the clock stands within 45 days of it.
+  void insightsFollowTheClock() {
+    Folder folder(false);
+    folder.write("transactions.json", newMerchantCharge);
+    auto now = noon(2026, 1, 20);
+    int reads = 0;
+    AppModel model(folder.root(), AppLog::journalSink(), [&] {
+      ++reads;
+      return now;
+    });
+    QCOMPARE(reads, 0);
+
+    reloadAndSettle(model, true);
+    QCOMPARE(reads, 1);
+    QCOMPARE(model.insights().flags.size(), std::size_t(1));
+    QCOMPARE(model.insights().flags.front().entryID, std::string("t-new"));
+    QVERIFY(model.insights().flagByEntry.contains("t-new"));
+
+    now = noon(2026, 6, 1);
+    model.recomputeInsights();
+    QCOMPARE(reads, 2);
+    QVERIFY(model.insights().flags.empty());
+
+    now = noon(2026, 2, 24);  // the 45th day after the charge
+    reloadAndSettle(model, true);
+    QCOMPARE(reads, 3);
+    QCOMPARE(model.insights().flags.size(), std::size_t(1));
   }
 };
 

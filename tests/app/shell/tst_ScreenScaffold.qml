@@ -45,8 +45,8 @@ Item {
         }
 
         function cleanup() {
-            AppModel.tourAnchor = undefined
-            AppModel.tourScrolledToEnd = false
+            Tour.anchor = undefined
+            Tour.scrolledToEnd = false
         }
 
         function test_header_data() {
@@ -113,11 +113,11 @@ Item {
             const end = scroller.contentHeight - scroller.height
             verify(end > 0)
 
-            AppModel.tourScrolledToEnd = true
+            Tour.scrolledToEnd = true
             compare(frame.scrollIdentity, "true")
             compare(scroller.contentY, end)
 
-            AppModel.tourAnchor = Qt.point(0, 0.4)
+            Tour.anchor = Qt.point(0, 0.4)
             compare(frame.scrollIdentity, "true0.4")
             fuzzyCompare(scroller.contentY, end * 0.4, 0.5)
 
@@ -129,7 +129,7 @@ Item {
         }
 
         function test_startsAtTheEndWhenAsked() {
-            AppModel.tourScrolledToEnd = true
+            Tour.scrolledToEnd = true
             const frame = make(VellamorTheme.Evergreen)
             const scroller = findChild(frame, "scaffoldScroller")
             waitForRendering(frame)

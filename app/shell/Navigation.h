@@ -1,0 +1,59 @@
+// Navigation: where the user is in the window: the screen beside the sidebar, the
+// transaction selected in the transactions screen, and the menu's request that the
+// settings screen open its CSV importer. The sidebar, the menu commands and screens that
+// jump to another screen write it; the root view reads it. QML reads the app model's
+// instance as the singleton `Navigation`.
+//
+// Main thread only. Properties notify only when a written value differs from the old one.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QString>
+
+#include "app/shell/Screen.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace vellamor {
+
+class Navigation final : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+  Q_PROPERTY(vellamor::Screens::Value selection READ selection WRITE setSelection NOTIFY
+                 selectionChanged FINAL)
+  // Empty when no transaction is selected.
+  Q_PROPERTY(QString selectedTransactionID READ selectedTransactionID WRITE setSelectedTransactionID
+                 NOTIFY selectedTransactionIDChanged FINAL)
+  // Set by the CSV-import menu command; the settings screen opens its importer and clears it.
+  Q_PROPERTY(bool wantsCSVImport READ wantsCSVImport WRITE setWantsCSVImport NOTIFY
+                 wantsCSVImportChanged FINAL)
+
+ public:
+  using QObject::QObject;
+
+  // The live app model's instance (which C++ keeps owning); null without a model.
+  static Navigation* create(QQmlEngine*, QJSEngine*);
+
+  Screen selection() const { return selection_; }
+  void setSelection(Screen selection);
+  QString selectedTransactionID() const { return selectedTransactionID_; }
+  void setSelectedTransactionID(const QString& id);
+  bool wantsCSVImport() const { return wantsCSVImport_; }
+  void setWantsCSVImport(bool wants);
+
+ signals:
+  void selectionChanged();
+  void selectedTransactionIDChanged();
+  void wantsCSVImportChanged();
+
+ private:
+  Screen selection_ = Screen::Overview;
+  QString selectedTransactionID_;
+  bool wantsCSVImport_ = false;
+};
+
+}  // namespace vellamor
