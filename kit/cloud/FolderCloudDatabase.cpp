@@ -53,6 +53,44 @@ class Descriptor {
   int fd_;
 };
 
+// Replaces a file in one step (temporary file and rename) without flushing it: the
+// callers flush the whole file system once for many files (syncFileSystem), which costs
+// one journal commit instead of one per file.
+void writeUnsynced(const fs::path& path, std::string_view bytes) {
+  std::string pattern =
+      (path.parent_path() / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);  // mode 0600
+  if (fd < 0) throw fileError("write", path, errno);
+  std::size_t done = 0;
+  int failure = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      failure = errno;
+      break;
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && ::rename(pattern.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure != 0) {
+    ::unlink(pattern.c_str());
+    throw fileError("write", path, failure);
+  }
+}
+
+// Makes everything written so far under `folder` durable.
+void syncFileSystem(const fs::path& folder) {
+  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) throw fileError("write", folder, errno);
+  // Only a lost write is a failure; a file system that cannot flush this way has taken
+  // the files all the same.
+  if (::syncfs(fd.get()) != 0 && (errno == EIO || errno == ENOSPC || errno == EDQUOT)) {
+    throw fileError("write", folder, errno);
+  }
+}
+
 CloudError unusableName(std::string_view what, std::string_view name) {
   return CloudError(Code::invalidArguments,
                     fmt::format("\"{}\" can't be used as the name of a shared {}.", name, what));
@@ -269,7 +307,7 @@ void appendToLog(const fs::path& log, std::string_view batch,
     lines += Json(Json::Object{{"batch", Json(batch)}, {"recordName", Json(name)}}).dump();
     lines += '\n';
   }
-  // One write at the end: a batch's lines are contiguous in the log.
+  // One write at the end: a batch's lines are contiguous in the log. The caller flushes.
   off_t at = sizeOf(fd.get(), log);
   std::size_t done = 0;
   while (done < lines.size()) {
@@ -281,7 +319,6 @@ void appendToLog(const fs::path& log, std::string_view batch,
     done += static_cast<std::size_t>(wrote);
     at += wrote;
   }
-  if (::fsync(fd.get()) != 0) throw fileError("write", log, errno);
 }
 
 // ---- Batches: the redo record of a save.
@@ -332,11 +369,12 @@ void applyBatch(const fs::path& zone, const Batch& batch) {
   createFolders(zone / recordsFolderName);
   std::vector<std::string> names;
   for (const CloudRecord& record : batch.records) {
-    writeFileAtomically(recordPath(zone, record.recordID().recordName),
-                        encodeStored(record).dump());
+    writeUnsynced(recordPath(zone, record.recordID().recordName), encodeStored(record).dump());
     names.push_back(record.recordID().recordName);
   }
   appendToLog(zone / logFileName, batch.id, names);
+  // The batch file is the redo record: it goes only once the records and lines are on disk.
+  syncFileSystem(zone);
   for (const std::string& name : batch.obsoleteAssets) {
     std::error_code ignored;  // a leftover file costs only space
     fs::remove(zone / assetsFolderName / name, ignored);
@@ -568,7 +606,7 @@ std::vector<std::pair<CloudRecordID, std::optional<CloudError>>> FolderCloudData
             createFolders(zone / assetsFolderName);
             const fs::path copy = zone / assetsFolderName / newIdentifier();
             copied.push_back(copy);
-            writeFileAtomically(copy, *bytes);
+            writeUnsynced(copy, *bytes);
             stored.set(key, CloudAsset{copy.filename()});
           } else {
             stored.set(key, value);
@@ -607,6 +645,7 @@ std::vector<std::pair<CloudRecordID, std::optional<CloudError>>> FolderCloudData
     }
     batch.records.assign(finalRecords.rbegin(), finalRecords.rend());
     try {
+      if (!copied.empty()) syncFileSystem(zone);  // assets before the batch that names them
       writeFileAtomically(zone / batchFileName, encodeBatch(batch).dump());
     } catch (...) {
       dropCopies();

@@ -16,11 +16,12 @@
 // earlier epoch (the zone was removed and made again) or one that does not fall on a line
 // start of the log has expired. A read returns at most changesPerPage log lines.
 //
-// Every file is written atomically (temporary file, flush, rename) and every call runs
-// under this object's mutex and an exclusive lock on ".lock", so several objects, threads
-// and processes may use one folder at once. A save first writes its whole batch to
-// batch.json, then the record files, then the log lines in one append; a call that finds
-// batch.json finishes that batch before anything else, so a save interrupted half way is
+// Every file is replaced in one step (temporary file and rename) and every call runs under
+// this object's mutex and an exclusive lock on ".lock", so several objects, threads and
+// processes may use one folder at once. A save first writes its whole batch to batch.json
+// (flushed to disk), then the record files, then the log lines in one append, flushes the
+// file system once and removes batch.json; a call that finds batch.json finishes that
+// batch before anything else, so a save interrupted half way (even by a power loss) is
 // completed, never half applied. Names that become file names (container, zone, record,
 // subscription, asset) must be 1 to 255 of A-Z a-z 0-9 . _ - and not start with a dot;
 // others are refused (invalidArguments), also when they come from files in the folder.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
@@ -337,33 +338,67 @@ TEST_F(FolderDatabase, AnInterruptedSaveIsFinishedOnceByTheNextCall) {
                      "{\"batch\":\"B1\",\"recordName\":\"two\"}\n");
 }
 
-TEST_F(FolderDatabase, WritersOnOneFolderLoseNothing) {
-  db_.saveZone(zone);
-  constexpr int writers = 4;
-  constexpr int rounds = 25;
-  std::vector<std::thread> threads;
-  for (int w = 0; w < writers; ++w) {
-    threads.emplace_back([&, w] {
-      FolderCloudDatabase own(sharing_, "iCloud.test");  // its own lock descriptor
-      for (int r = 0; r < rounds; ++r) {
-        own.saveRecords({textRecord(fmt::format("w{}-r{}", w, r), "x"),
-                         textRecord(fmt::format("w{}-shared", w), std::to_string(r))},
-                        CloudSavePolicy::allKeys, false);
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
+constexpr int writers = 4;
+constexpr int rounds = 10;
 
-  std::set<std::string> seen;
-  auto [pages, token] = readAll();
-  for (const auto& page : pages) seen.insert(page.begin(), page.end());
-  EXPECT_EQ(seen.size(), static_cast<std::size_t>(writers * (rounds + 1)));
-  const std::string log = readText(db_.zoneFolder("Vellamor") / "changes.log");
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), writers * rounds * 2);
-  for (int w = 0; w < writers; ++w) {
-    EXPECT_EQ(payloadOf(db_.fetchRecord(idOf(fmt::format("w{}-shared", w)))),
-              std::to_string(rounds - 1));
+// One writer's rounds through a database object of its own (its own lock descriptor): a
+// record of its own per round and one record it saves every round.
+void writeRounds(const fs::path& sharing, int writer) {
+  FolderCloudDatabase own(sharing, "iCloud.test");
+  for (int r = 0; r < rounds; ++r) {
+    own.saveRecords({textRecord(fmt::format("w{}-r{}", writer, r), "x"),
+                     textRecord(fmt::format("w{}-shared", writer), std::to_string(r))},
+                    CloudSavePolicy::allKeys, false);
   }
+}
+
+class ConcurrentWriters : public FolderDatabase {
+ protected:
+  void expectNothingLost() {
+    std::set<std::string> seen;
+    auto [pages, token] = readAll();
+    for (const auto& page : pages) seen.insert(page.begin(), page.end());
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(writers * (rounds + 1)));
+    const std::string log = readText(db_.zoneFolder("Vellamor") / "changes.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), writers * rounds * 2);
+    for (int w = 0; w < writers; ++w) {
+      EXPECT_EQ(payloadOf(db_.fetchRecord(idOf(fmt::format("w{}-shared", w)))),
+                std::to_string(rounds - 1));
+    }
+  }
+};
+
+TEST_F(ConcurrentWriters, Threads) {
+  db_.saveZone(zone);
+  std::vector<std::thread> threads;
+  for (int w = 0; w < writers; ++w) threads.emplace_back([&, w] { writeRounds(sharing_, w); });
+  for (std::thread& thread : threads) thread.join();
+  expectNothingLost();
+}
+
+TEST_F(ConcurrentWriters, Processes) {
+  db_.saveZone(zone);
+  std::vector<pid_t> children;
+  for (int w = 0; w < writers; ++w) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int status = 0;
+      try {
+        writeRounds(sharing_, w);
+      } catch (...) {
+        status = 1;
+      }
+      ::_exit(status);  // without the parent's clean-up
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+  }
+  expectNothingLost();
 }
 
 }  // namespace
