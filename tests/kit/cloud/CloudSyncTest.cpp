@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/kit/cloud/CloudTestSupport.h"
@@ -165,6 +169,54 @@ TEST_F(CloudSyncZone, StateFileReading) {
     if (c.text) writeText(sync_.stateURL(), *c.text);
     EXPECT_EQ(sync_.readState(), c.expected) << c.name;
   }
+}
+
+// Two syncers on one workspace (the window's and another's): an operation of one waits for
+// the other's to end, so neither writes the state file from an older reading.
+TEST_F(CloudSyncZone, OperationsOnOneWorkspaceRunOneAtATime) {
+  std::atomic<bool> saving = false;
+  std::atomic<bool> overlapped = false;
+  std::promise<void> started;
+  database_->beforeSave = [&](const std::vector<CloudRecord>&) {
+    saving = true;
+    started.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    saving = false;
+  };
+  store_.updateEdit("t1", [](TransactionEdit& e) { e.note = "n"; });
+
+  std::thread push([&] { sync_.pushEdits(store_); });
+  started.get_future().wait();
+  // A second syncer whose database notes a read of the zone during the push's save.
+  struct Probe final : CloudDatabase {
+    std::shared_ptr<CloudDatabase> inner;
+    std::atomic<bool>* saving;
+    std::atomic<bool>* overlapped;
+    CloudAccountStatus accountStatus() noexcept override { return inner->accountStatus(); }
+    void saveZone(const CloudZoneID& zone) override { inner->saveZone(zone); }
+    void saveSubscription(const CloudZoneSubscription& s) override { inner->saveSubscription(s); }
+    std::vector<std::pair<CloudRecordID, std::optional<CloudError>>> saveRecords(
+        const std::vector<CloudRecord>& records, CloudSavePolicy policy, bool atomic) override {
+      return inner->saveRecords(records, policy, atomic);
+    }
+    CloudRecord fetchRecord(const CloudRecordID& id) override { return inner->fetchRecord(id); }
+    CloudZoneChanges zoneChanges(const CloudZoneID& zone,
+                                 const std::optional<CloudChangeToken>& since) override {
+      if (*saving) *overlapped = true;
+      return inner->zoneChanges(zone, since);
+    }
+  };
+  auto probe = std::make_shared<Probe>();
+  probe->inner = std::make_shared<FolderCloudDatabase>(sharing_, container());
+  probe->saving = &saving;
+  probe->overlapped = &overlapped;
+  CloudSync puller(container(), store_, probe, [this] { return clock_; });
+  puller.pullChanges(store_);
+  push.join();
+  EXPECT_FALSE(overlapped);
+  const CloudSync::State state = sync_.readState();
+  EXPECT_TRUE(state.lastEditPush) << "the pull kept the push's watermark";
+  EXPECT_TRUE(state.zoneToken);
 }
 
 }  // namespace
