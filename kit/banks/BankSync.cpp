@@ -1,13 +1,53 @@
 #include "kit/banks/BankSync.h"
 
 #include <cstdio>
+#include <exception>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "kit/banks/Plaid.h"
+#include "kit/banks/SimpleFIN.h"
 #include "kit/base/DayKey.h"
+#include "kit/base/VellamorError.h"
 
 namespace vellamor {
+namespace {
+
+// Secrets shorter than this are not searched for: they would match ordinary words.
+constexpr std::size_t shortestRedactedSecret = 8;
+constexpr std::string_view redaction = "•••";
+
+// The text with every occurrence of a secret replaced. Provider messages and warnings are
+// not ours; they must not carry a credential into lastError, a report or the log.
+std::string redacted(std::string text, const std::vector<std::string>& secrets) {
+  for (const std::string& secret : secrets) {
+    if (secret.size() < shortestRedactedSecret) continue;
+    for (std::size_t at = text.find(secret); at != std::string::npos;
+         at = text.find(secret, at + redaction.size())) {
+      text.replace(at, secret.size(), redaction);
+    }
+  }
+  return text;
+}
+
+// The credential and, for a URL, its password part (which a message may quote decoded).
+std::vector<std::string> secretsOf(const std::string& credential) {
+  std::vector<std::string> secrets{credential};
+  const std::size_t scheme = credential.find("://");
+  const std::size_t at = credential.rfind('@');
+  if (scheme != std::string::npos && at != std::string::npos && at > scheme) {
+    const std::string userInfo = credential.substr(scheme + 3, at - scheme - 3);
+    if (const std::size_t colon = userInfo.find(':'); colon != std::string::npos) {
+      secrets.push_back(userInfo.substr(colon + 1));
+    }
+  }
+  return secrets;
+}
+
+}  // namespace
 
 void BankSync::logToStandardError(std::string_view line) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -89,6 +129,158 @@ std::vector<Account> BankSync::mergeAccounts(Workspace& workspace, const BankPul
     workspace.connections.push_back(std::move(added));
   }
   return result;
+}
+
+}  // namespace vellamor
+
+namespace vellamor {
+
+std::optional<std::string> BankSync::secret(const Keychain::Item& item, std::string_view what) {
+  Keychain::Lookup lookup = keychain_.lookup(item);
+  if (!lookup.value && !lookup.failure.empty()) {
+    log_("Could not read " + std::string(what) + ": " + lookup.failure);
+  }
+  return std::move(lookup.value);
+}
+
+BankSync::Report BankSync::syncAll(Timestamp now) {
+  // A workspace that cannot be read fails the run here, before anything is pulled.
+  const std::vector<Connection> connections = store_.loadWorkspace().connections;
+  Report report;
+  for (const Connection& connection : connections) {
+    if (!syncs(connection.kind)) continue;
+    std::string failure;
+    try {
+      const Counts counts = sync(connection, now);
+      report.synced.push_back(connection.name);
+      report.added += counts.added;
+      report.updated += counts.updated;
+      continue;
+    } catch (const std::exception& error) {
+      failure = error.what();
+    } catch (...) {
+      failure = "The sync failed for an unknown reason.";
+    }
+    report.failed[connection.name] = failure;
+    try {
+      store_.modifyWorkspace(Workspace(), [&](Workspace& workspace) {
+        for (Connection& stored : workspace.connections) {
+          if (stored.id == connection.id) {
+            stored.lastError = failure;
+            break;
+          }
+        }
+      });
+    } catch (const std::exception& error) {
+      log_("Could not record the failure of " + connection.name + ": " + error.what());
+    }
+  }
+  try {
+    store_.modifyWorkspace(Workspace(),
+                           [&](Workspace& workspace) { workspace.settings.lastSyncAt = now; });
+  } catch (const std::exception& error) {
+    log_(std::string("Could not record the time of the bank sync: ") + error.what());
+  }
+  return report;
+}
+
+BankSync::Counts BankSync::sync(const Connection& connection, Timestamp now) {
+  std::optional<std::string> credential = secret(Keychain::Item::connection(connection.id),
+                                                 "the saved credentials of " + connection.name);
+  if (!credential) {
+    throw VellamorError::missing(connection.name +
+                                 " has no saved credentials on this Mac. Connect it again in "
+                                 "Settings → Connections.");
+  }
+  std::vector<std::string> secrets = secretsOf(*credential);
+  struct Wipe {
+    std::vector<std::string>& secrets;
+    std::string& credential;
+    ~Wipe() {
+      for (std::string& s : secrets) wipeSecret(s);
+      wipeSecret(credential);
+    }
+  } wipe{secrets, *credential};
+
+  try {
+    BankPull pull;
+    switch (connection.kind) {
+      case SourceKind::simplefin:
+        pull = pullSimpleFIN(connection, *credential, now);
+        break;
+      case SourceKind::plaid: {
+        const auto environment =
+            Plaid::environmentFromRaw(connection.plaidEnvironment.value_or("production"));
+        std::optional<std::string> clientID =
+            secret(Keychain::Item::plaidClientID(), "the Plaid client ID");
+        std::optional<std::string> plaidSecret =
+            secret(Keychain::Item::plaidSecret(), "the Plaid secret");
+        if (!environment || !clientID || !plaidSecret) {
+          throw VellamorError::missing(
+              "Add your Plaid client ID and secret in Settings → Connections.");
+        }
+        secrets.push_back(*plaidSecret);
+        const Plaid plaid(http_, *environment, std::move(*clientID), std::move(*plaidSecret));
+        pull = plaid.pull(*credential, connection.id, connection.name, connection.plaidCursor, now);
+        break;
+      }
+      case SourceKind::coinbase:
+        // TODO(issue 15): pull through the Coinbase connector.
+        throw VellamorError::missing("Coinbase connections can't be synced by this version yet.");
+      case SourceKind::financekit:
+      case SourceKind::csv:
+      case SourceKind::manual:
+        return {};
+    }
+    for (std::string& warning : pull.warnings) warning = redacted(std::move(warning), secrets);
+    return merge(pull, connection, now);
+  } catch (const VellamorError& error) {
+    const std::string text = redacted(error.what(), secrets);
+    if (text == error.what()) throw;
+    throw VellamorError(error.kind(), text);
+  } catch (const std::exception& error) {
+    const std::string text = redacted(error.what(), secrets);
+    if (text == error.what()) throw;
+    throw std::runtime_error(text);
+  }
+}
+
+BankPull BankSync::pullSimpleFIN(const Connection& connection, const std::string& accessURL,
+                                 Timestamp now) {
+  const SimpleFIN simpleFIN(http_);
+  const Timestamp from =
+      connection.lastSyncAt ? *connection.lastSyncAt - simpleFINOverlap : now - simpleFINHistory;
+  BankPull pull = simpleFIN.pull(accessURL, connection.id, from, now, now);
+
+  // Accounts whose older history has not been fetched yet (the first stored copy counts).
+  std::unordered_map<std::string, bool> loaded;
+  try {
+    for (const Account& account : store_.loadWorkspace().accounts) {
+      loaded.emplace(account.id, account.historyLoaded == true);
+    }
+  } catch (const std::exception&) {
+    // Unreadable: no account counts as loaded; the merge will report the file.
+  }
+  std::set<std::string> newAccounts;
+  for (const Account& account : pull.accounts) {
+    if (auto found = loaded.find(account.id); found == loaded.end() || !found->second) {
+      newAccounts.insert(account.id);
+    }
+  }
+
+  if (connection.lastSyncAt && !newAccounts.empty()) {
+    const BankPull older =
+        simpleFIN.pull(accessURL, connection.id, now - simpleFINHistory, from, now);
+    std::unordered_set<std::string> firstIDs;
+    for (const Transaction& t : pull.transactions) firstIDs.insert(t.id);
+    for (const Transaction& t : older.transactions) {
+      if (newAccounts.contains(t.accountID) && !firstIDs.contains(t.id)) {
+        pull.transactions.push_back(t);
+      }
+    }
+  }
+  for (Account& account : pull.accounts) account.historyLoaded = true;
+  return pull;
 }
 
 }  // namespace vellamor

@@ -1,6 +1,13 @@
 // BankSync: brings the user's bank data up to date and folds every pull of a data source
 // into the store.
 //
+// syncAll() walks the stored connections in order, one at a time, pulls each one of a kind
+// that syncs (SimpleFIN, Plaid, Coinbase) with the secret the keychain holds for it,
+// merges the pull, and reports what was synced, what failed and why, and how many
+// transactions came in. A failing connection never stops the others: its failure goes
+// into the report and into its `lastError`. Secrets (access URLs, tokens, keys) never
+// reach a report, a `lastError` or the log.
+//
 // merge() is the one way a pull reaches the store (the bank sync, the CSV import, a new
 // exchange connection and the phone's Apple Wallet data all go through it). It keeps what
 // the user set by hand: a hidden account stays hidden, a nickname stays, a kind the user
@@ -12,8 +19,12 @@
 // may build it with any HTTP client. Thread-safety: as the store, client and keychain.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,8 +52,39 @@ class BankSync {
     bool operator==(const Counts&) const = default;
   };
 
+  // What one run came to.
+  struct Report {
+    std::vector<std::string> synced;            // names of the connections synced, in order
+    std::map<std::string, std::string> failed;  // connection name → failure (the later wins)
+    std::size_t added = 0;                      // transactions appended
+    std::size_t updated = 0;                    // stored transactions replaced
+    bool operator==(const Report&) const = default;
+  };
+
+  // A later SimpleFIN pull asks again for this much before the last sync, so late-posting
+  // transactions are not missed.
+  static constexpr std::chrono::seconds simpleFINOverlap{1'209'600};  // 14 days
+  // How far back a first SimpleFIN pull, and the older history of new accounts, reach.
+  static constexpr std::chrono::seconds simpleFINHistory{7'776'000};  // 90 days
+
   BankSync(WorkspaceStore& store, HTTPClient& http, Keychain& keychain = Keychain::shared(),
            Log log = logToStandardError);
+
+  // Syncs every stored connection that can sync, in stored order (the list as it is when
+  // the run starts), each with `now`; then writes `now` as settings.lastSyncAt, also when
+  // every connection failed. Connection failures are in the report; a failure to record
+  // one (or the final time) is only logged. Throws the store's error, before anything is
+  // pulled or written, when the workspace file cannot be read or decoded: a run over it
+  // would report success while syncing nothing.
+  Report syncAll(Timestamp now);
+
+  // Pulls and merges one connection: its keychain secret first (for every kind; a missing
+  // one fails with VellamorError::missing naming the connection), then the connector of
+  // its kind, then merge(). SimpleFIN asks from 14 days before the last sync (90 days back
+  // on a first sync) and, after an earlier sync, fetches the 90 days of older history of
+  // accounts seen for the first time. Kinds that don't sync give (0, 0). Throws the
+  // keychain's, connector's or store's error.
+  Counts sync(const Connection& connection, Timestamp now);
 
   WorkspaceStore& store() const noexcept { return store_; }
   HTTPClient& http() const noexcept { return http_; }
@@ -67,6 +109,10 @@ class BankSync {
                                             const Connection& connection, Timestamp now);
 
  private:
+  // The keychain's value, with the keychain's own trouble sent to the log.
+  std::optional<std::string> secret(const Keychain::Item& item, std::string_view what);
+  BankPull pullSimpleFIN(const Connection& connection, const std::string& accessURL, Timestamp now);
+
   WorkspaceStore& store_;
   HTTPClient& http_;
   Keychain& keychain_;

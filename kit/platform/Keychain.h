@@ -70,6 +70,16 @@ class Keychain {
   // locked, not UTF-8). Never throws.
   virtual std::optional<std::string> read(const Item& item) = 0;
 
+  // What read() gives, with the reason when the keyring could not give it.
+  struct Lookup {
+    std::optional<std::string> value;
+    // Empty when the keyring answered (the item may still be absent); otherwise why it could
+    // not be read (no keyring, locked, not text), for the log. Never holds a secret.
+    std::string failure;
+  };
+  // read() with its reason. Never throws. The default asks read() and reports no reason.
+  virtual Lookup lookup(const Item& item) { return {read(item), {}}; }
+
   // Stores `value` under the item, replacing an earlier value. Throws KeychainError when
   // the keyring refuses or cannot be reached; then nothing is stored.
   virtual void write(const std::string& value, const Item& item) = 0;

@@ -90,17 +90,26 @@ std::string messageOf(const GError* error) {
 }  // namespace
 
 std::optional<std::string> SecretServiceKeychain::read(const Item& item) {
+  return lookup(item).value;
+}
+
+Keychain::Lookup SecretServiceKeychain::lookup(const Item& item) {
   const Query query = Keychain::query(item);
   Attributes attributes = attributesOf(query);
   GError* rawError = nullptr;
   Value value(secret_password_lookupv_binary_sync(schema(), attributes.get(), nullptr, &rawError));
   Error error(rawError);
-  // A failure reads as "not set"; callers say what is missing in their own words.
-  if (error || !value) return std::nullopt;
+  // A failure reads as "not set"; callers say what is missing in their own words and log
+  // the reason.
+  if (error)
+    return {std::nullopt, "The system keyring is not available: " + messageOf(error.get())};
+  if (!value) return {};
   gsize length = 0;
   const gchar* bytes = secret_value_get(value.get(), &length);
-  if (!isUTF8(bytes, length)) return std::nullopt;
-  return std::string(bytes, length);
+  if (!isUTF8(bytes, length)) {
+    return {std::nullopt, "The saved item " + query.account + " is not text."};
+  }
+  return {std::string(bytes, length), {}};
 }
 
 void SecretServiceKeychain::write(const std::string& value, const Item& item) {

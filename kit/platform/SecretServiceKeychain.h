@@ -22,6 +22,7 @@ namespace vellamor {
 class SecretServiceKeychain final : public Keychain {
  public:
   std::optional<std::string> read(const Item& item) override;
+  Lookup lookup(const Item& item) override;
   void write(const std::string& value, const Item& item) override;
   void remove(const Item& item) override;
 };

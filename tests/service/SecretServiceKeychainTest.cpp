@@ -78,6 +78,7 @@ class SecretServiceKeychainTest : public ::testing::Test {
 TEST_F(SecretServiceKeychainTest, StoreReadUpdateDelete) {
   const Item item = Item::connection("C1");
   EXPECT_EQ(keychain.read(item), std::nullopt);
+  EXPECT_EQ(keychain.lookup(item).failure, "");  // simply absent
   EXPECT_FALSE(keychain.has(item));
   EXPECT_NO_THROW(keychain.remove(item));
 
@@ -164,6 +165,7 @@ TEST_F(SecretServiceKeychainTest, BytesThatAreNotUTF8ReadAsNothing) {
 
   EXPECT_EQ(keychain.read(item), std::nullopt);
   EXPECT_FALSE(keychain.has(item));
+  EXPECT_EQ(keychain.lookup(item).failure, "The saved item plaid.secret is not text.");
   // Writing text over it makes it readable again.
   keychain.write("now text", item);
   EXPECT_EQ(keychain.read(item), "now text");

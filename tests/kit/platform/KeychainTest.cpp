@@ -248,6 +248,11 @@ TEST(SecretServiceKeychain, UnreachableServiceKeepsSecretOutOfError) {
     const Item item = Item::connection("C1");
     if (keychain.read(item)) return "read gave a value";
     if (keychain.has(item)) return "has gave yes";
+    const Keychain::Lookup lookup = keychain.lookup(item);
+    if (lookup.value) return "lookup gave a value";
+    if (!lookup.failure.starts_with("The system keyring is not available: ")) {
+      return "lookup gave no reason: " + lookup.failure;
+    }
     keychain.remove(item);
     try {
       keychain.write(secret, item);
