@@ -7,6 +7,7 @@
 #include "AppInfo.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/HeadlessModes.h"
+#include "app/cli/SyncMode.h"
 #include "kit/platform/SandboxMigration.h"
 
 namespace {
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
     case Role::Kind::ask:
       return unavailable("--ask");  // TODO(money assistant): runAskMode(role.question)
     case Role::Kind::sync:
-      return unavailable("--sync");  // TODO(bank connections): runSyncMode()
+      return vellamor::runSyncMode();
     case Role::Kind::window:
       break;
   }

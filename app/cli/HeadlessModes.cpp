@@ -9,7 +9,8 @@
 #include <limits>
 #include <optional>
 
-#include "kit/base/VellamorError.h"
+#include "app/cli/SyncMode.h"
+#include "kit/platform/URLSessionHTTP.h"
 #include "kit/store/WorkspaceStore.h"
 
 namespace vellamor {
@@ -30,16 +31,10 @@ int runMCPMode(bool readOnly) {
     std::fprintf(stderr, "Could not open the Vellamor store: %s\n", error.what());
     return 1;
   }
-  MCPServer server(*store, readOnly, unavailableBankSync());
+  URLSessionHTTP http;
+  MCPServer server(*store, readOnly, bankSyncOperation(*store, http));
   server.run(STDIN_FILENO, STDOUT_FILENO);
   return 0;
-}
-
-MCPServer::SyncOperation unavailableBankSync() {
-  return []() -> MCPServer::SyncReport {
-    // TODO(bank connections): run BankSync over the server's store instead.
-    throw VellamorError::missing("Bank sync isn't available in this build of Vellamor.");
-  };
 }
 
 }  // namespace vellamor

@@ -13,8 +13,4 @@ namespace vellamor {
 // serving standard input until it ends or standard output is closed.
 int runMCPMode(bool readOnly);
 
-// What sync_now runs until this build has bank connections: it fails with a sentence
-// saying so.
-MCPServer::SyncOperation unavailableBankSync();
-
 }  // namespace vellamor

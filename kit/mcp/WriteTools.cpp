@@ -2,6 +2,8 @@
 // (known transaction, known category) are made against the ledger the dispatcher loaded,
 // while every save is a read-modify-write of the file's current content, so a change the
 // window saved in between is kept.
+#include <exception>
+#include <optional>
 #include <unordered_set>
 
 #include "kit/base/DayKey.h"
@@ -209,18 +211,26 @@ Json MCPServer::syncNow() {
   const SyncReport report = sync_();
   std::string summary = "Synced " + counted(report.synced.size(), "connection");
   if (!report.failed.empty()) summary += ", " + std::to_string(report.failed.size()) + " failed";
-  log("sync_now", summary);
+  // The sync has happened: a failed log entry must not hide its report.
+  std::optional<std::string> logFailure;
+  try {
+    log("sync_now", summary);
+  } catch (const std::exception& error) {
+    logFailure = error.what();
+  }
 
   Json::Array synced;
   for (const std::string& name : report.synced) synced.emplace_back(name);
   Json::Object failed;
   for (const auto& [name, message] : report.failed) failed.emplace_back(name, Json(message));
-  return Json(Json::Object{
+  Json payload(Json::Object{
       {"synced", Json(std::move(synced))},
       {"failed", Json(std::move(failed))},
       {"added", Json(static_cast<long long>(report.added))},
       {"updated", Json(static_cast<long long>(report.updated))},
   });
+  if (logFailure) payload.set("agent_log_error", Json(*logFailure));
+  return payload;
 }
 
 // ---- the agent log -----------------------------------------------------------------------

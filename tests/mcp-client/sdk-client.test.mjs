@@ -152,10 +152,17 @@ describe('vellamor --mcp', () => {
     assert.match(log[1].summary, /^Noted /);
     assert.match(log[0].at, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$/);
 
+    // A real sync: the test keychain holds no secret, so the one connection fails.
     const sync = await client.callTool({ name: 'sync_now', arguments: {} });
-    assert.equal(sync.isError, true);
-    assert.equal(textOf(sync), "Bank sync isn't available in this build of Vellamor.");
-    assert.equal(readWorkspace(workspace.folder).agentLog.length, 2);
+    assert.ok(!sync.isError, textOf(sync));
+    const missing = 'Test Bank has no saved credentials on this Mac. ' +
+      'Connect it again in Settings \u2192 Connections.';
+    assert.deepEqual(sync.structuredContent,
+      { synced: [], failed: { 'Test Bank': missing }, added: 0, updated: 0 });
+    const after = readWorkspace(workspace.folder);
+    assert.equal(after.agentLog.length, 3);
+    assert.equal(after.agentLog[0].summary, 'Synced 0 connections, 1 failed');
+    assert.equal(after.connections[0].lastError, missing);
   });
 });
 

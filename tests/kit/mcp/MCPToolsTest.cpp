@@ -527,5 +527,26 @@ TEST_F(ToolsTest, SyncNowRunsTheSyncAndLogsItsSummary) {
   EXPECT_EQ(agentLog().size(), 2u);
 }
 
+TEST_F(ToolsTest, SyncNowAnswersWithItsReportWhenTheLogEntryCannotBeWritten) {
+  mcptest::writeFixture(store, /*agentsCanWrite=*/true, /*history=*/false);
+  server.emplace(store, false, [this] {
+    // The sync's own writes are done; then the workspace file turns unreadable.
+    std::ofstream(store.path(WorkspaceStore::File::workspace)) << "{broken";
+    MCPServer::SyncReport report;
+    report.synced = {"Chase"};
+    report.added = 2;
+    return report;
+  });
+
+  const ToolReply reply = call("sync_now");
+
+  EXPECT_FALSE(reply.isError) << reply.text;
+  EXPECT_EQ(reply.payload.find("synced")->dump(), R"(["Chase"])");
+  EXPECT_EQ(reply.payload.find("added")->dump(), "2");
+  const Json* logError = reply.payload.find("agent_log_error");
+  ASSERT_NE(logError, nullptr);
+  EXPECT_NE(logError->asString().find("workspace.json"), std::string::npos) << logError->dump();
+}
+
 }  // namespace
 }  // namespace vellamor
