@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "AppInfo.h"
+#include "kit/platform/AtomicFile.h"
+#include "kit/platform/OwnerOnly.h"
 #include "kit/platform/Paths.h"
 
 namespace vellamor::SandboxMigration {
@@ -50,6 +52,8 @@ void copyEntry(const fs::path& source, const fs::path& target) {
   fs::remove_all(temporary);  // left by an earlier, interrupted run of this process id
   try {
     fs::copy(source, temporary, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    // The copies take the umask's modes; they hold one user's financial data.
+    makeOwnerOnly(temporary);
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
       const int code = errno;
       if (code != EEXIST)
@@ -88,7 +92,8 @@ void copyData(const Locations& locations, std::ostream& errors) {
   if (!hasWorkspace) return;  // nothing worth copying; looked at again next start
 
   try {
-    fs::create_directories(locations.dataFolder);
+    createFolders(locations.dataFolder);
+    restrictToOwner(locations.dataFolder);
     for (const fs::path& entry : entries) copyEntry(entry, locations.dataFolder / entry.filename());
     std::ofstream marker(locations.dataFolder / markerName, std::ios::binary | std::ios::trunc);
     marker.close();

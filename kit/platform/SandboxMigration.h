@@ -7,7 +7,9 @@
 //   ".moved-from-sandbox" is written there. An entry is copied only when the workspace
 //   folder has nothing under that name, so a retry never overwrites newer data; each entry
 //   is copied under a temporary name and moved into place only if the name is still free.
-//   A failed copy writes no marker and is retried at the next start.
+//   The workspace folder is private to the user (0700) and so is everything copied into
+//   it (folders 0700, files 0600). A failed copy writes no marker and is retried at the
+//   next start.
 // - The preferences import: the stored preferences (QSettings INI files) of the old
 //   location are added to the current ones, key by key, where the current file has no value
 //   yet; then "migratedFromSandbox" is set to true in the current file. Attempted once.

@@ -16,7 +16,9 @@
 #include "kit/ledger/Ledger.h"
 #include "kit/platform/AtomicFile.h"
 #include "kit/platform/DeviceName.h"
+#include "kit/platform/OwnerOnly.h"
 #include "kit/platform/Paths.h"
+#include "kit/store/Backup.h"
 #include "kit/store/EditsFileScan.h"
 #include "kit/store/LargeFiles.h"
 
@@ -72,6 +74,21 @@ fs::path WorkspaceStore::defaultFolder() { return workspaceFolder(); }
 
 WorkspaceStore::WorkspaceStore(fs::path folder) : folder_(std::move(folder)) {
   createFolders(folder_);
+  restrictToOwner();
+}
+
+void WorkspaceStore::restrictToOwner() const {
+  // Files written here are private already; these may come from a copy made by hand or
+  // by an older version.
+  vellamor::restrictToOwner(folder_);
+  for (File file : allFiles) vellamor::restrictToOwner(path(file));
+  vellamor::restrictToOwner(folder_ / lockFileName);
+  const fs::path backups = folder_ / Backup::backupsFolderName;
+  vellamor::restrictToOwner(backups);
+  std::error_code error;
+  for (fs::directory_iterator it(backups, error), end; !error && it != end; it.increment(error)) {
+    vellamor::restrictToOwner(it->path());
+  }
 }
 
 // ---- Reading ----

@@ -63,7 +63,9 @@ class WorkspaceStore {
   static std::filesystem::path defaultFolder();
 
   // Opens the store on `folder`, creating it and any missing parents (new folders get
-  // mode 0700). Throws the file-system error when the folder cannot be created.
+  // mode 0700). A workspace folder, store file, lock file or backup that others may read
+  // or enter is made private to its owner (see restrictToOwner in OwnerOnly.h). Throws the
+  // file-system error when the folder cannot be created.
   explicit WorkspaceStore(std::filesystem::path folder);
 
   WorkspaceStore(const WorkspaceStore&) = delete;
@@ -143,6 +145,7 @@ class WorkspaceStore {
   void replaceFile(File file, std::string_view encoded);
 
  private:
+  void restrictToOwner() const;
   // The exclusive cross-process lock of one file (its byte in the lock file).
   FileLock lockFile(File file) const;
   // The file's bytes; nothing when it does not exist.

@@ -82,6 +82,29 @@ TEST_F(SandboxMigrationTest, CopiesEveryEntryOnceAndWritesTheMarker) {
   EXPECT_FALSE(fs::exists(data / "workspace.json"));
 }
 
+// The copy is one user's financial data: private whatever the umask and the old modes.
+TEST_F(SandboxMigrationTest, CopiesArePrivateToTheUser) {
+  const ::mode_t umask = ::umask(022);
+  const fs::path old = locations.oldDataFolder;
+  write(old / "workspace.json", "old workspace");
+  write(old / "Backups/2025-01-01.json", "backup");
+  ::chmod((old / "workspace.json").c_str(), 0644);
+  ::chmod((old / "Backups").c_str(), 0755);
+  const auto mode = [](const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+  };
+
+  EXPECT_EQ(migrate(), "");
+  ::umask(umask);
+  const fs::path data = locations.dataFolder;
+  EXPECT_EQ(mode(data), 0700u);
+  EXPECT_EQ(mode(data / "workspace.json"), 0600u);
+  EXPECT_EQ(mode(data / "Backups"), 0700u);
+  EXPECT_EQ(mode(data / "Backups/2025-01-01.json"), 0600u);
+  EXPECT_EQ(mode(old / "workspace.json"), 0644u);  // the container is only read
+}
+
 TEST_F(SandboxMigrationTest, NothingToCopyWithoutAWorkspaceFile) {
   write(locations.oldDataFolder / "Backups/one.json", "backup");
   EXPECT_EQ(migrate(), "");
