@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "AppInfo.h"
 #include "kit/base/VellamorError.h"
 
 namespace vellamor {
@@ -28,6 +29,20 @@ std::optional<fs::path> homeFolder() {
     return fs::path(found->pw_dir);
   }
   return std::nullopt;
+}
+
+std::optional<fs::path> configFolder() {
+  // The XDG base-directory rules ignore a relative XDG_CONFIG_HOME.
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config == '/') {
+    return fs::path(config);
+  }
+  const std::optional<fs::path> home = homeFolder();
+  if (!home) return std::nullopt;
+  return *home / ".config";
+}
+
+fs::path preferencesFile(const fs::path& configFolder) {
+  return configFolder / "Vellamor" / (std::string(AppInfo::bundleIdentifier) + ".ini");
 }
 
 fs::path workspaceFolder() {

@@ -29,8 +29,6 @@ namespace {
 
 bool hasVariable(const char* name) { return std::getenv(name) != nullptr; }
 
-std::string iniName() { return std::string(AppInfo::bundleIdentifier) + ".ini"; }
-
 // ---- the data copy -----------------------------------------------------------------------
 
 bool anythingAt(const fs::path& path) {
@@ -255,25 +253,16 @@ void importPreferences(const Locations& locations, std::ostream& errors) {
 
 }  // namespace
 
-std::optional<fs::path> preferencesFile() {
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') {
-    return fs::path(config) / iniName();
-  }
-  const std::optional<fs::path> home = homeFolder();
-  if (!home) return std::nullopt;
-  return *home / ".config" / iniName();
-}
-
 std::optional<Locations> locations() {
   if (hasVariable("VELLAMOR_WORKSPACE")) return std::nullopt;
   if (hasVariable("FLATPAK_ID") || hasVariable("APP_SANDBOX_CONTAINER_ID")) return std::nullopt;
   const std::optional<fs::path> home = homeFolder();
-  const std::optional<fs::path> preferences = preferencesFile();
-  if (!home || !preferences) return std::nullopt;
+  const std::optional<fs::path> config = configFolder();
+  if (!home || !config) return std::nullopt;
   const fs::path container = *home / ".var" / "app" / AppInfo::bundleIdentifier;
   try {
     return Locations{container / "data" / "Vellamor", workspaceFolder(),
-                     container / "config" / iniName(), *preferences};
+                     preferencesFile(container / "config"), preferencesFile(*config)};
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -28,17 +28,14 @@ namespace vellamor::SandboxMigration {
 inline constexpr std::string_view markerName = ".moved-from-sandbox";
 inline constexpr std::string_view migratedKey = "migratedFromSandbox";
 
+// The preferences files are the app's standard ones (preferencesFile in Paths.h), the old
+// one under the container's configuration folder as the sandboxed app kept it.
 struct Locations {
   std::filesystem::path oldDataFolder;   // ~/.var/app/<app id>/data/Vellamor
   std::filesystem::path dataFolder;      // the workspace folder (workspaceFolder in Paths.h)
-  std::filesystem::path oldPreferences;  // ~/.var/app/<app id>/config/<app id>.ini
-  std::filesystem::path preferences;     // preferencesFile()
+  std::filesystem::path oldPreferences;  // ~/.var/app/<app id>/config/Vellamor/<app id>.ini
+  std::filesystem::path preferences;     // preferencesFile(configFolder())
 };
-
-// The file of the standard preferences domain: "<app id>.ini" in $XDG_CONFIG_HOME (when
-// absolute), else in ~/.config; what QSettings(IniFormat, UserScope, "<app id>") uses.
-// Nothing when no home folder is known.
-std::optional<std::filesystem::path> preferencesFile();
 
 // The locations for this process; nothing when the migration must not run: the workspace
 // folder is chosen by VELLAMOR_WORKSPACE (any value), the process runs sandboxed

@@ -4,7 +4,11 @@
 #include <QJSEngine>
 #include <QStandardPaths>
 
+#include <filesystem>
+#include <optional>
+
 #include "AppInfo.h"
+#include "kit/platform/Paths.h"
 
 namespace vellamor {
 
@@ -19,8 +23,8 @@ bool usable(const QSettings& settings) {
 }  // namespace
 
 QString VellamorPreferences::standardPath(const QString& configFolder) {
-  return QDir(configFolder)
-      .filePath(QStringLiteral("Vellamor/") + bundleIdentifier() + QStringLiteral(".ini"));
+  // The file the command-line modes use too.
+  return QString::fromStdString(preferencesFile(configFolder.toStdString()).string());
 }
 
 QString VellamorPreferences::suitePath(const QString& configFolder) {
@@ -30,6 +34,8 @@ QString VellamorPreferences::suitePath(const QString& configFolder) {
 }
 
 QString VellamorPreferences::configFolder() {
+  if (const std::optional<std::filesystem::path> folder = vellamor::configFolder())
+    return QString::fromStdString(folder->string());
   return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 

@@ -44,11 +44,12 @@ class VellamorPreferences : public QObject {
   static constexpr const char* themeKey = "theme";
   static constexpr const char* appearanceKey = "appearance";
 
-  // The file of the standard preferences and of the separate suite, under `configFolder`
-  // ($XDG_CONFIG_HOME, else ~/.config).
+  // The file of the standard preferences (shared with the command-line modes, see
+  // preferencesFile in kit/platform/Paths.h) and of the separate suite, under
+  // `configFolder`.
   static QString standardPath(const QString& configFolder);
   static QString suitePath(const QString& configFolder);
-  // The configuration folder of this user.
+  // The configuration folder of this user: $XDG_CONFIG_HOME when absolute, else ~/.config.
   static QString configFolder();
 
   // Opens the store the environment selects (see above).

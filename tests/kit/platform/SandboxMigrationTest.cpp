@@ -216,8 +216,11 @@ TEST(SandboxMigrationLocationsTest, SkippedForAChosenWorkspaceOrInsideTheSandbox
               "/home/someone/.var/app");
     EXPECT_EQ(found->oldDataFolder.filename(), "Vellamor");
     EXPECT_EQ(found->dataFolder, "/home/someone/.local/share/Vellamor");
-    EXPECT_EQ(found->preferences.parent_path(), "/home/someone/.config");
-    EXPECT_EQ(found->preferences.filename(), found->oldPreferences.filename());
+    // The window's preferences file, in the current and in the container's config folder.
+    EXPECT_EQ(found->preferences, "/home/someone/.config/Vellamor/app.vellamor.Vellamor.ini");
+    EXPECT_EQ(found->oldPreferences,
+              "/home/someone/.var/app/app.vellamor.Vellamor/config/Vellamor/"
+              "app.vellamor.Vellamor.ini");
   }
   {
     ScopedVariable workspace("VELLAMOR_WORKSPACE", "");
