@@ -1,18 +1,39 @@
 # Two entry points for a fresh Debian 12 machine: `make run` and `make test`.
-# Each first installs whatever Debian packages are missing (scripts/setup.sh).
+# The first run installs whatever Debian packages are missing (scripts/setup.sh) and
+# configures the build folder. Later runs skip both unless the setup script or CMAKE_FLAGS
+# changed or the build folder is gone (Ninja re-runs CMake by itself when a CMakeLists.txt
+# changes), so an unchanged build starts at once. `make setup` and `make configure` force
+# them.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build setup configure bench clean
+SETUP_DONE := $(BUILD)/.setup-done
+FLAGS_USED := $(BUILD)/.cmake-flags
+
+.PHONY: run test build setup configure bench clean FORCE
+
+$(SETUP_DONE): scripts/setup.sh
+	@bash scripts/setup.sh
+	@mkdir -p $(BUILD) && touch $@
+
+# Rewritten only when the flags differ from the last configure's.
+$(FLAGS_USED): export VELLAMOR_CMAKE_FLAGS = $(CMAKE_FLAGS)
+$(FLAGS_USED): FORCE
+	@mkdir -p $(BUILD)
+	@printf '%s\n' "$$VELLAMOR_CMAKE_FLAGS" | cmp -s - $@ || printf '%s\n' "$$VELLAMOR_CMAKE_FLAGS" >$@
+
+$(BUILD)/build.ninja: $(SETUP_DONE) $(FLAGS_USED)
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
 setup:
 	@bash scripts/setup.sh
+	@mkdir -p $(BUILD) && touch $(SETUP_DONE)
 
 configure: setup
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
-build: configure
+build: $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -21,7 +42,7 @@ test: build
 run: build
 	@$(BUILD)/app/vellamor $(ARGS)
 
-bench: configure
+bench: $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS) --target vellamor_bench
 
 clean:

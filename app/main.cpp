@@ -4,24 +4,13 @@
 #include <string_view>
 #include <vector>
 
-#include "AppInfo.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/HeadlessModes.h"
 #include "app/cli/SyncMode.h"
+#include "app/cli/Usage.h"
 #include "kit/platform/SandboxMigration.h"
 
 namespace {
-
-void printUsage(std::FILE* out) {
-  std::fprintf(out,
-               "%s %s\n"
-               "usage: vellamor                 open the window\n"
-               "       vellamor --ask QUESTION  answer one money question\n"
-               "       vellamor --mcp           serve MCP over standard input and output\n"
-               "       vellamor --mcp-ask       serve MCP read-only\n"
-               "       vellamor --sync          sync every bank connection\n",
-               vellamor::AppInfo::name, vellamor::AppInfo::version);
-}
 
 // A role whose module this build doesn't have yet.
 int unavailable(const char* flag) {
@@ -40,7 +29,7 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string_view> arguments(argv, argv + argc);
   if (argc == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
-    printUsage(stdout);
+    std::fputs(vellamor::Usage::text().c_str(), stdout);
     return 0;
   }
 
@@ -56,7 +45,6 @@ int main(int argc, char** argv) {
       break;
   }
   // TODO(window): start the windowed app here.
-  printUsage(stderr);
-  std::fprintf(stderr, "vellamor: this build has no window yet.\n");
+  std::fputs(vellamor::Usage::withoutWindow().c_str(), stderr);
   return 0;
 }

@@ -76,10 +76,11 @@ describe('vellamor as a process', () => {
     assert.match(stderr, /^Could not open the Vellamor store: /);
   });
 
-  test('without a mode it prints usage on standard error and succeeds', async () => {
+  test('without a mode it says what this build does on standard error and succeeds', async () => {
     const { code, stdout, stderr } = await run([], { env: { ...process.env, VELLAMOR_WORKSPACE: '/nonexistent' } });
     assert.equal(code, 0);
     assert.equal(stdout, '');
-    assert.match(stderr, /usage: vellamor/);
+    assert.match(stderr, /this build has no window yet/);
+    assert.match(stderr, /^  vellamor --mcp /m);
   });
 });
