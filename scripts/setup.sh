@@ -12,6 +12,8 @@ packages=(
   libsecret-1-dev libsystemd-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # fuzzing: clang with its libFuzzer and sanitizer runtimes (only recommended by clang)
+  clang libclang-rt-14-dev
   # a private Secret Service for the keychain's test (dbus-run-session is in dbus-daemon)
   gnome-keyring dbus-daemon
   # a frozen clock for the golden transcripts of the program's modes

@@ -1,0 +1,48 @@
+// The fuzz harnesses. Each takes one input of any bytes, checks what the code under test
+// promises for it and throws FuzzFailure, naming the broken promise, when it does not hold;
+// the sanitizers report the rest. libFuzzer runs them through FuzzerEntry.cpp (one program
+// per harness); FuzzRegressionTest.cpp replays the seed corpus and every kept crash input
+// as ordinary tests.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vellamor::fuzz {
+
+struct FuzzFailure : std::logic_error {
+  using std::logic_error::logic_error;
+};
+
+inline void require(bool holds, const std::string& promise) {
+  if (!holds) throw FuzzFailure(promise);
+}
+
+// The same bytes to the direct and the tree decoder of transactions.json, edits.json and
+// balances.json (read whole and in pieces): the same records, digit for digit, or both
+// refuse; the text entry points give the tree's records or its error sentence; the edits
+// scan finds spots only in text the tree reads, and splicing there gives the full rewrite.
+void fuzzLargeFiles(std::string_view input);
+
+// One line to the agent server: a reply, when there is one, is a single line of valid
+// JSON, a JSON-RPC 2.0 response to that request.
+void fuzzAgentLine(std::string_view input);
+
+// Decimal number text and money text: what reads writes back and reads again to the same
+// value, arithmetic and rounding keep their laws or fail with their documented errors,
+// and every value formats as money.
+void fuzzDecimalText(std::string_view input);
+
+struct FuzzHarness {
+  const char* name;  // also the folder of its corpus and kept inputs
+  void (*run)(std::string_view input);
+};
+
+inline constexpr FuzzHarness fuzzHarnesses[] = {
+    {"large-files", fuzzLargeFiles},
+    {"agent-line", fuzzAgentLine},
+    {"decimal-text", fuzzDecimalText},
+};
+
+}  // namespace vellamor::fuzz
