@@ -12,6 +12,7 @@
 
 #include "bench/generator/Calendar.h"
 #include "bench/generator/Generator.h"
+#include "kit/base/DayKey.h"
 #include "kit/base/Timestamp.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
@@ -33,7 +34,7 @@ Transaction record(const GeneratedTransaction& g) {
   Transaction t;
   t.id = g.id;
   t.accountID = g.accountID;
-  t.day = dayKeyOf(g.day);
+  t.day = DayKey::fromNumber(g.day);
   t.amount = Decimal::fromCents(g.cents);
   t.description = g.description;
   t.payee = g.payee;
@@ -63,7 +64,7 @@ TransactionEdit record(const GeneratedEdit& g) {
 }
 
 BalancePoint record(const GeneratedBalance& g) {
-  return BalancePoint{g.accountID, dayKeyOf(g.day), Decimal::fromCents(g.cents)};
+  return BalancePoint{g.accountID, DayKey::fromNumber(g.day), Decimal::fromCents(g.cents)};
 }
 
 // Record by record through the store's writers, so that a million transactions never sit in
@@ -102,26 +103,6 @@ void writeFile(const std::filesystem::path& path, const std::function<void(std::
 }
 
 }  // namespace
-
-std::string dayKeyOf(std::int64_t dayNumber) {
-  const Civil c = civilFromDays(dayNumber);
-  char text[48];
-  std::snprintf(text, sizeof text, "%04lld-%02u-%02u", static_cast<long long>(c.year), c.month,
-                c.day);
-  return text;
-}
-
-std::optional<std::int64_t> dayNumberOf(const std::string& key) {
-  if (key.size() != 10 || key[4] != '-' || key[7] != '-') return std::nullopt;
-  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (key[i] < '0' || key[i] > '9') return std::nullopt;
-  }
-  const int y = std::stoi(key.substr(0, 4));
-  const auto m = static_cast<unsigned>(std::stoi(key.substr(5, 2)));
-  const auto d = static_cast<unsigned>(std::stoi(key.substr(8, 2)));
-  if (y < 1 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m)) return std::nullopt;
-  return daysFromCivil(y, m, d);
-}
 
 std::string centsText(std::int64_t cents) {
   const bool negative = cents < 0;

@@ -97,9 +97,7 @@ std::string balancesFileText(const GeneratedWorkspace& generated);
 // file and a rename. Throws std::runtime_error when a file cannot be written.
 void writeWorkspace(const GeneratedWorkspace& generated, const std::filesystem::path& folder);
 
-// Helpers shared with the tests and the benchmarks.
-std::string dayKeyOf(std::int64_t dayNumber);
-std::optional<std::int64_t> dayNumberOf(const std::string& dayKey);
+// Helpers shared with the tests and the benchmarks. Days are DayKey day numbers.
 std::string centsText(std::int64_t cents);  // -1234 → "-12.34"
 
 }  // namespace vellamor::bench

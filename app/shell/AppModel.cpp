@@ -30,12 +30,6 @@ std::shared_ptr<const Ledger> readLedger(const WorkspaceStore& store) {
                                         std::move(balances));
 }
 
-// Left in "other" by no rule and no choice of the user.
-bool isUncategorised(const LedgerEntry& entry) {
-  return entry.categoryID == "other" && !entry.categoryChosen &&
-         (!entry.ruleID || entry.ruleID->empty());
-}
-
 // Everything of the insights that depends on the ledger and today alone.
 AppModel::Insights deriveInsights(std::shared_ptr<const Ledger> handle, const std::string& today) {
   const Ledger& ledger = *handle;

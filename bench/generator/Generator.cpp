@@ -6,10 +6,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "kit/base/DayKey.h"
+
 namespace vellamor::bench::generator {
 
 Generator::Generator(const GeneratorOptions& options) : options_(options), rng_(options.seed) {
-  const auto today = dayNumberOf(options.today);
+  const auto today = DayKey::number(options.today);
   if (!today) throw std::invalid_argument("today is not a day key: " + options.today);
   today_ = *today;
   years_ = options.years > 0 ? options.years : defaultYears(options.transactions);

@@ -186,6 +186,14 @@ namespace DayKey {
 
 std::string today() { return from(std::chrono::system_clock::now()); }
 
+bool isValid(std::string_view key) noexcept { return parseDay(key).has_value(); }
+
+std::optional<std::int64_t> number(std::string_view key) noexcept { return parseDay(key); }
+
+std::string fromNumber(std::int64_t number) {
+  return formatDay(std::clamp(number, kFirstDay, kLastDay));
+}
+
 std::string from(Timestamp moment) {
   return formatDay(localDayNumber(moment.time_since_epoch().count()));
 }
@@ -238,6 +246,14 @@ std::string shortText(std::string_view key) {
 namespace MonthKey {
 
 std::string current() { return DayKey::today().substr(0, 7); }
+
+bool isValid(std::string_view month) noexcept { return parseMonth(month).has_value(); }
+
+std::optional<std::int64_t> number(std::string_view month) noexcept { return parseMonth(month); }
+
+std::string fromNumber(std::int64_t number) {
+  return formatMonth(std::clamp(number, kFirstMonth, kLastMonth));
+}
 
 std::string of(std::string_view dayKey) {
   // Seven characters, not bytes, so that other text is never cut inside a UTF-8 sequence.

@@ -28,6 +28,17 @@ namespace DayKey {
 // The key of the current moment.
 std::string today();
 
+// Whether the text is exactly a day key naming a real date.
+bool isValid(std::string_view key) noexcept;
+
+// Days since 1970-01-01 (negative before it); nothing when the key does not parse.
+// Consecutive days differ by one, so windows and gaps are plain subtraction.
+std::optional<std::int64_t> number(std::string_view key) noexcept;
+
+// The key of a day number; numbers outside the years 1 to 9999 give the first or last
+// day of that range.
+std::string fromNumber(std::int64_t number);
+
 // The local calendar day of a moment. Moments outside the years 1 to 9999 give the first or
 // last day of that range.
 std::string from(Timestamp moment);
@@ -56,6 +67,17 @@ namespace MonthKey {
 
 // The month of DayKey::today().
 std::string current();
+
+// Whether the text is exactly a month key ("yyyy-MM", years 1 to 9999).
+bool isValid(std::string_view month) noexcept;
+
+// Months counted from January of year 0, so that consecutive months differ by one;
+// nothing when the text is not a month key.
+std::optional<std::int64_t> number(std::string_view month) noexcept;
+
+// The month key of a month number; numbers outside the years 1 to 9999 give the first or
+// last month of that range.
+std::string fromNumber(std::int64_t number);
 
 // The first seven characters of a day key (the whole text when shorter).
 std::string of(std::string_view dayKey);

@@ -234,4 +234,11 @@ std::int32_t firstCodePoint(std::string_view text) noexcept {
   return c;
 }
 
+std::string wellFormed(std::string_view text) {
+  std::string storage;
+  wellFormed(text, storage);
+  // Only text that needed a replacement is copied into storage.
+  return storage.empty() ? std::string(text) : storage;
+}
+
 }  // namespace vellamor::unicode

@@ -18,6 +18,11 @@ namespace vellamor::unicode {
 
 bool isAscii(std::string_view text) noexcept;
 
+// The text with every ill-formed sequence (its maximal subpart) replaced by U+FFFD, so it
+// can go anywhere valid UTF-8 is required (JSON replies, logs); well-formed text comes back
+// unchanged.
+std::string wellFormed(std::string_view text);
+
 // The text in NFC (well-formed UTF-8).
 std::string normalized(std::string_view text);
 

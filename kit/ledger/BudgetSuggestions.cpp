@@ -20,7 +20,7 @@ std::vector<std::string> recentFullMonths(const Ledger& ledger, std::string_view
   const std::string current = MonthKey::of(today);
   std::vector<std::string> window;
   // Without a month of today there are no months before it.
-  if (!budgets::isMonthKey(current)) return window;
+  if (!MonthKey::isValid(current)) return window;
   // Ledger order puts the smallest day last.
   const std::string oldest =
       ledger.entries().empty() ? current : MonthKey::of(ledger.entries().back().transaction.day);

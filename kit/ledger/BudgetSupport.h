@@ -1,5 +1,5 @@
 // Helpers shared by the budget queries (status, suggestions, cash flow and recap, the smart
-// plan): month numbers, the signed parts of an entry without allocating, per-category sums
+// plan): the signed parts of an entry without allocating, per-category sums
 // of a month and whole-dollar money text. Internal to kit/ledger; pure, safe from any thread.
 #pragma once
 
@@ -12,30 +12,12 @@
 #include <unordered_map>
 #include <utility>
 
+#include "kit/base/DayKey.h"
 #include "kit/base/Decimal.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/model/Money.h"
 
 namespace vellamor::budgets {
-
-// "yyyy-MM" (years 1 to 9999) as a month number counted from January of year 0, so that
-// consecutive months differ by one; nothing unless the text is exactly a month key, read
-// as strictly as MonthKey reads it.
-inline std::optional<std::int64_t> monthNumber(std::string_view text) {
-  if (text.size() != 7 || text[4] != '-') return std::nullopt;
-  int value[2] = {0, 0};
-  const std::pair<std::size_t, std::size_t> fields[2] = {{0, 4}, {5, 2}};
-  for (int f = 0; f < 2; ++f) {
-    for (std::size_t i = fields[f].first; i < fields[f].first + fields[f].second; ++i) {
-      if (text[i] < '0' || text[i] > '9') return std::nullopt;
-      value[f] = value[f] * 10 + (text[i] - '0');
-    }
-  }
-  if (value[0] < 1 || value[1] < 1 || value[1] > 12) return std::nullopt;
-  return std::int64_t{value[0]} * 12 + (value[1] - 1);
-}
-
-inline bool isMonthKey(std::string_view text) { return monthNumber(text).has_value(); }
 
 // Calls f(categoryID, signed amount) for each part of the entry, as LedgerEntry::parts()
 // gives them; an entry without splits (nearly all) is served without building a vector.
@@ -62,7 +44,7 @@ using PartSums = std::unordered_map<std::string, Decimal, TextHash, std::equal_t
 
 inline PartSums partSums(const Ledger& ledger, std::string_view month) {
   PartSums sums;
-  if (!isMonthKey(month)) return sums;
+  if (!MonthKey::isValid(month)) return sums;
   for (const LedgerEntry& entry : ledger.entriesIn(month)) {
     if (entry.excluded) continue;
     forEachPart(entry, [&](std::string_view id, const Decimal& amount) {

@@ -13,8 +13,6 @@
 
 namespace vellamor {
 
-using budgets::monthNumber;
-
 double BudgetStatus::progress() const {
   const Decimal base = available();
   if (base.signum() > 0) return (spent / base).toDouble();
@@ -93,7 +91,7 @@ Decimal allowedOver(const Budget& budget, std::int64_t first, std::int64_t last)
   Decimal sum = budget.amount * Decimal(last - first);
   if (!budget.monthAmounts) return sum;
   for (const auto& [key, amount] : *budget.monthAmounts) {
-    const auto number = monthNumber(key);
+    const auto number = MonthKey::number(key);
     if (number && *number >= first && *number < last) sum += amount - budget.amount;
   }
   return sum;
@@ -117,7 +115,7 @@ std::vector<BudgetStatus> sortedByProgress(std::vector<BudgetStatus> statuses) {
 std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view month,
                                        std::string_view today) {
   const double pace = monthElapsed(month, today);
-  const auto target = monthNumber(month);
+  const auto target = MonthKey::number(month);
   const std::vector<Budget>& stored = ledger.workspace().budgets;
 
   std::vector<BudgetStatus> statuses;
@@ -169,7 +167,7 @@ std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view mo
   std::string earliestKey;
   for (std::size_t b = 0; b < stored.size(); ++b) {
     if (!stored[b].rollover) continue;
-    const auto start = monthNumber(stored[b].startMonth);
+    const auto start = MonthKey::number(stored[b].startMonth);
     if (!start || *start >= *target) continue;
     startOf[b] = *start;
     statuses[b].carried = allowedOver(stored[b], *start, *target);
@@ -200,7 +198,7 @@ std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view mo
     const std::string& day = it->transaction.day;
     // Days whose first seven characters are no month key belong to no month of a walk.
     const auto number =
-        day.size() >= 7 ? monthNumber(std::string_view(day).substr(0, 7)) : std::nullopt;
+        day.size() >= 7 ? MonthKey::number(std::string_view(day).substr(0, 7)) : std::nullopt;
     if (!number) continue;
     if (number != runMonth) {
       if (runMonth) flush(*runMonth);

@@ -58,7 +58,7 @@ std::vector<CashFlowMonth> cashFlow(const Ledger& ledger, std::int64_t months,
   if (months <= 0) return flow;
   months = std::min(months, maxCashFlowMonths);
   flow.reserve(static_cast<std::size_t>(months));
-  const bool known = budgets::isMonthKey(through);
+  const bool known = MonthKey::isValid(through);
   for (std::int64_t i = 0; i < months; ++i) {
     std::string month = MonthKey::adding(i - months + 1, through);
     flow.push_back(known ? monthFlow(ledger, std::move(month))

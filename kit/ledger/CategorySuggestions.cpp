@@ -50,9 +50,7 @@ std::vector<CategorySuggestion> historySuggestions(const Ledger& ledger) {
   const CategoryTally tally = categoryTally(ledger);
   if (tally.empty()) return suggestions;
   for (const LedgerEntry& entry : ledger.entries()) {
-    const bool uncategorised =
-        entry.categoryID == "other" && !entry.categoryChosen && !entry.ruleID;
-    if (!uncategorised) continue;
+    if (!entry.isUncategorised()) continue;
     if (auto suggestion = categorySuggestion(ledger, entry, tally)) {
       suggestions.push_back(std::move(*suggestion));
     }

@@ -350,7 +350,7 @@ std::vector<Flag> flags(const Ledger& ledger, std::int64_t days, std::string_vie
   // A twin lies at most two days from an examined charge. Without a real cutoff day any
   // charge may be one.
   const std::string partnerFloor =
-      insights::dayNumber(cutoff) ? DayKey::adding(-2, cutoff) : std::string();
+      DayKey::number(cutoff) ? DayKey::adding(-2, cutoff) : std::string();
   const insights::ChargeGroups groups(ledger, true);
 
   std::unordered_set<std::string> recurringKeys;
@@ -398,7 +398,7 @@ std::vector<Flag> flags(const Ledger& ledger, std::int64_t days, std::string_vie
 
 int reviewPriority(const LedgerEntry& entry, const std::unordered_set<std::string>& flaggedIDs) {
   if (flaggedIDs.contains(entry.id())) return 0;
-  if (entry.categoryID == "other" && !entry.categoryChosen && !entry.ruleID) return 1;
+  if (entry.isUncategorised()) return 1;
   if (entry.amount().magnitude() >= 100) return 2;
   return 3;
 }

@@ -48,8 +48,8 @@ struct Flag {
 // Newest entry first (ledger order).
 std::vector<Flag> flags(const Ledger& ledger, std::int64_t days, std::string_view today);
 
-// 0 for a flagged entry, 1 for an uncategorised one (in "other", not chosen by hand,
-// no rule), 2 for a magnitude of 100 or more, 3 for any other. Lower comes first.
+// 0 for a flagged entry, 1 for an uncategorised one (LedgerEntry::isUncategorised), 2 for
+// a magnitude of 100 or more, 3 for any other. Lower comes first.
 int reviewPriority(const LedgerEntry& entry, const std::unordered_set<std::string>& flaggedIDs);
 
 // reviewQueue() ordered by reviewPriority() against the flags of the last 45 days, then

@@ -8,20 +8,6 @@
 
 namespace vellamor::insights {
 
-namespace {
-
-constexpr std::string_view epochDay = "1970-01-01";
-
-}  // namespace
-
-std::optional<std::int64_t> dayNumber(std::string_view key) {
-  // DayKey::between gives 0 for a key that does not parse; only the epoch itself is 0
-  // days from the epoch. Going through DayKey keeps one definition of a valid key.
-  const std::int64_t days = DayKey::between(epochDay, key);
-  if (days == 0 && key != epochDay) return std::nullopt;
-  return days;
-}
-
 ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes) {
   const std::vector<LedgerEntry>& entries = ledger.entries();
   charges_.resize(entries.size());
@@ -66,7 +52,7 @@ ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes) {
 
     const std::string& dayText = entry.transaction.day;
     if (!haveDay || dayText != lastDayText) {
-      const auto number = dayNumber(dayText);
+      const auto number = DayKey::number(dayText);
       // Day keys lie within the years 1 to 9999, well inside 32 bits of days.
       lastDay = number ? static_cast<std::int32_t>(*number) : noDay;
       lastDayText = dayText;

@@ -17,10 +17,6 @@
 
 namespace vellamor::insights {
 
-// Days since 1970-01-01 of a day key, read as strictly as DayKey reads it; nothing when
-// the key does not parse. A day without a number is never inside any window.
-std::optional<std::int64_t> dayNumber(std::string_view key);
-
 // The ledger's money-out entries grouped by the merchant key of their display name, each
 // group's positions into ledger.entries() in ledger order (latest day first), with what
 // the insight queries read of each entry kept compact. Built in one pass over the ledger

@@ -8,6 +8,7 @@
 #include <functional>
 #include <numeric>
 
+#include "kit/base/DayKey.h"
 #include "kit/base/UnicodeText.h"
 #include "kit/ledger/CategoryGuess.h"
 #include "kit/ledger/MerchantName.h"
@@ -81,17 +82,8 @@ std::uint64_t prefixKey(std::string_view text) noexcept {
   return key;
 }
 
-// Whether a day is shaped "dddd-dd-dd" (digits, not necessarily a real date).
-bool dayShaped(const std::string& day) noexcept {
-  if (day.size() != 10 || day[4] != '-' || day[7] != '-') return false;
-  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
-    if (day[i] < '0' || day[i] > '9') return false;
-  }
-  return true;
-}
-
-// Sorts positions of `transactions` into ledger order (stable). When every day has the
-// day-key shape, its digits and the id's first bytes are packed into a small key sorted
+// Sorts positions of `transactions` into ledger order (stable). When every day is a day
+// key, its digits and the id's first bytes are packed into a small key sorted
 // in place, so most comparisons never leave the key array.
 void sortIntoLedgerOrder(const std::vector<Transaction>& transactions,
                          std::vector<std::uint32_t>& order) {
@@ -104,14 +96,15 @@ void sortIntoLedgerOrder(const std::vector<Transaction>& transactions,
       }) == order.end()) {
     return;
   }
-  const bool shaped = std::all_of(order.begin(), order.end(),
-                                  [&](std::uint32_t i) { return dayShaped(transactions[i].day); });
-  if (!shaped) {
+  const bool allKeys = std::all_of(order.begin(), order.end(), [&](std::uint32_t i) {
+    return DayKey::isValid(transactions[i].day);
+  });
+  if (!allKeys) {
     std::stable_sort(order.begin(), order.end(), newer);
     return;
   }
   struct Key {
-    std::uint32_t day;  // yyyyMMdd: orders shaped days as their text does
+    std::uint32_t day;  // yyyyMMdd: orders day keys as their text does
     std::uint32_t index;
     std::uint64_t id;  // first eight bytes of the id
   };

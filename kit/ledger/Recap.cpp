@@ -100,7 +100,7 @@ std::size_t Recap::hash() const noexcept {
 
 std::optional<Recap> recap(const Ledger& ledger, std::string_view month, std::string_view today) {
   // Not a month: as a month without entries, which has no recap.
-  if (!budgets::isMonthKey(month)) return std::nullopt;
+  if (!MonthKey::isValid(month)) return std::nullopt;
   const std::vector<SpendingRow> rows = spending(ledger, month);
   Recap recap;
   recap.month = std::string(month);

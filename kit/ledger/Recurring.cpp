@@ -37,7 +37,7 @@ const CadenceRule* cadenceOf(std::int64_t medianGap) {
 // the result would leave the years a day key can hold.
 std::string oneMonthAfter(const std::string& day) {
   namespace chrono = std::chrono;
-  const auto number = insights::dayNumber(day);
+  const auto number = DayKey::number(day);
   if (!number) return day;
   const chrono::year_month_day date{chrono::sys_days{chrono::days{*number}}};
   chrono::year_month_day next = date + chrono::months{1};

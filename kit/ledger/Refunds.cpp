@@ -48,7 +48,7 @@ std::size_t RefundMatch::hash() const noexcept { return hashFields(refundID, pur
 
 std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view today) {
   // Without a real today no refund is recent.
-  const auto todayNumber = insights::dayNumber(today);
+  const auto todayNumber = DayKey::number(today);
   if (!todayNumber) return {};
 
   std::unordered_set<std::string_view> linked;
@@ -64,7 +64,7 @@ std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view to
         ledger.categoryKind(entry.categoryID) == CategoryKind::transfer) {
       continue;
     }
-    const auto day = insights::dayNumber(entry.transaction.day);
+    const auto day = DayKey::number(entry.transaction.day);
     if (!day || *todayNumber - *day > refundWindowDays) continue;
     refunds.push_back({static_cast<std::uint32_t>(position), *day, refunds.size()});
   }

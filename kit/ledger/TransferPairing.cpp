@@ -13,17 +13,6 @@ namespace {
 
 constexpr std::int64_t kWindowDays = 4;
 constexpr std::int64_t kNoDay = std::numeric_limits<std::int64_t>::min();
-// A valid key every other valid key can be measured from.
-constexpr std::string_view kEpochKey = "0001-01-01";
-
-// The day number of a key counted from kEpochKey; kNoDay when the key does not parse.
-std::int64_t dayNumber(std::string_view key) {
-  const std::int64_t number = DayKey::between(kEpochKey, key);
-  // between() gives 0 for a key that does not parse, and only kEpochKey itself is 0 days
-  // from kEpochKey.
-  if (number == 0 && key != kEpochKey) return kNoDay;
-  return number;
-}
 
 bool eligible(const LedgerEntry& entry) {
   return !entry.categoryChosen && !entry.ruleID && !entry.transaction.pending;
@@ -65,7 +54,7 @@ std::vector<LedgerEntry> Ledger::pairTransfers(std::vector<LedgerEntry> entries,
     if (!eligible(entry) || entry.transaction.amount.isZero()) continue;
     const std::string& key = entry.transaction.day;
     if (!havePrevious || key != previousKey) {
-      previousDay = dayNumber(key);
+      previousDay = DayKey::number(key).value_or(kNoDay);
       previousKey = key;
       havePrevious = true;
     }

@@ -17,19 +17,6 @@ bool isTrimmed(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// "yyyy-MM" with a month from 01 to 12 in the years 1 to 9999.
-bool isMonthKey(std::string_view text) {
-  if (text.size() != 7 || text[4] != '-') return false;
-  for (const std::size_t i : {0, 1, 2, 3, 5, 6}) {
-    if (!isDigit(text[i])) return false;
-  }
-  if (text.substr(0, 4) == "0000") return false;
-  const int month = (text[5] - '0') * 10 + (text[6] - '0');
-  return month >= 1 && month <= 12;
-}
-
 // The value of JSON number text as a double; ±infinity for magnitudes beyond a double,
 // which callers clamp like any other large number.
 double numberValue(const Json& number) { return std::strtod(number.numberText().c_str(), nullptr); }
@@ -129,7 +116,7 @@ std::optional<std::vector<std::string>> MCPServer::stringListArgument(std::strin
 std::string MCPServer::monthArgument(const Json& arguments) {
   std::optional<std::string> month = stringArgument("month", arguments);
   if (!month) return MonthKey::current();
-  if (!isMonthKey(*month)) {
+  if (!MonthKey::isValid(*month)) {
     throw VellamorError::missing("month must be a month written yyyy-MM, such as 2026-03.");
   }
   return std::move(*month);

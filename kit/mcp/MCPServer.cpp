@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "kit/base/UnicodeText.h"
 #include "kit/base/VellamorError.h"
 #include "kit/mcp/Transport.h"
 
@@ -38,49 +39,6 @@ std::string firstCodePoints(const std::string& text, std::size_t limit) {
     }
   }
   return text;
-}
-
-// The text with every ill-formed UTF-8 sequence replaced by U+FFFD, so a reply is always
-// valid JSON text (error sentences may carry file names in any encoding).
-std::string wellFormedUTF8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    }
-    std::size_t valid = length == 0 ? 0 : 1;
-    while (valid > 0 && valid < length && i + valid < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + valid]);
-      const unsigned char min = valid == 1 ? low : 0x80;
-      const unsigned char max = valid == 1 ? high : 0xBF;
-      if (next < min || next > max) break;
-      ++valid;
-    }
-    if (length != 0 && valid == length) {
-      out.append(text.substr(i, length));
-      i += length;
-    } else {
-      out.append("\xEF\xBF\xBD");
-      i += valid == 0 ? 1 : valid;  // a broken sequence counts as one replacement
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -237,7 +195,7 @@ Json MCPServer::toolResult(const Json& id, const Json& payload) {
   try {
     result = Json(Json::Object{
         {"content", Json(Json::Array{Json(Json::Object{
-                        {"type", "text"}, {"text", wellFormedUTF8(payload.dump())}})})},
+                        {"type", "text"}, {"text", unicode::wellFormed(payload.dump())}})})},
         {"structuredContent", payload},
     });
   } catch (const std::exception& error) {
@@ -254,11 +212,12 @@ Json MCPServer::toolError(const Json& id, std::string_view description) {
   return Json(Json::Object{
       {"jsonrpc", "2.0"},
       {"id", id},
-      {"result", Json(Json::Object{
-                     {"content", Json(Json::Array{Json(Json::Object{
-                                     {"type", "text"}, {"text", wellFormedUTF8(description)}})})},
-                     {"isError", true},
-                 })},
+      {"result",
+       Json(Json::Object{
+           {"content", Json(Json::Array{Json(Json::Object{
+                           {"type", "text"}, {"text", unicode::wellFormed(description)}})})},
+           {"isError", true},
+       })},
   });
 }
 

@@ -131,6 +131,11 @@ struct LedgerEntry {
   // is not consulted.
   std::vector<Part> parts() const;
 
+  // Left in "other" with neither the user's choice nor a rule having placed it there.
+  bool isUncategorised() const noexcept {
+    return categoryID == "other" && !categoryChosen && !ruleID;
+  }
+
   bool operator==(const LedgerEntry&) const = default;
   std::size_t hash() const noexcept;
 };

@@ -1,4 +1,5 @@
 #include "bench/WorkspaceGenerator.h"
+#include "kit/base/DayKey.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST(WorkspaceGeneratorTest, WritesTheFourFilesIntoAFolder) {
 TEST(WorkspaceGeneratorTest, TheHistoryHangsTogether) {
   const Files files = readBack(tenThousand());
   const std::string today = "2026-12-15";
-  const std::string firstDay = dayKeyOf(*dayNumberOf(today) - 3 * 365 + 1);
+  const std::string firstDay = DayKey::fromNumber(*DayKey::number(today) - 3 * 365 + 1);
 
   std::set<std::string> accountIDs;
   for (const Account& account : files.workspace.accounts) accountIDs.insert(account.id);
@@ -214,7 +215,7 @@ TEST(WorkspaceGeneratorTest, TheHistoryHangsTogether) {
     const auto& candidates = byAmount[(-t.amount).toString()];
     const bool arrived =
         std::any_of(candidates.begin(), candidates.end(), [&](const Transaction* in) {
-          const std::int64_t gap = *dayNumberOf(in->day) - *dayNumberOf(t.day);
+          const std::int64_t gap = *DayKey::number(in->day) - *DayKey::number(t.day);
           return in->accountID != t.accountID && gap >= 0 && gap <= 4;
         });
     EXPECT_TRUE(arrived) << t.id;
@@ -260,7 +261,7 @@ TEST(WorkspaceGeneratorTest, TheWorkspaceLooksLikeAPowerUsers) {
   for (const BalancePoint& p : files.balances) {
     EXPECT_TRUE(days[p.accountID].insert(p.day).second) << "two points on one day";
   }
-  const std::string yearAgo = dayKeyOf(*dayNumberOf("2026-12-15") - 364);
+  const std::string yearAgo = DayKey::fromNumber(*DayKey::number("2026-12-15") - 364);
   for (const Account& account : w.accounts) {
     if (account.hidden) continue;
     ASSERT_TRUE(days.count(account.id)) << account.name;
@@ -281,10 +282,10 @@ TEST(WorkspaceGeneratorTest, RejectsATodayThatIsNotADay) {
 }
 
 TEST(WorkspaceGeneratorTest, DayAndAmountText) {
-  EXPECT_EQ(dayKeyOf(0), "1970-01-01");
-  EXPECT_EQ(dayKeyOf(*dayNumberOf("2024-02-29") + 1), "2024-03-01");
-  EXPECT_EQ(dayKeyOf(*dayNumberOf("2026-12-31") + 1), "2027-01-01");
-  EXPECT_FALSE(dayNumberOf("2023-02-29"));
+  EXPECT_EQ(DayKey::fromNumber(0), "1970-01-01");
+  EXPECT_EQ(DayKey::fromNumber(*DayKey::number("2024-02-29") + 1), "2024-03-01");
+  EXPECT_EQ(DayKey::fromNumber(*DayKey::number("2026-12-31") + 1), "2027-01-01");
+  EXPECT_FALSE(DayKey::number("2023-02-29"));
   struct Case {
     std::int64_t cents;
     const char* text;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,65 @@ Timestamp utc(year_month_day day, int hour, int minute = 0, int second = 0) {
 bool inNewYork() {
   const char* tz = std::getenv("TZ");
   return tz && std::string(tz) == "America/New_York";
+}
+
+TEST(DayKeyTest, NumbersOfKeys) {
+  struct Case {
+    const char* key;
+    std::optional<std::int64_t> number;
+  };
+  const Case cases[] = {
+      {"1970-01-01", 0},
+      {"1969-12-31", -1},
+      {"2024-02-29", 19782},
+      {"2024-03-01", 19783},
+      {"0001-01-01", -719162},
+      {"9999-12-31", 2932896},
+      {"2023-02-29", std::nullopt},  // no such date
+      {"2026-13-01", std::nullopt},
+      {"0000-01-01", std::nullopt},  // before year 1
+      {"2026-3-01", std::nullopt},
+      {"2026-03-01 ", std::nullopt},
+      {"2026/03/01", std::nullopt},
+      {"+026-03-01", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DayKey::number(c.key), c.number) << c.key;
+    EXPECT_EQ(DayKey::isValid(c.key), c.number.has_value()) << c.key;
+    if (c.number) {
+      EXPECT_EQ(DayKey::fromNumber(*c.number), c.key);
+    }
+  }
+  // Numbers past the years 1 to 9999 give the ends of that range.
+  EXPECT_EQ(DayKey::fromNumber(kInt64Min), "0001-01-01");
+  EXPECT_EQ(DayKey::fromNumber(kInt64Max), "9999-12-31");
+  // Consecutive days differ by one across month and year ends.
+  EXPECT_EQ(*DayKey::number("2027-01-01") - *DayKey::number("2026-12-31"), 1);
+}
+
+TEST(MonthKeyTest, NumbersOfKeys) {
+  struct Case {
+    const char* month;
+    std::optional<std::int64_t> number;
+  };
+  const Case cases[] = {
+      {"2026-03", 2026 * 12 + 2},  {"0001-01", 12},
+      {"9999-12", 9999 * 12 + 11}, {"0000-12", std::nullopt},
+      {"2026-00", std::nullopt},   {"2026-13", std::nullopt},
+      {"2026-3", std::nullopt},    {"2026-03-01", std::nullopt},
+      {"2O26-03", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MonthKey::number(c.month), c.number) << c.month;
+    EXPECT_EQ(MonthKey::isValid(c.month), c.number.has_value()) << c.month;
+    if (c.number) {
+      EXPECT_EQ(MonthKey::fromNumber(*c.number), c.month);
+    }
+  }
+  EXPECT_EQ(*MonthKey::number("2027-01") - *MonthKey::number("2026-12"), 1);
+  EXPECT_EQ(MonthKey::fromNumber(kInt64Min), "0001-01");
+  EXPECT_EQ(MonthKey::fromNumber(kInt64Max), "9999-12");
 }
 
 TEST(DayKeyTest, Adding) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vellamor {
@@ -62,6 +63,33 @@ TEST(UnicodeTextTest, GraphemeBreaks) {
   for (const Case& c : cases) {
     unicode::graphemeBreaks(c.text, out);
     EXPECT_EQ(out, c.breaks) << c.name;
+  }
+}
+
+TEST(UnicodeTextTest, WellFormed) {
+  struct Case {
+    const char* scenario;
+    std::string_view text;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"ASCII stays", "plain", "plain"},
+      {"well-formed stays, even unnormalised", "Cafe\xCC\x81 \xF0\x9F\x8D\x95",
+       "Cafe\xCC\x81 \xF0\x9F\x8D\x95"},
+      {"a stray continuation byte",
+       "a\x80"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"a cut sequence is one replacement", "a\xE2\x82", "a\xEF\xBF\xBD"},
+      {"an overlong form: each byte", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"a surrogate: each byte", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"a lead byte then ASCII", "\xE0x", "\xEF\xBF\xBDx"},
+      {"a NUL is well-formed", std::string_view("a\0b", 3), std::string_view("a\0b", 3)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(unicode::wellFormed(c.text), c.expected) << c.scenario;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,32 @@ TEST(TransactionTest, PartsSignEachSplitsMagnitudeLikeTheTransaction) {
   }
   EXPECT_EQ(entry("-50", {split("30.00", "a")}).parts()[0].amount.toString(), "-30.00");
   EXPECT_EQ(entry("-1", {}).id(), "t");
+}
+
+TEST(TransactionTest, UncategorisedMeansOtherWithNeitherChoiceNorRule) {
+  struct Case {
+    const char* scenario;
+    std::string categoryID;
+    bool chosen;
+    std::optional<std::string> ruleID;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"left in other", "other", false, std::nullopt, true},
+      {"the user chose other", "other", true, std::nullopt, false},
+      {"a rule put it in other", "other", false, "r-1", false},
+      // A rule is a rule whatever its id; the window and the ledger once disagreed here.
+      {"a rule without an id put it in other", "other", false, "", false},
+      {"filed elsewhere", "dining", false, std::nullopt, false},
+      {"an empty category", "", false, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    LedgerEntry entry;
+    entry.categoryID = c.categoryID;
+    entry.categoryChosen = c.chosen;
+    entry.ruleID = c.ruleID;
+    EXPECT_EQ(entry.isUncategorised(), c.expected) << c.scenario;
+  }
 }
 
 TEST(TransactionTest, IsNewerOrdersByDayThenIdAsText) {
