@@ -140,7 +140,7 @@ void AppModel::addModelSuggestions(Insights& insights) const {
   // The user's own history, already in place, wins over the on-device model.
   for (const auto& [id, suggestion] : modelSuggestions_) {
     const LedgerEntry* entry = insights.ledger->entry(id);
-    if (entry && isUncategorised(*entry)) insights.suggestions.try_emplace(id, suggestion);
+    if (entry && entry->isUncategorised()) insights.suggestions.try_emplace(id, suggestion);
   }
 }
 
