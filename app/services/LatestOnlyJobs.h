@@ -17,7 +17,6 @@
 #include <QThreadPool>
 
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -51,8 +50,8 @@ class LatestOnlyJobs {
       std::optional<Result> result;
       try {
         result.emplace(work());
-      } catch (const std::exception&) {
-        // Ends without a result.
+      } catch (...) {
+        // Ends without a result; an exception must not leave a pool thread.
       }
       // Held while posting, so the owner cannot go away in between; an event posted to
       // an owner that is destroyed before it runs is discarded with it, and `this`
