@@ -18,6 +18,8 @@ packages=(
   gnome-keyring dbus-daemon
   # a frozen clock for the golden transcripts of the program's modes
   faketime
+  # locale sources, for the decimal-comma locale below
+  locales
   # the window: Qt Quick with its QML modules (tests run them on the offscreen platform)
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-shadertools-dev qt6-qpa-plugins libgl-dev
@@ -43,16 +45,25 @@ if ! { command -v node && command -v npm; } >/dev/null 2>&1; then
   missing+=(nodejs npm)
 fi
 
-if ((${#missing[@]} == 0)); then
+# Tests check that reading numbers does not follow a locale that writes decimal commas.
+has_comma_locale() { locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; }
+
+if ((${#missing[@]} == 0)) && has_comma_locale; then
   exit 0
 fi
 
-echo "setup: installing ${missing[*]}" >&2
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
   command -v sudo >/dev/null || { echo "setup: need root or sudo to install packages" >&2; exit 1; }
   sudo=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ((${#missing[@]} > 0)); then
+  echo "setup: installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if ! has_comma_locale; then
+  echo "setup: making the de_DE.UTF-8 locale" >&2
+  "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

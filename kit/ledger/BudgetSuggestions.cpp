@@ -9,6 +9,7 @@
 #include "kit/ledger/BudgetSuggestions.h"
 #include "kit/ledger/BudgetSupport.h"
 #include "kit/ledger/Budgets.h"
+#include "kit/model/Money.h"
 
 namespace vellamor {
 
@@ -50,7 +51,7 @@ struct WindowSums {
     Decimal sum;
     for (const budgets::PartSums& sums : months) sum += budgets::spentFrom(sums, covered);
     const auto n = static_cast<std::int64_t>(months.size());
-    return {budgets::roundedTo(sum / Decimal(n), 0), n};
+    return {Money::rounded(sum / Decimal(n), 0), n};
   }
 };
 
@@ -137,7 +138,7 @@ std::optional<BudgetSuggestion> suggestionFor(const Ledger& ledger, const Catego
     const Decimal& current = budget->amount;
     const Decimal gap = abs(current - amount);
     const Decimal threshold =
-        std::max(Decimal(25), budgets::roundedTo(current * Decimal::fromParts(2, -1), 0));
+        std::max(Decimal(25), Money::rounded(current * Decimal::fromParts(2, -1), 0));
     // Close enough to what the user really spends.
     if (gap < threshold) return std::nullopt;
     reason += current < typical ? ", above your " : ", well under your ";

@@ -66,16 +66,6 @@ Decimal spentFrom(const PartSums& sums, const Ids& covered) {
   return Decimal() - sum;
 }
 
-// Rounded to `scale` places, halves to even. A value too large to carry that many places
-// is returned as it is: it is whole already, and a query must not fail on odd amounts.
-inline Decimal roundedTo(const Decimal& value, int scale) {
-  try {
-    return value.rounded(scale);
-  } catch (const std::overflow_error&) {
-    return value;
-  }
-}
-
 // Whole-dollar currency text of the user's locale, "−" before negative amounts.
 inline std::string money(const Decimal& amount) {
   return Money::format(amount, false, false, "USD");

@@ -10,6 +10,7 @@
 #include "kit/ledger/BudgetSupport.h"
 #include "kit/ledger/CashFlow.h"
 #include "kit/ledger/Spending.h"
+#include "kit/model/Money.h"
 
 namespace vellamor {
 
@@ -81,9 +82,8 @@ CashFlowAverages cashFlowAverages(std::span<const CashFlowMonth> months) {
   if (counted == 0) return {};
   const Decimal averageIncome = income / Decimal(counted);
   const Decimal averageSpend = spend / Decimal(counted);
-  CashFlowAverages averages{budgets::roundedTo(averageIncome, 2),
-                            budgets::roundedTo(averageSpend, 2),
-                            budgets::roundedTo(averageIncome - averageSpend, 2), std::nullopt};
+  CashFlowAverages averages{Money::rounded(averageIncome, 2), Money::rounded(averageSpend, 2),
+                            Money::rounded(averageIncome - averageSpend, 2), std::nullopt};
   if (averageIncome.signum() > 0) {
     averages.savingsRate = ((averageIncome - averageSpend) / averageIncome).toDouble();
   }

@@ -7,6 +7,7 @@
 #include "kit/base/DayKey.h"
 #include "kit/ledger/InsightSupport.h"
 #include "kit/ledger/Recurring.h"
+#include "kit/model/Money.h"
 
 namespace vellamor {
 
@@ -141,7 +142,7 @@ std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGrou
       if (i == charges.size() - recent || size < smallest) smallest = size;
       if (i == charges.size() - recent || size > largest) largest = size;
     }
-    const Decimal amount = (sum / Decimal(static_cast<long long>(recent))).rounded(2);
+    const Decimal amount = Money::rounded(sum / Decimal(static_cast<long long>(recent)), 2);
     if (largest - smallest > std::max(Decimal(5), amount * quarter)) continue;
 
     const LedgerEntry& last = entries[charges.back().position];

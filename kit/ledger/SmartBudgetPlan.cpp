@@ -1,4 +1,5 @@
 #include "kit/ledger/SmartBudgetPlan.h"
+#include "kit/model/Money.h"
 
 #include <algorithm>
 #include <numeric>
@@ -48,7 +49,7 @@ Decimal SmartBudgetPlan::total() const {
 Decimal SmartBudgetPlan::leftOver() const { return income - total(); }
 
 Decimal SmartBudgetPlan::savingsGoal() const {
-  return budgets::roundedTo(income * Decimal(savingsRate) / Decimal(100), 0);
+  return Money::rounded(income * Decimal(savingsRate) / Decimal(100), 0);
 }
 
 std::string SmartBudgetPlan::summary() const {
@@ -143,7 +144,7 @@ SmartBudgetPlan smartBudgetPlan(const Ledger& ledger, std::int64_t savingsRate,
     sums.push_back(budgets::partSums(ledger, month));
     incomeSum += income(ledger, month);
   }
-  const Decimal income = budgets::roundedTo(incomeSum / Decimal(n), 0);
+  const Decimal income = Money::rounded(incomeSum / Decimal(n), 0);
 
   std::vector<Draft> drafts;
   for (const Category& c : ledger.workspace().categories) {
@@ -151,7 +152,7 @@ SmartBudgetPlan smartBudgetPlan(const Ledger& ledger, std::int64_t savingsRate,
     const std::set<std::string> covered = categoryIDs(ledger, c.id);
     Decimal total;
     for (const budgets::PartSums& month : sums) total += budgets::spentFrom(month, covered);
-    const Decimal typical = budgets::roundedTo(total / Decimal(n), 0);
+    const Decimal typical = Money::rounded(total / Decimal(n), 0);
     if (typical < Decimal(10)) continue;  // too little to budget
     const bool fixed = c.isFixed();
     drafts.push_back(Draft{&c, fixed, typical, startingBudget(typical, fixed)});

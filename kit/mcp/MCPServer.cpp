@@ -7,9 +7,14 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "kit/base/DayKey.h"
 #include "kit/base/UnicodeText.h"
 #include "kit/base/VellamorError.h"
+#include "kit/ledger/Ledger.h"
+#include "kit/mcp/ToolArguments.h"
+#include "kit/mcp/ToolCatalogue.h"
 #include "kit/mcp/Transport.h"
+#include "kit/store/WorkspaceStore.h"
 
 namespace vellamor {
 
@@ -41,10 +46,53 @@ std::string firstCodePoints(const std::string& text, std::size_t limit) {
   return text;
 }
 
+// {"jsonrpc": "2.0", "id": id, "error": {"code": code, "message": message}}.
+Json errorReply(const Json& id, int code, std::string_view message) {
+  return Json(Json::Object{
+      {"jsonrpc", "2.0"},
+      {"id", id},
+      {"error", Json(Json::Object{{"code", code}, {"message", Json(message)}})},
+  });
+}
+
+// The tools/call result: the payload as sorted compact JSON text and as structured
+// content.
+Json toolResult(const Json& id, const Json& payload) {
+  Json result;
+  try {
+    result = Json(Json::Object{
+        {"content", Json(Json::Array{Json(Json::Object{
+                        {"type", "text"}, {"text", unicode::wellFormed(payload.dump())}})})},
+        {"structuredContent", payload},
+    });
+  } catch (const std::exception& error) {
+    result = Json(Json::Object{
+        {"content",
+         Json(Json::Array{Json(Json::Object{{"type", "text"}, {"text", error.what()}})})},
+        {"isError", true},
+    });
+  }
+  return Json(Json::Object{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+}
+
+// The tools/call result of a failed tool: the sentence as text, "isError": true.
+Json toolError(const Json& id, std::string_view description) {
+  return Json(Json::Object{
+      {"jsonrpc", "2.0"},
+      {"id", id},
+      {"result",
+       Json(Json::Object{
+           {"content", Json(Json::Array{Json(Json::Object{
+                           {"type", "text"}, {"text", unicode::wellFormed(description)}})})},
+           {"isError", true},
+       })},
+  });
+}
+
 }  // namespace
 
-MCPServer::MCPServer(WorkspaceStore& store, bool readOnly, SyncOperation sync)
-    : store_(store), sync_(std::move(sync)), readOnly_(readOnly) {
+MCPServer::MCPServer(WorkspaceStore& store, bool readOnly, SyncOperation sync, Clock clock)
+    : store_(store), sync_(std::move(sync)), clock_(std::move(clock)), readOnly_(readOnly) {
   if (!sync_) throw std::invalid_argument("MCPServer needs a sync operation");
 }
 
@@ -77,11 +125,13 @@ void MCPServer::serve(const std::function<std::size_t(char*, std::size_t)>& read
                       const std::function<bool(std::string_view)>& write) {
   LineBuffer lines(maxLineBytes);
   bool outputOpen = true;
-  const auto onLine = [&](std::string_view line) {
+  const auto onLine = [&](std::string_view line, bool cut) {
     if (!outputOpen) return;
     std::string bytes;
     try {
-      const std::optional<Json> reply = handleLine(line);
+      // A cut line is not the request that was sent: whatever its prefix says, it is not run.
+      const std::optional<Json> reply =
+          cut ? errorReply(nullptr, parseErrorCode, "Parse error.") : handleLine(line);
       if (!reply) return;
       bytes = reply->dump();
     } catch (const std::exception&) {
@@ -173,52 +223,44 @@ Json MCPServer::initializeResult(const Json& params) {
   });
 }
 
+Json MCPServer::callTool(std::string_view name, const Json& arguments) {
+  const mcp::Tool* entry = mcp::tool(name);
+  if (!entry) throw VellamorError::missing("Unknown tool " + std::string(name) + ".");
+
+  // Read afresh on every call: the window or another server may have saved since.
+  const Ledger ledger = store_.loadLedger();
+  if (entry->writes) {
+    if (readOnly_) throw VellamorError::notAllowed("Ask Vellamor's agent can only read.");
+    if (!ledger.workspace().settings.agentsCanWrite) {
+      throw VellamorError::notAllowed(
+          "Turn on \u201CLet agents make changes\u201D in Vellamor \u2192 Settings \u2192 "
+          "Agents.");
+    }
+  }
+
+  // One reading of the clock for the whole call.
+  const Timestamp now = clock_.now();
+  std::string today = DayKey::from(now);
+  std::string month = MonthKey::of(today);
+  const mcp::ToolCall call{ledger,
+                           arguments,
+                           now,
+                           std::move(today),
+                           std::move(month),
+                           mcp::integerArgument("limit", arguments, 100, mcp::maxLimit),
+                           store_,
+                           clientName_,
+                           sync_};
+  return entry->run(call);
+}
+
 Json MCPServer::toolsListResult() const {
   Json::Array listed;
-  for (const Tool& entry : tools()) {
+  for (const mcp::Tool& entry : mcp::tools()) {
     if (readOnly_ && entry.writes) continue;
     listed.push_back(entry.json());
   }
   return Json(Json::Object{{"tools", Json(std::move(listed))}});
-}
-
-Json MCPServer::errorReply(const Json& id, int code, std::string_view message) {
-  return Json(Json::Object{
-      {"jsonrpc", "2.0"},
-      {"id", id},
-      {"error", Json(Json::Object{{"code", code}, {"message", Json(message)}})},
-  });
-}
-
-Json MCPServer::toolResult(const Json& id, const Json& payload) {
-  Json result;
-  try {
-    result = Json(Json::Object{
-        {"content", Json(Json::Array{Json(Json::Object{
-                        {"type", "text"}, {"text", unicode::wellFormed(payload.dump())}})})},
-        {"structuredContent", payload},
-    });
-  } catch (const std::exception& error) {
-    result = Json(Json::Object{
-        {"content",
-         Json(Json::Array{Json(Json::Object{{"type", "text"}, {"text", error.what()}})})},
-        {"isError", true},
-    });
-  }
-  return Json(Json::Object{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
-}
-
-Json MCPServer::toolError(const Json& id, std::string_view description) {
-  return Json(Json::Object{
-      {"jsonrpc", "2.0"},
-      {"id", id},
-      {"result",
-       Json(Json::Object{
-           {"content", Json(Json::Array{Json(Json::Object{
-                           {"type", "text"}, {"text", unicode::wellFormed(description)}})})},
-           {"isError", true},
-       })},
-  });
 }
 
 }  // namespace vellamor

@@ -16,14 +16,13 @@
 #include "kit/ledger/Search.h"
 #include "kit/ledger/SmartBudgetPlan.h"
 #include "kit/ledger/Spending.h"
-#include "kit/mcp/MCPServer.h"
-#include "kit/mcp/ToolCall.h"
+#include "kit/mcp/ToolArguments.h"
+#include "kit/mcp/ToolBodies.h"
+#include "kit/mcp/ToolResults.h"
 
-namespace vellamor {
+namespace vellamor::mcp {
 
 namespace {
-
-using Call = MCPServer::Call;
 
 // Transaction objects of the first `limit` entries.
 Json transactionList(std::span<const LedgerEntry* const> entries, std::int64_t limit,
@@ -32,17 +31,19 @@ Json transactionList(std::span<const LedgerEntry* const> entries, std::int64_t l
   Json::Array items;
   items.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
-    items.push_back(MCPServer::transactionJSON(*entries[i], workspace));
+    items.push_back(transactionJSON(*entries[i], workspace));
   }
   return Json(std::move(items));
 }
 
-Json getStatus(const Call& call) {
+}  // namespace
+
+Json getStatus(const ToolCall& call) {
   const Ledger& ledger = call.ledger;
   const Workspace& workspace = call.workspace();
   Json::Array connections;
   for (const Connection& connection : workspace.connections) {
-    connections.push_back(MCPServer::connectionJSON(connection));
+    connections.push_back(connectionJSON(connection));
   }
   const auto& lastSync = workspace.settings.lastSyncAt;
   return Json(Json::Object{
@@ -50,53 +51,51 @@ Json getStatus(const Call& call) {
       {"accounts", visibleAccounts(ledger).size()},
       {"transactions", ledger.entries().size()},
       {"review_queue", reviewQueue(ledger).size()},
-      {"net_worth", MCPServer::money(netWorth(ledger))},
+      {"net_worth", money(netWorth(ledger))},
       {"last_sync_at", lastSync ? Json::timestamp(*lastSync) : Json()},
       {"agents_can_write", workspace.settings.agentsCanWrite},
       {"read_only_banking", true},
   });
 }
 
-Json listAccounts(const Call& call) {
+Json listAccounts(const ToolCall& call) {
   Json::Array accounts;
   for (const Account* account : visibleAccounts(call.ledger)) {
-    accounts.push_back(MCPServer::accountJSON(*account));
+    accounts.push_back(accountJSON(*account));
   }
   return Json(Json::Object{{"accounts", Json(std::move(accounts))}});
 }
 
-Json getNetWorth(const Call& call) {
+Json getNetWorth(const ToolCall& call) {
   const Ledger& ledger = call.ledger;
-  const std::int64_t days =
-      MCPServer::integerArgument("days", call.arguments, 90, MCPServer::maxDays);
+  const std::int64_t days = integerArgument("days", call.arguments, 90, maxDays);
   Json::Object byGroup;
   for (const AccountGroup group : allCases<AccountGroup>()) {
-    byGroup.emplace_back(std::string(rawValue(group)), MCPServer::money(total(ledger, group)));
+    byGroup.emplace_back(std::string(rawValue(group)), money(total(ledger, group)));
   }
   Json::Array series;
   for (const NetWorthPoint& point : netWorthSeries(ledger, days, call.today)) {
-    series.emplace_back(
-        Json::Object{{"day", Json(point.day)}, {"total", MCPServer::money(point.total)}});
+    series.emplace_back(Json::Object{{"day", Json(point.day)}, {"total", money(point.total)}});
   }
   return Json(Json::Object{
-      {"net_worth", MCPServer::money(netWorth(ledger))},
-      {"assets", MCPServer::money(assets(ledger))},
-      {"debts", MCPServer::money(debts(ledger))},
+      {"net_worth", money(netWorth(ledger))},
+      {"assets", money(assets(ledger))},
+      {"debts", money(debts(ledger))},
       {"by_group", Json(std::move(byGroup))},
       {"series", Json(std::move(series))},
   });
 }
 
-Json listTransactions(const Call& call) {
+Json listTransactions(const ToolCall& call) {
   const Json& arguments = call.arguments;
   SearchFilter filter;
-  filter.categoryID = MCPServer::stringArgument("category_id", arguments);
-  filter.accountID = MCPServer::stringArgument("account_id", arguments);
-  filter.from = MCPServer::stringArgument("from", arguments);
-  filter.to = MCPServer::stringArgument("to", arguments);
-  filter.tag = MCPServer::stringArgument("tag", arguments);
-  filter.unreviewedOnly = MCPServer::booleanArgument("unreviewed_only", arguments, false);
-  const std::string query = MCPServer::stringArgument("query", arguments).value_or("");
+  filter.categoryID = stringArgument("category_id", arguments);
+  filter.accountID = stringArgument("account_id", arguments);
+  filter.from = stringArgument("from", arguments);
+  filter.to = stringArgument("to", arguments);
+  filter.tag = stringArgument("tag", arguments);
+  filter.unreviewedOnly = booleanArgument("unreviewed_only", arguments, false);
+  const std::string query = stringArgument("query", arguments).value_or("");
   const std::vector<const LedgerEntry*> matches = search(call.ledger, query, filter);
   return Json(Json::Object{
       {"count", matches.size()},
@@ -104,48 +103,48 @@ Json listTransactions(const Call& call) {
   });
 }
 
-Json getSpending(const Call& call) {
-  const std::string month = MCPServer::monthArgument(call.arguments);
+Json getSpending(const ToolCall& call) {
+  const std::string month = monthArgument(call.arguments, call.month);
   Decimal total;
   Json::Array categories;
   for (const SpendingRow& row : spending(call.ledger, month)) {
     total += row.amount;
-    categories.push_back(MCPServer::spendingJSON(row, call.workspace()));
+    categories.push_back(spendingJSON(row, call.workspace()));
   }
   return Json(Json::Object{
       {"month", Json(month)},
-      {"total", MCPServer::money(total)},
-      {"income", MCPServer::money(income(call.ledger, month))},
+      {"total", money(total)},
+      {"income", money(income(call.ledger, month))},
       {"categories", Json(std::move(categories))},
   });
 }
 
-Json listCategories(const Call& call) {
+Json listCategories(const ToolCall& call) {
   Json::Array groups;
   for (const CategoryGroup& group : call.workspace().groups) {
-    groups.push_back(MCPServer::groupJSON(group, call.workspace()));
+    groups.push_back(groupJSON(group, call.workspace()));
   }
   return Json(Json::Object{{"groups", Json(std::move(groups))}});
 }
 
-Json listRules(const Call& call) {
+Json listRules(const ToolCall& call) {
   Json::Array rules;
-  for (const Rule& rule : call.workspace().rules) rules.push_back(MCPServer::ruleJSON(rule));
+  for (const Rule& rule : call.workspace().rules) rules.push_back(ruleJSON(rule));
   return Json(Json::Object{{"rules", Json(std::move(rules))}});
 }
 
-Json listBudgets(const Call& call) {
-  const std::string month = MCPServer::monthArgument(call.arguments);
+Json listBudgets(const ToolCall& call) {
+  const std::string month = monthArgument(call.arguments, call.month);
   Json::Array budgets;
   for (const BudgetStatus& status : budgetStatus(call.ledger, month, call.today)) {
-    budgets.push_back(MCPServer::budgetJSON(status, call.ledger));
+    budgets.push_back(budgetJSON(status, call.ledger));
   }
   Json::Array suggestions;
   for (const BudgetSuggestion& suggestion : budgetSuggestions(call.ledger, call.today)) {
     suggestions.emplace_back(Json::Object{
         {"category_id", Json(suggestion.categoryID)},
-        {"amount", MCPServer::money(suggestion.amount)},
-        {"typical_month", MCPServer::money(suggestion.typical)},
+        {"amount", money(suggestion.amount)},
+        {"typical_month", money(suggestion.typical)},
         {"reason", Json(suggestion.reason)},
     });
   }
@@ -156,71 +155,68 @@ Json listBudgets(const Call& call) {
   });
 }
 
-Json getSmartBudgetPlan(const Call& call) {
+Json getSmartBudgetPlan(const ToolCall& call) {
   const SmartBudgetPlan plan =
-      smartBudgetPlan(call.ledger, MCPServer::savingsRateArgument(call.arguments), call.today);
+      smartBudgetPlan(call.ledger, savingsRateArgument(call.arguments), call.today);
   Json::Array budgets;
-  for (const SmartBudgetPlan::Item& item : plan.items)
-    budgets.push_back(MCPServer::planItemJSON(item));
+  for (const SmartBudgetPlan::Item& item : plan.items) budgets.push_back(planItemJSON(item));
   return Json(Json::Object{
       {"months", Json(static_cast<long long>(plan.months))},
-      {"typical_income", MCPServer::money(plan.income)},
-      {"typical_spending", MCPServer::money(plan.typicalSpending)},
+      {"typical_income", money(plan.income)},
+      {"typical_spending", money(plan.typicalSpending)},
       {"savings_rate", plan.savingsRate},
       {"savings_goal", Json(plan.savingsGoal())},
-      {"plan_total", MCPServer::money(plan.total())},
-      {"left_over", MCPServer::money(plan.leftOver())},
+      {"plan_total", money(plan.total())},
+      {"left_over", money(plan.leftOver())},
       {"summary", Json(plan.summary())},
       {"budgets", Json(std::move(budgets))},
   });
 }
 
-Json listRecurring(const Call& call) {
+Json listRecurring(const ToolCall& call) {
   Json::Array recurring;
   for (const RecurringItem& item : vellamor::recurring(call.ledger, call.today)) {
-    recurring.push_back(MCPServer::recurringJSON(item));
+    recurring.push_back(recurringJSON(item));
   }
   return Json(Json::Object{{"recurring", Json(std::move(recurring))}});
 }
 
-Json getCashFlow(const Call& call) {
-  const std::int64_t count =
-      MCPServer::integerArgument("months", call.arguments, 12, MCPServer::maxMonths);
-  const std::vector<CashFlowMonth> months = cashFlow(call.ledger, count, MonthKey::of(call.today));
+Json getCashFlow(const ToolCall& call) {
+  const std::int64_t count = integerArgument("months", call.arguments, 12, maxMonths);
+  const std::vector<CashFlowMonth> months = cashFlow(call.ledger, count, call.month);
   Json::Array listed;
-  for (const CashFlowMonth& month : months) listed.push_back(MCPServer::cashFlowJSON(month));
+  for (const CashFlowMonth& month : months) listed.push_back(cashFlowJSON(month));
   const CashFlowAverages average = cashFlowAverages(months);
   return Json(Json::Object{
       {"months", Json(std::move(listed))},
-      {"average",
-       Json(Json::Object{
-           {"income", MCPServer::money(average.income)},
-           {"spend", MCPServer::money(average.spend)},
-           {"net", MCPServer::money(average.net)},
-           {"savings_rate", average.savingsRate ? MCPServer::rate(*average.savingsRate) : Json()},
-       })},
+      {"average", Json(Json::Object{
+                      {"income", money(average.income)},
+                      {"spend", money(average.spend)},
+                      {"net", money(average.net)},
+                      {"savings_rate", average.savingsRate ? rate(*average.savingsRate) : Json()},
+                  })},
   });
 }
 
-Json getInsights(const Call& call) {
+Json getInsights(const ToolCall& call) {
   const Ledger& ledger = call.ledger;
   const std::vector<Flag> flags = vellamor::flags(ledger, 45, call.today);
   Json::Array refunds;
   for (const RefundMatch& match : refundMatches(ledger, call.today)) {
-    refunds.push_back(MCPServer::refundJSON(match, ledger));
+    refunds.push_back(refundJSON(match, ledger));
   }
   const std::vector<CategorySuggestion> suggestions = historySuggestions(ledger);
-  const std::string lastMonth = MonthKey::adding(-1, MonthKey::of(call.today));
+  const std::string lastMonth = MonthKey::adding(-1, call.month);
   const std::optional<Recap> recap = vellamor::recap(ledger, lastMonth, call.today);
   return Json(Json::Object{
-      {"flags", MCPServer::flagsJSON(flags)},
+      {"flags", flagsJSON(flags)},
       {"refund_matches", Json(std::move(refunds))},
-      {"category_suggestions", MCPServer::suggestionsJSON(suggestions)},
+      {"category_suggestions", suggestionsJSON(suggestions)},
       {"last_month_recap", recap ? Json(recap->facts()) : Json()},
   });
 }
 
-Json getReviewQueue(const Call& call) {
+Json getReviewQueue(const ToolCall& call) {
   const std::vector<const LedgerEntry*> queue = prioritizedReviewQueue(call.ledger, call.today);
   return Json(Json::Object{
       {"count", queue.size()},
@@ -228,30 +224,4 @@ Json getReviewQueue(const Call& call) {
   });
 }
 
-}  // namespace
-
-Json MCPServer::runReadTool(std::string_view name, const Call& call) {
-  using Body = Json (*)(const Call&);
-  static constexpr std::pair<std::string_view, Body> bodies[] = {
-      {"get_status", getStatus},
-      {"list_accounts", listAccounts},
-      {"get_net_worth", getNetWorth},
-      {"list_transactions", listTransactions},
-      {"get_spending", getSpending},
-      {"list_categories", listCategories},
-      {"list_rules", listRules},
-      {"list_budgets", listBudgets},
-      {"get_smart_budget_plan", getSmartBudgetPlan},
-      {"list_recurring", listRecurring},
-      {"get_review_queue", getReviewQueue},
-      {"get_cash_flow", getCashFlow},
-      {"get_insights", getInsights},
-  };
-  for (const auto& [toolName, body] : bodies) {
-    if (toolName == name) return body(call);
-  }
-  // Every reading tool of the catalogue has a body above.
-  throw VellamorError::missing("Unknown tool " + std::string(name) + ".");
-}
-
-}  // namespace vellamor
+}  // namespace vellamor::mcp

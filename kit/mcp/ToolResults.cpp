@@ -10,9 +10,10 @@
 #include "kit/ledger/Refunds.h"
 #include "kit/ledger/RuleMatcher.h"
 #include "kit/ledger/Spending.h"
-#include "kit/mcp/MCPServer.h"
+#include "kit/mcp/ToolResults.h"
+#include "kit/model/Money.h"
 
-namespace vellamor {
+namespace vellamor::mcp {
 
 namespace {
 
@@ -39,11 +40,11 @@ bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-Json MCPServer::money(const Decimal& amount) { return Json(amount.rounded(2)); }
+Json money(const Decimal& amount) { return Json(Money::rounded(amount, 2)); }
 
-Json MCPServer::rate(double value) { return std::isfinite(value) ? Json::number(value) : Json(); }
+Json rate(double value) { return std::isfinite(value) ? Json::number(value) : Json(); }
 
-Json MCPServer::connectionJSON(const Connection& connection) {
+Json connectionJSON(const Connection& connection) {
   return Json(Json::Object{
       {"id", Json(connection.id)},
       {"kind", Json(rawValue(connection.kind))},
@@ -53,7 +54,7 @@ Json MCPServer::connectionJSON(const Connection& connection) {
   });
 }
 
-Json MCPServer::accountJSON(const Account& account) {
+Json accountJSON(const Account& account) {
   return Json(Json::Object{
       {"id", Json(account.id)},
       {"name", Json(account.displayName())},
@@ -67,7 +68,7 @@ Json MCPServer::accountJSON(const Account& account) {
   });
 }
 
-Json MCPServer::transactionJSON(const LedgerEntry& entry, const Workspace& workspace) {
+Json transactionJSON(const LedgerEntry& entry, const Workspace& workspace) {
   const Transaction& transaction = entry.transaction;
   const Account* account = workspace.account(transaction.accountID);
   return Json(Json::Object{
@@ -86,7 +87,7 @@ Json MCPServer::transactionJSON(const LedgerEntry& entry, const Workspace& works
   });
 }
 
-Json MCPServer::spendingJSON(const SpendingRow& row, const Workspace& workspace) {
+Json spendingJSON(const SpendingRow& row, const Workspace& workspace) {
   return Json(Json::Object{
       {"category_id", Json(row.categoryID)},
       {"name", Json(categoryNameOrID(workspace, row.categoryID))},
@@ -94,7 +95,7 @@ Json MCPServer::spendingJSON(const SpendingRow& row, const Workspace& workspace)
   });
 }
 
-Json MCPServer::groupJSON(const CategoryGroup& group, const Workspace& workspace) {
+Json groupJSON(const CategoryGroup& group, const Workspace& workspace) {
   Json::Array categories;
   for (const Category& category : workspace.categories) {
     if (category.groupID != group.id) continue;
@@ -111,7 +112,7 @@ Json MCPServer::groupJSON(const CategoryGroup& group, const Workspace& workspace
   });
 }
 
-Json MCPServer::ruleJSON(const Rule& rule) {
+Json ruleJSON(const Rule& rule) {
   return Json(Json::Object{
       {"id", Json(rule.id)},
       {"match_text", Json(rule.matchText)},
@@ -123,7 +124,7 @@ Json MCPServer::ruleJSON(const Rule& rule) {
   });
 }
 
-Json MCPServer::budgetJSON(const BudgetStatus& status, const Ledger& ledger) {
+Json budgetJSON(const BudgetStatus& status, const Ledger& ledger) {
   const std::string& id = status.budget.categoryID;
   return Json(Json::Object{
       {"category_id", Json(id)},
@@ -139,7 +140,7 @@ Json MCPServer::budgetJSON(const BudgetStatus& status, const Ledger& ledger) {
   });
 }
 
-Json MCPServer::planItemJSON(const SmartBudgetPlan::Item& item) {
+Json planItemJSON(const SmartBudgetPlan::Item& item) {
   return Json(Json::Object{
       {"category_id", Json(item.categoryID)},
       {"name", Json(item.name)},
@@ -151,7 +152,7 @@ Json MCPServer::planItemJSON(const SmartBudgetPlan::Item& item) {
   });
 }
 
-Json MCPServer::recurringJSON(const RecurringItem& item) {
+Json recurringJSON(const RecurringItem& item) {
   return Json(Json::Object{
       {"id", Json(item.id)},
       {"name", Json(item.name)},
@@ -164,7 +165,7 @@ Json MCPServer::recurringJSON(const RecurringItem& item) {
   });
 }
 
-Json MCPServer::cashFlowJSON(const CashFlowMonth& month) {
+Json cashFlowJSON(const CashFlowMonth& month) {
   const std::optional<double> savings = month.savingsRate();
   return Json(Json::Object{
       {"month", Json(month.month)},
@@ -175,7 +176,7 @@ Json MCPServer::cashFlowJSON(const CashFlowMonth& month) {
   });
 }
 
-Json MCPServer::refundJSON(const RefundMatch& match, const Ledger& ledger) {
+Json refundJSON(const RefundMatch& match, const Ledger& ledger) {
   return Json(Json::Object{
       {"refund_id", Json(match.refundID)},
       {"purchase_id", Json(match.purchaseID)},
@@ -184,7 +185,7 @@ Json MCPServer::refundJSON(const RefundMatch& match, const Ledger& ledger) {
   });
 }
 
-Json MCPServer::flagsJSON(std::span<const Flag> flags) {
+Json flagsJSON(std::span<const Flag> flags) {
   Json::Array items;
   items.reserve(flags.size());
   for (const Flag& flag : flags) {
@@ -197,7 +198,7 @@ Json MCPServer::flagsJSON(std::span<const Flag> flags) {
   return Json(std::move(items));
 }
 
-Json MCPServer::suggestionsJSON(std::span<const CategorySuggestion> suggestions) {
+Json suggestionsJSON(std::span<const CategorySuggestion> suggestions) {
   Json::Array items;
   items.reserve(suggestions.size());
   for (const CategorySuggestion& suggestion : suggestions) {
@@ -210,7 +211,7 @@ Json MCPServer::suggestionsJSON(std::span<const CategorySuggestion> suggestions)
   return Json(std::move(items));
 }
 
-Json MCPServer::planBudgetsJSON(std::span<const SmartBudgetPlan::Item> items) {
+Json planBudgetsJSON(std::span<const SmartBudgetPlan::Item> items) {
   Json::Array budgets;
   budgets.reserve(items.size());
   for (const SmartBudgetPlan::Item& item : items) {
@@ -222,17 +223,17 @@ Json MCPServer::planBudgetsJSON(std::span<const SmartBudgetPlan::Item> items) {
   return Json(std::move(budgets));
 }
 
-std::string MCPServer::entryLabel(std::string_view transactionID, const Ledger& ledger) {
+std::string entryLabel(std::string_view transactionID, const Ledger& ledger) {
   const LedgerEntry* entry = ledger.entry(transactionID);
   if (!entry) return std::string(transactionID);
   return entry->name + " (" + entry->transaction.day + ")";
 }
 
-bool MCPServer::hasEntry(std::string_view transactionID, const Ledger& ledger) {
+bool hasEntry(std::string_view transactionID, const Ledger& ledger) {
   return ledger.entry(transactionID) != nullptr;
 }
 
-std::vector<std::string> MCPServer::trimmedStrings(std::span<const std::string> strings) {
+std::vector<std::string> trimmedStrings(std::span<const std::string> strings) {
   std::vector<std::string> trimmed;
   trimmed.reserve(strings.size());
   for (const std::string& text : strings) {
@@ -245,7 +246,7 @@ std::vector<std::string> MCPServer::trimmedStrings(std::span<const std::string> 
   return trimmed;
 }
 
-std::vector<std::string> MCPServer::nonEmptyStrings(std::span<const std::string> strings) {
+std::vector<std::string> nonEmptyStrings(std::span<const std::string> strings) {
   std::vector<std::string> kept;
   for (const std::string& text : strings) {
     if (!text.empty()) kept.push_back(text);
@@ -253,8 +254,8 @@ std::vector<std::string> MCPServer::nonEmptyStrings(std::span<const std::string>
   return kept;
 }
 
-std::vector<const LedgerEntry*> MCPServer::ruleMatches(std::span<const LedgerEntry> entries,
-                                                       const Rule& rule) {
+std::vector<const LedgerEntry*> ruleMatches(std::span<const LedgerEntry> entries,
+                                            const Rule& rule) {
   std::vector<const LedgerEntry*> matched;
   if (!rule.enabled || rule.matchText.empty()) return matched;
   for (const LedgerEntry& entry : entries) {
@@ -263,7 +264,7 @@ std::vector<const LedgerEntry*> MCPServer::ruleMatches(std::span<const LedgerEnt
   return matched;
 }
 
-std::vector<SmartBudgetPlan::Item> MCPServer::planItemsFor(
+std::vector<SmartBudgetPlan::Item> planItemsFor(
     std::span<const SmartBudgetPlan::Item> items,
     const std::optional<std::set<std::string>>& categoryIDs) {
   std::vector<SmartBudgetPlan::Item> kept;
@@ -273,4 +274,4 @@ std::vector<SmartBudgetPlan::Item> MCPServer::planItemsFor(
   return kept;
 }
 
-}  // namespace vellamor
+}  // namespace vellamor::mcp

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -12,9 +13,9 @@ void LineBuffer::feed(std::string_view chunk, const LineHandler& onLine) {
     const std::size_t newline = chunk.find('\n');
     const std::string_view part = chunk.substr(0, newline);
     // Bytes past the limit are dropped up to the newline.
-    if (buffer_.size() < maxLineBytes_) {
-      buffer_.append(part.substr(0, maxLineBytes_ - buffer_.size()));
-    }
+    const std::size_t room = maxLineBytes_ - std::min(buffer_.size(), maxLineBytes_);
+    if (part.size() > room) cut_ = true;
+    buffer_.append(part.substr(0, room));
     if (newline == std::string_view::npos) return;
     emit(onLine);
     chunk.remove_prefix(newline + 1);
@@ -29,7 +30,9 @@ void LineBuffer::emit(const LineHandler& onLine) {
   // the handler throws.
   std::string line;
   line.swap(buffer_);
-  onLine(line);
+  const bool cut = cut_;
+  cut_ = false;
+  onLine(line, cut);
 }
 
 std::size_t readChunk(int fd, char* buffer, std::size_t capacity) noexcept {

@@ -4,7 +4,8 @@
 // their newline. A line keeps every other byte (a carriage return before the newline
 // included); empty lines are skipped. A line is kept only up to a byte limit: the rest of
 // an over-long line is dropped up to its newline, so one endless line cannot exhaust
-// memory, and the kept prefix is still handed on (it normally fails to parse).
+// memory, and the kept prefix is handed on marked as cut, so that it is refused rather
+// than taken for the whole request.
 //
 // The fd helpers read whatever standard input has available and write one whole reply per
 // call. Not thread-safe: one reader and one writer per server.
@@ -19,7 +20,8 @@ namespace vellamor {
 
 class LineBuffer {
  public:
-  using LineHandler = std::function<void(std::string_view line)>;
+  // `cut`: bytes of the line past the limit were dropped.
+  using LineHandler = std::function<void(std::string_view line, bool cut)>;
 
   explicit LineBuffer(std::size_t maxLineBytes) : maxLineBytes_(maxLineBytes) {}
 
@@ -35,6 +37,7 @@ class LineBuffer {
 
   std::size_t maxLineBytes_;
   std::string buffer_;
+  bool cut_ = false;
 };
 
 // What a write of one reply came to.

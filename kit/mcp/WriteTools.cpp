@@ -11,12 +11,13 @@
 #include "kit/base/Timestamp.h"
 #include "kit/base/VellamorError.h"
 #include "kit/ledger/SmartBudgetPlan.h"
-#include "kit/mcp/MCPServer.h"
-#include "kit/mcp/ToolCall.h"
+#include "kit/mcp/ToolArguments.h"
+#include "kit/mcp/ToolBodies.h"
+#include "kit/mcp/ToolResults.h"
 #include "kit/model/Money.h"
 #include "kit/store/WorkspaceStore.h"
 
-namespace vellamor {
+namespace vellamor::mcp {
 
 namespace {
 
@@ -45,23 +46,9 @@ Json ok() { return Json(Json::Object{{"ok", true}}); }
 
 }  // namespace
 
-Json MCPServer::runWriteTool(std::string_view name, const Call& call) {
-  if (name == "mark_reviewed") return markReviewed(call);
-  if (name == "set_category") return setCategory(call);
-  if (name == "set_note") return setNote(call);
-  if (name == "rename_transaction") return renameTransaction(call);
-  if (name == "set_tags") return setTags(call);
-  if (name == "create_rule") return createRule(call);
-  if (name == "set_budget") return setBudget(call);
-  if (name == "create_smart_budgets") return createSmartBudgets(call);
-  if (name == "sync_now") return syncNow();
-  // Every writing tool of the catalogue has a branch above.
-  throw VellamorError::missing("Unknown tool " + std::string(name) + ".");
-}
-
 // ---- transaction tools: the edit first, then the log entry, two separate writes ---------
 
-Json MCPServer::markReviewed(const Call& call) {
+Json markReviewed(const ToolCall& call) {
   const std::vector<std::string> given =
       stringListArgument("transaction_ids", call.arguments).value_or(std::vector<std::string>{});
   // Each known transaction once, in the order first given.
@@ -74,56 +61,56 @@ Json MCPServer::markReviewed(const Call& call) {
   const bool reviewed = booleanArgument("reviewed", call.arguments, true);
 
   for (const std::string& id : ids) {
-    store_.updateEdit(id, [reviewed](TransactionEdit& edit) { edit.reviewed = reviewed; });
+    call.store.updateEdit(id, [reviewed](TransactionEdit& edit) { edit.reviewed = reviewed; });
   }
-  log("mark_reviewed",
-      "Marked " + counted(ids.size(), "transaction") + (reviewed ? " reviewed" : " unreviewed"));
+  call.log("mark_reviewed", "Marked " + counted(ids.size(), "transaction") +
+                                (reviewed ? " reviewed" : " unreviewed"));
   return Json(Json::Object{{"updated", ids.size()}});
 }
 
-Json MCPServer::setCategory(const Call& call) {
+Json setCategory(const ToolCall& call) {
   const std::string id = transactionArgument(call.arguments, call.ledger);
   const std::string category = categoryArgument(call.arguments, call.workspace());
-  store_.updateEdit(id, [&](TransactionEdit& edit) { edit.categoryID = category; });
-  log("set_category",
-      "Set " + entryLabel(id, call.ledger) + " to " + categoryNameOrID(call.workspace(), category));
+  call.store.updateEdit(id, [&](TransactionEdit& edit) { edit.categoryID = category; });
+  call.log("set_category", "Set " + entryLabel(id, call.ledger) + " to " +
+                               categoryNameOrID(call.workspace(), category));
   return ok();
 }
 
-Json MCPServer::setNote(const Call& call) {
+Json setNote(const ToolCall& call) {
   const std::string id = transactionArgument(call.arguments, call.ledger);
   // Taken exactly as given; an explicit "" clears the note, a missing one is refused.
   const Json* note = call.arguments.find("note");
   if (!note || !note->isString()) throw VellamorError::missing("note is required.");
   const std::string text = note->asString();
-  store_.updateEdit(id, [&](TransactionEdit& edit) { edit.note = text; });
-  log("set_note", "Noted " + entryLabel(id, call.ledger));
+  call.store.updateEdit(id, [&](TransactionEdit& edit) { edit.note = text; });
+  call.log("set_note", "Noted " + entryLabel(id, call.ledger));
   return ok();
 }
 
-Json MCPServer::renameTransaction(const Call& call) {
+Json renameTransaction(const ToolCall& call) {
   const std::string id = transactionArgument(call.arguments, call.ledger);
   const std::string name = requiredString("name", call.arguments);
-  store_.updateEdit(id, [&](TransactionEdit& edit) { edit.name = name; });
+  call.store.updateEdit(id, [&](TransactionEdit& edit) { edit.name = name; });
   // The label comes from the ledger loaded before the change: it shows the old name.
-  log("rename_transaction", "Renamed " + entryLabel(id, call.ledger) + " to " + name);
+  call.log("rename_transaction", "Renamed " + entryLabel(id, call.ledger) + " to " + name);
   return ok();
 }
 
-Json MCPServer::setTags(const Call& call) {
+Json setTags(const ToolCall& call) {
   const std::string id = transactionArgument(call.arguments, call.ledger);
   // An explicit [] clears the tags; a missing list is refused.
   const std::optional<std::vector<std::string>> given = stringListArgument("tags", call.arguments);
   if (!given) throw VellamorError::missing("tags is required.");
   const std::vector<std::string> tags = nonEmptyStrings(trimmedStrings(*given));
-  store_.updateEdit(id, [&](TransactionEdit& edit) { edit.tags = tags; });
-  log("set_tags", "Tagged " + entryLabel(id, call.ledger) + " " + joined(tags, ", "));
+  call.store.updateEdit(id, [&](TransactionEdit& edit) { edit.tags = tags; });
+  call.log("set_tags", "Tagged " + entryLabel(id, call.ledger) + " " + joined(tags, ", "));
   return ok();
 }
 
 // ---- workspace tools: the change and its log entry in one write --------------------------
 
-Json MCPServer::createRule(const Call& call) {
+Json createRule(const ToolCall& call) {
   const Json& arguments = call.arguments;
   Rule rule;
   rule.matchText = requiredString("match_text", arguments);
@@ -132,35 +119,35 @@ Json MCPServer::createRule(const Call& call) {
     throw VellamorError::missing("No category " + *rule.setCategoryID + ".");
   }
   rule.id = newIdentifier();
-  rule.minAmount = decimalArgument("min_amount", arguments);
-  rule.maxAmount = decimalArgument("max_amount", arguments);
+  rule.minAmount = amountArgument("min_amount", arguments);
+  rule.maxAmount = amountArgument("max_amount", arguments);
   rule.rename = stringArgument("rename", arguments);
   rule.addTags = stringListArgument("tags", arguments).value_or(std::vector<std::string>{});
   rule.markReviewed = booleanArgument("mark_reviewed", arguments, false);
   rule.enabled = true;
 
   const std::size_t matched = ruleMatches(call.ledger.entries(), rule).size();
-  store_.update([&](Workspace& workspace) {
+  call.store.update([&](Workspace& workspace) {
     workspace.rules.insert(workspace.rules.begin(), rule);  // tried before every older rule
     const Category* category =
         rule.setCategoryID ? workspace.category(*rule.setCategoryID) : nullptr;
     const std::string summary = "Rule: \u201C" + rule.matchText + "\u201D \u2192 " +
                                 (category ? category->name : std::string("no category change"));
-    workspace.agentLog.insert(workspace.agentLog.begin(), action("create_rule", summary));
+    workspace.agentLog.insert(workspace.agentLog.begin(), call.action("create_rule", summary));
   });
   return Json(Json::Object{{"rule_id", Json(rule.id)}, {"matches_existing", matched}});
 }
 
-Json MCPServer::setBudget(const Call& call) {
+Json setBudget(const ToolCall& call) {
   const std::string category = categoryArgument(call.arguments, call.workspace());
-  const std::optional<Decimal> amount = decimalArgument("amount", call.arguments);
+  const std::optional<Decimal> amount = amountArgument("amount", call.arguments);
   if (!amount || *amount < 0) throw VellamorError::missing("amount must be 0 or more.");
   const Json* rolloverValue = call.arguments.find("rollover");
   const std::optional<bool> rollover = rolloverValue && rolloverValue->isBool()
                                            ? std::optional<bool>(rolloverValue->asBool())
                                            : std::nullopt;
 
-  store_.update([&](Workspace& workspace) {
+  call.store.update([&](Workspace& workspace) {
     // Without "rollover" the category's budget keeps the flag it had.
     bool keepRollover = false;
     std::erase_if(workspace.budgets, [&](const Budget& budget) {
@@ -172,17 +159,17 @@ Json MCPServer::setBudget(const Call& call) {
     std::string summary;
     if (*amount > 0) {
       workspace.budgets.emplace_back(category, *amount, rollover.value_or(keepRollover),
-                                     MonthKey::current());
+                                     call.month);
       summary = "Budget " + name + ": " + Money::format(*amount, false, false, "USD") + " a month";
     } else {
       summary = "Removed the " + name + " budget";
     }
-    workspace.agentLog.insert(workspace.agentLog.begin(), action("set_budget", summary));
+    workspace.agentLog.insert(workspace.agentLog.begin(), call.action("set_budget", summary));
   });
   return ok();
 }
 
-Json MCPServer::createSmartBudgets(const Call& call) {
+Json createSmartBudgets(const ToolCall& call) {
   const SmartBudgetPlan plan =
       smartBudgetPlan(call.ledger, savingsRateArgument(call.arguments), call.today);
   std::optional<std::set<std::string>> chosen;
@@ -196,25 +183,25 @@ Json MCPServer::createSmartBudgets(const Call& call) {
   const std::vector<SmartBudgetPlan::Item> items = planItemsFor(plan.items, chosen);
   if (items.empty()) throw VellamorError::missing("No categories in the plan match.");
 
-  store_.update([&](Workspace& workspace) {
-    SmartBudgetPlan::apply(items, {}, workspace, MonthKey::current());
+  call.store.update([&](Workspace& workspace) {
+    SmartBudgetPlan::apply(items, {}, workspace, call.month);
     workspace.agentLog.insert(
         workspace.agentLog.begin(),
-        action("create_smart_budgets", "Created " + counted(items.size(), "smart budget")));
+        call.action("create_smart_budgets", "Created " + counted(items.size(), "smart budget")));
   });
   return Json(Json::Object{{"ok", true}, {"created", planBudgetsJSON(items)}});
 }
 
 // ---- sync_now ----------------------------------------------------------------------------
 
-Json MCPServer::syncNow() {
-  const SyncReport report = sync_();
+Json syncNow(const ToolCall& call) {
+  const MCPServer::SyncReport report = call.sync();
   std::string summary = "Synced " + counted(report.synced.size(), "connection");
   if (!report.failed.empty()) summary += ", " + std::to_string(report.failed.size()) + " failed";
   // The sync has happened: a failed log entry must not hide its report.
   std::optional<std::string> logFailure;
   try {
-    log("sync_now", summary);
+    call.log("sync_now", summary);
   } catch (const std::exception& error) {
     logFailure = error.what();
   }
@@ -235,18 +222,18 @@ Json MCPServer::syncNow() {
 
 // ---- the agent log -----------------------------------------------------------------------
 
-AgentAction MCPServer::action(std::string_view tool, std::string summary) const {
-  return AgentAction::make(clientName_, std::string(tool), std::move(summary), now());
+AgentAction ToolCall::action(std::string_view tool, std::string summary) const {
+  return AgentAction::make(std::string(client), std::string(tool), std::move(summary), now);
 }
 
-void MCPServer::log(std::string_view tool, std::string summary) {
+void ToolCall::log(std::string_view tool, std::string summary) const {
   AgentAction entry = action(tool, std::move(summary));
-  store_.update([&](Workspace& workspace) { recordAction(workspace, entry); });
+  store.update([&](Workspace& workspace) { recordAction(workspace, entry); });
 }
 
-void MCPServer::recordAction(Workspace& workspace, AgentAction action) {
+void recordAction(Workspace& workspace, AgentAction action) {
   workspace.agentLog.insert(workspace.agentLog.begin(), std::move(action));
   if (workspace.agentLog.size() > maxLogEntries) workspace.agentLog.resize(maxLogEntries);
 }
 
-}  // namespace vellamor
+}  // namespace vellamor::mcp

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "kit/base/Locale.h"
@@ -94,6 +95,16 @@ std::string shortText(const Decimal& amount) {
     text += fixed(m, 0);
   }
   return text;
+}
+
+bool isEnterable(const Decimal& amount) { return abs(amount) <= maxEntered; }
+
+Decimal rounded(const Decimal& amount, int scale) {
+  try {
+    return amount.rounded(scale);
+  } catch (const std::overflow_error&) {
+    return amount;
+  }
 }
 
 }  // namespace vellamor::Money

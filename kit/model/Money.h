@@ -23,4 +23,16 @@ std::string format(const Decimal& amount, bool cents, bool isSigned,
 // "−" (U+2212) before negative amounts. Rounds the amount's double value as printf does.
 std::string shortText(const Decimal& amount);
 
+// The largest size of an amount that people and agents may enter (a budget, a rule's
+// bounds): far past any real account, far inside what Decimal and JSON readers carry.
+inline const Decimal maxEntered = Decimal::fromParts(1, 15);
+
+// Whether an entered amount lies within ±maxEntered.
+bool isEnterable(const Decimal& amount);
+
+// The amount rounded to `scale` places, halves to even. A value too large to carry that
+// many places (Decimal holds 38 digits) already has fewer places and comes back as it is,
+// so a stored amount of any size can always be shown.
+Decimal rounded(const Decimal& amount, int scale);
+
 }  // namespace vellamor::Money

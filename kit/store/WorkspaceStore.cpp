@@ -72,7 +72,8 @@ std::string WorkspaceStore::fileName(File file) {
 
 fs::path WorkspaceStore::defaultFolder() { return workspaceFolder(); }
 
-WorkspaceStore::WorkspaceStore(fs::path folder) : folder_(std::move(folder)) {
+WorkspaceStore::WorkspaceStore(fs::path folder, Clock clock)
+    : folder_(std::move(folder)), clock_(std::move(clock)) {
   createFolders(folder_);
   restrictToOwner();
 }
@@ -224,10 +225,11 @@ void WorkspaceStore::update(const std::function<void(Workspace&)>& body) {
 TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
                                            const std::function<void(TransactionEdit&)>& body) {
   const std::string device = DeviceName::current();
+  const Timestamp stamp = clock_.now();
   TransactionEdit stored;
   const auto change = [&](TransactionEdit& edit) {
     body(edit);
-    edit.updatedAt = now();
+    edit.updatedAt = stamp;
     edit.device = device;
     stored = edit;
   };
@@ -241,7 +243,7 @@ TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
                                      [](std::string_view text) {
                                        return TransactionEdit::fromJson(Json::parse(text));
                                      })
-                        : TransactionEdit(transactionID, now(), device);
+                        : TransactionEdit(transactionID, stamp, device);
         change(edit);
         std::string member = Json(transactionID).dump(encoder());
         member += ':';
@@ -260,7 +262,7 @@ TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
     if (current) edits = decodeFile(path(File::edits), *current, decodeEditMap);
     const auto found = edits.find(transactionID);
     TransactionEdit edit =
-        found != edits.end() ? found->second : TransactionEdit(transactionID, now(), device);
+        found != edits.end() ? found->second : TransactionEdit(transactionID, stamp, device);
     change(edit);
     edits.insert_or_assign(transactionID, std::move(edit));
     return encodeFile(encodeEdits(edits));

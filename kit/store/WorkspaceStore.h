@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/base/Clock.h"
 #include "kit/base/Json.h"
 #include "kit/model/Account.h"
 #include "kit/model/BalancePoint.h"
@@ -65,8 +66,9 @@ class WorkspaceStore {
   // Opens the store on `folder`, creating it and any missing parents (new folders get
   // mode 0700). A workspace folder, store file, lock file or backup that others may read
   // or enter is made private to its owner (see restrictToOwner in OwnerOnly.h). Throws the
-  // file-system error when the folder cannot be created.
-  explicit WorkspaceStore(std::filesystem::path folder);
+  // file-system error when the folder cannot be created. `clock` stamps the edits that
+  // updateEdit() writes.
+  explicit WorkspaceStore(std::filesystem::path folder, Clock clock = Clock());
 
   WorkspaceStore(const WorkspaceStore&) = delete;
   WorkspaceStore& operator=(const WorkspaceStore&) = delete;
@@ -98,8 +100,8 @@ class WorkspaceStore {
   void update(const std::function<void(Workspace&)>& body);
 
   // Finds or creates the edit of one transaction, lets `body` change it, stamps it with
-  // the current time (taken after the body) and this computer's name (whatever the body
-  // set), stores it, even when it changes nothing, and returns it.
+  // the store clock's time (read once per call) and this computer's name (whatever the
+  // body set), stores it, even when it changes nothing, and returns it.
   TransactionEdit updateEdit(const std::string& transactionID,
                              const std::function<void(TransactionEdit&)>& body);
 
@@ -162,6 +164,7 @@ class WorkspaceStore {
                Encode encode);
 
   const std::filesystem::path folder_;
+  const Clock clock_;
   std::mutex mutex_;  // serialises this object's read-modify-writes
 };
 

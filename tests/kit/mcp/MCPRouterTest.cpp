@@ -8,8 +8,9 @@
 #include <string>
 
 #include "kit/mcp/MCPServer.h"
+#include "kit/mcp/ToolCatalogue.h"
 #include "kit/mcp/Transport.h"
-#include "tests/kit/mcp/McpTestSupport.h"
+#include "tests/kit/mcp/MCPTestSupport.h"
 
 namespace vellamor {
 namespace {
@@ -36,7 +37,7 @@ TEST_P(RouterTest, AnswersLineByLine) {
   ScratchFolder folder;
   WorkspaceStore store(folder.path());
   FakeSync sync;
-  MCPServer server(store, false, sync.operation());
+  MCPServer server(store, false, sync.operation(), mcptest::testClock());
   std::istringstream input(GetParam().input);
   std::ostringstream output;
   server.run(input, output);
@@ -129,7 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LineBufferTest, JoinsChunksAndCutsOverlongLines) {
   std::vector<std::string> lines;
-  const auto collect = [&](std::string_view line) { lines.emplace_back(line); };
+  std::vector<bool> cuts;
+  const auto collect = [&](std::string_view line, bool cut) {
+    lines.emplace_back(line);
+    cuts.push_back(cut);
+  };
   LineBuffer buffer(8);
   buffer.feed("{\"a\"", collect);
   buffer.feed(":1}\nsecond", collect);
@@ -138,6 +143,14 @@ TEST(LineBufferTest, JoinsChunksAndCutsOverlongLines) {
   buffer.feed("tail", collect);
   buffer.finish(collect);
   EXPECT_EQ(lines, (std::vector<std::string>{"{\"a\":1}", "second l", "next", "tail"}));
+  EXPECT_EQ(cuts, (std::vector<bool>{false, true, false, false}));
+  // A line exactly at the limit is whole.
+  LineBuffer exact(4);
+  lines.clear();
+  cuts.clear();
+  exact.feed("abcd\nabcde\n", collect);
+  EXPECT_EQ(lines, (std::vector<std::string>{"abcd", "abcd"}));
+  EXPECT_EQ(cuts, (std::vector<bool>{false, true}));
 }
 
 struct VersionCase {
@@ -152,7 +165,7 @@ TEST_P(ProtocolVersionTest, EchoesSupportedVersionsElseTheNewest) {
   ScratchFolder folder;
   WorkspaceStore store(folder.path());
   FakeSync sync;
-  MCPServer server(store, false, sync.operation());
+  MCPServer server(store, false, sync.operation(), mcptest::testClock());
   const Json reply = Json::parse(mcptest::sendLine(
       server, std::string(R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":)") +
                   GetParam().params + "}"));
@@ -194,7 +207,7 @@ TEST_P(ClientNameTest, TakesTheNameFromInitialize) {
   ScratchFolder folder;
   WorkspaceStore store(folder.path());
   FakeSync sync;
-  MCPServer server(store, false, sync.operation());
+  MCPServer server(store, false, sync.operation(), mcptest::testClock());
   mcptest::sendLine(
       server, R"({"id":0,"method":"initialize","params":)" + GetParam().initializeParams + "}");
   EXPECT_EQ(server.clientName(), GetParam().expected);
@@ -235,13 +248,13 @@ TEST(MCPServerTest, ReadOnlyServerListsOnlyTheReadingTools) {
   WorkspaceStore store(folder.path());
   FakeSync sync;
   for (const bool readOnly : {false, true}) {
-    MCPServer server(store, readOnly, sync.operation());
+    MCPServer server(store, readOnly, sync.operation(), mcptest::testClock());
     const Json reply = Json::parse(mcptest::sendLine(server, R"({"id":2,"method":"tools/list"})"));
     const Json::Array& tools = reply.find("result")->find("tools")->asArray();
     ASSERT_EQ(tools.size(), readOnly ? 13u : 22u);
     EXPECT_EQ(reply.find("result")->size(), 1u);  // no cursor
     for (std::size_t i = 0; i < tools.size(); ++i) {
-      EXPECT_EQ(tools[i].find("name")->asString(), MCPServer::tools()[i].name);
+      EXPECT_EQ(tools[i].find("name")->asString(), mcp::tools()[i].name);
       if (readOnly) {
         EXPECT_TRUE(tools[i].find("annotations")->find("readOnlyHint")->asBool());
       }
@@ -253,7 +266,7 @@ TEST(MCPServerTest, RunOverFileDescriptorsStopsWhenTheReaderIsGone) {
   ScratchFolder folder;
   WorkspaceStore store(folder.path());
   FakeSync sync;
-  MCPServer server(store, false, sync.operation());
+  MCPServer server(store, false, sync.operation(), mcptest::testClock());
   int input[2];
   int output[2];
   ASSERT_EQ(::pipe(input), 0);
@@ -269,6 +282,50 @@ TEST(MCPServerTest, RunOverFileDescriptorsStopsWhenTheReaderIsGone) {
   ::close(input[0]);
   ::close(input[1]);
   ::close(output[1]);
+}
+
+}  // namespace
+}  // namespace vellamor
+
+namespace vellamor {
+namespace {
+
+TEST(CutLineTest, ALineCutAtTheLimitIsRefusedAndNeverRun) {
+  ScratchFolder folder;
+  WorkspaceStore store(folder.path(), mcptest::testClock());
+  mcptest::writeFixture(store, /*agentsCanWrite=*/true);
+  FakeSync sync;
+  MCPServer server(store, false, sync.operation(), mcptest::testClock());
+  const std::string request =
+      R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"set_note",)"
+      R"("arguments":{"transaction_id":"t1","note":"cut"}}})";
+  const std::string parseError = R"({"error":{"code":-32700,"message":"Parse error."},)"
+                                 R"("id":null,"jsonrpc":"2.0"})";
+  struct Case {
+    const char* scenario;
+    std::size_t padding;  // spaces after the request, inside the line
+    bool runs;
+  };
+  const Case cases[] = {
+      {"whole line at the limit", MCPServer::maxLineBytes - request.size(), true},
+      {"one byte past the limit", MCPServer::maxLineBytes - request.size() + 1, false},
+      {"far past the limit", 3 * MCPServer::maxLineBytes, false},
+  };
+  for (const Case& c : cases) {
+    store.modifyEdits({}, [](TransactionEdits& edits) { edits.clear(); });
+    const std::string reply =
+        mcptest::sendLine(server, request + std::string(c.padding, ' ') + "\n" +
+                                      R"({"jsonrpc":"2.0","id":2,"method":"ping"})");
+    const TransactionEdits edits = store.loadEdits();
+    if (c.runs) {
+      EXPECT_TRUE(edits.contains("t1")) << c.scenario;
+      EXPECT_EQ(reply.find("Parse error."), std::string::npos) << c.scenario;
+    } else {
+      EXPECT_FALSE(edits.contains("t1")) << c.scenario;
+      // The refusal, then the next line is served as usual.
+      EXPECT_EQ(reply, parseError + "\n" + R"({"id":2,"jsonrpc":"2.0","result":{}})") << c.scenario;
+    }
+  }
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "kit/mcp/MCPServer.h"
+#include "kit/mcp/ToolCatalogue.h"
+#include "kit/mcp/ToolResults.h"
 #include "kit/model/Money.h"
-#include "tests/kit/mcp/McpTestSupport.h"
+#include "tests/kit/mcp/MCPTestSupport.h"
 
 namespace vellamor {
 namespace {
@@ -27,7 +29,7 @@ class ToolsTest : public ::testing::Test {
  protected:
   void open(bool agentsCanWrite, bool readOnly = false, bool history = false) {
     mcptest::writeFixture(store, agentsCanWrite, history);
-    server.emplace(store, readOnly, sync.operation());
+    server.emplace(store, readOnly, sync.operation(), mcptest::testClock());
   }
   ToolReply call(std::string_view tool, std::string_view arguments = "{}") {
     return callTool(*server, tool, arguments);
@@ -42,7 +44,7 @@ class ToolsTest : public ::testing::Test {
   std::vector<AgentAction> agentLog() const { return store.loadWorkspace().agentLog; }
 
   ScratchFolder folder;
-  WorkspaceStore store{folder.path()};
+  WorkspaceStore store{folder.path(), mcptest::testClock()};
   FakeSync sync;
   std::optional<MCPServer> server;
 };
@@ -150,7 +152,7 @@ class WriteGateTest : public ToolsTest, public ::testing::WithParamInterface<Gat
 
 TEST_P(WriteGateTest, RefusesEveryWritingToolBeforeReadingArguments) {
   open(GetParam().agentsCanWrite, GetParam().readOnly);
-  for (const MCPServer::Tool& tool : MCPServer::tools()) {
+  for (const mcp::Tool& tool : mcp::tools()) {
     if (!tool.writes) continue;
     // Arguments that would be refused on their own: the gate speaks first.
     const ToolReply reply =
@@ -195,7 +197,7 @@ TEST_F(ToolsTest, BrokenStoreIsReportedBeforeTheGateButNotForUnknownTools) {
 // ---- reading tools -----------------------------------------------------------------------
 
 TEST_F(ToolsTest, StatusOfANewWorkspace) {
-  server.emplace(store, false, sync.operation());
+  server.emplace(store, false, sync.operation(), mcptest::testClock());
   EXPECT_EQ(
       payload("get_status").dump(),
       R"({"accounts":0,"agents_can_write":false,"connections":[],"last_sync_at":null,"net_worth":0.00,"read_only_banking":true,"review_queue":0,"transactions":0})");
@@ -302,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, SavingsRateTest,
 
 TEST_F(ToolsTest, MonthArgumentDefaultsToThisMonth) {
   open(/*agentsCanWrite=*/false);
-  const std::string thisMonth = MonthKey::current();
+  const std::string thisMonth = MonthKey::of(mcptest::kToday);
   for (const char* arguments : {"{}", R"({"month":"   "})", R"({"month":202603})"}) {
     EXPECT_EQ(payload("get_spending", arguments).find("month")->asString(), thisMonth) << arguments;
   }
@@ -344,14 +346,15 @@ TEST_F(ToolsTest, EveryReadingToolAnswersWithItsKeys) {
   EXPECT_TRUE(payload("get_insights").find("last_month_recap")->isString());
   // Two months back: early in a month the fixture's recent days fall into last month.
   const Json earlier =
-      payload("get_spending", R"({"month":")" + MonthKey::adding(-2, MonthKey::current()) + "\"}");
+      payload("get_spending",
+              R"({"month":")" + MonthKey::adding(-2, MonthKey::of(mcptest::kToday)) + "\"}");
   EXPECT_EQ(earlier.find("income")->dump(), "3000.00");
   EXPECT_EQ(earlier.find("total")->dump(), "280.00");
   EXPECT_EQ(earlier.find("categories")->asArray().at(0).dump(),
             R"({"amount":200.00,"category_id":"groceries","name":"Groceries"})");
   const Json cashFlow = payload("get_cash_flow", R"({"months":2})");
   EXPECT_EQ(cashFlow.find("months")->asArray().at(0).find("month")->asString(),
-            MonthKey::adding(-1, MonthKey::current()));
+            MonthKey::adding(-1, MonthKey::of(mcptest::kToday)));
 }
 
 // ---- writing tools -----------------------------------------------------------------------
@@ -378,7 +381,7 @@ TEST_F(ToolsTest, MarkReviewedCountsEachTransactionOnce) {
 
 TEST_F(ToolsTest, TransactionToolsSaveOneFieldAndLogWithTheOldLabel) {
   open(/*agentsCanWrite=*/true);
-  const std::string label = MCPServer::entryLabel("t1", store.loadLedger());
+  const std::string label = mcp::entryLabel("t1", store.loadLedger());
 
   EXPECT_EQ(payload("set_category", R"({"transaction_id":"t1","category_id":"dining"})").dump(),
             R"({"ok":true})");
@@ -386,7 +389,7 @@ TEST_F(ToolsTest, TransactionToolsSaveOneFieldAndLogWithTheOldLabel) {
 
   payload("rename_transaction", R"({"transaction_id":" t1 ","name":"  Corner Cafe "})");
   EXPECT_EQ(agentLog()[0].summary, "Renamed " + label + " to Corner Cafe");
-  const std::string renamed = MCPServer::entryLabel("t1", store.loadLedger());
+  const std::string renamed = mcp::entryLabel("t1", store.loadLedger());
   EXPECT_NE(renamed, label);
 
   payload("set_note", R"({"transaction_id":"t1","note":" with Sam "})");
@@ -445,7 +448,7 @@ TEST_F(ToolsTest, SetBudgetReplacesKeepsRolloverAndRemoves) {
   EXPECT_EQ(budgets[1].categoryID, "groceries");
   EXPECT_EQ(budgets[1].amount, fixtures::dec("100"));
   EXPECT_TRUE(budgets[1].rollover);  // kept: no "rollover" given
-  EXPECT_EQ(budgets[1].startMonth, MonthKey::current());
+  EXPECT_EQ(budgets[1].startMonth, MonthKey::of(mcptest::kToday));
   EXPECT_FALSE(budgets[1].monthAmounts.has_value());
   EXPECT_EQ(
       agentLog()[0].summary,

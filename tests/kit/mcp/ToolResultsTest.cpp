@@ -8,6 +8,8 @@
 #include "kit/ledger/Budgets.h"
 #include "kit/ledger/CashFlow.h"
 #include "kit/mcp/MCPServer.h"
+#include "kit/mcp/ToolCatalogue.h"
+#include "kit/mcp/ToolResults.h"
 #include "tests/support/LedgerFixtures.h"
 
 namespace vellamor {
@@ -16,15 +18,15 @@ namespace {
 using fixtures::dec;
 
 TEST(ToolCatalogueTest, ListsTwentyTwoToolsReadingOnesFirst) {
-  const auto& tools = MCPServer::tools();
+  const auto& tools = mcp::tools();
   ASSERT_EQ(tools.size(), 22u);
   for (std::size_t i = 0; i < tools.size(); ++i) {
     EXPECT_EQ(tools[i].writes, i >= 13) << tools[i].name;
     EXPECT_EQ(tools[i].network, tools[i].name == "sync_now") << tools[i].name;
-    EXPECT_EQ(MCPServer::tool(tools[i].name), &tools[i]);
+    EXPECT_EQ(mcp::tool(tools[i].name), &tools[i]);
   }
-  EXPECT_EQ(MCPServer::tool("Get_Status"), nullptr);
-  const auto summaries = MCPServer::toolSummaries();
+  EXPECT_EQ(mcp::tool("Get_Status"), nullptr);
+  const auto summaries = mcp::toolSummaries();
   ASSERT_EQ(summaries.size(), 22u);
   EXPECT_EQ(summaries.front().first, "get_status");
   EXPECT_EQ(summaries.front().second,
@@ -43,7 +45,7 @@ struct ToolJSONCase {
 class ToolJSONTest : public ::testing::TestWithParam<ToolJSONCase> {};
 
 TEST_P(ToolJSONTest, ShowsSchemaAndAnnotations) {
-  const MCPServer::Tool* tool = MCPServer::tool(GetParam().tool);
+  const mcp::Tool* tool = mcp::tool(GetParam().tool);
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(tool->json().dump(), GetParam().expected);
 }
@@ -83,7 +85,7 @@ struct MoneyCase {
 class MoneyRoundingTest : public ::testing::TestWithParam<MoneyCase> {};
 
 TEST_P(MoneyRoundingTest, RoundsToCentsHalfEven) {
-  EXPECT_EQ(MCPServer::money(dec(GetParam().amount)).dump(), GetParam().written);
+  EXPECT_EQ(mcp::money(dec(GetParam().amount)).dump(), GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, MoneyRoundingTest,
@@ -98,18 +100,18 @@ TEST(ToolResultsTest, RecordsWriteNullForAbsentValues) {
   connection.id = "c";
   connection.kind = SourceKind::plaid;
   connection.name = "Plaid";
-  EXPECT_EQ(MCPServer::connectionJSON(connection).dump(),
+  EXPECT_EQ(mcp::connectionJSON(connection).dump(),
             R"({"error":null,"id":"c","kind":"plaid","last_sync_at":null,"name":"Plaid"})");
   connection.lastSyncAt = Timestamp(std::chrono::seconds(1'773'480'413));
   connection.lastError = "Expired";
   EXPECT_EQ(
-      MCPServer::connectionJSON(connection).dump(),
+      mcp::connectionJSON(connection).dump(),
       R"({"error":"Expired","id":"c","kind":"plaid","last_sync_at":"2026-03-14T09:26:53Z","name":"Plaid"})");
 
   Account account = fixtures::account("a", AccountKind::crypto, "0.135");
   account.nickname = "";  // an empty nickname still counts as set
   EXPECT_EQ(
-      MCPServer::accountJSON(account).dump(),
+      mcp::accountJSON(account).dump(),
       R"({"as_of":"1970-01-01T00:00:00Z","available":null,"balance":0.14,"currency":"USD","group":"investments","id":"a","institution":"Bank","name":"","type":"crypto"})");
 }
 
@@ -122,12 +124,12 @@ TEST(ToolResultsTest, TransactionShowsIdsWhereNamesAreMissing) {
   entry.categoryID = "deleted";
   entry.tags = {"x"};
   EXPECT_EQ(
-      MCPServer::transactionJSON(entry, workspace).dump(),
+      mcp::transactionJSON(entry, workspace).dump(),
       R"({"account":"gone","amount":-4.50,"bank_description":"BLUE COFFEE","category":"deleted","category_id":"deleted","day":"2026-03-02","id":"t1","name":"Blue Coffee","note":null,"pending":false,"reviewed":false,"tags":["x"]})");
   entry.transaction.accountID = "chk";
   entry.categoryID = "dining";
   entry.note = "work";
-  const Json shown = MCPServer::transactionJSON(entry, workspace);
+  const Json shown = mcp::transactionJSON(entry, workspace);
   EXPECT_EQ(shown.find("account")->asString(), "chk");
   EXPECT_EQ(shown.find("category")->asString(), "Dining");
   EXPECT_EQ(shown.find("note")->asString(), "work");
@@ -142,14 +144,14 @@ TEST(ToolResultsTest, BudgetShowsMonthAmountCarryAndProgress) {
   status.pace = 0.5;
   status.month = "2026-03";
   EXPECT_EQ(
-      MCPServer::budgetJSON(status, ledger).dump(),
+      mcp::budgetJSON(status, ledger).dump(),
       R"({"amount":100.00,"carried":20.00,"category_id":"groceries","is_group":false,"month_elapsed":0.5,"name":"Groceries","progress":1.25,"remaining":-30.00,"rollover":true,"spent":150.00})");
 
   status.budget = Budget("essentials", dec("0"), false, "2026-01");
   status.budget.monthAmounts = std::map<std::string, Decimal>{{"2026-03", dec("300")}};
   status.carried = dec("0");
   status.spent = dec("0");
-  const Json group = MCPServer::budgetJSON(status, ledger);
+  const Json group = mcp::budgetJSON(status, ledger);
   EXPECT_TRUE(group.find("is_group")->asBool());
   EXPECT_EQ(group.find("name")->asString(), "Essentials");
   EXPECT_EQ(group.find("amount")->dump(), "300.00");
@@ -158,10 +160,10 @@ TEST(ToolResultsTest, BudgetShowsMonthAmountCarryAndProgress) {
 
 TEST(ToolResultsTest, CashFlowWithoutIncomeHasNoSavingsRate) {
   CashFlowMonth month{"2026-02", dec("0"), dec("80.005")};
-  EXPECT_EQ(MCPServer::cashFlowJSON(month).dump(),
+  EXPECT_EQ(mcp::cashFlowJSON(month).dump(),
             R"({"income":0.00,"month":"2026-02","net":-80.00,"savings_rate":null,"spend":80.00})");
   month.income = dec("100");
-  EXPECT_DOUBLE_EQ(MCPServer::cashFlowJSON(month).find("savings_rate")->asDouble(), 0.19995);
+  EXPECT_DOUBLE_EQ(mcp::cashFlowJSON(month).find("savings_rate")->asDouble(), 0.19995);
 }
 
 TEST(ToolResultsTest, EntryLabelNamesTheFirstEntryOrGivesTheId) {
@@ -171,18 +173,17 @@ TEST(ToolResultsTest, EntryLabelNamesTheFirstEntryOrGivesTheId) {
                             .add(fixtures::tx("t1", "chk", "2026-03-01", "-5", "OTHER"))
                             .edit(fixtures::edit("t1").name("Coffee Shop"))
                             .build();
-  EXPECT_EQ(MCPServer::entryLabel("t1", ledger), "Coffee Shop (2026-03-02)");
-  EXPECT_EQ(MCPServer::entryLabel("zz", ledger), "zz");
-  EXPECT_TRUE(MCPServer::hasEntry("t1", ledger));
-  EXPECT_FALSE(MCPServer::hasEntry("zz", ledger));
+  EXPECT_EQ(mcp::entryLabel("t1", ledger), "Coffee Shop (2026-03-02)");
+  EXPECT_EQ(mcp::entryLabel("zz", ledger), "zz");
+  EXPECT_TRUE(mcp::hasEntry("t1", ledger));
+  EXPECT_FALSE(mcp::hasEntry("zz", ledger));
 }
 
 TEST(ToolResultsTest, TagsAreTrimmedOfSpacesAndTabsThenEmptiesDropped) {
   const std::vector<std::string> given = {" rent\t", "", " ", "a b", "line\n"};
-  const std::vector<std::string> trimmed = MCPServer::trimmedStrings(given);
+  const std::vector<std::string> trimmed = mcp::trimmedStrings(given);
   EXPECT_EQ(trimmed, (std::vector<std::string>{"rent", "", "", "a b", "line\n"}));
-  EXPECT_EQ(MCPServer::nonEmptyStrings(trimmed),
-            (std::vector<std::string>{"rent", "a b", "line\n"}));
+  EXPECT_EQ(mcp::nonEmptyStrings(trimmed), (std::vector<std::string>{"rent", "a b", "line\n"}));
 }
 
 struct RuleMatchCase {
@@ -206,7 +207,7 @@ TEST_P(RuleMatchesTest, MatchesBankTextAmountAndAccount) {
           .edit(fixtures::edit("a").name("Renamed"))
           .build();
   std::vector<std::string> matched;
-  for (const LedgerEntry* entry : MCPServer::ruleMatches(ledger.entries(), GetParam().rule)) {
+  for (const LedgerEntry* entry : mcp::ruleMatches(ledger.entries(), GetParam().rule)) {
     matched.push_back(entry->id());
   }
   EXPECT_EQ(matched, GetParam().expected);
@@ -245,10 +246,9 @@ TEST(ToolResultsTest, PlanItemsForFiltersByCategory) {
   items[0].categoryID = "groceries";
   items[1].categoryID = "dining";
   items[2].categoryID = "home";
-  EXPECT_EQ(MCPServer::planItemsFor(items, std::nullopt).size(), 3u);
-  EXPECT_TRUE(MCPServer::planItemsFor(items, std::set<std::string>{}).empty());
-  const auto kept =
-      MCPServer::planItemsFor(items, std::set<std::string>{"home", "groceries", "nope"});
+  EXPECT_EQ(mcp::planItemsFor(items, std::nullopt).size(), 3u);
+  EXPECT_TRUE(mcp::planItemsFor(items, std::set<std::string>{}).empty());
+  const auto kept = mcp::planItemsFor(items, std::set<std::string>{"home", "groceries", "nope"});
   ASSERT_EQ(kept.size(), 2u);
   EXPECT_EQ(kept[0].categoryID, "groceries");
   EXPECT_EQ(kept[1].categoryID, "home");

@@ -122,3 +122,39 @@ TEST(MoneyTest, ShortText) {
 
 }  // namespace
 }  // namespace vellamor
+
+namespace vellamor {
+namespace {
+
+TEST(MoneyTest, RoundedCopesWithAnyStoredSize) {
+  struct Case {
+    const char* amount;
+    int scale;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"2.345", 2, "2.34"},  // halves to even
+      {"2.355", 2, "2.36"},
+      {"-0.005", 2, "0.00"},
+      {"12.5", 0, "12"},
+      // Too large for cents: already whole, so it stays as stored.
+      {"1E+40", 2, "10000000000000000000000000000000000000000"},
+      {"99999999999999999999999999999999999999", 2, "99999999999999999999999999999999999999"},
+      {"1E+9999", 2, "1E+9999"},
+  };
+  for (const Case& c : cases) {
+    const Decimal rounded = Money::rounded(*Decimal::parse(c.amount), c.scale);
+    EXPECT_EQ(rounded, *Decimal::parse(c.expected)) << c.amount;
+  }
+}
+
+TEST(MoneyTest, EnterableAmountsStopAtTheBound) {
+  EXPECT_TRUE(Money::isEnterable(*Decimal::parse("1000000000000000")));
+  EXPECT_TRUE(Money::isEnterable(*Decimal::parse("-1000000000000000")));
+  EXPECT_TRUE(Money::isEnterable(Decimal()));
+  EXPECT_FALSE(Money::isEnterable(*Decimal::parse("1000000000000000.01")));
+  EXPECT_FALSE(Money::isEnterable(*Decimal::parse("-1E+16")));
+}
+
+}  // namespace
+}  // namespace vellamor

@@ -19,7 +19,7 @@ std::string money(const Decimal& amount) { return Money::format(amount, false, f
 // Whole units, halves to even, as plain integer text.
 std::string wholeUnits(const Decimal& amount) {
   try {
-    return amount.rounded(0).toString();
+    return Money::rounded(amount, 0).toString();
   } catch (const std::exception&) {
     return amount.toString();  // too many digits to round: shown as it is
   }

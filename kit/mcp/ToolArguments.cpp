@@ -1,15 +1,16 @@
-// tools/call: the tool lookup, the reload of the store, the write gate and the argument
-// readers shared by every tool.
+#include "kit/mcp/ToolArguments.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cmath>
-#include <cstdlib>
 
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
-#include "kit/mcp/MCPServer.h"
-#include "kit/mcp/ToolCall.h"
-#include "kit/store/WorkspaceStore.h"
+#include "kit/mcp/ToolResults.h"
+#include "kit/model/Money.h"
 
-namespace vellamor {
+namespace vellamor::mcp {
 
 namespace {
 
@@ -18,38 +19,18 @@ bool isTrimmed(char c) {
 }
 
 // The value of JSON number text as a double; ±infinity for magnitudes beyond a double,
-// which callers clamp like any other large number.
-double numberValue(const Json& number) { return std::strtod(number.numberText().c_str(), nullptr); }
+// which callers clamp like any other large number. Read in the C locale: JSON writes a
+// decimal point whatever the process locale says (the window sets one).
+double numberValue(const Json& number) {
+  static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t{});
+  return ::strtod_l(number.numberText().c_str(), nullptr, c);
+}
 
 }  // namespace
 
-// ---- the call ----------------------------------------------------------------------------
-
-Json MCPServer::callTool(std::string_view name, const Json& arguments) {
-  const Tool* entry = tool(name);
-  if (!entry) throw VellamorError::missing("Unknown tool " + std::string(name) + ".");
-
-  // Read afresh on every call: the window or another server may have saved since.
-  const Ledger ledger = store_.loadLedger();
-  if (entry->writes) checkWriteGate(ledger.workspace());
-
-  const Call call{ledger, arguments, DayKey::today(),
-                  integerArgument("limit", arguments, 100, maxLimit)};
-  if (!entry->writes) return runReadTool(entry->name, call);
-  return runWriteTool(entry->name, call);
-}
-
-void MCPServer::checkWriteGate(const Workspace& workspace) const {
-  if (readOnly_) throw VellamorError::notAllowed("Ask Vellamor's agent can only read.");
-  if (!workspace.settings.agentsCanWrite) {
-    throw VellamorError::notAllowed(
-        "Turn on \u201CLet agents make changes\u201D in Vellamor \u2192 Settings \u2192 Agents.");
-  }
-}
-
 // ---- argument readers --------------------------------------------------------------------
 
-std::optional<std::string> MCPServer::stringArgument(std::string_view key, const Json& arguments) {
+std::optional<std::string> stringArgument(std::string_view key, const Json& arguments) {
   const Json* value = arguments.find(key);
   if (!value || !value->isString()) return std::nullopt;
   const std::string& text = value->asString();
@@ -61,20 +42,33 @@ std::optional<std::string> MCPServer::stringArgument(std::string_view key, const
   return text.substr(begin, end - begin);
 }
 
-std::string MCPServer::requiredString(std::string_view key, const Json& arguments) {
+std::string requiredString(std::string_view key, const Json& arguments) {
   std::optional<std::string> value = stringArgument(key, arguments);
   if (!value) throw VellamorError::missing(std::string(key) + " is required.");
   return std::move(*value);
 }
 
-std::optional<Decimal> MCPServer::decimalArgument(std::string_view key, const Json& arguments) {
+std::optional<Decimal> decimalArgument(std::string_view key, const Json& arguments) {
   const Json* value = arguments.find(key);
   if (!value || !value->isNumber()) return std::nullopt;
   return Decimal::parse(value->numberText());
 }
 
-std::int64_t MCPServer::integerArgument(std::string_view key, const Json& arguments,
-                                        std::int64_t fallback, std::int64_t max) {
+std::optional<Decimal> amountArgument(std::string_view key, const Json& arguments) {
+  std::optional<Decimal> amount = decimalArgument(key, arguments);
+  const Json* value = arguments.find(key);
+  // A number past Decimal's range reads as nothing above: too large when it is large.
+  const bool tooLarge = amount ? !Money::isEnterable(*amount)
+                               : value && value->isNumber() && std::fabs(numberValue(*value)) > 1;
+  if (tooLarge) {
+    throw VellamorError::invalid(std::string(key) + " must be at most " +
+                                 Money::format(Money::maxEntered, false, false) + " in size.");
+  }
+  return amount;
+}
+
+std::int64_t integerArgument(std::string_view key, const Json& arguments, std::int64_t fallback,
+                             std::int64_t max) {
   const Json* value = arguments.find(key);
   if (!value || !value->isNumber()) return fallback;
   const double number = numberValue(*value);
@@ -86,12 +80,12 @@ std::int64_t MCPServer::integerArgument(std::string_view key, const Json& argume
   return static_cast<std::int64_t>(number);
 }
 
-bool MCPServer::booleanArgument(std::string_view key, const Json& arguments, bool fallback) {
+bool booleanArgument(std::string_view key, const Json& arguments, bool fallback) {
   const Json* value = arguments.find(key);
   return value && value->isBool() ? value->asBool() : fallback;
 }
 
-std::int64_t MCPServer::savingsRateArgument(const Json& arguments) {
+std::int64_t savingsRateArgument(const Json& arguments) {
   const Json* value = arguments.find("savings_rate");
   if (!value || !value->isNumber()) return 20;
   const double number = numberValue(*value);
@@ -100,8 +94,8 @@ std::int64_t MCPServer::savingsRateArgument(const Json& arguments) {
   return static_cast<std::int64_t>(number);  // the integer part
 }
 
-std::optional<std::vector<std::string>> MCPServer::stringListArgument(std::string_view key,
-                                                                      const Json& arguments) {
+std::optional<std::vector<std::string>> stringListArgument(std::string_view key,
+                                                           const Json& arguments) {
   const Json* value = arguments.find(key);
   if (!value || !value->isArray()) return std::nullopt;
   std::vector<std::string> strings;
@@ -113,22 +107,22 @@ std::optional<std::vector<std::string>> MCPServer::stringListArgument(std::strin
   return strings;
 }
 
-std::string MCPServer::monthArgument(const Json& arguments) {
+std::string monthArgument(const Json& arguments, std::string_view thisMonth) {
   std::optional<std::string> month = stringArgument("month", arguments);
-  if (!month) return MonthKey::current();
+  if (!month) return std::string(thisMonth);
   if (!MonthKey::isValid(*month)) {
     throw VellamorError::missing("month must be a month written yyyy-MM, such as 2026-03.");
   }
   return std::move(*month);
 }
 
-std::string MCPServer::transactionArgument(const Json& arguments, const Ledger& ledger) {
+std::string transactionArgument(const Json& arguments, const Ledger& ledger) {
   std::string id = requiredString("transaction_id", arguments);
   if (!hasEntry(id, ledger)) throw VellamorError::missing("No transaction " + id + ".");
   return id;
 }
 
-std::string MCPServer::categoryArgument(const Json& arguments, const Workspace& workspace) {
+std::string categoryArgument(const Json& arguments, const Workspace& workspace) {
   std::string id = requiredString("category_id", arguments);
   if (!workspace.category(id)) {
     throw VellamorError::missing("No category " + id + ". Call list_categories.");
@@ -136,4 +130,4 @@ std::string MCPServer::categoryArgument(const Json& arguments, const Workspace& 
   return id;
 }
 
-}  // namespace vellamor
+}  // namespace vellamor::mcp

@@ -1,10 +1,11 @@
-// Fixtures for the agent server's tests: a workspace folder in a private temporary folder
-// with a few accounts and transactions dated relative to today, a server over it with a
-// fake bank sync, and helpers that send requests and read replies as the client would.
+// Fixtures for the agent server's tests: a fixed clock, a workspace folder in a private
+// temporary folder with a few accounts and transactions dated relative to the clock's day,
+// a fake bank sync, and helpers that send requests and read replies as the client would.
 #pragma once
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/base/Clock.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/Json.h"
 #include "kit/base/VellamorError.h"
@@ -42,7 +44,11 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-inline std::string daysAgo(int days) { return DayKey::adding(-days, DayKey::today()); }
+// The day the tests' clock reads (at noon, local time), and that clock.
+inline const std::string kToday = "2026-03-15";
+inline Clock testClock() { return Clock::fixed(*DayKey::date(kToday) + std::chrono::hours(12)); }
+
+inline std::string daysAgo(int days) { return DayKey::adding(-days, kToday); }
 
 // Two visible accounts and a hidden one, a connection, four transactions of the last three
 // days (one on the hidden account) and a balance point. With `history`, also three full
@@ -71,7 +77,7 @@ inline void writeFixture(WorkspaceStore& store, bool agentsCanWrite, bool histor
   TransactionEdits edits;
   if (history) {
     for (int months = 1; months <= 3; ++months) {
-      const std::string month = MonthKey::adding(-months, MonthKey::current());
+      const std::string month = MonthKey::adding(-months, MonthKey::of(kToday));
       const std::string n = std::to_string(months);
       transactions.push_back(tx("pay" + n, "chk", month + "-01", "3000.00", "PAYROLL ACME"));
       transactions.push_back(tx("gro" + n, "chk", month + "-10", "-200.00", "GROCERY MART"));

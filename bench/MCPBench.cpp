@@ -23,23 +23,23 @@ void timeToolCall(benchmark::State& state, std::size_t transactions, const std::
 }
 
 // get_spending of the last full month: reload, ledger, spending by category.
-void McpCallSpending(benchmark::State& state, std::size_t transactions) {
+void MCPCallSpending(benchmark::State& state, std::size_t transactions) {
   timeToolCall(
       state, transactions,
       std::string(
           R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"get_spending","arguments":{"month":")") +
           benchLastFullMonth + "\"}}}");
 }
-VELLAMOR_SIZED_BENCHMARK(McpCallSpending);
+VELLAMOR_SIZED_BENCHMARK(MCPCallSpending);
 
 // get_insights: reload, ledger, flags, refund matches, category suggestions and last
 // month's recap.
-void McpCallInsights(benchmark::State& state, std::size_t transactions) {
+void MCPCallInsights(benchmark::State& state, std::size_t transactions) {
   timeToolCall(
       state, transactions,
       R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"get_insights"}})");
 }
-VELLAMOR_SIZED_BENCHMARK(McpCallInsights);
+VELLAMOR_SIZED_BENCHMARK(MCPCallInsights);
 
 }  // namespace
 }  // namespace vellamor::bench

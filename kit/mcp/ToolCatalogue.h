@@ -1,0 +1,40 @@
+// The agent server's tools: one table, one row per tool with its catalogue entry (name,
+// description, argument schema, behaviour hints) and the function that runs it. tools/list
+// shows the rows, tools/call runs them. Built once; safe to read from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kit/base/Json.h"
+#include "kit/mcp/ToolCall.h"
+
+namespace vellamor::mcp {
+
+struct Tool {
+  std::string name;     // snake_case, as agents call it
+  std::string summary;  // sent as "description"
+  Json fields;          // argument name → JSON-schema property object
+  std::vector<std::string> required;
+  bool writes = false;   // changes the workspace (or runs a bank sync)
+  bool network = false;  // reaches outside services
+  // Gives the tool's payload; throws VellamorError with the sentence for the agent.
+  Json (*run)(const ToolCall&) = nullptr;
+
+  // The tool as tools/list shows it: name, description, inputSchema, annotations.
+  Json json() const;
+};
+
+// The 22 tools in the order tools/list shows them: 13 reading tools, then the 9 that
+// write. The same on every call.
+const std::vector<Tool>& tools();
+// The first tool with that name, or nullptr.
+const Tool* tool(std::string_view name) noexcept;
+// (name, description) of every tool, writing ones included.
+std::vector<std::pair<std::string, std::string>> toolSummaries();
+// {"type": "array", "items": {"type": "string"}}.
+Json stringArraySchema();
+
+}  // namespace vellamor::mcp
