@@ -1,0 +1,152 @@
+// Offline answers: a few kinds of question recognised by keywords and answered with one
+// fixed sentence pattern from the ledger, without any model.
+#include <algorithm>
+#include <cmath>
+
+#include "kit/ask/AskTools.h"
+#include "kit/ask/AskVellamor.h"
+#include "kit/base/DayKey.h"
+#include "kit/ledger/TextMatch.h"
+#include "kit/model/Money.h"
+
+namespace vellamor {
+
+namespace {
+
+std::string cents(const Decimal& amount) { return Money::format(amount, true, false); }
+std::string whole(const Decimal& amount) { return Money::format(amount, false, false); }
+
+struct QuestionKind {
+  enum class Kind { category, netWorth, recurring, overview };
+  Kind kind = Kind::overview;
+  const Category* category = nullptr;
+};
+
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+QuestionKind classify(std::string_view question, const Ledger& ledger) {
+  const std::string q = ledgertext::lowered(question);
+  for (const Category& category : ledger.workspace().categories) {
+    const std::string name = ledgertext::lowered(category.name);
+    if (!name.empty() && contains(q, name)) return {QuestionKind::Kind::category, &category};
+  }
+  if (contains(q, "worth")) return {QuestionKind::Kind::netWorth};
+  if (contains(q, "subscription") || contains(q, "recurring") || contains(q, "bill")) {
+    return {QuestionKind::Kind::recurring};
+  }
+  return {};
+}
+
+// A percentage rounded half away from zero and held inside the 64-bit range, so an absurdly
+// small budget still gives a number.
+std::string percent(double fraction) {
+  const double value = std::round(fraction * 100);
+  constexpr double limit = 9.0e18;
+  return std::to_string(static_cast<std::int64_t>(std::clamp(value, -limit, limit)));
+}
+
+// This month's outflows in expense (or unknown) categories, the most negative first.
+std::vector<const LedgerEntry*> largestOutflows(const Ledger& ledger, std::string_view month) {
+  std::vector<const LedgerEntry*> charges;
+  for (const LedgerEntry& entry : ledger.entriesIn(month)) {
+    if (entry.transaction.amount.signum() < 0 &&
+        ledger.categoryKind(entry.categoryID) == CategoryKind::expense) {
+      charges.push_back(&entry);
+    }
+  }
+  AskTools::sortByAmount(charges);
+  return charges;
+}
+
+}  // namespace
+
+std::string AskVellamor::localAnswer(std::string_view question, const Ledger& ledger,
+                                     std::string_view today) {
+  const std::string thisMonth = MonthKey::of(today);
+  const std::string lastMonth = MonthKey::adding(-1, thisMonth);
+  const QuestionKind kind = classify(question, ledger);
+
+  switch (kind.kind) {
+    case QuestionKind::Kind::category: {
+      const Category& category = *kind.category;
+      std::string text = "You've spent " + cents(ledger.spent(category.id, thisMonth)) + " on " +
+                         category.name + " so far in " + MonthKey::title(thisMonth) +
+                         ", compared with " + cents(ledger.spent(category.id, lastMonth)) +
+                         " last month.";
+      for (const auto& status : ledger.budgetStatus(thisMonth, today)) {
+        if (status.budget.categoryID != category.id) continue;
+        text += " That's " + percent(status.progress()) + "% of your " + cents(status.available()) +
+                " budget.";
+        break;
+      }
+      return text;
+    }
+    case QuestionKind::Kind::netWorth:
+      return "Your net worth is " + cents(ledger.netWorth()) + ", " +
+             Money::format(ledger.change(30, today), true, true) + " over the last 30 days.";
+    case QuestionKind::Kind::recurring: {
+      const std::vector<RecurringItem> items = activeRecurring(ledger, today);
+      if (items.empty()) {
+        return "I haven't found any recurring charges yet. They show up after three on a steady "
+               "schedule.";
+      }
+      std::string text = "You have " + std::to_string(items.size()) + " recurring charges, about " +
+                         whole(monthlyRecurringTotal(items).rounded(0)) + " a month. Next up: ";
+      for (std::size_t i = 0; i < items.size() && i < 3; ++i) {
+        if (i > 0) text += ", ";
+        text += items[i].name + " " + cents(items[i].amount) + " on " + items[i].nextDay;
+      }
+      return text + ".";
+    }
+    case QuestionKind::Kind::overview:
+      break;
+  }
+
+  const auto rows = ledger.spending(thisMonth);
+  Decimal total;
+  for (const auto& row : rows) total += row.amount;
+  std::string text = "So far in " + MonthKey::title(thisMonth) + " you've spent " + cents(total) +
+                     " and earned " + cents(ledger.income(thisMonth)) + ".";
+  if (!rows.empty()) {
+    text += " The biggest categories are ";
+    for (std::size_t i = 0; i < rows.size() && i < 3; ++i) {
+      if (i > 0) text += ", ";
+      const Category* category = ledger.workspace().category(rows[i].categoryID);
+      text += (category ? category->name : rows[i].categoryID) + " " + whole(rows[i].amount);
+    }
+    text += ".";
+  }
+  return text +
+         " Turn on Apple Intelligence or add a Claude or OpenAI key in Settings for fuller "
+         "answers.";
+}
+
+std::vector<std::string> AskVellamor::localTransactionIDs(std::string_view question,
+                                                          const Ledger& ledger,
+                                                          std::string_view today) {
+  const std::string thisMonth = MonthKey::of(today);
+  const QuestionKind kind = classify(question, ledger);
+  std::vector<std::string> ids;
+  switch (kind.kind) {
+    case QuestionKind::Kind::category:
+      for (const LedgerEntry& entry : ledger.entriesIn(thisMonth)) {
+        if (ids.size() == 12) break;
+        if (entry.categoryID == kind.category->id) ids.push_back(entry.transaction.id);
+      }
+      break;
+    case QuestionKind::Kind::netWorth:
+    case QuestionKind::Kind::recurring:
+      break;
+    case QuestionKind::Kind::overview:
+      for (const LedgerEntry* entry : largestOutflows(ledger, thisMonth)) {
+        if (ids.size() == 8) break;
+        ids.push_back(entry->transaction.id);
+      }
+      break;
+  }
+  return ids;
+}
+
+}  // namespace vellamor
