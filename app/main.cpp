@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/AskMode.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/HeadlessModes.h"
 #include "app/cli/SyncMode.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
 
   // First in every role, the agent server included; it writes only to standard error.
   vellamor::SandboxMigration::run();
-  // TODO(money assistant): install the assistant's local-agent hooks here, before any role.
+  // TODO(issue 23): install the assistant's two local-agent hooks here, before any role.
 
   const std::vector<std::string_view> arguments(argv, argv + argc);
   if (argc == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     case Role::Kind::agentServer:
       return vellamor::runMCPMode(role.readOnly);
     case Role::Kind::ask:
-      return unavailable("--ask");  // TODO(money assistant): runAskMode(role.question)
+      return vellamor::runAskMode(role.question);
     case Role::Kind::sync:
       return vellamor::runSyncMode();
     case Role::Kind::window:

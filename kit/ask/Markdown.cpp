@@ -29,8 +29,6 @@ struct Node {
   int originalLength = 0;
   bool canOpen = false;
   bool canClose = false;
-  // Brackets: still able to start a link (links do not nest).
-  bool active = true;
 };
 using Nodes = std::list<Node>;
 
@@ -207,25 +205,22 @@ class Parser {
     node.kind = Node::Kind::bracket;
     node.text = "[";
     nodes_.push_back(std::move(node));
+    brackets_.push_back(std::prev(nodes_.end()));
     pos_ += 1;
   }
 
   void closeBracket() {
-    auto bracket = nodes_.end();
-    for (auto it = nodes_.end(); it != nodes_.begin();) {
-      --it;
-      if (it->kind == Node::Kind::bracket) {
-        bracket = it;
-        break;
-      }
-    }
-    if (bracket == nodes_.end()) {
+    if (brackets_.empty()) {
       appendText("]");
       pos_ += 1;
       return;
     }
+    const Nodes::iterator bracket = brackets_.back();
+    brackets_.pop_back();
+    const bool active = brackets_.size() >= inactiveBelow_;
+    inactiveBelow_ = std::min(inactiveBelow_, brackets_.size());
     std::optional<std::pair<std::string, std::size_t>> tail;
-    if (bracket->active) tail = linkTail(pos_ + 1);
+    if (active) tail = linkTail(pos_ + 1);
     if (!tail) {
       bracket->kind = Node::Kind::text;  // the "[" stays as written
       appendText("]");
@@ -238,9 +233,8 @@ class Parser {
     link.url = std::move(tail->first);
     link.children.splice(link.children.end(), nodes_, std::next(bracket), nodes_.end());
     nodes_.erase(bracket);
-    for (Node& node : nodes_) {
-      if (node.kind == Node::Kind::bracket) node.active = false;
-    }
+    // Links do not nest: no bracket still open can start one.
+    inactiveBelow_ = brackets_.size();
     nodes_.push_back(std::move(link));
     pos_ = tail->second;
   }
@@ -437,6 +431,10 @@ class Parser {
   std::string_view s_;
   std::size_t pos_ = 0;
   Nodes nodes_;
+  // The open brackets, innermost last; those below inactiveBelow_ can no longer start a
+  // link.
+  std::vector<Nodes::iterator> brackets_;
+  std::size_t inactiveBelow_ = 0;
 };
 
 struct Style {
