@@ -5,6 +5,8 @@
 #include <unordered_set>
 
 #include "kit/ask/AskText.h"
+#include "kit/ledger/Recurring.h"
+#include "kit/ledger/Spending.h"
 #include "kit/ledger/TextMatch.h"
 #include "kit/model/Money.h"
 
@@ -25,7 +27,7 @@ Decimal monthlyRecurringTotal(std::span<const RecurringItem> items) {
 }
 
 std::vector<RecurringItem> activeRecurring(const Ledger& ledger, std::string_view today) {
-  std::vector<RecurringItem> items = ledger.recurring(today);
+  std::vector<RecurringItem> items = recurring(ledger, today);
   std::erase_if(
       items, [](const RecurringItem& item) { return item.status == RecurringStatus::dismissed; });
   return items;

@@ -4,6 +4,11 @@
 #include "kit/ask/AskTools.h"
 #include "kit/ask/AskVellamor.h"
 #include "kit/base/DayKey.h"
+#include "kit/ledger/Budgets.h"
+#include "kit/ledger/CashFlow.h"
+#include "kit/ledger/Flags.h"
+#include "kit/ledger/NetWorth.h"
+#include "kit/ledger/Spending.h"
 #include "kit/model/Money.h"
 
 namespace vellamor {
@@ -21,7 +26,7 @@ std::string categoryName(const Workspace& workspace, std::string_view id) {
 }
 
 std::string spendingLine(const Ledger& ledger, const std::string& month) {
-  const auto rows = ledger.spending(month);
+  const auto rows = spending(ledger, month);
   Decimal total;
   for (const auto& row : rows) total += row.amount;
   std::string line = "Spending in " + MonthKey::title(month) + ": total " + cents(total) + "; ";
@@ -29,7 +34,7 @@ std::string spendingLine(const Ledger& ledger, const std::string& month) {
     if (i > 0) line += ", ";
     line += categoryName(ledger.workspace(), rows[i].categoryID) + " " + cents(rows[i].amount);
   }
-  return line + ". Income " + cents(ledger.income(month)) + ".";
+  return line + ". Income " + cents(income(ledger, month)) + ".";
 }
 
 }  // namespace
@@ -41,12 +46,12 @@ std::string AskVellamor::summary(const Ledger& ledger, std::string_view today) {
   std::vector<std::string> lines;
 
   lines.push_back("Today is " + std::string(today) + ".");
-  lines.push_back("Net worth " + cents(ledger.netWorth()) + " (change over 30 days " +
-                  signedCents(ledger.change(30, today)) + ", over a year " +
-                  signedCents(ledger.change(365, today)) + ").");
+  lines.push_back("Net worth " + cents(netWorth(ledger)) + " (change over 30 days " +
+                  signedCents(change(ledger, 30, today)) + ", over a year " +
+                  signedCents(change(ledger, 365, today)) + ").");
 
   std::string accounts = "Account balances (not transactions; negative means owed): ";
-  const auto visible = ledger.visibleAccounts();
+  const auto visible = visibleAccounts(ledger);
   for (std::size_t i = 0; i < visible.size(); ++i) {
     const Account& account = *visible[i];
     if (i > 0) accounts += "; ";
@@ -76,24 +81,24 @@ std::string AskVellamor::summary(const Ledger& ledger, std::string_view today) {
     lines.push_back(std::move(line));
   }
 
-  const auto statuses = ledger.budgetStatus(thisMonth, today);
+  const auto statuses = budgetStatus(ledger, thisMonth, today);
   if (!statuses.empty()) {
     std::string line = "Budgets this month: ";
     for (std::size_t i = 0; i < statuses.size(); ++i) {
       if (i > 0) line += "; ";
-      line += ledger.budgetName(statuses[i].id()) + " spent " + cents(statuses[i].spent) + " of " +
+      line += budgetName(ledger, statuses[i].id()) + " spent " + cents(statuses[i].spent) + " of " +
               cents(statuses[i].available());
     }
     lines.push_back(std::move(line));
   }
 
-  const std::vector<RecurringItem> recurring = activeRecurring(ledger, today);
-  if (!recurring.empty()) {
-    lines.push_back("Recurring total: " + cents(monthlyRecurringTotal(recurring).rounded(2)) +
-                    " a month across " + std::to_string(recurring.size()) + " recurring charges.");
+  const std::vector<RecurringItem> active = activeRecurring(ledger, today);
+  if (!active.empty()) {
+    lines.push_back("Recurring total: " + cents(monthlyRecurringTotal(active).rounded(2)) +
+                    " a month across " + std::to_string(active.size()) + " recurring charges.");
     std::string line = "Recurring: ";
-    for (std::size_t i = 0; i < recurring.size() && i < 15; ++i) {
-      const RecurringItem& item = recurring[i];
+    for (std::size_t i = 0; i < active.size() && i < 15; ++i) {
+      const RecurringItem& item = active[i];
       if (i > 0) line += "; ";
       line += item.name + " " + cents(item.amount) + " " + std::string(rawValue(item.cadence)) +
               ", next " + item.nextDay;
@@ -101,8 +106,8 @@ std::string AskVellamor::summary(const Ledger& ledger, std::string_view today) {
     lines.push_back(std::move(line));
   }
 
-  const auto months = ledger.cashFlow(12, thisMonth);
-  const auto averages = Ledger::cashFlowAverages(months);
+  const auto months = cashFlow(ledger, 12, thisMonth);
+  const auto averages = cashFlowAverages(months);
   std::string flow = "Cash flow by month (income / spend / net): ";
   bool first = true;
   for (const auto& month : months) {
@@ -115,10 +120,10 @@ std::string AskVellamor::summary(const Ledger& ledger, std::string_view today) {
   lines.push_back(flow + ". Monthly averages: income " + whole(averages.income) + ", spend " +
                   whole(averages.spend) + ", net " + whole(averages.net) + ".");
 
-  const auto flags = ledger.flags(45, today);
-  if (!flags.empty()) {
+  const auto flagged = flags(ledger, 45, today);
+  if (!flagged.empty()) {
     std::string line = "Charges worth a look:";
-    for (std::size_t i = 0; i < flags.size() && i < 8; ++i) line += " " + flags[i].reason;
+    for (std::size_t i = 0; i < flagged.size() && i < 8; ++i) line += " " + flagged[i].reason;
     lines.push_back(std::move(line));
   }
 

@@ -6,6 +6,9 @@
 #include "kit/ask/AskTools.h"
 #include "kit/ask/AskVellamor.h"
 #include "kit/base/DayKey.h"
+#include "kit/ledger/Budgets.h"
+#include "kit/ledger/NetWorth.h"
+#include "kit/ledger/Spending.h"
 #include "kit/ledger/TextMatch.h"
 #include "kit/model/Money.h"
 
@@ -71,11 +74,11 @@ std::string AskVellamor::localAnswer(std::string_view question, const Ledger& le
   switch (kind.kind) {
     case QuestionKind::Kind::category: {
       const Category& category = *kind.category;
-      std::string text = "You've spent " + cents(ledger.spent(category.id, thisMonth)) + " on " +
+      std::string text = "You've spent " + cents(spent(ledger, category.id, thisMonth)) + " on " +
                          category.name + " so far in " + MonthKey::title(thisMonth) +
-                         ", compared with " + cents(ledger.spent(category.id, lastMonth)) +
+                         ", compared with " + cents(spent(ledger, category.id, lastMonth)) +
                          " last month.";
-      for (const auto& status : ledger.budgetStatus(thisMonth, today)) {
+      for (const auto& status : budgetStatus(ledger, thisMonth, today)) {
         if (status.budget.categoryID != category.id) continue;
         text += " That's " + percent(status.progress()) + "% of your " + cents(status.available()) +
                 " budget.";
@@ -84,8 +87,8 @@ std::string AskVellamor::localAnswer(std::string_view question, const Ledger& le
       return text;
     }
     case QuestionKind::Kind::netWorth:
-      return "Your net worth is " + cents(ledger.netWorth()) + ", " +
-             Money::format(ledger.change(30, today), true, true) + " over the last 30 days.";
+      return "Your net worth is " + cents(netWorth(ledger)) + ", " +
+             Money::format(change(ledger, 30, today), true, true) + " over the last 30 days.";
     case QuestionKind::Kind::recurring: {
       const std::vector<RecurringItem> items = activeRecurring(ledger, today);
       if (items.empty()) {
@@ -104,11 +107,11 @@ std::string AskVellamor::localAnswer(std::string_view question, const Ledger& le
       break;
   }
 
-  const auto rows = ledger.spending(thisMonth);
+  const auto rows = spending(ledger, thisMonth);
   Decimal total;
   for (const auto& row : rows) total += row.amount;
   std::string text = "So far in " + MonthKey::title(thisMonth) + " you've spent " + cents(total) +
-                     " and earned " + cents(ledger.income(thisMonth)) + ".";
+                     " and earned " + cents(income(ledger, thisMonth)) + ".";
   if (!rows.empty()) {
     text += " The biggest categories are ";
     for (std::size_t i = 0; i < rows.size() && i < 3; ++i) {

@@ -4,6 +4,9 @@
 
 #include "kit/ask/AskVellamor.h"
 #include "kit/base/DayKey.h"
+#include "kit/ledger/BudgetSuggestions.h"
+#include "kit/ledger/Budgets.h"
+#include "kit/ledger/Search.h"
 #include "kit/model/Money.h"
 
 namespace vellamor {
@@ -24,18 +27,18 @@ std::string percent(double share) {
 std::optional<std::string> AskVellamor::overviewHint(const Ledger& ledger, std::string_view today) {
   const std::string month = MonthKey::of(today);
 
-  for (const Ledger::BudgetStatus& status : ledger.budgetStatus(month, today)) {
+  for (const BudgetStatus& status : budgetStatus(ledger, month, today)) {
     const double fraction = status.progress();
     if (!(fraction > status.pace + 0.05 && status.pace < 1)) continue;
     const Decimal remaining = status.available() - status.spent;
     const std::string tail = remaining.signum() < 0 ? whole(-remaining) + " over already."
                                                     : whole(remaining) + " to go.";
-    return ledger.budgetName(status.id()) + " is at " + percent(fraction) +
+    return budgetName(ledger, status.id()) + " is at " + percent(fraction) +
            "% of its budget with " + percent(1 - status.pace) + "% of the month left. " + tail;
   }
 
   const auto& budgets = ledger.workspace().budgets;
-  for (const Ledger::BudgetSuggestion& suggestion : ledger.budgetSuggestions(today)) {
+  for (const BudgetSuggestion& suggestion : budgetSuggestions(ledger, today)) {
     const bool budgeted = std::any_of(budgets.begin(), budgets.end(), [&](const Budget& budget) {
       return budget.categoryID == suggestion.categoryID;
     });
@@ -47,7 +50,7 @@ std::optional<std::string> AskVellamor::overviewHint(const Ledger& ledger, std::
            ", " + whole(suggestion.amount) + " a month would fit.";
   }
 
-  const std::size_t waiting = ledger.reviewQueue().size();
+  const std::size_t waiting = reviewQueue(ledger).size();
   if (waiting == 0) return std::nullopt;
   return std::to_string(waiting) + " transaction" + (waiting == 1 ? "" : "s") +
          " waiting for review. Swipe through them on your iPhone.";

@@ -87,7 +87,7 @@ std::optional<std::int64_t> wholeNumber(std::string_view text) {
 
 }  // namespace
 
-std::set<std::string> unsignedAmounts(const Ledger::Recap& recap) {
+std::set<std::string> unsignedAmounts(const Recap& recap) {
   std::set<std::string> amounts;
   for (std::string text : recap.allowedFigures()) {
     for (std::size_t at = text.find(kMinus); at != std::string::npos; at = text.find(kMinus, at)) {
@@ -118,7 +118,7 @@ std::vector<std::string> dollarAmounts(std::string_view text) {
   return found;
 }
 
-bool amountsKept(std::string_view text, const Ledger::Recap& recap) {
+bool amountsKept(std::string_view text, const Recap& recap) {
   const std::vector<std::string> found = dollarAmounts(text);
   if (found.empty()) return true;
   const std::set<std::string> allowed = unsignedAmounts(recap);
@@ -126,7 +126,7 @@ bool amountsKept(std::string_view text, const Ledger::Recap& recap) {
                      [&](const std::string& amount) { return allowed.contains(amount); });
 }
 
-Reworded reword(const Ledger::Recap& recap, OnDeviceModel& model) {
+Reworded reword(const Recap& recap, OnDeviceModel& model) {
   std::string facts = recap.facts();
   if (!available(model)) return {std::move(facts), false};
   std::string reply;
@@ -156,7 +156,7 @@ std::string transactionLine(const LedgerEntry& entry, std::size_t position) {
          " | " + Money::format(entry.transaction.amount, true, false);
 }
 
-std::optional<Ledger::CategorySuggestion> parseReplyLine(
+std::optional<CategorySuggestion> parseReplyLine(
     std::string_view line, std::span<const LedgerEntry* const> batch,
     const std::set<std::string, std::less<>>& allowedIDs, const std::vector<Category>& categories) {
   const std::vector<std::string_view> parts = splitAtColon(line);
@@ -175,13 +175,13 @@ std::optional<Ledger::CategorySuggestion> parseReplyLine(
       break;
     }
   }
-  return Ledger::CategorySuggestion{
-      entry.transaction.id, id, "Apple Intelligence thinks " + entry.name + " is " + name + "."};
+  return CategorySuggestion{entry.transaction.id, id,
+                            "Apple Intelligence thinks " + entry.name + " is " + name + "."};
 }
 
-std::vector<Ledger::CategorySuggestion> categorize(std::span<const LedgerEntry* const> entries,
-                                                   const std::vector<Category>& categories,
-                                                   OnDeviceModel& model) {
+std::vector<CategorySuggestion> categorize(std::span<const LedgerEntry* const> entries,
+                                           const std::vector<Category>& categories,
+                                           OnDeviceModel& model) {
   if (!available(model) || entries.empty()) return {};
   std::vector<Category> usable;
   std::set<std::string, std::less<>> allowedIDs;
@@ -204,7 +204,7 @@ std::vector<Ledger::CategorySuggestion> categorize(std::span<const LedgerEntry* 
   } catch (const std::exception&) {
     return {};
   }
-  std::vector<Ledger::CategorySuggestion> suggestions;
+  std::vector<CategorySuggestion> suggestions;
   std::string_view rest = reply;
   while (!rest.empty()) {
     const std::size_t end = rest.find('\n');

@@ -16,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/ledger/CategorySuggestions.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/Recap.h"
 #include "kit/model/Category.h"
 #include "kit/model/Transaction.h"
 #include "kit/platform/OnDeviceModel.h"
@@ -32,20 +34,20 @@ struct Reworded {
 
 // The recap as a warm paragraph when the model is available and keeps the amounts; else
 // the recap's facts with `reworded` false.
-Reworded reword(const Ledger::Recap& recap, OnDeviceModel& model = OnDeviceModel::system());
+Reworded reword(const Recap& recap, OnDeviceModel& model = OnDeviceModel::system());
 
 // Category suggestions for the first 25 entries, in the order of the model's reply lines;
 // empty when the model is unavailable, there are no entries, or the request fails.
-std::vector<Ledger::CategorySuggestion> categorize(std::span<const LedgerEntry* const> entries,
-                                                   const std::vector<Category>& categories,
-                                                   OnDeviceModel& model = OnDeviceModel::system());
+std::vector<CategorySuggestion> categorize(std::span<const LedgerEntry* const> entries,
+                                           const std::vector<Category>& categories,
+                                           OnDeviceModel& model = OnDeviceModel::system());
 
 // The recap's amounts as currency text, without minus signs.
-std::set<std::string> unsignedAmounts(const Ledger::Recap& recap);
+std::set<std::string> unsignedAmounts(const Recap& recap);
 
 // Whether every dollar amount in the text ("$" and a digit, digits and commas, optionally a
 // point and two digits) is one of the recap's amounts; true when there is none.
-bool amountsKept(std::string_view text, const Ledger::Recap& recap);
+bool amountsKept(std::string_view text, const Recap& recap);
 
 // The dollar amounts in the text, left to right, as written.
 std::vector<std::string> dollarAmounts(std::string_view text);
@@ -57,7 +59,7 @@ std::string categorizeInstructions(const std::vector<Category>& usable);
 std::string transactionLine(const LedgerEntry& entry, std::size_t position);
 
 // The suggestion one reply line "number: category_id" gives, if any.
-std::optional<Ledger::CategorySuggestion> parseReplyLine(
+std::optional<CategorySuggestion> parseReplyLine(
     std::string_view line, std::span<const LedgerEntry* const> batch,
     const std::set<std::string, std::less<>>& allowedIDs, const std::vector<Category>& categories);
 

@@ -3,6 +3,9 @@
 #include "kit/ask/AskTools.h"
 #include "kit/ask/ToolArguments.h"
 #include "kit/base/DayKey.h"
+#include "kit/ledger/NetWorth.h"
+#include "kit/ledger/SmartBudgetPlan.h"
+#include "kit/ledger/Spending.h"
 
 namespace vellamor {
 
@@ -38,7 +41,7 @@ std::string AskTools::run(std::string_view name, const Json& arguments) {
 
 std::string AskTools::spendingByCategory(const std::optional<std::string>& month) {
   const std::string m = month && !month->empty() ? *month : MonthKey::of(today_);
-  const auto rows = ledger_.spending(m);
+  const auto rows = spending(ledger_, m);
   Decimal total;
   for (const auto& row : rows) total += row.amount;
 
@@ -54,7 +57,7 @@ std::string AskTools::spendingByCategory(const std::optional<std::string>& month
   remember(charges);
 
   std::string text = "Spending in " + MonthKey::title(m) + ": " + askmoney::plainText(total) +
-                     ", income " + askmoney::plainText(ledger_.income(m)) +
+                     ", income " + askmoney::plainText(income(ledger_, m)) +
                      ". Transfers between your own accounts aren't counted.\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i > 0) text += '\n';
@@ -86,12 +89,12 @@ std::string AskTools::recurringCharges() const {
 
 std::string AskTools::accounts() const {
   std::string text = "These are balances, not transactions. A negative balance is money owed.\n";
-  const auto accounts = ledger_.visibleAccounts();
+  const auto accounts = visibleAccounts(ledger_);
   for (std::size_t i = 0; i < accounts.size(); ++i) {
     if (i > 0) text += '\n';
     text += accountLine(*accounts[i]);
   }
-  return text + "\nNet worth: " + askmoney::plainText(ledger_.netWorth());
+  return text + "\nNet worth: " + askmoney::plainText(netWorth(ledger_));
 }
 
 std::string AskTools::smartBudgetPlan(std::optional<std::int64_t> savingsRate) {
@@ -99,7 +102,7 @@ std::string AskTools::smartBudgetPlan(std::optional<std::int64_t> savingsRate) {
     std::lock_guard lock(mutex_);
     planned_ = true;
   }
-  const SmartBudgetPlan plan = ledger_.smartBudgetPlan(savingsRate.value_or(20), today_);
+  const SmartBudgetPlan plan = vellamor::smartBudgetPlan(ledger_, savingsRate.value_or(20), today_);
   if (plan.items.empty()) return plan.summary();
 
   std::string budgets;

@@ -6,6 +6,7 @@
 
 #include "kit/ask/AskVellamor.h"
 #include "kit/base/DayKey.h"
+#include "kit/ledger/Flags.h"
 #include "tests/kit/ask/AskFixtures.h"
 #include "tests/support/InsightFixtures.h"
 
@@ -167,10 +168,10 @@ TEST(MoneySummary, FlagsAreTheFirstEightReasons) {
     builder.add(tx("d" + std::to_string(i) + "b", "chk", day, amount, "Double Shop"));
   }
   const Ledger ledger = builder.build();
-  const auto flags = ledger.flags(45, askToday);
-  ASSERT_GE(flags.size(), 9u);
+  const auto flagged = flags(ledger, 45, askToday);
+  ASSERT_GE(flagged.size(), 9u);
   std::string expected = "Charges worth a look:";
-  for (std::size_t i = 0; i < 8; ++i) expected += " " + flags[i].reason;
+  for (std::size_t i = 0; i < 8; ++i) expected += " " + flagged[i].reason;
   EXPECT_EQ(lineStarting(AskVellamor::summary(ledger, askToday), "Charges worth a look:"),
             expected);
 }

@@ -1,6 +1,7 @@
 // The on-device helpers: rewording the monthly recap and guessing categories, with the
 // plain result whenever the model can't help.
 #include "kit/ask/SmartModel.h"
+#include "kit/ledger/Recap.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using Availability = OnDeviceModel::Availability;
 
 TEST(SmartModelReword, KeepsOnlyTheRecapsOwnAmounts) {
   const Ledger ledger = household().build();
-  const Ledger::Recap recap = *ledger.recap("2026-03", askToday);
+  const Recap recap = *vellamor::recap(ledger, "2026-03", askToday);
   const std::string facts = recap.facts();
   struct Case {
     const char* scenario;
@@ -53,7 +54,7 @@ TEST(SmartModelReword, KeepsOnlyTheRecapsOwnAmounts) {
 
 TEST(SmartModelReword, PlainFactsWithoutAWorkingModel) {
   const Ledger ledger = household().build();
-  const Ledger::Recap recap = *ledger.recap("2026-03", askToday);
+  const Recap recap = *vellamor::recap(ledger, "2026-03", askToday);
   FakeOnDeviceModel failing;  // no reply: the request fails
   EXPECT_EQ(SmartModel::reword(recap, failing), (SmartModel::Reworded{recap.facts(), false}));
   FakeOnDeviceModel off("Lovely month.");
@@ -94,7 +95,7 @@ TEST(SmartModelCategorize, AsksWithTheExpenseCategoriesAndNumberedLines) {
             "2. Trader Joes | Trader Joes | \u2212$84.10\n"
             "3. Trader Joes | Trader Joes | $20.00");
   EXPECT_EQ(suggestions,
-            (std::vector<Ledger::CategorySuggestion>{
+            (std::vector<CategorySuggestion>{
                 {"c1", "dining", "Apple Intelligence thinks Corner Cafe is Dining."},
                 {"g1", "groceries", "Apple Intelligence thinks Trader Joes is Groceries."}}));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/ask/AskTools.h"
+#include "kit/ledger/SmartBudgetPlan.h"
 #include "tests/kit/ask/AskFixtures.h"
 #include "tests/support/InsightFixtures.h"
 
@@ -206,7 +207,7 @@ TEST(AskToolsRun, SmartBudgetPlan) {
   const Ledger ledger = withBudgets.build();
   AskTools tools(ledger, askToday);
   const std::string text = tools.run("smart_budget_plan", Json::object());
-  const SmartBudgetPlan plan = ledger.smartBudgetPlan(20, askToday);
+  const SmartBudgetPlan plan = smartBudgetPlan(ledger, 20, askToday);
   ASSERT_EQ(plan.items.size(), 2u);
   EXPECT_EQ(text, plan.summary() +
                       " Budgets already set: Dining $300, pets $1,000.\n"
@@ -251,7 +252,7 @@ TEST(AskToolsRun, SmartBudgetPlanWithoutHistoryStillCountsAsPlanned) {
   AskTools tools(ledger, askToday);
   EXPECT_FALSE(tools.planned());
   EXPECT_EQ(tools.run("smart_budget_plan", Json::object()),
-            ledger.smartBudgetPlan(20, askToday).summary());
+            smartBudgetPlan(ledger, 20, askToday).summary());
   EXPECT_TRUE(tools.planned());
 }
 
