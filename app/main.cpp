@@ -11,16 +11,6 @@
 #include "app/cli/Usage.h"
 #include "kit/platform/SandboxMigration.h"
 
-namespace {
-
-// A role whose module this build doesn't have yet.
-int unavailable(const char* flag) {
-  std::fprintf(stderr, "vellamor: %s isn't available in this build yet.\n", flag);
-  return 1;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using vellamor::Role;
 

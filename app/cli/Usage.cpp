@@ -20,7 +20,10 @@ struct Mode {
 
 // In the order of the usage text. Set `built` when a mode's work lands.
 constexpr Mode modes[] = {
-    {"vellamor --ask QUESTION", "answer one money question", "", false},
+    {"vellamor --ask QUESTION", "answer one money question",
+     "answers a question about your money from your own numbers: offline out of the box, or "
+     "through Claude or OpenAI with your own key",
+     true},
     {"vellamor --mcp", "serve MCP over standard input and output",
      "lets coding agents read your ledger (accounts, transactions, spending, budgets, "
      "recurring charges, insights) and, when you allow it, make bookkeeping changes",
