@@ -20,7 +20,8 @@ A test file holds, in this order:
 A "json" section holds JSON texts separated by blank lines, indented for reading; the
 program's bytes must equal them with the indentation taken out again, one per line
 (stdout) or as the whole file. Random identifiers (UUIDs) read as <uuid-N>, numbered by
-first appearance, and the computer's name in edits as <device>. The program runs with
+first appearance, the computer's name in edits as <device>, and the workspace folder's path
+in the program's output as <workspace>. The program runs with
 TZ, locale, home and workspace folders pinned, an in-memory keychain and the clock frozen
 by faketime. --update rewrites the expected sections from what the program does now.
 """
@@ -193,6 +194,9 @@ def run(vellamor, header, given):
             sys.exit("golden: faketime is needed (scripts/setup.sh installs it)")
         command = [faketime, "-f", header["clock"], vellamor] + shlex.split(header["args"])
         done = subprocess.run(command, input=stdin, capture_output=True, env=env, timeout=120)
+        # The temporary folder differs on every run; messages that name it must not.
+        done.stdout = done.stdout.replace(folder.encode(), b"<workspace>")
+        done.stderr = done.stderr.replace(folder.encode(), b"<workspace>")
         files = {}
         for name in sorted(os.listdir(folder)):
             path = os.path.join(folder, name)
