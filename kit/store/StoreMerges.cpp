@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -38,6 +40,45 @@ std::string descriptionStart(std::string_view text) {
   return normal;
 }
 
+// Positions in a transaction list, found by the id of the transaction at that position.
+// The ids stay in the list, so indexing 100k transactions copies no string. A position's
+// entry must be erased before the id there changes.
+class PositionsByID {
+ public:
+  explicit PositionsByID(const std::vector<Transaction>& list)
+      : set_(0, Hash{&list}, Equal{&list}) {}
+
+  void reserve(std::size_t count) { set_.reserve(count); }
+  // Keeps an earlier position of the same id.
+  void insert(std::size_t position) { set_.insert(position); }
+  std::optional<std::size_t> find(std::string_view id) const {
+    const auto found = set_.find(id);
+    return found == set_.end() ? std::nullopt : std::optional<std::size_t>(*found);
+  }
+  void erase(std::size_t position) { set_.erase(position); }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    const std::vector<Transaction>* list;
+    std::size_t operator()(std::string_view id) const noexcept {
+      return std::hash<std::string_view>{}(id);
+    }
+    std::size_t operator()(std::size_t position) const noexcept {
+      return (*this)(std::string_view((*list)[position].id));
+    }
+  };
+  struct Equal {
+    using is_transparent = void;
+    const std::vector<Transaction>* list;
+    std::string_view id(std::size_t position) const noexcept { return (*list)[position].id; }
+    bool operator()(std::size_t a, std::size_t b) const noexcept { return id(a) == id(b); }
+    bool operator()(std::string_view a, std::size_t b) const noexcept { return a == id(b); }
+    bool operator()(std::size_t a, std::string_view b) const noexcept { return id(a) == b; }
+  };
+  std::unordered_set<std::size_t, Hash, Equal> set_;
+};
+
 bool withinPostingWindow(const std::string& pendingDay, const std::string& postedDay) {
   std::int64_t apart = DayKey::between(pendingDay, postedDay);
   if (apart < 0) apart = -apart;
@@ -60,28 +101,29 @@ bool sameDescriptionStart(std::string_view first, std::string_view second) {
 TransactionMerge mergeTransactions(std::vector<Transaction>& stored,
                                    const std::vector<Transaction>& incoming) {
   TransactionMerge result;
-  std::unordered_map<std::string, std::size_t> byID;
+  const std::size_t storedCount = stored.size();
+  PositionsByID byID(stored);
   byID.reserve(stored.size() + incoming.size());
   // Positions of pending transactions, in stored order: the posted search only visits
   // these (a handful) instead of the whole list.
   std::set<std::size_t> pending;
   for (std::size_t i = 0; i < stored.size(); ++i) {
-    byID.emplace(stored[i].id, i);  // a duplicated id keeps its first position
+    byID.insert(i);  // a duplicated id keeps its first position
     if (stored[i].pending) pending.insert(i);
   }
 
   for (const Transaction& t : incoming) {
-    if (auto found = byID.find(t.id); found != byID.end()) {
-      Transaction& s = stored[found->second];
+    if (const auto found = byID.find(t.id)) {
+      Transaction& s = stored[*found];
       // Every pull stamps its own import time; that alone is no change.
       const Timestamp importedAt = s.importedAt;
       if (sameExceptImportTime(s, t)) continue;
       s = t;
       s.importedAt = importedAt;
       if (s.pending) {
-        pending.insert(found->second);
+        pending.insert(*found);
       } else {
-        pending.erase(found->second);
+        pending.erase(*found);
       }
       ++result.updated;
       continue;
@@ -107,25 +149,31 @@ TransactionMerge mergeTransactions(std::vector<Transaction>& stored,
         const std::size_t j = *match;
         // Only unindex the pending id when this copy is the indexed one: a later duplicate
         // of an id must not take the first copy's entry with it.
-        if (auto old = byID.find(stored[j].id); old != byID.end() && old->second == j) {
-          byID.erase(old);
-        }
+        if (byID.find(stored[j].id) == j) byID.erase(j);
         result.posted.push_back({stored[j].id, t.id});
         stored[j] = t;
         pending.erase(j);
-        byID.emplace(t.id, j);
+        byID.insert(j);
         ++result.updated;
         continue;
       }
     }
 
     stored.push_back(t);
-    byID.emplace(t.id, stored.size() - 1);
+    byID.insert(stored.size() - 1);
     if (t.pending) pending.insert(stored.size() - 1);
     ++result.added;
   }
 
-  std::stable_sort(stored.begin(), stored.end(), Transaction::isNewer);
+  // The stored part is normally in order already: then sorting what was appended and
+  // merging the two gives the same list as sorting everything, for a fraction of the moves.
+  const auto appended = stored.begin() + static_cast<std::ptrdiff_t>(storedCount);
+  if (std::is_sorted(stored.begin(), appended, Transaction::isNewer)) {
+    std::stable_sort(appended, stored.end(), Transaction::isNewer);
+    std::inplace_merge(stored.begin(), appended, stored.end(), Transaction::isNewer);
+  } else {
+    std::stable_sort(stored.begin(), stored.end(), Transaction::isNewer);
+  }
   return result;
 }
 

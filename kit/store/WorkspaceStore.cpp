@@ -3,10 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <new>
+#include <sstream>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
+#include <unordered_set>
 #include <utility>
 
 #include <fmt/format.h>
@@ -43,6 +48,16 @@ auto decodeFile(const fs::path& path, std::string_view bytes, Decode decode) {
 }
 
 std::string encodeFile(const Json& json) { return json.dump(WorkspaceStore::encoder()); }
+
+// transactions.json one record at a time: the same bytes as encodeFile(encodeTransactions())
+// without a tree of the whole list, which costs more than the writing itself.
+std::string encodeTransactionsFile(const std::vector<Transaction>& transactions) {
+  std::ostringstream out;
+  ListFileWriter<Transaction> writer(out);
+  for (const Transaction& transaction : transactions) writer.add(transaction);
+  writer.finish();
+  return std::move(out).str();
+}
 
 // The three large files are read straight from their text into records.
 const auto decodeWorkspace = [](std::string_view text) {
@@ -188,7 +203,11 @@ Value WorkspaceStore::modify(File file, Value missing, const std::function<void(
   readModifyWrite(file, [&](const std::optional<std::string>& current) {
     if (current) value = decodeFile(path(file), *current, decode);
     body(value);
-    return encodeFile(encode(value));
+    if constexpr (std::is_same_v<decltype(encode(value)), std::string>) {
+      return encode(value);
+    } else {
+      return encodeFile(encode(value));
+    }
   });
   return value;
 }
@@ -202,7 +221,7 @@ Workspace WorkspaceStore::modifyWorkspace(Workspace missing,
 std::vector<Transaction> WorkspaceStore::modifyTransactions(
     std::vector<Transaction> missing, const std::function<void(std::vector<Transaction>&)>& body) {
   return modify(File::transactions, std::move(missing), body, decodeTransactionList,
-                [](const std::vector<Transaction>& value) { return encodeTransactions(value); });
+                encodeTransactionsFile);
 }
 
 TransactionEdits WorkspaceStore::modifyEdits(TransactionEdits missing,
@@ -307,8 +326,7 @@ TransactionMerge WorkspaceStore::mergeTransactions(const std::vector<Transaction
       }
     }
   }
-  writeBytes(File::transactions, encodeFile(encodeTransactions(transactions)),
-             !current.has_value());
+  writeBytes(File::transactions, encodeTransactionsFile(transactions), !current.has_value());
   return result;
 }
 
@@ -319,8 +337,16 @@ std::size_t WorkspaceStore::mergeEdits(const std::vector<TransactionEdit>& incom
 }
 
 void WorkspaceStore::mergeBalances(const std::vector<Account>& accounts, const std::string& day) {
-  const std::vector<Transaction> transactions = loadTransactions();
   modifyBalances({}, [&](std::vector<BalancePoint>& balances) {
+    // Transactions only serve to rebuild the history of an account without any point, and
+    // reading them is most of the cost; a sync of known accounts needs none.
+    std::unordered_set<std::string_view> withHistory;
+    for (const BalancePoint& point : balances) withHistory.insert(point.accountID);
+    const bool rebuilds = std::any_of(accounts.begin(), accounts.end(), [&](const Account& a) {
+      return !withHistory.contains(a.id);
+    });
+    const std::vector<Transaction> transactions =
+        rebuilds ? loadTransactions() : std::vector<Transaction>();
     vellamor::mergeBalances(balances, accounts, day, transactions);
   });
 }

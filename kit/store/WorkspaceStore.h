@@ -132,8 +132,9 @@ class WorkspaceStore {
   TransactionMerge mergeTransactions(const std::vector<Transaction>& incoming);
   // mergeEdits() on edits.json; the number of edits taken.
   std::size_t mergeEdits(const std::vector<TransactionEdit>& incoming);
-  // Loads transactions.json (throwing, without writing, when it cannot be read), then runs
-  // mergeBalances() on balances.json with the accounts and the day `day`.
+  // mergeBalances() on balances.json with the accounts and the day `day`. When an account
+  // has no point yet, its history is rebuilt from transactions.json, which is then loaded
+  // (throwing, without writing, when it cannot be read).
   void mergeBalances(const std::vector<Account>& accounts, const std::string& day);
   // Removes every transaction for which `test` is true; the rest keep their order.
   void removeTransactions(const std::function<bool(const Transaction&)>& test);

@@ -54,6 +54,21 @@ TEST(MergeTransactions, Scenarios) {
       // Every pull stamps its own import time; a re-pull of an unchanged one is no update.
       {"same id, only importedAt changed", {coffee}, {coffeeRepulled}, {"A"}, 0, 0, {}},
       {"new id appended", {coffee}, {txn("B", "2026-03-02", "-1")}, {"B", "A"}, 1, 0, {}},
+      {"new ids among the stored ones",
+       {txn("C", "2026-03-05", "-1"), coffee},
+       {txn("D", "2026-03-01", "-1"), txn("B", "2026-03-09", "-1"), txn("E", "2026-02-01", "-1")},
+       {"B", "C", "D", "A", "E"},
+       3,
+       0,
+       {}},
+      {"an update that moves a transaction to another day",
+       {txn("C", "2026-03-05", "-1"), coffee},
+       {txn("C", "2026-02-20", "-1")},
+       {"A", "C"},
+       0,
+       1,
+       {}},
+      {"stored out of order", {coffee, txn("C", "2026-03-05", "-1")}, {}, {"C", "A"}, 0, 0, {}},
       {"posted 5 days after pending", {pending}, {posted("2026-03-06")}, {"T"}, 0, 1, {{"P", "T"}}},
       {"posted 6 days after pending", {pending}, {posted("2026-03-07")}, {"T", "P"}, 1, 0, {}},
       {"posted 5 days before pending",
@@ -421,11 +436,15 @@ TEST(StoreMerges, MergeBalancesReadsTheStoredTransactions) {
   EXPECT_EQ(store.loadBalances(), expected);
   EXPECT_GT(expected.size(), 1u);
 
-  // An unreadable transactions file stops the merge before balances.json is touched.
+  // An unreadable transactions file stops a merge that must rebuild a history before
+  // balances.json is touched; one of accounts that have points does not need the file.
   testing::writeText(store.path(WorkspaceStore::File::transactions), "[");
   const std::string before = testing::readText(store.path(WorkspaceStore::File::balances));
-  EXPECT_THROW(store.mergeBalances({account("new", "60")}, "2026-03-13"), VellamorError);
+  EXPECT_THROW(store.mergeBalances({account("new", "60"), account("other", "1")}, "2026-03-13"),
+               VellamorError);
   EXPECT_EQ(testing::readText(store.path(WorkspaceStore::File::balances)), before);
+  store.mergeBalances({account("new", "60")}, "2026-03-13");
+  EXPECT_EQ(store.loadBalances().back(), (BalancePoint{"new", "2026-03-13", dec("60")}));
 }
 
 }  // namespace

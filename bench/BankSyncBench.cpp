@@ -1,0 +1,191 @@
+// A bank sync into a generated workspace, the network left out: one SimpleFIN connection
+// whose bridge answers from memory with 10,000 transactions (9,000 it sent at the previous
+// sync, 500 of those with a new amount, and 1,000 new ones) over four accounts. Goal: the
+// whole run under 300 ms at 100k on one core.
+//
+// BankSyncRun is BankSync::syncAll: reading the answer, the transaction merge (load,
+// fold, write transactions.json), the accounts and connection (workspace.json), the
+// balance points (transactions.json read again, balances.json written) and the run's time.
+// BankSyncMerge is the merge alone, from the pull already read, and BankSyncReadAnswer the
+// reading of the bridge's answer into that pull. Each iteration starts from the files as
+// the previous sync left them (restored untimed) in a private copy of the generated folder.
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "bench/Fixtures.h"
+#include "kit/banks/BankSync.h"
+#include "kit/banks/SimpleFIN.h"
+#include "kit/base/Timestamp.h"
+#include "kit/platform/MemoryKeychain.h"
+#include "kit/store/WorkspaceStore.h"
+
+namespace vellamor::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t previousTransactions = 9'000;
+constexpr std::size_t changedTransactions = 500;
+constexpr std::size_t newTransactions = 1'000;
+constexpr const char* accessURL = "https://bench:secret@bridge.example/simplefin";
+const Timestamp previousSync = *parseISO8601("2026-12-14T18:00:00Z");
+const Timestamp syncTime = *parseISO8601("2026-12-15T18:00:00Z");
+
+// A bridge that answers every request with the same text.
+class MemoryBridge final : public HTTPClient {
+ public:
+  HTTPResponse send(const HTTPRequest&) override { return {200, {}, answer}; }
+  std::string answer;
+};
+
+// The bridge's answer: `count` transactions from number `first`, over four accounts, the
+// first `changed` of them with another amount than at the previous sync.
+std::string bridgeAnswer(std::size_t count, std::size_t changed) {
+  const long long end = syncTime.time_since_epoch().count();
+  std::string accounts[4];
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string& list = accounts[i % 4];
+    if (!list.empty()) list += ',';
+    const long long posted = end - static_cast<long long>(i % 14) * 86'400 - 3'600;
+    const std::string amount = std::to_string(5 + i % 200) + (i < changed ? ".99" : ".25");
+    list += R"({"id":"tx-)" + std::to_string(i) + R"(","posted":)" + std::to_string(posted) +
+            R"(,"amount":"-)" + amount + R"(","description":"SQ *BLUE BOTTLE COFFEE #)" +
+            std::to_string(i % 97) + R"( SAN JOSE CA","payee":"Blue Bottle","mcc":"5814"})";
+  }
+  std::string text = R"({"errors":[],"accounts":[)";
+  const char* names[4] = {"Everyday Checking", "Sapphire Preferred", "High Yield Savings",
+                          "Joint Checking"};
+  for (int a = 0; a < 4; ++a) {
+    if (a > 0) text += ',';
+    text += R"({"id":"sf-)" + std::to_string(a) + R"(","name":")" + names[a] +
+            R"(","currency":"USD","balance":"1234.56","balance-date":)" +
+            std::to_string(syncTime.time_since_epoch().count()) +
+            R"(,"org":{"name":"First Bank"},"transactions":[)" + accounts[a] + "]}";
+  }
+  return text + "]}";
+}
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The generated workspace with a SimpleFIN connection that synced once already, and what
+// its files held right after that sync.
+class SyncScene {
+ public:
+  explicit SyncScene(std::size_t transactions) {
+    std::string pattern = (fs::temp_directory_path() / "vellamor-sync-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    folder_ = pattern;
+    const fs::path source = workspaceFolder(transactions);
+    for (WorkspaceStore::File file : WorkspaceStore::allFiles) {
+      const std::string name = WorkspaceStore::fileName(file);
+      fs::copy_file(source / name, folder_ / name);
+    }
+    WorkspaceStore store(folder_);
+    Connection connection;
+    connection.id = "bench-simplefin";
+    connection.kind = SourceKind::simplefin;
+    connection.name = "Bench Bridge";
+    connection.createdAt = previousSync;
+    store.update([&](Workspace& w) { w.connections.push_back(connection); });
+    keychain.write(accessURL, Keychain::Item::connection(connection.id));
+    bridge.answer = bridgeAnswer(previousTransactions, 0);
+    BankSync(store, bridge, keychain, [](std::string_view) {}).syncAll(previousSync);
+    for (WorkspaceStore::File file : WorkspaceStore::allFiles) {
+      saved_[file] = readBytes(store.path(file));
+    }
+    for (const Connection& stored : store.loadWorkspace().connections) {
+      if (stored.id == connection.id) this->connection = stored;
+    }
+    bridge.answer = bridgeAnswer(previousTransactions + newTransactions, changedTransactions);
+    pull = SimpleFIN(bridge).pull(accessURL, connection.id, syncTime - std::chrono::days(15),
+                                  syncTime, syncTime);
+    for (Account& account : pull.accounts) account.historyLoaded = true;
+  }
+  ~SyncScene() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  const fs::path& folder() const { return folder_; }
+  // Puts the files back as the previous sync left them.
+  void restore() const {
+    for (const auto& [file, bytes] : saved_) {
+      std::ofstream out(folder_ / WorkspaceStore::fileName(file),
+                        std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+  }
+
+  MemoryKeychain keychain;
+  MemoryBridge bridge;
+  Connection connection;
+  BankPull pull;  // the second answer as the connector reads it
+
+ private:
+  fs::path folder_;
+  std::map<WorkspaceStore::File, std::string> saved_;
+};
+
+SyncScene& scene(std::size_t transactions) {
+  static std::map<std::size_t, std::unique_ptr<SyncScene>> made;
+  auto& slot = made[transactions];
+  if (!slot) slot = std::make_unique<SyncScene>(transactions);
+  return *slot;
+}
+
+void BankSyncRun(benchmark::State& state, std::size_t transactions) {
+  SyncScene& scene = bench::scene(transactions);
+  WorkspaceStore store(scene.folder());
+  BankSync sync(store, scene.bridge, scene.keychain, [](std::string_view) {});
+  BankSync::Report report;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.restore();
+    state.ResumeTiming();
+    report = sync.syncAll(syncTime);
+  }
+  if (report.added != newTransactions || report.updated != changedTransactions) {
+    state.SkipWithError("the sync did not add and update what the bridge sent");
+  }
+  state.counters["added"] = static_cast<double>(report.added);
+  state.counters["updated"] = static_cast<double>(report.updated);
+}
+VELLAMOR_SIZED_BENCHMARK(BankSyncRun);
+
+void BankSyncMerge(benchmark::State& state, std::size_t transactions) {
+  SyncScene& scene = bench::scene(transactions);
+  WorkspaceStore store(scene.folder());
+  BankSync sync(store, scene.bridge, scene.keychain, [](std::string_view) {});
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.restore();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(sync.merge(scene.pull, scene.connection, syncTime));
+  }
+}
+VELLAMOR_SIZED_BENCHMARK(BankSyncMerge);
+
+void BankSyncReadAnswer(benchmark::State& state, std::size_t transactions) {
+  SyncScene& scene = bench::scene(transactions);
+  const SimpleFIN simpleFIN(scene.bridge);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(simpleFIN.pull(accessURL, scene.connection.id,
+                                            syncTime - std::chrono::days(15), syncTime, syncTime));
+  }
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * scene.bridge.answer.size()));
+}
+VELLAMOR_SIZED_BENCHMARK(BankSyncReadAnswer);
+
+}  // namespace
+}  // namespace vellamor::bench
