@@ -1,8 +1,8 @@
 // vellamor_bench: every benchmark at 10k and 100k transactions (and 1M with --large),
 // then a summary table: the time of each benchmark per size, its growth from size to size
 // beside the growth of n log n, and the goals (read + build of 100k under 150 ms, each
-// query under 20 ms, a bank sync of 10k transactions into 100k under 300 ms, all on one
-// core).
+// query under 20 ms, a bank sync of 10k transactions into 100k under 300 ms, an offline
+// question under 100 ms, all on one core).
 //
 //   vellamor_bench [--large] [Google Benchmark flags, e.g. --benchmark_filter=Query]
 #include <benchmark/benchmark.h>
@@ -25,6 +25,8 @@ using vellamor::bench::sizeLabel;
 constexpr double readAndBuildGoalMs = 150.0;
 constexpr double queryGoalMs = 20.0;
 constexpr double bankSyncGoalMs = 300.0;
+// A question answered offline, money summary included.
+constexpr double askOfflineGoalMs = 100.0;
 
 // Keeps every result (the median when repetitions are asked for) for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -140,6 +142,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       goal = queryGoalMs;
     else if (name == "BankSyncRun")
       goal = bankSyncGoalMs;
+    else if (name == "AskOffline")
+      goal = askOfflineGoalMs;
     else
       return "";
     const auto found = row.find("100k");
