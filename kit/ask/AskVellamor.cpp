@@ -51,7 +51,7 @@ AskVellamor::AskVellamor(HTTPClient& http, Keychain& keychain, OnDeviceModel& mo
     : http_(http),
       keychain_(keychain),
       model_(model),
-      clock_(clock ? std::move(clock) : Clock(&now)),
+      clock_(std::move(clock)),
       endpoints_(std::move(endpoints)) {}
 
 AskVellamor::Answer AskVellamor::answer(const std::string& question, const Ledger& ledger,
@@ -59,7 +59,7 @@ AskVellamor::Answer AskVellamor::answer(const std::string& question, const Ledge
                                         const std::optional<std::string>& model) const {
   // One reading of the clock serves the whole question, so a question asked at midnight
   // doesn't mix two days.
-  const std::string today = DayKey::from(clock_());
+  const std::string today = DayKey::from(clock_.now());
   const std::string summary = AskVellamor::summary(ledger, today);
   AskTools tools(ledger, today);
   switch (provider) {

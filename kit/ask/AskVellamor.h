@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "kit/ask/Markdown.h"
+#include "kit/base/Clock.h"
 #include "kit/base/Timestamp.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/model/Enums.h"
@@ -63,12 +64,10 @@ class AskVellamor {
 
   using Endpoints = AskEndpoints;
 
-  using Clock = std::function<Timestamp()>;
-
-  // The parts an answer needs; all must outlive the assistant. `clock` is read once per
-  // answer (the real time when not given).
+  // The parts an answer needs; all but the clock must outlive the assistant. The clock is
+  // read once per answer.
   AskVellamor(HTTPClient& http, Keychain& keychain, OnDeviceModel& model = OnDeviceModel::system(),
-              Clock clock = {}, Endpoints endpoints = {});
+              Clock clock = Clock(), Endpoints endpoints = {});
 
   // Answers `question` (as typed, not trimmed) from `ledger` through `provider`, with the
   // model name for it (Settings::model). Callers pass activeAskProvider() of the settings.

@@ -33,7 +33,7 @@ class AskVellamorTest : public ::testing::Test {
   }
 
   AskVellamor assistant(OnDeviceModel& model) {
-    return AskVellamor(http, keychain, model, askNoon);
+    return AskVellamor(http, keychain, model, Clock::fixed(askNoon()));
   }
 
   FakeHTTPClient http;  // no request is expected by these tests
@@ -68,7 +68,7 @@ TEST_F(AskVellamorTest, OfflineWhenTheOnDeviceModelCannotRun) {
     EXPECT_TRUE(model.requests.empty());
   }
   // The platform's own model: none here.
-  const AskVellamor real(http, keychain, OnDeviceModel::system(), askNoon);
+  const AskVellamor real(http, keychain, OnDeviceModel::system(), Clock::fixed(askNoon()));
   EXPECT_EQ(real.answer("net worth?", ledger, AskProvider::apple, std::nullopt).provider,
             "Vellamor (offline)");
 }
@@ -268,10 +268,10 @@ TEST_F(AskVellamorTest, OneReadingOfTheClockServesTheQuestion) {
   FakeOnDeviceModel model;
   model.available = Availability::notEnabled;
   int readings = 0;
-  const AskVellamor counted(http, keychain, model, [&] {
-    ++readings;
-    return askNoon();
-  });
+  const AskVellamor counted(http, keychain, model, Clock([&] {
+                              ++readings;
+                              return askNoon();
+                            }));
   counted.answer("dining", ledger, AskProvider::apple, std::nullopt);
   EXPECT_EQ(readings, 1);
 }

@@ -62,7 +62,7 @@ Timestamp askNoon() { return *DayKey::date(askToday) + std::chrono::hours(12); }
 class WebModelsTest : public ::testing::Test {
  protected:
   AskVellamor assistant() {
-    return AskVellamor(http, keychain, OnDeviceModel::system(), askNoon,
+    return AskVellamor(http, keychain, OnDeviceModel::system(), Clock::fixed(askNoon()),
                        AskEndpoints{"https://claude.test", "https://openai.test"});
   }
 
