@@ -34,6 +34,11 @@ void fuzzAgentLine(std::string_view input);
 // and every value formats as money.
 void fuzzDecimalText(std::string_view input);
 
+// Any bytes as the answer of a SimpleFIN Bridge and of Plaid: the pull either fails with a
+// VellamorError or gives records that write and read back as they were and merge into a
+// workspace.
+void fuzzBankAnswers(std::string_view input);
+
 struct FuzzHarness {
   const char* name;  // also the folder of its corpus and kept inputs
   void (*run)(std::string_view input);
@@ -43,6 +48,7 @@ inline constexpr FuzzHarness fuzzHarnesses[] = {
     {"large-files", fuzzLargeFiles},
     {"agent-line", fuzzAgentLine},
     {"decimal-text", fuzzDecimalText},
+    {"bank-answers", fuzzBankAnswers},
 };
 
 }  // namespace vellamor::fuzz

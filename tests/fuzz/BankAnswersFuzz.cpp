@@ -1,0 +1,72 @@
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "kit/banks/BankSync.h"
+#include "kit/banks/Plaid.h"
+#include "kit/banks/SimpleFIN.h"
+#include "kit/base/VellamorError.h"
+#include "tests/fuzz/FuzzHarnesses.h"
+
+namespace vellamor::fuzz {
+namespace {
+
+// A bank that answers every request with the same bytes.
+class ReplayingBank final : public HTTPClient {
+ public:
+  explicit ReplayingBank(std::string_view answer) : answer_(answer) {}
+  HTTPResponse send(const HTTPRequest&) override { return {200, {}, answer_}; }
+
+ private:
+  std::string answer_;
+};
+
+const Timestamp pullTime = *parseISO8601("2026-03-10T15:00:00Z");
+
+// What a pull gives must be storable: every record writes and reads back as it was, and
+// the merge into a workspace keeps the pulled accounts.
+void checkPull(const BankPull& pull, const std::string& from) {
+  for (const Account& account : pull.accounts) {
+    require(account.id.starts_with("conn:"), from + ": an account ID without its connection");
+    require(Account::fromJson(account.toJson()) == account,
+            from + ": account " + account.id + " does not read back as it was written");
+  }
+  for (const Transaction& transaction : pull.transactions) {
+    require(transaction.id.starts_with(transaction.accountID + ":"),
+            from + ": a transaction ID that does not start with its account's");
+    require(Transaction::fromJson(transaction.toJson()) == transaction,
+            from + ": transaction " + transaction.id + " does not read back as it was written");
+  }
+  Workspace workspace;
+  Connection connection;
+  connection.id = "conn";
+  connection.kind = SourceKind::simplefin;
+  BankSync::mergeAccounts(workspace, pull, connection, pullTime);
+  require(workspace.accounts.size() <= pull.accounts.size(),
+          from + ": the merge made accounts the pull did not have");
+  const Workspace again = Workspace::fromJson(workspace.toJson());
+  require(again.accounts == workspace.accounts, from + ": merged accounts do not read back");
+}
+
+}  // namespace
+
+void fuzzBankAnswers(std::string_view input) {
+  ReplayingBank bank(input);
+  try {
+    const BankPull pull = SimpleFIN(bank).pull("https://user:pw@bridge.example/simplefin", "conn",
+                                               pullTime - std::chrono::days(1), pullTime, pullTime);
+    require(pull.accounts.size() <= input.size(), "SimpleFIN: more accounts than bytes");
+    checkPull(pull, "SimpleFIN");
+  } catch (const VellamorError&) {
+    // An answer that cannot be read fails the pull with a sentence: documented.
+  }
+  try {
+    const Plaid plaid(bank, Plaid::Environment::sandbox, "client", "secret");
+    // The same bytes answer the balance request and every sync page; a page that asks for
+    // more without a new cursor ends the pull, so this always ends.
+    checkPull(plaid.pull("access", "conn", "Bank", std::nullopt, pullTime), "Plaid");
+  } catch (const VellamorError&) {
+  }
+}
+
+}  // namespace vellamor::fuzz
