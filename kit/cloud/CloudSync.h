@@ -20,7 +20,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,6 +27,7 @@
 #include <string_view>
 
 #include "kit/banks/BankPull.h"
+#include "kit/base/Clock.h"
 #include "kit/base/Timestamp.h"
 #include "kit/cloud/CloudDatabase.h"
 #include "kit/cloud/CloudRecord.h"
@@ -41,8 +41,6 @@ class WorkspaceStore;
 
 class CloudSync {
  public:
-  using Clock = std::function<Timestamp()>;
-
   // The content of "sync-state.json": {"lastEditPush": ISO-8601, "zoneToken": base64 of the
   // token's archive}, keys sorted, absent fields left out.
   struct State {
@@ -82,10 +80,10 @@ class CloudSync {
 
   // On the folder database of sharingFolder() when isEnabled(), else without a database.
   // Keeps nothing of the store but the location of its state file.
-  CloudSync(std::string containerID, const WorkspaceStore& store, Clock clock = now);
+  CloudSync(std::string containerID, const WorkspaceStore& store, Clock clock = Clock());
   // On the given database (none: phone sharing off).
   CloudSync(std::string containerID, const WorkspaceStore& store,
-            std::shared_ptr<CloudDatabase> database, Clock clock = now);
+            std::shared_ptr<CloudDatabase> database, Clock clock = Clock());
 
   CloudSync(const CloudSync&) = delete;
   CloudSync& operator=(const CloudSync&) = delete;

@@ -64,7 +64,7 @@ void CloudSync::pushEdits(const WorkspaceStore& store) {
   CloudDatabase& db = database();
   const Serial serial = serialize();
   ensureZoneLocked();
-  const Timestamp pushTime = clock_();
+  const Timestamp pushTime = clock_.now();
 
   State state = readState();
   std::vector<TransactionEdit> pending;

@@ -12,7 +12,8 @@ void CloudSync::shareWalletImport(const BankPull& pull) {
   const Serial serial = serialize();
   ensureZoneLocked();
 
-  const WalletPayload payload{clock_(), SharedBankPull{pull.accounts, pull.transactions}};
+  const Timestamp moment = clock_.now();
+  const WalletPayload payload{moment, SharedBankPull{pull.accounts, pull.transactions}};
   const PrivateTempFile file("vellamor-wallet-" + newIdentifier() + ".json",
                              payload.toJson().dump(WorkspaceStore::encoder()));
   CloudRecord record("WalletImport", walletRecordID());
@@ -21,7 +22,7 @@ void CloudSync::shareWalletImport(const BankPull& pull) {
   } catch (const VellamorError&) {
     // Not there yet, or not readable: a new record replaces it.
   }
-  record.set("importedAt", clock_());
+  record.set("importedAt", moment);
   record.set("payload", CloudAsset{file.path()});
   db.saveRecords({record}, CloudSavePolicy::changedKeys, true);
 }

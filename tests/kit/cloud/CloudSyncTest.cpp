@@ -210,7 +210,7 @@ TEST_F(CloudSyncZone, OperationsOnOneWorkspaceRunOneAtATime) {
   probe->inner = std::make_shared<FolderCloudDatabase>(sharing_, container());
   probe->saving = &saving;
   probe->overlapped = &overlapped;
-  CloudSync puller(container(), store_, probe, [this] { return clock_; });
+  CloudSync puller(container(), store_, probe, Clock([this] { return clock_; }));
   puller.pullChanges(store_);
   push.join();
   EXPECT_FALSE(overlapped);

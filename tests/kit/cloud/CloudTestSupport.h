@@ -89,7 +89,7 @@ class CloudFixture : public ::testing::Test {
         store_(root_ / "workspace"),
         database_(std::make_shared<RecordingDatabase>(
             std::make_shared<FolderCloudDatabase>(sharing_, container()))),
-        sync_(container(), store_, database_, [this] { return clock_; }) {
+        sync_(container(), store_, database_, Clock([this] { return clock_; })) {
     std::filesystem::create_directories(sharing_);
   }
 

@@ -50,7 +50,7 @@ class WalletImportTest : public CloudFixture {
       : phoneStore_(root_ / "phone"),
         phoneSync_(container(), phoneStore_,
                    std::make_shared<FolderCloudDatabase>(sharing_, container()),
-                   [this] { return clock_; }) {}
+                   Clock([this] { return clock_; })) {}
 
   WorkspaceStore phoneStore_;
   CloudSync phoneSync_;  // the phone's sending side
