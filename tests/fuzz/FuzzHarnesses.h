@@ -39,6 +39,12 @@ void fuzzDecimalText(std::string_view input);
 // workspace.
 void fuzzBankAnswers(std::string_view input);
 
+// A model's reply: styled for the chat bubble (only safe links, every character the model
+// wrote escaped in the rich text), read as category lines (only offered entries and
+// categories), and as a web model's response body in every round (an answer, or the
+// round-limit error after six requests).
+void fuzzModelReply(std::string_view input);
+
 struct FuzzHarness {
   const char* name;  // also the folder of its corpus and kept inputs
   void (*run)(std::string_view input);
@@ -49,6 +55,7 @@ inline constexpr FuzzHarness fuzzHarnesses[] = {
     {"agent-line", fuzzAgentLine},
     {"decimal-text", fuzzDecimalText},
     {"bank-answers", fuzzBankAnswers},
+    {"model-reply", fuzzModelReply},
 };
 
 }  // namespace vellamor::fuzz
