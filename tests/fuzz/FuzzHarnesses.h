@@ -51,10 +51,8 @@ struct FuzzHarness {
 };
 
 inline constexpr FuzzHarness fuzzHarnesses[] = {
-    {"large-files", fuzzLargeFiles},
-    {"agent-line", fuzzAgentLine},
-    {"decimal-text", fuzzDecimalText},
-    {"bank-answers", fuzzBankAnswers},
+    {"large-files", fuzzLargeFiles},   {"agent-line", fuzzAgentLine},
+    {"decimal-text", fuzzDecimalText}, {"bank-answers", fuzzBankAnswers},
     {"model-reply", fuzzModelReply},
 };
 
