@@ -4,7 +4,6 @@
 #include <exception>
 #include <optional>
 
-#include "kit/base/Timestamp.h"
 #include "kit/model/Enums.h"
 #include "kit/platform/URLSessionHTTP.h"
 
@@ -42,7 +41,7 @@ int runSyncMode() {
   try {
     store.emplace(WorkspaceStore::defaultFolder());
     URLSessionHTTP http;
-    const BankSync::Report report = BankSync(*store, http).syncAll(now());
+    const BankSync::Report report = BankSync(*store, http).syncAll(Clock().now());
     // Read again, so what is printed includes what the sync changed.
     text = syncReportText(report, store->loadWorkspace());
   } catch (const std::exception& error) {
@@ -53,9 +52,9 @@ int runSyncMode() {
   return 0;
 }
 
-MCPServer::SyncOperation bankSyncOperation(WorkspaceStore& store, HTTPClient& http) {
-  return [&store, &http]() -> MCPServer::SyncReport {
-    const BankSync::Report report = BankSync(store, http).syncAll(now());
+MCPServer::SyncOperation bankSyncOperation(WorkspaceStore& store, HTTPClient& http, Clock clock) {
+  return [&store, &http, clock]() -> MCPServer::SyncReport {
+    const BankSync::Report report = BankSync(store, http).syncAll(clock.now());
     MCPServer::SyncReport result;
     result.synced = report.synced;
     result.failed = report.failed;

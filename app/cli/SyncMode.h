@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/banks/BankSync.h"
+#include "kit/base/Clock.h"
 #include "kit/mcp/MCPServer.h"
 #include "kit/model/Workspace.h"
 #include "kit/platform/HTTPClient.h"
@@ -24,7 +25,9 @@ int runSyncMode();
 // too) its institution, name and kind.
 std::string syncReportText(const BankSync::Report& report, const Workspace& workspace);
 
-// sync_now's operation: a BankSync run over `store` with `http`, at the time of the call.
-MCPServer::SyncOperation bankSyncOperation(WorkspaceStore& store, HTTPClient& http);
+// sync_now's operation: a BankSync run over `store` with `http`, at the time `clock` gives
+// when it is called.
+MCPServer::SyncOperation bankSyncOperation(WorkspaceStore& store, HTTPClient& http,
+                                           Clock clock = Clock());
 
 }  // namespace vellamor
