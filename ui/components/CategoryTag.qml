@@ -3,7 +3,10 @@ import Vellamor.UI
 
 // The chip naming a transaction's category: its emoji and name in the category colour on a
 // capsule of that colour; almanac shows the name in italic serif, muted, without a capsule.
-// A default categoryChip is the uncategorised tag.
+// A default categoryChip is the uncategorised tag. Name and emoji take the category colour
+// made legible on the capsule; the emoji takes it too, for glyphs that fall back to a
+// one-colour font. The uncategorised tag's question mark is drawn as a symbol in that
+// colour: the emoji font draws it pale grey on every ground.
 Item {
     id: root
 
@@ -11,6 +14,8 @@ Item {
 
     readonly property bool almanac: Vellamor.palette.isAlmanac
     readonly property color tone: Vellamor.palette.category(category.colorIndex)
+    readonly property color ink: almanac ? Vellamor.palette.readable(Vellamor.palette.secondaryText)
+                                         : Vellamor.palette.tagTone(category.colorIndex)
     readonly property real horizontalInset: almanac ? 0 : 9
     readonly property real verticalInset: almanac ? 0 : 4
 
@@ -23,7 +28,7 @@ Item {
         radius: height / 2
         color: root.almanac ? "transparent"
                             : Qt.rgba(root.tone.r, root.tone.g, root.tone.b,
-                                      Vellamor.palette.dark ? 0.2 : 0.14)
+                                      Vellamor.palette.tintOpacity)
     }
 
     Row {
@@ -35,15 +40,26 @@ Item {
         Text {
             objectName: "tagEmoji"
             anchors.verticalCenter: parent.verticalCenter
+            visible: root.category.present
             text: root.category.emoji
+            color: root.ink
             font: Vellamor.palette.textFont(10.5, Font.Normal)
+        }
+
+        SymbolImage {
+            objectName: "tagNoCategory"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !root.category.present
+            name: "questionmark.circle"
+            size: 10.5
+            color: root.ink
         }
 
         Text {
             objectName: "tagName"
             anchors.verticalCenter: parent.verticalCenter
             text: root.category.name
-            color: root.almanac ? Vellamor.palette.secondaryText : root.tone
+            color: root.ink
             font: root.almanac ? Vellamor.palette.serifFont(11, Font.Normal, true)
                                : Vellamor.palette.textFont(11, Font.Bold)
             maximumLineCount: 1

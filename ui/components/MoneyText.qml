@@ -17,7 +17,9 @@ Text {
     property bool struckThrough: false
 
     text: MoneyFormat.text(value, cents, signed)
-    color: Vellamor.palette.toneColor(MoneyFormat.tone(value, colored, signed))
+    // The money colours fall a little short of legible on some grounds in the light themes.
+    color: Vellamor.palette.readable(
+               Vellamor.palette.toneColor(MoneyFormat.tone(value, colored, signed)))
     font: Vellamor.palette.numberFont(size, weight, Vellamor.palette.numberTracking)
     maximumLineCount: 1
     wrapMode: Text.NoWrap

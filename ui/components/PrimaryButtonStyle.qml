@@ -35,6 +35,9 @@ T.Button {
     background: Rectangle {
         objectName: "buttonFill"
         radius: height / 2
-        color: control.almanac ? Vellamor.palette.text : Vellamor.palette.accent
+        // Deepened where the label would not stand out from the accent (afterhours dark).
+        color: Vellamor.palette.legibleFill(control.almanac ? Vellamor.palette.text
+                                                            : Vellamor.palette.accent,
+                                            control.labelColor)
     }
 }

@@ -10,7 +10,7 @@ namespace vellamor::Symbols {
 namespace {
 
 // Keep sorted by name (a test checks).
-constexpr std::array<Symbol, 71> symbols = {{
+constexpr std::array<Symbol, 72> symbols = {{
     {"airplane", "flight", 0xE539},
     {"arrow.clockwise", "refresh", 0xE5D5},
     {"arrow.down.circle", "arrow_circle_down", 0xF181},
@@ -63,6 +63,7 @@ constexpr std::array<Symbol, 71> symbols = {{
     {"person.badge.key", "manage_accounts", 0xF02E},
     {"plus.circle", "add_circle_outline", 0xE148},
     {"puzzlepiece.extension", "extension", 0xE87B},
+    {"questionmark.circle", "help_outline", 0xE8FD},
     {"repeat", "repeat", 0xE040},
     {"shield", "shield", 0xE9E0},
     {"sparkle", "flare", 0xE3E4},

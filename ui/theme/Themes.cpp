@@ -1,5 +1,7 @@
 #include "ui/theme/Themes.h"
 
+#include "ui/theme/Contrast.h"
+
 namespace vellamor {
 
 namespace {
@@ -29,5 +31,7 @@ QString Themes::rawValue(VellamorTheme theme) const { return text(vellamor::rawV
 QString Themes::appearanceTitle(VellamorAppearance appearance) const {
   return text(vellamor::title(appearance));
 }
+
+double Themes::contrast(const QColor& a, const QColor& b) const { return Contrast::ratio(a, b); }
 
 }  // namespace vellamor

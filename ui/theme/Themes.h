@@ -47,6 +47,8 @@ class Themes : public QObject {
   Q_INVOKABLE QString appIconName(vellamor::VellamorThemes::Value theme) const;
   Q_INVOKABLE QString rawValue(vellamor::VellamorThemes::Value theme) const;
   Q_INVOKABLE QString appearanceTitle(vellamor::VellamorAppearances::Value appearance) const;
+  // The contrast ratio of two colours (1 to 21), for checks of what views draw.
+  Q_INVOKABLE double contrast(const QColor& a, const QColor& b) const;
 };
 
 }  // namespace vellamor

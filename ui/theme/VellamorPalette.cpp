@@ -1,5 +1,6 @@
 #include "ui/theme/VellamorPalette.h"
 
+#include "ui/theme/Contrast.h"
 #include "ui/theme/Fonts.h"
 
 namespace vellamor {
@@ -112,6 +113,35 @@ QColor VellamorPalette::toneColor(MoneyTone tone) const {
       return negative();
   }
   return text();
+}
+
+QColor VellamorPalette::readable(const QColor& color) const {
+  return Contrast::legible(color, {background(), surface(), contentBackground()}, text());
+}
+
+QColor VellamorPalette::readableOn(const QColor& color, const QColor& ground) const {
+  const QColor target =
+      Contrast::ratio(text(), ground) >= Contrast::ratio(contentBackground(), ground)
+          ? text()
+          : contentBackground();
+  return Contrast::legible(color, {ground}, target);
+}
+
+QColor VellamorPalette::legibleFill(const QColor& fill, const QColor& foreground) const {
+  const QColor black = QColor::fromRgb(0, 0, 0), white = QColor::fromRgb(255, 255, 255);
+  const QColor target =
+      Contrast::ratio(black, foreground) >= Contrast::ratio(white, foreground) ? black : white;
+  return Contrast::legible(fill, {foreground}, target);
+}
+
+QColor VellamorPalette::tagTone(qint64 index) const {
+  const QColor tone = category(index);
+  const double opacity = tintOpacity();
+  return Contrast::legible(
+      tone,
+      {Contrast::over(tone, opacity, background()), Contrast::over(tone, opacity, surface()),
+       Contrast::over(tone, opacity, contentBackground())},
+      text());
 }
 
 qreal VellamorPalette::numberTracking() const noexcept {

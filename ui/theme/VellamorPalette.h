@@ -59,6 +59,7 @@ class VellamorPalette {
   Q_PROPERTY(qreal numberTracking READ numberTracking CONSTANT FINAL)
   Q_PROPERTY(qreal titleTracking READ titleTracking CONSTANT FINAL)
   Q_PROPERTY(qreal cornerRadius READ cornerRadius CONSTANT FINAL)
+  Q_PROPERTY(qreal tintOpacity READ tintOpacity CONSTANT FINAL)
   Q_PROPERTY(QFont sectionFont READ sectionFont CONSTANT FINAL)
 
   // The names the screens use for the same roles.
@@ -136,6 +137,25 @@ class VellamorPalette {
   }
   QColor amountColor(int signum) const { return toneColor(amountTone(signum)); }
   Q_INVOKABLE QColor toneColor(vellamor::MoneyTones::Value tone) const;
+
+  // Legibility. The tables are kept as designed; where a colour drawn as text or as a mark
+  // that carries meaning falls short of 4.5:1 against what lies behind it, these give the
+  // nearest colour that reaches it (the colour itself when it already does).
+  //
+  // `color` on any of the page grounds (background, surface, contentBackground), moved
+  // towards the text colour.
+  Q_INVOKABLE QColor readable(const QColor& color) const;
+  // `color` on `ground`, moved towards whichever of the text and content colours stands
+  // further from the ground.
+  Q_INVOKABLE QColor readableOn(const QColor& color, const QColor& ground) const;
+  // A fill behind `foreground`, moved towards black or white, whichever stands further
+  // from the foreground.
+  Q_INVOKABLE QColor legibleFill(const QColor& fill, const QColor& foreground) const;
+  // The text and mark colour of a category tag: the category colour, legible on the tag's
+  // own tint of it (0.14 light, 0.2 dark) over any page ground.
+  Q_INVOKABLE QColor tagTone(qint64 index) const;
+  // The opacity of a category's tint behind its tag or badge.
+  qreal tintOpacity() const noexcept { return dark_ ? 0.2 : 0.14; }
 
   // Letter spacing in points (as logical pixels).
   qreal numberTracking() const noexcept;

@@ -267,11 +267,66 @@ TEST(NetWorthGeometry, AlmanacMarksMonthEndsAndToday) {
   const auto strokes = shapesOf<Stroke>(s);
   EXPECT_DOUBLE_EQ(strokes.front()->dashOn, 2);
   EXPECT_DOUBLE_EQ(strokes.front()->dashOff, 3);
-  // The annotation sits above today's point, its trailing edge at the dot's.
+  // The annotation sits clear of today's point (below it here: today is the top of the
+  // chart, with no room above), its trailing edge at the dot's.
   ASSERT_EQ(l.today.size(), 1u);
   const Point today = position(chart, l.plot, chart.points.back());
-  EXPECT_LT(l.today[0].y + 13, today.y);
+  const double r = std::sqrt(40.0) / 2;
+  EXPECT_TRUE(l.today[0].y + 13 <= today.y - r || l.today[0].y >= today.y + r);
   EXPECT_NEAR(l.today[0].x + l.today[0].width, today.x + std::sqrt(40.0) / 2, 1e-9);
+}
+
+// Totals for `count` consecutive days from 2026-01-01 given by `total(i)`.
+template <class F>
+NetWorthPoints shaped(int count, F total) {
+  NetWorthPoints out;
+  for (int i = 0; i < count; ++i) {
+    out.push_back(point(DayKey::adding(i, "2026-01-01"), std::to_string(total(i))));
+  }
+  return out;
+}
+
+TEST(NetWorthGeometry, AlmanacTodayLabelStaysClearOfTheLine) {
+  struct Case {
+    const char* name;
+    NetWorthPoints series;
+  };
+  const Case cases[] = {
+      // The line comes down from the upper left through where the label would sit.
+      {"falling", shaped(90, [](int i) { return 5000 - 160 * i; })},
+      // Higher just before today than today itself.
+      {"peak before today",
+       shaped(90, [](int i) { return i < 80 ? 40000 + 400 * i : 80000 - 900 * (i - 80); })},
+      // Today is the top of the chart: no room above, the label goes below.
+      {"rising to the top", shaped(90, [](int i) { return 40000 + 100 * i; })},
+      {"one point", shaped(1, [](int) { return 100; })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Chart chart = prepare(c.series, ChartTheme::almanac);
+    const double width = 420, height = 180;
+    const Layout l = layout(chart, width, height, sixPixelsAByte());
+    ASSERT_EQ(l.today.size(), 1u);
+    const Label& label = l.today[0];
+    const double h = TextMetrics{}.annotationHeight;
+    EXPECT_GE(label.y, 0);
+    EXPECT_LE(label.y + h, l.plot.bottom());
+    EXPECT_GE(label.x, 0);
+    EXPECT_LE(label.x + label.width, width);
+    std::vector<Point> line;
+    for (const DatedPoint& p : chart.points) line.push_back(position(chart, l.plot, p));
+    // No point of the line, sampled along its segments, falls inside the label's box.
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const Point a = line[i], b = i + 1 < line.size() ? line[i + 1] : line[i];
+      for (int step = 0; step <= 20; ++step) {
+        const double t = step / 20.0;
+        const Point q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        const bool inside =
+            q.x >= label.x && q.x <= label.x + label.width && q.y >= label.y && q.y <= label.y + h;
+        ASSERT_FALSE(inside) << "the line crosses the label at x " << q.x << ", y " << q.y;
+      }
+    }
+  }
 }
 
 TEST(NetWorthGeometry, LayoutKeepsLabelsInTheFrameAndApart) {

@@ -205,7 +205,10 @@ Item {
             compare(name.font.pixelSize, 11)
             compare(name.font.italic, !data.filled)
             compare(emoji.font.italic, false)
-            compare(name.color, data.filled ? palette.category(1) : palette.secondaryText)
+            compare(name.color, data.filled ? palette.tagTone(1)
+                                            : palette.readable(palette.secondaryText))
+            // A one-colour fallback glyph is drawn in the tag's colour, never default black.
+            compare(emoji.color, name.color)
             compare(findChild(tag, "tagCapsule").color,
                     data.filled ? alpha(palette.category(1), 0.14) : Qt.rgba(0, 0, 0, 0))
             compare(emoji.parent.x, data.inset)
@@ -217,7 +220,12 @@ Item {
                              { category: fixture.chip("no-such-category") })
             compare(findChild(tag, "tagName").text, "Uncategorized")
             compare(findChild(tag, "tagEmoji").text, "\u2754")
-            compare(findChild(tag, "tagName").color, tag.Vellamor.palette.category(5))
+            compare(findChild(tag, "tagName").color, tag.Vellamor.palette.tagTone(5))
+            // The emoji font draws the question mark pale; a symbol in the tag colour stands in.
+            verify(!findChild(tag, "tagEmoji").visible)
+            const mark = findChild(tag, "tagNoCategory")
+            verify(mark.visible)
+            compare(mark.color, tag.Vellamor.palette.tagTone(5))
         }
 
         function test_rowOfAnExcludedPendingUnreviewedSplit() {
@@ -259,7 +267,8 @@ Item {
                              { row: fixture.row("t-payroll"), showAccount: true })
             const amount = findChild(row, "rowAmount")
             compare(amount.text, "+$2,500.00")
-            compare(amount.color, row.Vellamor.palette.positive)
+            // Evergreen's light green sits at 4.46:1 on the window background: nudged darker.
+            compare(amount.color, row.Vellamor.palette.readable(row.Vellamor.palette.positive))
             verify(!amount.struckThrough)
             verify(!findChild(row, "rowUnreviewed").visible)
             verify(!findChild(row, "rowPending").visible)

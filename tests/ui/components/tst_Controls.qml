@@ -76,7 +76,11 @@ Item {
             for (const dark of [false, true]) {
                 const button = make(primaryComponent, data.theme, dark)
                 const palette = button.Vellamor.palette
-                compare(findChild(button, "buttonFill").color, palette[data.fill])
+                const fill = findChild(button, "buttonFill").color
+                compare(fill, palette.legibleFill(palette[data.fill], palette[data.label]))
+                verify(Themes.contrast(findChild(button, "buttonText").color, fill) >= 4.5)
+                if (!(data.theme === VellamorTheme.Afterhours && dark))
+                    compare(fill, palette[data.fill])
                 compare(findChild(button, "buttonText").color, palette[data.label])
                 compare(findChild(button, "buttonSymbol").color, palette[data.label])
                 compare(findChild(button, "buttonText").font.pixelSize, 13)

@@ -80,7 +80,7 @@ Item {
                     })
                     money.Vellamor.palette = palette
                     compare(money.text, data.text)
-                    compare(money.color, palette[data.role])
+                    compare(money.color, palette.readable(palette[data.role]))
                     compare(money.lineCount, 1)
                 }
             }

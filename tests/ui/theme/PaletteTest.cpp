@@ -5,9 +5,13 @@
 #include <QFontMetricsF>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 #include "tests/support/qt/UnitTestMain.h"
+#include "ui/theme/Contrast.h"
 #include "ui/theme/Fonts.h"
 #include "ui/theme/VellamorPalette.h"
 
@@ -315,6 +319,105 @@ class PaletteTest : public QObject {
     QTEST(section.pixelSize(), "sectionSize");
     QTEST(int(section.weight()), "sectionWeight");
     QTEST(section.italic(), "sectionItalic");
+  }
+
+  void contrastRatios_data() {
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor("#000000") << QColor("#ffffff") << 21.0;
+    QTest::newRow("same colour") << QColor("#8a6bff") << QColor("#8a6bff") << 1.0;
+    QTest::newRow("white on afterhours dark accent")
+        << QColor("#ffffff") << QColor("#8a6bff") << 3.73;
+    QTest::newRow("grey on white") << QColor("#767676") << QColor("#ffffff") << 4.54;
+  }
+  void contrastRatios() {
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(std::abs(Contrast::ratio(a, b) - ratio) < 0.01,
+             qPrintable(QString::number(Contrast::ratio(a, b))));
+    QCOMPARE(Contrast::ratio(a, b), Contrast::ratio(b, a));
+  }
+
+  void tintIsPaintedOverItsGround() {
+    QCOMPARE(Contrast::over(QColor("#000000"), 0.5, QColor("#ffffff")).name(), "#808080");
+    QCOMPARE(Contrast::over(QColor("#17805e"), 0, QColor("#ffffff")).name(), "#ffffff");
+    QCOMPARE(Contrast::over(QColor("#17805e"), 1, QColor("#ffffff")).name(), "#17805e");
+  }
+
+  // Every colour the kit draws text or a meaningful mark with, on what lies behind it, in
+  // every theme and mode: at least 4.5:1.
+  void meaningfulColoursAreLegible_data() {
+    QTest::addColumn<QColor>("foreground");
+    QTest::addColumn<QColor>("ground");
+    for (const ThemeMode& mode : expected) {
+      const VellamorPalette p(mode.theme, mode.dark);
+      const std::pair<const char*, QColor> grounds[] = {{"background", p.background()},
+                                                        {"surface", p.surface()},
+                                                        {"content", p.contentBackground()}};
+      for (const auto& [groundName, ground] : grounds) {
+        auto row = [&](const char* what, QColor foreground, QColor behind) {
+          QTest::addRow("%s %s on %s", mode.name, what, groundName) << foreground << behind;
+        };
+        row("text", p.text(), ground);
+        row("secondary text", p.readable(p.secondaryText()), ground);
+        row("money in", p.readable(p.positive()), ground);
+        row("money out", p.readable(p.negative()), ground);
+        row("accent", p.readable(p.accent()), ground);
+        for (int index = 0; index < VellamorPalette::categoryCount; ++index) {
+          const QString what = index == 5 ? QStringLiteral("uncategorized tag")
+                                          : QStringLiteral("tag %1").arg(index);
+          row(qPrintable(what), p.tagTone(index),
+              Contrast::over(p.category(index), p.tintOpacity(), ground));
+        }
+      }
+      QTest::addRow("%s on-accent text on an accent fill", mode.name)
+          << p.onAccent() << p.legibleFill(p.accent(), p.onAccent());
+      QTest::addRow("%s accent text on its own tint", mode.name)
+          << p.readableOn(p.accent(), Contrast::over(p.accent(), 0.14, p.background()))
+          << Contrast::over(p.accent(), 0.14, p.background());
+    }
+  }
+  void meaningfulColoursAreLegible() {
+    QFETCH(QColor, foreground);
+    QFETCH(QColor, ground);
+    const double ratio = Contrast::ratio(foreground, ground);
+    QVERIFY2(ratio >= Contrast::textMinimum, qPrintable(QStringLiteral("%1 on %2 is %3:1")
+                                                            .arg(foreground.name(), ground.name())
+                                                            .arg(ratio, 0, 'f', 2)));
+  }
+
+  // The designed colours stay as they are wherever they are legible; where one is moved,
+  // it moves only as far as it must.
+  void legibilityChangesOnlyWhatFallsShort() {
+    for (const ThemeMode& mode : expected) {
+      const VellamorPalette p(mode.theme, mode.dark);
+      QCOMPARE(p.readable(p.text()), p.text());
+      for (QColor color : {p.secondaryText(), p.positive(), p.negative(), p.accent()}) {
+        const double worst =
+            std::min({Contrast::ratio(color, p.background()), Contrast::ratio(color, p.surface()),
+                      Contrast::ratio(color, p.contentBackground())});
+        const QColor shown = p.readable(color);
+        if (worst >= Contrast::textMinimum) {
+          QCOMPARE(shown, color);
+        } else {
+          const double reached =
+              std::min({Contrast::ratio(shown, p.background()), Contrast::ratio(shown, p.surface()),
+                        Contrast::ratio(shown, p.contentBackground())});
+          QVERIFY2(
+              reached < Contrast::textMinimum + 0.15,
+              qPrintable(
+                  QStringLiteral("%1: %2 went to %3:1").arg(mode.name, color.name()).arg(reached)));
+        }
+      }
+    }
+    // Spot checks: afterhours dark money in keeps its designed green; the light theme's
+    // uncategorised grey (about 2.3:1 on its tint) is darkened.
+    const VellamorPalette dark(VellamorTheme::Afterhours, true);
+    QCOMPARE(dark.readable(dark.positive()).name(), QString("#b6f24a"));
+    const VellamorPalette light(VellamorTheme::Afterhours, false);
+    QVERIFY(Contrast::luminance(light.tagTone(5)) < Contrast::luminance(light.category(5)));
   }
 
   void pointSizesBecomeWholePixels_data() {

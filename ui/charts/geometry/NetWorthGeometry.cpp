@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "kit/base/DayKey.h"
 #include "kit/ledger/NetWorth.h"
@@ -57,6 +59,42 @@ LinearScale xScale(const Chart& chart, const Rect& plot) {
 
 LinearScale yScale(const Chart& chart, const Rect& plot) {
   return {chart.range.lower, chart.range.upper, plot.bottom(), plot.y};
+}
+
+// The highest and lowest y (top, bottom) of the straight-segment line between x0 and x1;
+// nothing when the line does not reach into that stretch.
+std::optional<std::pair<double, double>> lineExtent(const std::vector<Point>& line, double x0,
+                                                    double x1) {
+  std::optional<std::pair<double, double>> extent;
+  auto include = [&extent](double y) {
+    if (!extent) {
+      extent.emplace(y, y);
+    } else {
+      extent->first = std::min(extent->first, y);
+      extent->second = std::max(extent->second, y);
+    }
+  };
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const Point& a = line[i];
+    if (line.size() == 1 || i + 1 == line.size()) {
+      if (a.x >= x0 && a.x <= x1) include(a.y);
+      continue;
+    }
+    const Point& b = line[i + 1];
+    const double lo = std::max(x0, std::min(a.x, b.x)), hi = std::min(x1, std::max(a.x, b.x));
+    if (lo > hi) continue;
+    auto at = [&](double x) {
+      return b.x == a.x ? a.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+    };
+    if (b.x == a.x) {
+      include(a.y);
+      include(b.y);
+    } else {
+      include(at(lo));
+      include(at(hi));
+    }
+  }
+  return extent;
 }
 
 // Month starts (as day numbers) from the month of `first` on, every `step` months counted
@@ -254,9 +292,23 @@ Layout layout(const Chart& chart, double width, double height, const TextMetrics
 
   if (!chart.todayText.empty() && !chart.points.empty()) {
     Point p = position(chart, out.plot, chart.points.back());
-    double w = measure(metrics.annotationWidth, chart.todayText);
-    double x = std::clamp(p.x + kTodayDotRadius - w, 0.0, std::max(0.0, width - w));
-    double y = std::max(0.0, p.y - kTodayDotRadius - kAnnotationGap - metrics.annotationHeight);
+    const double w = measure(metrics.annotationWidth, chart.todayText);
+    const double h = metrics.annotationHeight;
+    const double x = std::clamp(p.x + kTodayDotRadius - w, 0.0, std::max(0.0, width - w));
+    // Above today's dot and above the line (with its month dots) wherever the label spans
+    // it; when that leaves the frame, below both instead, so the text never sits on the line.
+    std::vector<Point> line;
+    line.reserve(chart.points.size());
+    for (const DatedPoint& point : chart.points) line.push_back(position(chart, out.plot, point));
+    const double clearance = kAnnotationGap + kMonthDotRadius;
+    double top = p.y - kTodayDotRadius - kAnnotationGap - h;
+    double below = p.y + kTodayDotRadius + kAnnotationGap;
+    if (auto extent = lineExtent(line, x, x + w)) {
+      top = std::min(top, extent->first - clearance - h);
+      below = std::max(below, extent->second + clearance);
+    }
+    double y = top;
+    if (top < 0) y = below + h <= out.plot.bottom() ? below : std::max(0.0, top);
     out.today.push_back({chart.todayText, x, y, w});
   }
   return out;
