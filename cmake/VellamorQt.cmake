@@ -44,6 +44,10 @@ endfunction()
 # The environment of every Qt test: no display, no GPU, fixed locale and time zone.
 set(VELLAMOR_QT_TEST_ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen" "QT_QUICK_BACKEND=software" "LANG=C" "LC_ALL=" "TZ=America/New_York")
+# Pictures for people: the platform and renderer are with-display.sh's choice (a virtual X
+# display with Mesa's OpenGL, else offscreen with the software renderer).
+set(VELLAMOR_QT_DISPLAY_ENVIRONMENT "LANG=C" "LC_ALL=" "TZ=America/New_York")
+set(VELLAMOR_WITH_DISPLAY ${PROJECT_SOURCE_DIR}/tests/support/qt/with-display.sh)
 
 # vellamor_qt_tests(<executable> PREFIX <ctest prefix> TESTS <Name>Test.cpp...
 #                   [SOURCES <helpers>...] [LINKS <targets>...] [DEFINES <definitions>...])
@@ -89,13 +93,19 @@ function(vellamor_quick_tests executable)
     get_filename_component(test_name ${source} NAME_WE)
     string(REGEX REPLACE "^tst_" "" test_name ${test_name})
     if(test_name MATCHES "Snapshots$")
+      # Pictures come through the real scene graph (see with-display.sh).
       set(ctest_name ${ARG_PREFIX}.snapshots)
+      add_test(NAME ${ctest_name}
+        COMMAND bash ${VELLAMOR_WITH_DISPLAY} $<TARGET_FILE:${executable}>
+          -input ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+      set_tests_properties(${ctest_name} PROPERTIES ENVIRONMENT
+        "${VELLAMOR_QT_DISPLAY_ENVIRONMENT};VELLAMOR_SNAPSHOT_DIR=${ARG_SNAPSHOTS}")
     else()
       set(ctest_name ${ARG_PREFIX}.quick.${test_name})
+      add_test(NAME ${ctest_name}
+        COMMAND ${executable} -input ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+      set_tests_properties(${ctest_name} PROPERTIES ENVIRONMENT
+        "${VELLAMOR_QT_TEST_ENVIRONMENT};VELLAMOR_SNAPSHOT_DIR=${ARG_SNAPSHOTS}")
     endif()
-    add_test(NAME ${ctest_name}
-      COMMAND ${executable} -input ${CMAKE_CURRENT_SOURCE_DIR}/${source})
-    set_tests_properties(${ctest_name} PROPERTIES ENVIRONMENT
-      "${VELLAMOR_QT_TEST_ENVIRONMENT};VELLAMOR_SNAPSHOT_DIR=${ARG_SNAPSHOTS}")
   endforeach()
 endfunction()

@@ -27,6 +27,9 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window
   qml6-module-qttest
+  # pictures through the real scene graph (Mesa's software OpenGL on a virtual X server) and
+  # the end-to-end check of the window (xwininfo finds it)
+  xvfb xauth x11-utils libgl1-mesa-dri
   # type faces: text (Inter), figures (JetBrains Mono, Lato, Linux Libertine), emoji,
   # symbols (Material Icons) and a fallback
   fonts-inter fonts-jetbrains-mono fonts-lato fonts-linuxlibertine fonts-noto-color-emoji

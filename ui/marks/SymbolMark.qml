@@ -21,7 +21,9 @@ Item {
 
         ShapePath {
             strokeWidth: -1
-            fillColor: root.tinted ? root.tint : "transparent"
+            // Opaque under the gradient: the OpenGL scene graph skips a path whose fill colour
+            // is transparent, gradient or not.
+            fillColor: root.tinted ? root.tint : "black"
             fillGradient: root.tinted ? null : gradient
 
             PathText {

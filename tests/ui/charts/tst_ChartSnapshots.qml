@@ -5,9 +5,10 @@ import Vellamor.UI
 
 // Pictures for people, not a comparison: every chart with fixture data in every theme,
 // light and dark, saved as <chart>-<theme>-<light|dark>.png in `snapshotFolder`
-// (snapshots/ui/charts in the build folder). The "-triangles" pictures paint what the
-// hardware scene graph gets (unsmoothed triangles), which the offscreen platform cannot
-// show otherwise.
+// (snapshots/ui/charts in the build folder). They come through the real scene graph when
+// a display with OpenGL is there (tests/support/qt/with-display.sh); on the software
+// renderer, the "-triangles" pictures paint what the hardware scene graph gets
+// (unsmoothed triangles), which that renderer cannot show otherwise.
 Item {
     id: stage
     width: 1000
@@ -111,6 +112,8 @@ Item {
         }
 
         function test_snapshots(data) {
+            if (data.triangles && stage.GraphicsInfo.api !== GraphicsInfo.Software)
+                skip("the scene graph draws the triangles itself")
             charts.setPaintsTriangles(data.triangles)
             for (const theme of Themes.allThemes) {
                 for (const dark of [false, true]) {
