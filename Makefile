@@ -11,7 +11,7 @@ CMAKE_FLAGS ?=
 SETUP_DONE := $(BUILD)/.setup-done
 FLAGS_USED := $(BUILD)/.cmake-flags
 
-.PHONY: run test build setup configure bench clean FORCE
+.PHONY: run test build setup configure bench install clean FORCE
 
 $(SETUP_DONE): scripts/setup.sh
 	@bash scripts/setup.sh
@@ -41,6 +41,12 @@ test: build
 
 run: build
 	@$(BUILD)/app/vellamor $(ARGS)
+
+# The program, its desktop entry and icons under PREFIX (default /usr/local), so the
+# desktop lists the app.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS) --target vellamor_bench

@@ -10,6 +10,9 @@
 #include "app/cli/SyncMode.h"
 #include "app/cli/Usage.h"
 #include "kit/platform/SandboxMigration.h"
+#ifdef VELLAMOR_WINDOW
+#include "app/shell/WindowedApp.h"
+#endif
 
 int main(int argc, char** argv) {
   using vellamor::Role;
@@ -35,7 +38,10 @@ int main(int argc, char** argv) {
     case Role::Kind::window:
       break;
   }
-  // TODO(window): start the windowed app here.
+#ifdef VELLAMOR_WINDOW
+  return vellamor::runWindowedApp(argc, argv);
+#else
   std::fputs(vellamor::Usage::withoutWindow().c_str(), stderr);
   return 0;
+#endif
 }

@@ -1,7 +1,10 @@
 #include "app/shell/AppModel.h"
 
+#include <QCoreApplication>
 #include <QJSEngine>
+#include <QMetaObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <utility>
 
@@ -55,13 +58,18 @@ AppModel::Insights deriveInsights(std::shared_ptr<const Ledger> handle, const st
 
 }  // namespace
 
-AppModel::AppModel() : AppModel(WorkspaceStore::defaultFolder()) {}
-
-AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Now now)
-    : log_(std::move(log)), now_(std::move(now)), reads_(this, [this] {
+AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Now now, Parts parts)
+    : log_(std::move(log)),
+      now_(std::move(now)),
+      navigation_(nullptr),
+      tour_(nullptr),
+      onDevice_(std::move(parts.onDevice)),
+      reads_(this, [this] {
         if (!loading()) emit loadingChanged();
       }) {
   store_ = std::make_shared<WorkspaceStore>(std::move(folder));
+  if (!parts.background.now) parts.background.now = [this] { return this->now(); };
+  background_ = std::make_unique<BackgroundWork>(*this, store_, log_, std::move(parts.background));
   try {
     ledger_ = readLedger(*store_);
   } catch (const std::exception&) {
@@ -127,6 +135,7 @@ void AppModel::apply(ReadOutcome outcome) {
   insights_ = std::move(*outcome.insights);
   addModelSuggestions(insights_);
   emit insightsChanged();
+  askModelAboutTheRest();
 }
 
 void AppModel::recomputeInsights() {
@@ -134,6 +143,105 @@ void AppModel::recomputeInsights() {
   addModelSuggestions(insights);
   insights_ = std::move(insights);
   emit insightsChanged();
+  askModelAboutTheRest();
+}
+
+void AppModel::askModelAboutTheRest() {
+  if (!onDevice_.available || suggesting_) return;
+  std::vector<const LedgerEntry*> unasked;
+  for (const LedgerEntry& entry : ledger_->entries()) {
+    if (needsModelSuggestion(entry, insights_)) unasked.push_back(&entry);
+  }
+  requestModelSuggestions(std::move(unasked));
+}
+
+bool AppModel::needsModelSuggestion(const LedgerEntry& entry, const Insights& insights) const {
+  return entry.isUncategorised() && !insights.suggestions.contains(entry.id()) &&
+         !modelSuggestions_.contains(entry.id());
+}
+
+void AppModel::requestModelSuggestions(std::vector<const LedgerEntry*> entries) {
+  if (!onDevice_.available || !onDevice_.categorize || !onDevice_.available()) return;
+  if (entries.empty() || suggesting_) return;
+  if (entries.size() > suggestionBatch) entries.resize(suggestionBatch);
+  suggesting_ = true;
+
+  std::vector<std::string> ids;
+  for (const LedgerEntry* entry : entries) ids.push_back(entry->id());
+  QPointer<AppModel> self(this);
+  // The batch points into the current ledger, which the task keeps alive.
+  QThreadPool::globalInstance()->start(
+      [self, categorize = onDevice_.categorize, ledger = ledger_, entries = std::move(entries),
+       categories = ledger_->workspace().categories, ids = std::move(ids)]() mutable {
+        std::vector<CategorySuggestion> answers;
+        try {
+          answers = categorize(entries, categories);
+        } catch (const std::exception&) {
+          // A failed request leaves placeholders: the batch is not asked again.
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, answers = std::move(answers), ids = std::move(ids)]() mutable {
+              if (!self) return;
+              for (CategorySuggestion& answer : answers) {
+                std::string id = answer.entryID;
+                self->modelSuggestions_.insert_or_assign(std::move(id), std::move(answer));
+              }
+              for (const std::string& id : ids) {
+                if (!self->modelSuggestions_.contains(id)) {
+                  CategorySuggestion placeholder;
+                  placeholder.entryID = id;
+                  self->modelSuggestions_.emplace(id, std::move(placeholder));
+                }
+              }
+              self->suggesting_ = false;
+              self->recomputeInsights();
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+std::optional<CategorySuggestion> AppModel::suggestion(const std::string& entryID) const {
+  const auto found = insights_.suggestions.find(entryID);
+  if (found == insights_.suggestions.end() || found->second.categoryID.empty()) return {};
+  return found->second;
+}
+
+void AppModel::applyEdit(const std::string& transactionID, EditChange change,
+                         std::function<void(bool)> done) {
+  QPointer<AppModel> self(this);
+  QThreadPool::globalInstance()->start(
+      [self, store = store_, transactionID, change = std::move(change), done = std::move(done)] {
+        std::string failure;
+        try {
+          store->updateEdit(transactionID, change);
+        } catch (const std::exception& error) {
+          failure = error.what();
+          if (failure.empty()) failure = "The change could not be saved.";
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, failure, done] {
+              if (!self) return;
+              if (!failure.empty()) {
+                self->setMessage(QString::fromStdString(failure));
+              } else {
+                self->reload(true);
+                self->schedulePush();
+                // TODO(settings and support): count one engagement for the support prompt.
+              }
+              if (done) done(failure.empty());
+            },
+            Qt::QueuedConnection);
+      });
+}
+
+void AppModel::selectTransaction(const LedgerEntry& entry) {
+  navigation_.setSelectedTransactionID(QString::fromStdString(entry.id()));
+  // Opening a transaction counts as reviewing it.
+  if (!entry.reviewed) {
+    applyEdit(entry.id(), [](TransactionEdit& edit) { edit.reviewed = true; });
+  }
 }
 
 void AppModel::addModelSuggestions(Insights& insights) const {

@@ -28,12 +28,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "app/services/LatestOnlyJobs.h"
 #include "app/shell/AppLog.h"
+#include "app/shell/BackgroundWork.h"
 #include "app/shell/Navigation.h"
 #include "app/shell/Tour.h"
 #include "kit/ledger/CategorySuggestions.h"
@@ -87,12 +89,33 @@ class AppModel final : public QObject {
     std::vector<const LedgerEntry*> reviewOrder;
   };
 
-  // Opens the store on WorkspaceStore::defaultFolder(); errors go to the journal; today
-  // comes from the system clock.
-  AppModel();
-  // Opens the store on `folder`; error lines go to `log`; `now` tells the time.
+  // The on-device model as the category suggestions use it.
+  struct OnDeviceSuggestions {
+    // Whether the model can answer now; never, when empty.
+    std::function<bool()> available;
+    // Its suggestions for a batch of entries (at most one per entry, only the offered
+    // categories); runs off the main thread.
+    std::function<std::vector<CategorySuggestion>(std::span<const LedgerEntry* const>,
+                                                  const std::vector<Category>&)>
+        categorize;
+  };
+
+  // What the model runs on besides its folder and clock; the real parts unless a test
+  // gives its own.
+  struct Parts {
+    BackgroundWork::Parts background;  // its `now` defaults to the model's clock
+    OnDeviceSuggestions onDevice;
+  };
+
+  // At most this many entries go to the on-device model in one request.
+  static constexpr std::size_t suggestionBatch = 25;
+
+  // Opens the store on `folder` (WorkspaceStore::defaultFolder() for the app); error lines
+  // go to `log`; `now` tells the time. No default constructor on purpose: Qt 6.4 would
+  // build the QML singleton with it instead of create(), a second model on the default
+  // folder.
   explicit AppModel(std::filesystem::path folder, AppLog::Sink log = AppLog::journalSink(),
-                    Now now = Clock::now);
+                    Now now = Clock::now, Parts parts = {});
   ~AppModel() override;
 
   AppModel(const AppModel&) = delete;
@@ -125,8 +148,49 @@ class AppModel final : public QObject {
   // unforced reload while a read of the same file dates runs does nothing: that read
   // brings the change. Never throws.
   Q_INVOKABLE void reload(bool force = false);
-  // Rebuilds the insights from the current ledger, here and now.
+  // Rebuilds the insights from the current ledger, here and now, then asks the on-device
+  // model about the uncategorised entries it has not seen.
   void recomputeInsights();
+  // The current moment on the model's clock, in whole seconds.
+  Timestamp now() const { return std::chrono::floor<std::chrono::seconds>(now_()); }
+
+  // ---- Background work, bank sync and iCloud (BackgroundWork.h) ----
+
+  // Once per model: the first forced reload, the store watcher and the run loop.
+  Q_INVOKABLE void start() { background_->start(); }
+  // A bank sync of every connection, unless one runs already.
+  Q_INVOKABLE void syncBanks() { background_->syncBanks(); }
+  // One iCloud pull.
+  Q_INVOKABLE void pullCloud() { background_->pullCloud(); }
+  // A push to iCloud 1.5 s from now, replacing one still waiting.
+  Q_INVOKABLE void schedulePush() { background_->schedulePush(); }
+  bool bankSyncDue() const { return background_->bankSyncDue(); }
+  BackgroundWork& background() { return *background_; }
+  CloudSync& cloud() { return background_->cloud(); }
+  // The report of the last bank sync the app ran.
+  const std::optional<BankSync::Report>& lastReport() const { return background_->lastReport(); }
+
+  // ---- Edits and suggestions ----
+
+  using EditChange = std::function<void(TransactionEdit&)>;
+  // Writes `change` into the transaction's edit through the store (off the main thread),
+  // stamped with this computer's name; then a forced reload and a push. When the write
+  // fails, the message is its sentence and nothing else changes. `done` learns which
+  // happened, on the main thread.
+  void applyEdit(const std::string& transactionID, EditChange change,
+                 std::function<void(bool written)> done = {});
+  // Selects the entry's transaction and marks it reviewed when it is not yet.
+  void selectTransaction(const LedgerEntry& entry);
+  // The suggestion to show for an entry: none for placeholders and unknown entries.
+  std::optional<CategorySuggestion> suggestion(const std::string& entryID) const;
+  // Uncategorised, with no suggestion in `insights` and never put to the on-device model.
+  bool needsModelSuggestion(const LedgerEntry& entry, const Insights& insights) const;
+  // Puts the first 25 of `entries` to the on-device model, when it can answer and no
+  // batch is out; the answers (or placeholders) come back here and the insights are
+  // rebuilt, which sends the next batch.
+  void requestModelSuggestions(std::vector<const LedgerEntry*> entries);
+  // A batch is out with the on-device model.
+  bool suggesting() const { return suggesting_; }
 
   bool syncing() const { return syncing_; }
   void setSyncing(bool syncing);
@@ -175,6 +239,8 @@ class AppModel final : public QObject {
                           const std::string& today);
   void apply(ReadOutcome outcome);
   void addModelSuggestions(Insights& insights) const;
+  // Hands the model the uncategorised entries it has not seen, one batch at a time.
+  void askModelAboutTheRest();
   void setLedger(std::shared_ptr<const Ledger> ledger);
   void setLoadedVersion(std::optional<Clock::time_point> version);
 
@@ -197,6 +263,9 @@ class AppModel final : public QObject {
   std::optional<Clock::time_point> loadedVersion_;
   // The file dates of the read started last.
   std::optional<Clock::time_point> readingVersion_;
+  OnDeviceSuggestions onDevice_;
+  bool suggesting_ = false;
+  std::unique_ptr<BackgroundWork> background_;
   // Last, so it goes first: no read result arrives while the rest is torn down.
   LatestOnlyJobs<ReadOutcome> reads_;
 };

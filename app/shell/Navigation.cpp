@@ -6,6 +6,8 @@
 
 namespace vellamor {
 
+Navigation::Navigation(QObject* parent) : QObject(parent) {}
+
 Navigation* Navigation::create(QQmlEngine*, QJSEngine*) {
   AppModel* model = AppModel::shared();
   if (!model) return nullptr;

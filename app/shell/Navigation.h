@@ -33,7 +33,9 @@ class Navigation final : public QObject {
                  wantsCSVImportChanged FINAL)
 
  public:
-  using QObject::QObject;
+  // Not default-constructible on purpose: Qt 6.4 would build the QML singleton with a
+  // default constructor instead of create(), an object apart from the app model's.
+  explicit Navigation(QObject* parent);
 
   // The live app model's instance (which C++ keeps owning); null without a model.
   static Navigation* create(QQmlEngine*, QJSEngine*);

@@ -14,9 +14,10 @@
 
 namespace vellamor {
 
+// QML knows the enumeration as `Screens` (Screens.Overview …): QtQuick has a Screen.
 namespace Screens {
 Q_NAMESPACE
-QML_NAMED_ELEMENT(Screen)
+QML_NAMED_ELEMENT(Screens)
 
 enum class Value {
   Overview,

@@ -6,6 +6,8 @@
 
 namespace vellamor {
 
+Tour::Tour(QObject* parent) : QObject(parent) {}
+
 Tour* Tour::create(QQmlEngine*, QJSEngine*) {
   AppModel* model = AppModel::shared();
   if (!model) return nullptr;

@@ -29,7 +29,9 @@ class Tour final : public QObject {
   Q_PROPERTY(QVariant anchor READ anchorValue WRITE setAnchorValue NOTIFY anchorChanged FINAL)
 
  public:
-  using QObject::QObject;
+  // Not default-constructible on purpose: Qt 6.4 would build the QML singleton with a
+  // default constructor instead of create(), an object apart from the app model's.
+  explicit Tour(QObject* parent);
 
   // The live app model's instance (which C++ keeps owning); null without a model.
   static Tour* create(QQmlEngine*, QJSEngine*);

@@ -4,13 +4,15 @@ import QtTest
 import Vellamor
 import Vellamor.UI
 
-// Pictures for people, not a comparison: the page frame and the navigation icons in every
-// theme, light and dark, saved as <component>-<theme>-<light|dark>.png in `snapshotFolder`
-// (snapshots/app in the build folder).
+// Pictures for people, not a comparison: the whole window on the shell's test workspace,
+// the page frame and the navigation rows (their icon tiles on the row they sit in, as the
+// sidebar shows them) in every theme, light and dark, saved as
+// <subject>-<theme>-<light|dark>.png in `snapshotFolder` (snapshots/app in the build
+// folder).
 Item {
     id: stage
-    width: 1000
-    height: 800
+    width: 1320
+    height: 860
 
     Component {
         id: sheet
@@ -30,36 +32,58 @@ Item {
     }
 
     Component {
-        id: navIcons
-        Column {
-            spacing: 8
-            Repeater {
-                model: [false, true]
-                Row {
-                    required property bool modelData
-                    spacing: 10
-                    Repeater {
-                        model: ScreenCatalog.all
-                        NavIcon {
-                            required property int modelData
-                            symbol: ScreenCatalog.systemImage(modelData)
-                            color: ScreenCatalog.colorIndex(modelData) >= 0
-                                   ? Vellamor.palette.category(ScreenCatalog.colorIndex(modelData))
-                                   : Vellamor.palette.secondaryText
-                            selected: parent.modelData
+        id: navRows
+
+        // Each screen's row, unselected and selected, on the sidebar's background.
+        Rectangle {
+            width: 2 * 248 + 12
+            height: rowsColumn.implicitHeight + 16
+            color: Vellamor.palette.background
+
+            Row {
+                id: rowsColumn
+                x: 8
+                y: 8
+                spacing: 12
+
+                Repeater {
+                    model: [false, true]
+
+                    Column {
+                        required property bool modelData
+                        width: 228
+                        spacing: 2
+
+                        Repeater {
+                            model: ScreenCatalog.all
+
+                            NavRow {
+                                required property int modelData
+                                screen: modelData
+                                width: 228
+                                selected: parent.modelData
+                                badge: modelData === Screens.Transactions ? "12" : ""
+                                provider: modelData === Screens.Ask ? AskProvider.Claude
+                                                                   : AskProvider.None
+                                title: modelData === Screens.Ask ? "Ask Claude"
+                                                                : ScreenCatalog.title(modelData)
+                            }
                         }
                     }
-                    NavIcon {
-                        provider: AskProvider.Claude
-                        color: Vellamor.palette.category(0)
-                        selected: parent.modelData
-                    }
-                    NavIcon {
-                        provider: AskProvider.Gemini
-                        color: Vellamor.palette.category(0)
-                        selected: parent.modelData
-                    }
                 }
+            }
+        }
+    }
+
+    Component {
+        id: window
+
+        Item {
+            width: 1280
+            height: 820
+
+            ContentView {
+                anchors.fill: parent
             }
         }
     }
@@ -98,14 +122,17 @@ Item {
         when: windowShown
 
         function test_snapshots_data() {
-            return [{ tag: "NavIcon", subject: navIcons },
+            return [{ tag: "Window", subject: window, bare: true },
+                    { tag: "NavRow", subject: navRows },
                     { tag: "ScreenScaffold", subject: scaffold }]
         }
 
         function test_snapshots(data) {
             for (const theme of Themes.allThemes) {
                 for (const dark of [false, true]) {
-                    const item = createTemporaryObject(sheet, stage, { subject: data.subject })
+                    const item = data.bare
+                            ? createTemporaryObject(data.subject, stage)
+                            : createTemporaryObject(sheet, stage, { subject: data.subject })
                     item.Vellamor.palette = Themes.palette(theme, dark)
                     waitForRendering(item)
                     verify(item.width > 32 && item.height > 32, data.tag + " drew nothing")

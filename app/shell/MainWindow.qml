@@ -1,0 +1,121 @@
+import QtQuick
+import QtQuick.Controls
+import Vellamor
+import Vellamor.UI
+
+// The app's one window: the menu bar with its commands and shortcuts above the themed root
+// view. Closing it ends the app unless the app lives on in the system tray.
+ApplicationWindow {
+    id: window
+
+    readonly property var palette_: themed.Vellamor.palette
+
+    objectName: "mainWindow"
+    title: "Vellamor"
+    width: 1280
+    height: 820
+    minimumWidth: 980
+    minimumHeight: 640
+    color: palette_.contentBackground
+
+    palette.window: palette_.surface
+    palette.windowText: palette_.text
+    palette.base: palette_.surface
+    palette.text: palette_.text
+    palette.button: palette_.surface
+    palette.buttonText: palette_.text
+    palette.highlight: palette_.legibleFill(palette_.accent, palette_.onAccent)
+    palette.highlightedText: palette_.onAccent
+    palette.mid: palette_.line
+    palette.light: palette_.surface
+    palette.dark: palette_.line
+    palette.placeholderText: palette_.readable(palette_.secondaryText)
+
+    function show(screen) {
+        if (Navigation.selection !== screen)
+            Navigation.selection = screen
+    }
+
+    menuBar: MenuBar {
+        id: menus
+        objectName: "menuBar"
+
+        Menu {
+            title: qsTr("&File")
+
+            Action {
+                objectName: "menu.syncBanks"
+                text: qsTr("Sync Banks Now")
+                shortcut: "Ctrl+R"
+                onTriggered: AppModel.syncBanks()
+            }
+            Action {
+                objectName: "menu.importCSV"
+                text: qsTr("Import CSV…")
+                onTriggered: {
+                    window.show(Screens.Settings)
+                    Navigation.wantsCSVImport = true
+                }
+            }
+            MenuSeparator {}
+            Action {
+                objectName: "menu.settings"
+                text: qsTr("Settings…")
+                shortcut: "Ctrl+,"
+                onTriggered: window.show(Screens.Settings)
+            }
+            MenuSeparator {}
+            Action {
+                objectName: "menu.quit"
+                text: qsTr("Quit Vellamor")
+                shortcut: "Ctrl+Q"
+                onTriggered: Qt.quit()
+            }
+        }
+
+        Menu {
+            id: viewMenu
+            title: qsTr("&View")
+
+            // Overview to Ask on Ctrl+1 … Ctrl+9; agents and settings have no number.
+            Instantiator {
+                model: 9
+                delegate: Action {
+                    required property int index
+                    objectName: "menu.screen." + (index + 1)
+                    text: ScreenCatalog.title(ScreenCatalog.all[index])
+                    shortcut: "Ctrl+" + (index + 1)
+                    onTriggered: Navigation.selection = ScreenCatalog.all[index]
+                }
+                onObjectAdded: (index, object) => viewMenu.insertAction(index, object)
+                onObjectRemoved: (index, object) => viewMenu.removeAction(object)
+            }
+        }
+
+        Menu {
+            id: helpMenu
+            title: qsTr("&Help")
+
+            MenuItem {
+                objectName: "menu.checkForUpdates"
+                text: qsTr("Check for Updates…")
+                enabled: AppUpdates.canCheck
+                onTriggered: AppUpdates.checkForUpdates()
+            }
+        }
+
+        // Without an update feed the help menu would stand empty.
+        Component.onCompleted: if (!AppUpdates.available) removeMenu(helpMenu)
+    }
+
+    ThemedRoot {
+        id: themed
+        objectName: "themedRoot"
+        anchors.fill: parent
+
+        ContentView {
+            objectName: "contentView"
+            anchors.fill: parent
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vellamor
+import Vellamor.UI
+
+// The alert of a failed action: title "Vellamor", the app model's message and one "OK".
+// Shown whenever a message waits; closing it in any way clears the message.
+Popup {
+    id: root
+
+    readonly property var palette_: Vellamor.palette
+
+    modal: true
+    focus: true
+    visible: AppModel.message !== ""
+    closePolicy: Popup.CloseOnEscape
+    padding: 20
+    width: Math.min(420, parent ? parent.width - 80 : 420)
+    onClosed: AppModel.clearMessage()
+
+    background: Rectangle {
+        color: root.palette_.surface
+        radius: root.palette_.cornerRadius
+        border.color: root.palette_.line
+        border.width: 1
+    }
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.35)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+
+        Text {
+            objectName: "messageAlertTitle"
+            text: "Vellamor"
+            color: root.palette_.text
+            font: root.palette_.textFont(15, Font.Bold)
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+
+        Text {
+            objectName: "messageAlertText"
+            text: AppModel.message
+            color: root.palette_.text
+            font: root.palette_.textFont(13, Font.Normal)
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+
+        PrimaryButtonStyle {
+            objectName: "messageAlertOK"
+            text: "OK"
+            Layout.alignment: Qt.AlignRight
+            onClicked: root.close()
+        }
+    }
+}

@@ -1,0 +1,320 @@
+#include "app/shell/SidebarModel.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThreadPool>
+
+#include <unicode/locid.h>
+#include <unicode/reldatefmt.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/shell/AppModel.h"
+#include "kit/base/Locale.h"
+#include "kit/ledger/Ledger.h"
+#include "kit/ledger/NetWorth.h"
+#include "kit/ledger/Search.h"
+#include "ui/marks/ProviderMarks.h"
+#include "ui/theme/VellamorPreferences.h"
+
+namespace vellamor {
+
+namespace {
+
+QString qText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The footer's relative time goes stale as minutes pass.
+constexpr std::chrono::seconds kFooterRefresh{30};
+
+}  // namespace
+
+SidebarModel::SidebarModel(QObject* parent)
+    : SidebarModel(
+          AppModel::shared(), VellamorPreferences::store(),
+          [] {
+            const AppModel* model = AppModel::shared();
+            return model ? model->now() : vellamor::now();
+          },
+          &SidebarModel::answeringProvider, parent) {}
+
+SidebarModel::SidebarModel(AppModel* appModel, QSettings& preferences, Now now,
+                           ProviderLookup lookup, QObject* parent)
+    : QAbstractListModel(parent),
+      preferences_(preferences),
+      now_(std::move(now)),
+      lookup_(std::move(lookup)) {
+  footerTimer_.setInterval(kFooterRefresh);
+  connect(&footerTimer_, &QTimer::timeout, this, &SidebarModel::updateFooter);
+  footerTimer_.start();
+  setAppModel(appModel);
+}
+
+SidebarModel::~SidebarModel() = default;
+
+void SidebarModel::setAppModel(AppModel* model) {
+  if (appModel_ == model && ledgerConnection_) return;
+  disconnect(ledgerConnection_);
+  appModel_ = model;
+  if (model) {
+    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &SidebarModel::refresh);
+  }
+  emit appModelChanged();
+  refresh();
+}
+
+void SidebarModel::refresh() {
+  const QString stored = preferences_.value(QLatin1String(collapsedGroupsKey)).toString();
+  if (stored != collapsedGroups_) {
+    collapsedGroups_ = stored;
+    emit collapsedGroupsChanged();
+  }
+  rebuildRows();
+
+  QString badge;
+  if (appModel_) {
+    const std::size_t unreviewed = vellamor::reviewQueue(appModel_->ledger()).size();
+    if (unreviewed > 0) badge = QString::number(unreviewed);
+  }
+  if (badge != reviewBadge_) {
+    reviewBadge_ = badge;
+    emit reviewBadgeChanged();
+  }
+  updateFooter();
+  lookUpProvider();
+}
+
+void SidebarModel::rebuildRows() {
+  std::vector<Row> rows;
+  bool hasAccounts = false;
+  if (appModel_) {
+    const Ledger& ledger = appModel_->ledger();
+    const std::set<std::string> folded = foldedGroups(collapsedGroups_);
+    const std::vector<const Account*> accounts = vellamor::visibleAccounts(ledger);
+    hasAccounts = !accounts.empty();
+    for (AccountGroup group : allCases<AccountGroup>()) {
+      std::vector<const Account*> members;
+      for (const Account* account : accounts) {
+        if (vellamor::group(account->kind) == group) members.push_back(account);
+      }
+      if (members.empty()) continue;
+      Row header;
+      header.kind = RowKind::Header;
+      header.group = group;
+      header.title = qText(title(group));
+      header.amount = QString::fromStdString(vellamor::total(ledger, group).toString());
+      header.folded = folded.contains(std::string(rawValue(group)));
+      header.firstInGroup = rows.empty();
+      rows.push_back(header);
+      if (header.folded) continue;
+      for (const Account* account : members) {
+        Row row;
+        row.kind = RowKind::Account;
+        row.group = group;
+        row.title = QString::fromStdString(account->displayName());
+        row.amount = QString::fromStdString(account->balance.toString());
+        row.accountID = QString::fromStdString(account->id);
+        row.accountName = QString::fromStdString(account->name);
+        row.institution = QString::fromStdString(account->institution);
+        row.tooltip = row.institution + QStringLiteral(" \u00B7 ") + qText(title(account->kind));
+        rows.push_back(std::move(row));
+      }
+    }
+  }
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+  if (hasAccounts != hasAccounts_) {
+    hasAccounts_ = hasAccounts;
+    emit accountsChanged();
+  }
+}
+
+void SidebarModel::updateFooter() {
+  std::optional<Timestamp> lastSync;
+  if (appModel_) lastSync = appModel_->ledger().workspace().settings.lastSyncAt;
+  const QString text = footerText(lastSync, now_());
+  if (text == footerText_) return;
+  footerText_ = text;
+  emit footerTextChanged();
+}
+
+void SidebarModel::lookUpProvider() {
+  if (!appModel_) return;
+  const int generation = ++*lookupGeneration_;
+  QPointer<SidebarModel> self(this);
+  std::weak_ptr<int> current = lookupGeneration_;
+  QThreadPool::globalInstance()->start([self, current, generation, lookup = lookup_,
+                                        settings = appModel_->ledger().workspace().settings] {
+    const AskProvider provider = lookup(settings);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, current, generation, provider] {
+          const auto latest = current.lock();
+          if (!self || !latest || *latest != generation) return;
+          self->setAskProvider(provider);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void SidebarModel::setAskProvider(AskProvider provider) {
+  if (provider == askProvider_) return;
+  askProvider_ = provider;
+  emit askChanged();
+}
+
+QString SidebarModel::askTitle() const { return askTitle(askProvider_); }
+
+int SidebarModel::askProviderValue() const {
+  return static_cast<int>(AskProviders::fromKit(askProvider_));
+}
+
+void SidebarModel::toggleGroup(int group) {
+  const auto groups = allCases<AccountGroup>();
+  if (group < 0 || static_cast<std::size_t>(group) >= groups.size()) return;
+  const QString stored = preferences_.value(QLatin1String(collapsedGroupsKey)).toString();
+  preferences_.setValue(QLatin1String(collapsedGroupsKey),
+                        toggled(stored, groups[static_cast<std::size_t>(group)]));
+  preferences_.sync();
+  refresh();
+}
+
+int SidebarModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant SidebarModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
+  const Row& row = rows_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case KindRole:
+      return static_cast<int>(row.kind);
+    case GroupRole:
+      return static_cast<int>(row.group);
+    case GroupKeyRole:
+      return qText(rawValue(row.group));
+    case TitleRole:
+    case Qt::DisplayRole:
+      return row.title;
+    case AmountRole:
+      return row.amount;
+    case FoldedRole:
+      return row.folded;
+    case AccountIDRole:
+      return row.accountID;
+    case AccountNameRole:
+      return row.accountName;
+    case InstitutionRole:
+      return row.institution;
+    case TooltipRole:
+      return row.tooltip;
+    case FirstInGroupRole:
+      return row.firstInGroup;
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> SidebarModel::roleNames() const {
+  return {{KindRole, "kind"},
+          {GroupRole, "group"},
+          {GroupKeyRole, "groupKey"},
+          {TitleRole, "title"},
+          {AmountRole, "amount"},
+          {FoldedRole, "folded"},
+          {AccountIDRole, "accountID"},
+          {AccountNameRole, "accountName"},
+          {InstitutionRole, "institution"},
+          {TooltipRole, "tooltip"},
+          {FirstInGroupRole, "firstShown"}};
+}
+
+std::set<std::string> SidebarModel::foldedGroups(const QString& stored) {
+  std::set<std::string> folded;
+  for (const QString& piece : stored.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    folded.insert(piece.toStdString());
+  }
+  return folded;
+}
+
+QString SidebarModel::storedText(const std::set<std::string>& folded) {
+  // std::set orders by bytes, which is the ascending character order of the raw values.
+  QStringList pieces;
+  for (const std::string& piece : folded) pieces << QString::fromStdString(piece);
+  return pieces.join(QLatin1Char(','));
+}
+
+QString SidebarModel::toggled(const QString& stored, AccountGroup group) {
+  std::set<std::string> folded = foldedGroups(stored);
+  const std::string key(rawValue(group));
+  if (!folded.erase(key)) folded.insert(key);
+  return storedText(folded);
+}
+
+QString SidebarModel::relativeTime(Timestamp moment, Timestamp now) {
+  const double seconds = static_cast<double>((moment - now).count());
+  const double size = std::abs(seconds);
+  struct Step {
+    double seconds;
+    URelativeDateTimeUnit unit;
+  };
+  // The largest unit of which at least one whole has passed.
+  constexpr Step steps[] = {
+      {365.0 * 86400, UDAT_REL_UNIT_YEAR}, {30.0 * 86400, UDAT_REL_UNIT_MONTH},
+      {7.0 * 86400, UDAT_REL_UNIT_WEEK},   {86400, UDAT_REL_UNIT_DAY},
+      {3600, UDAT_REL_UNIT_HOUR},          {60, UDAT_REL_UNIT_MINUTE}};
+  double amount = seconds;
+  URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
+  for (const Step& step : steps) {
+    if (size >= step.seconds) {
+      amount = std::trunc(seconds / step.seconds);
+      unit = step.unit;
+      break;
+    }
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale(userLocaleID(LocaleCategory::time).c_str());
+  icu::RelativeDateTimeFormatter formatter(locale, nullptr, UDAT_STYLE_LONG,
+                                           UDISPCTX_CAPITALIZATION_NONE, status);
+  icu::UnicodeString text;
+  if (U_SUCCESS(status)) formatter.format(amount, unit, text, status);
+  if (U_FAILURE(status)) return {};
+  std::string utf8;
+  text.toUTF8String(utf8);
+  return QString::fromStdString(utf8);
+}
+
+QString SidebarModel::footerText(std::optional<Timestamp> lastSyncAt, Timestamp now) {
+  if (!lastSyncAt) return QStringLiteral("Read-only. Vellamor never moves money.");
+  return QStringLiteral("Read-only. Synced ") + relativeTime(*lastSyncAt, now) + QLatin1Char('.');
+}
+
+QString SidebarModel::askTitle(AskProvider provider) {
+  switch (provider) {
+    case AskProvider::apple:
+      return QStringLiteral("Ask Apple Intelligence");
+    case AskProvider::claude:
+    case AskProvider::claudeCode:
+      return QStringLiteral("Ask Claude");
+    case AskProvider::openai:
+      return QStringLiteral("Ask OpenAI");
+    case AskProvider::codex:
+      return QStringLiteral("Ask Codex");
+    case AskProvider::gemini:
+      return QStringLiteral("Ask Gemini");
+  }
+  return QStringLiteral("Ask Apple Intelligence");
+}
+
+AskProvider SidebarModel::answeringProvider(const Settings& settings) {
+  // TODO(money assistant): the kit's active provider and its readiness.
+  (void)settings;
+  return AskProvider::apple;
+}
+
+}  // namespace vellamor

@@ -1,0 +1,153 @@
+#include "app/shell/WindowedApp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMessageBox>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "AppInfo.h"
+#include "app/shell/AppLog.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/SingleInstance.h"
+#include "app/shell/icon/AppIcon.h"
+#include "kit/store/WorkspaceStore.h"
+#include "ui/theme/VellamorPreferences.h"
+
+namespace vellamor {
+
+namespace {
+
+// SIGTERM and SIGINT end the app as a closed window does, through the event loop.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+void quitOnSignals(QObject* parent) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, parent);
+  QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
+    char byte;
+    [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
+    QCoreApplication::quit();
+  });
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+void raise(QQuickWindow* window) {
+  if (!window) return;
+  if (window->visibility() == QWindow::Minimized || !window->isVisible()) window->showNormal();
+  window->raise();
+  window->requestActivate();
+}
+
+// The tray entry that keeps the app reachable while its window is closed.
+std::unique_ptr<QSystemTrayIcon> makeTray(QQuickWindow* window, QObject* parent) {
+  auto tray = std::make_unique<QSystemTrayIcon>(QGuiApplication::windowIcon());
+  tray->setToolTip(QStringLiteral("Vellamor"));
+  auto* menu = new QMenu();
+  QObject::connect(parent, &QObject::destroyed, menu, &QObject::deleteLater);
+  QObject::connect(menu->addAction(QStringLiteral("Open Vellamor")), &QAction::triggered, parent,
+                   [window] { raise(window); });
+  QObject::connect(menu->addAction(QStringLiteral("Sync Banks Now")), &QAction::triggered, parent,
+                   [] {
+                     if (AppModel* model = AppModel::shared()) model->syncBanks();
+                   });
+  menu->addSeparator();
+  QObject::connect(menu->addAction(QStringLiteral("Quit Vellamor")), &QAction::triggered, parent,
+                   &QCoreApplication::quit);
+  tray->setContextMenu(menu);
+  QObject::connect(tray.get(), &QSystemTrayIcon::activated, parent,
+                   [window](QSystemTrayIcon::ActivationReason reason) {
+                     if (reason == QSystemTrayIcon::Trigger) raise(window);
+                   });
+  tray->show();
+  return tray;
+}
+
+}  // namespace
+
+int runWindowedApp(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QString::fromLatin1(AppInfo::name));
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(AppInfo::version));
+  // Ties the window to the installed .desktop entry and its icon.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(AppInfo::bundleIdentifier));
+  AppIcon::apply(VellamorPreferences::instance()->theme());
+
+  const std::filesystem::path folder = WorkspaceStore::defaultFolder();
+  SingleInstance instance(SingleInstance::runtimeFolder(),
+                          QString::fromStdString(std::filesystem::absolute(folder).string()));
+  if (!instance.claim()) {
+    if (instance.activateRunning(std::chrono::seconds(5))) return 0;
+    std::fprintf(stderr, "vellamor: Vellamor is already running but does not answer.\n");
+    return 1;
+  }
+
+  std::unique_ptr<AppModel> model;
+  try {
+    model = std::make_unique<AppModel>(folder);
+  } catch (const std::exception& error) {
+    const QString message = AppModel::openFailureMessage(error);
+    std::fprintf(stderr, "vellamor: %s\n", qPrintable(message));
+    AppLog::error(message.toStdString());
+    QMessageBox::critical(nullptr, QStringLiteral("Vellamor"), message);
+    return 1;
+  }
+
+  QQmlApplicationEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vellamor/MainWindow.qml")));
+  auto* window = engine.rootObjects().isEmpty()
+                     ? nullptr
+                     : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  if (!window) {
+    std::fprintf(stderr, "vellamor: the window could not be built.\n");
+    return 1;
+  }
+
+  QObject::connect(&instance, &SingleInstance::activationRequested, &app,
+                   [window] { raise(window); });
+  QObject::connect(VellamorPreferences::instance(), &VellamorPreferences::themeChanged, &app,
+                   [] { AppIcon::apply(VellamorPreferences::instance()->theme()); });
+
+  // The background work starts once the window has drawn its first frame, so the window
+  // is up before anything else competes for the machine.
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, model.get(), [&model] { model->start(); },
+      Qt::SingleShotConnection);
+
+  std::unique_ptr<QSystemTrayIcon> tray;
+  if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    tray = makeTray(window, &app);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+  } else {
+    QGuiApplication::setQuitOnLastWindowClosed(true);
+  }
+  quitOnSignals(&app);
+
+  window->show();
+  const int status = QCoreApplication::exec();
+  return status;
+}
+
+}  // namespace vellamor

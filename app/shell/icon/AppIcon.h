@@ -1,0 +1,22 @@
+// AppIcon: the app's icon in each theme's colours, drawn rather than stored, so every size
+// is sharp. Afterhours is the default icon; evergreen and almanac have their own looks
+// ("AppIcon-Evergreen", "AppIcon-Almanac").
+//
+// render() is pure (any thread); apply() sets the application's window icon (main thread).
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+#include "ui/theme/VellamorTheme.h"
+
+namespace vellamor::AppIcon {
+
+// The icon square, `size` pixels on a side, transparent around its rounded tile.
+QImage render(VellamorTheme theme, int size);
+// The icon at the sizes desktops ask for.
+QIcon icon(VellamorTheme theme);
+// Gives the application (every window and the task switcher) the theme's icon.
+void apply(VellamorTheme theme);
+
+}  // namespace vellamor::AppIcon

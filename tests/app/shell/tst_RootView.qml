@@ -1,0 +1,147 @@
+import QtQuick
+import QtTest
+import Vellamor
+import Vellamor.UI
+
+// The window's root view on the shell's test workspace, driven as a user would: each
+// sidebar row opens its screen afresh, an account opens the accounts screen, a group folds
+// and unfolds (remembered in the preferences), the sync button brings the new transaction
+// into the workspace files and the sidebar, and a waiting message shows in the alert.
+Item {
+    id: stage
+    width: 1280
+    height: 820
+
+    Component {
+        id: rootComponent
+
+        Item {
+            width: 1280
+            height: 820
+            Vellamor.palette: Themes.palette(VellamorTheme.Afterhours, false)
+
+            ContentView {
+                anchors.fill: parent
+            }
+        }
+    }
+
+    SignalSpy {
+        id: selectionSpy
+        target: Navigation
+        signalName: "selectionChanged"
+    }
+
+    TestCase {
+        id: testCase
+        name: "RootView"
+        when: windowShown
+
+        property var root: null
+
+        function init() {
+            Navigation.selection = Screens.Overview
+            shellFixture.setPreference("sidebar.collapsedGroups", "")
+            root = createTemporaryObject(rootComponent, stage)
+            waitForRendering(root)
+        }
+
+        function click(name) {
+            const target = findChild(root, name)
+            verify(target !== null, name + " not found")
+            mouseClick(target)
+            return target
+        }
+
+        function loaderOf(screen) {
+            return findChild(root, "screen." + ScreenCatalog.title(screen))
+        }
+
+        function test_everyRowOpensItsScreen() {
+            for (const screen of ScreenCatalog.all) {
+                const title = ScreenCatalog.title(screen)
+                click("nav." + title)
+                compare(Navigation.selection, screen, title)
+                // Exactly the selected screen is loaded; screens not built yet show the page
+                // frame with their title.
+                for (const other of ScreenCatalog.all) {
+                    compare(loaderOf(other).active, other === screen,
+                            title + " then " + ScreenCatalog.title(other))
+                }
+                const shown = loaderOf(screen).item
+                verify(shown !== null, title + " drew nothing")
+                compare(findChild(shown, "scaffoldTitle").text, title)
+            }
+        }
+
+        function test_aScreenStartsAfreshOnEachVisit() {
+            click("nav.Budgets")
+            const first = loaderOf(Screens.Budgets).item
+            first.objectName = "visited"
+            click("nav.Overview")
+            click("nav.Budgets")
+            verify(loaderOf(Screens.Budgets).item !== null)
+            verify(loaderOf(Screens.Budgets).item.objectName !== "visited")
+        }
+
+        function test_clickingTheShownScreenWritesNothing() {
+            click("nav.Accounts")
+            selectionSpy.clear()
+            click("nav.Accounts")
+            compare(selectionSpy.count, 0)
+        }
+
+        function test_anAccountOpensTheAccountsScreen() {
+            click("sidebar.account.acc-ally")
+            compare(Navigation.selection, Screens.Accounts)
+            compare(findChild(root, "sidebar.account.acc-ally").title, "Rainy day")
+        }
+
+        function test_askRowNamesTheAnswerSource() {
+            verify(!findChild(findChild(root, "nav.Overview"), "navBadge").visible)
+            // The Ask row keeps its identifier and names the source that answers.
+            const ask = findChild(root, "nav.Ask Vellamor")
+            compare(findChild(ask, "navTitle").text, "Ask Apple Intelligence")
+        }
+
+        function test_foldingAGroupIsRemembered() {
+            verify(findChild(root, "sidebar.account.acc-chase") !== null)
+            click("sidebar.group.cash")
+            compare(shellFixture.preference("sidebar.collapsedGroups"), "cash")
+            tryVerify(() => findChild(root, "sidebar.account.acc-chase") === null)
+            verify(findChild(root, "sidebar.account.acc-amex") !== null)
+            click("sidebar.group.credit")
+            compare(shellFixture.preference("sidebar.collapsedGroups"), "cash,credit")
+            click("sidebar.group.cash")
+            compare(shellFixture.preference("sidebar.collapsedGroups"), "credit")
+            tryVerify(() => findChild(root, "sidebar.account.acc-chase") !== null)
+        }
+
+        function test_syncBringsNewTransactions() {
+            const badge = findChild(findChild(root, "nav.Transactions"), "navBadgeText")
+            compare(badge.text, "2")
+            compare(findChild(root, "sidebarFooterText").text, "Read-only. Synced yesterday.")
+            verify(shellFixture.workspaceFile("transactions.json").indexOf("t-synced") < 0)
+            click("sidebarSync")
+            tryCompare(AppModel, "syncing", false, 5000)
+            verify(shellFixture.workspaceFile("transactions.json").indexOf("t-synced") >= 0)
+            verify(shellFixture.workspaceFile("workspace.json").indexOf("2026-03-07T18:00:00Z") >= 0)
+            // The sidebar follows the reload: one more to review, and the new sync time.
+            tryCompare(badge, "text", "3")
+            tryCompare(findChild(root, "sidebarFooterText"), "text", "Read-only. Synced now.")
+        }
+
+        function test_aWaitingMessageShowsUntilDismissed() {
+            const alert = findChild(root, "messageAlert")
+            verify(!alert.visible)
+            AppModel.setMessage("Could not save the change.")
+            tryCompare(alert, "visible", true)
+            compare(findChild(alert.contentItem, "messageAlertTitle").text, "Vellamor")
+            compare(findChild(alert.contentItem, "messageAlertText").text,
+                    "Could not save the change.")
+            mouseClick(findChild(alert.contentItem, "messageAlertOK"))
+            tryCompare(alert, "visible", false)
+            compare(AppModel.message, "")
+        }
+    }
+}
