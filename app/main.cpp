@@ -39,6 +39,11 @@ int main(int argc, char** argv) {
       break;
   }
 #ifdef VELLAMOR_WINDOW
+  // Without a display Qt would abort; over SSH and in CI say so and what works instead.
+  if (!vellamor::displayAvailable()) {
+    std::fputs(vellamor::Usage::withoutDisplay().c_str(), stderr);
+    return 1;
+  }
   return vellamor::runWindowedApp(argc, argv);
 #else
   std::fputs(vellamor::Usage::withoutWindow().c_str(), stderr);

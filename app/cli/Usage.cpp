@@ -87,4 +87,15 @@ std::string withoutWindow() {
   return out;
 }
 
+std::string withoutDisplay() {
+  std::string out = fmt::format(
+      "{} {}: there is no display to open the window on\n(neither DISPLAY nor "
+      "WAYLAND_DISPLAY is set). Without one, these work:\n",
+      AppInfo::name, AppInfo::version);
+  for (const Mode& mode : modes) {
+    if (mode.built) out += fmt::format("  {:<24} {}\n", mode.synopsis, wrapped(mode.does, 27));
+  }
+  return out;
+}
+
 }  // namespace vellamor::Usage

@@ -14,4 +14,8 @@ std::string text();
 // no window, what the built modes do, and what the build does not do yet.
 std::string withoutWindow();
 
+// What a start without a mode argument prints when there is no display for the window:
+// why, and the modes that work without one.
+std::string withoutDisplay();
+
 }  // namespace vellamor::Usage

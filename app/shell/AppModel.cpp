@@ -8,11 +8,13 @@
 
 #include <utility>
 
+#include "kit/ask/SmartModel.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
 #include "kit/ledger/CategorySuggestions.h"
 #include "kit/ledger/Flags.h"
 #include "kit/ledger/Refunds.h"
+#include "kit/platform/OnDeviceModel.h"
 
 namespace vellamor {
 
@@ -68,6 +70,15 @@ AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Now now, Part
         if (!loading()) emit loadingChanged();
       }) {
   store_ = std::make_shared<WorkspaceStore>(std::move(folder));
+  if (!onDevice_.available) {
+    onDevice_.available = [] {
+      return OnDeviceModel::system().availability() == OnDeviceModel::Availability::available;
+    };
+    onDevice_.categorize = [](std::span<const LedgerEntry* const> entries,
+                              const std::vector<Category>& categories) {
+      return SmartModel::categorize(entries, categories);
+    };
+  }
   if (!parts.background.now) parts.background.now = [this] { return this->now(); };
   background_ = std::make_unique<BackgroundWork>(*this, store_, log_, std::move(parts.background));
   try {

@@ -100,8 +100,8 @@ class AppModel final : public QObject {
         categorize;
   };
 
-  // What the model runs on besides its folder and clock; the real parts unless a test
-  // gives its own.
+  // What the model runs on besides its folder and clock; the real parts (the platform's
+  // on-device model, of which this platform has none) unless a test gives its own.
   struct Parts {
     BackgroundWork::Parts background;  // its `now` defaults to the model's clock
     OnDeviceSuggestions onDevice;

@@ -13,10 +13,12 @@
 #include <utility>
 
 #include "app/shell/AppModel.h"
+#include "kit/ask/AskVellamor.h"
 #include "kit/base/Locale.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/ledger/NetWorth.h"
 #include "kit/ledger/Search.h"
+#include "kit/platform/Keychain.h"
 #include "ui/marks/ProviderMarks.h"
 #include "ui/theme/VellamorPreferences.h"
 
@@ -312,9 +314,8 @@ QString SidebarModel::askTitle(AskProvider provider) {
 }
 
 AskProvider SidebarModel::answeringProvider(const Settings& settings) {
-  // TODO(money assistant): the kit's active provider and its readiness.
-  (void)settings;
-  return AskProvider::apple;
+  const AskProvider provider = AskVellamor::activeAskProvider(settings);
+  return AskVellamor::isConfigured(provider, Keychain::shared()) ? provider : AskProvider::apple;
 }
 
 }  // namespace vellamor

@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "AppInfo.h"
@@ -85,6 +86,14 @@ std::unique_ptr<QSystemTrayIcon> makeTray(QQuickWindow* window, QObject* parent)
 }
 
 }  // namespace
+
+bool displayAvailable() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
 
 int runWindowedApp(int argc, char** argv) {
   QApplication app(argc, argv);

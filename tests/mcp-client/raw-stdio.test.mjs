@@ -76,11 +76,13 @@ describe('vellamor as a process', () => {
     assert.match(stderr, /^Could not open the Vellamor store: /);
   });
 
-  test('without a mode it says what this build does on standard error and succeeds', async () => {
-    const { code, stdout, stderr } = await run([], { env: { ...process.env, VELLAMOR_WORKSPACE: '/nonexistent' } });
-    assert.equal(code, 0);
+  test('without a mode and without a display it says why and what works, and fails', async () => {
+    const env = { ...process.env, VELLAMOR_WORKSPACE: '/nonexistent' };
+    for (const name of ['DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM']) delete env[name];
+    const { code, stdout, stderr } = await run([], { env });
+    assert.equal(code, 1);
     assert.equal(stdout, '');
-    assert.match(stderr, /this build has no window yet/);
+    assert.match(stderr, /there is no display to open the window on/);
     assert.match(stderr, /^  vellamor --mcp /m);
   });
 });

@@ -69,6 +69,8 @@ class ShellFixtureObject : public QObject {
 class ShellFixture : public vellamor::testing::QuickFixture {
  public:
   void applicationAvailable() override {
+    // The Ask row asks the keychain whether a key is there; never the user's.
+    qputenv("VELLAMOR_MEMORY_KEYCHAIN", "1");
     vellamor::testing::writeShellWorkspace(workspace_.path().toStdString());
     AppModel::Parts parts;
     parts.background.syncBanks = &fakeSync;
