@@ -60,6 +60,9 @@ AppModel::Insights deriveInsights(std::shared_ptr<const Ledger> handle, const st
 
 }  // namespace
 
+AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Now now)
+    : AppModel(std::move(folder), std::move(log), std::move(now), Parts{}) {}
+
 AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Now now, Parts parts)
     : log_(std::move(log)),
       now_(std::move(now)),
@@ -82,11 +85,11 @@ AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Now now, Part
   if (!parts.background.now) parts.background.now = [this] { return this->now(); };
   background_ = std::make_unique<BackgroundWork>(*this, store_, log_, std::move(parts.background));
   try {
-    ledger_ = readLedger(*store_);
+    if (parts.readFirstLedger) ledger_ = readLedger(*store_);
   } catch (const std::exception&) {
     // The first forced reload at start reads again and logs what still fails.
-    ledger_ = std::make_shared<const Ledger>();
   }
+  if (!ledger_) ledger_ = std::make_shared<const Ledger>();
   insights_.ledger = ledger_;
   sharedModel() = this;
 }

@@ -105,6 +105,10 @@ class AppModel final : public QObject {
   struct Parts {
     BackgroundWork::Parts background;  // its `now` defaults to the model's clock
     OnDeviceSuggestions onDevice;
+    // Reads the store for the first ledger during construction. The window turns it off:
+    // it comes up at once on a new workspace's ledger, and the forced reload of start()
+    // brings the real one from a worker thread while the sidebar already answers.
+    bool readFirstLedger = true;
   };
 
   // At most this many entries go to the on-device model in one request.
@@ -115,7 +119,8 @@ class AppModel final : public QObject {
   // build the QML singleton with it instead of create(), a second model on the default
   // folder.
   explicit AppModel(std::filesystem::path folder, AppLog::Sink log = AppLog::journalSink(),
-                    Now now = Clock::now, Parts parts = {});
+                    Now now = Clock::now);
+  AppModel(std::filesystem::path folder, AppLog::Sink log, Now now, Parts parts);
   ~AppModel() override;
 
   AppModel(const AppModel&) = delete;

@@ -114,7 +114,10 @@ int runWindowedApp(int argc, char** argv) {
 
   std::unique_ptr<AppModel> model;
   try {
-    model = std::make_unique<AppModel>(folder);
+    AppModel::Parts parts;
+    parts.readFirstLedger = false;
+    model = std::make_unique<AppModel>(folder, AppLog::journalSink(), AppModel::Clock::now,
+                                       std::move(parts));
   } catch (const std::exception& error) {
     const QString message = AppModel::openFailureMessage(error);
     std::fprintf(stderr, "vellamor: %s\n", qPrintable(message));

@@ -125,12 +125,13 @@ struct Bench {
   std::vector<std::string> log;
   std::unique_ptr<AppModel> model;
 
-  explicit Bench(bool sharing = false) {
+  explicit Bench(bool sharing = false, bool readFirstLedger = true) {
     testing::writeShellWorkspace(folder.path().toStdString());
     sync = [](WorkspaceStore&, Timestamp) {
       return BankSync::Report{{"SimpleFIN Bridge"}, {}, 0, 0};
     };
     AppModel::Parts parts;
+    parts.readFirstLedger = readFirstLedger;
     parts.background.clock = &clock;
     parts.background.syncBanks = [this](WorkspaceStore& store, Timestamp at) {
       ++syncs;
@@ -177,6 +178,17 @@ class BackgroundWorkTest : public QObject {
     // sync is still due and runs once more.
     bench.clock.advance(300s);
     QTRY_COMPARE(bench.syncs.load(), 2);
+  }
+
+  void theWindowsModelReadsOffTheMainThreadAtStart() {
+    Bench bench(false, false);
+    // Up at once on a new workspace's ledger, the sidebar's footer and all.
+    QVERIFY(bench.model->ledger().entries().empty());
+    QVERIFY(bench.model->ledger().workspace().accounts.empty());
+    bench.model->start();
+    QVERIFY(bench.model->loading());
+    QTRY_COMPARE(bench.model->ledger().entries().size(), std::size_t(3));
+    QCOMPARE(bench.model->ledger().workspace().accounts.size(), std::size_t(8));
   }
 
   void bankSyncIsDue_data() {
