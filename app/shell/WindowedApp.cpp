@@ -21,6 +21,7 @@
 #include "AppInfo.h"
 #include "app/shell/AppLog.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/SharingFolderWatch.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/icon/AppIcon.h"
 #include "kit/store/WorkspaceStore.h"
@@ -147,6 +148,16 @@ int runWindowedApp(int argc, char** argv) {
   QObject::connect(
       window, &QQuickWindow::frameSwapped, model.get(), [&model] { model->start(); },
       Qt::SingleShotConnection);
+
+  // Changes the phone leaves in the sharing folder start a pull, as a push notification
+  // would; before the model exists or after it is gone, nothing happens.
+  std::unique_ptr<SharingFolderWatch> sharing;
+  if (const auto zone = SharingFolderWatch::zoneFolderOfThisApp(); !zone.empty()) {
+    sharing = std::make_unique<SharingFolderWatch>(zone);
+    QObject::connect(sharing.get(), &SharingFolderWatch::changed, &app, [] {
+      if (AppModel* live = AppModel::shared()) live->pullCloud();
+    });
+  }
 
   std::unique_ptr<QSystemTrayIcon> tray;
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
