@@ -68,8 +68,8 @@ int child(int argc, char** argv, const QString& folder, Clock::time_point start)
 
   double frame = -1, ledger = -1;
   auto ledgerReady = [&] {
-    if (ledger < 0 && model.loadedVersion() && !model.ledger().entries().empty())
-      ledger = millisecondsSince(start);
+    // The window's model starts on an empty ledger: the first entries are the workspace's.
+    if (ledger < 0 && !model.ledger().entries().empty()) ledger = millisecondsSince(start);
   };
   QObject::connect(&model, &vellamor::AppModel::ledgerChanged, &app, ledgerReady);
   QObject::connect(
