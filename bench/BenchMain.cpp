@@ -2,7 +2,7 @@
 // then a summary table: the time of each benchmark per size, its growth from size to size
 // beside the growth of n log n, and the goals (read + build of 100k under 150 ms, each
 // query under 20 ms, a bank sync of 10k transactions into 100k under 300 ms, an offline
-// question under 100 ms, all on one core).
+// question under 100 ms, a 50k-row CSV import into 100k under 1 s, all on one core).
 //
 //   vellamor_bench [--large] [Google Benchmark flags, e.g. --benchmark_filter=Query]
 #include <benchmark/benchmark.h>
@@ -27,6 +27,7 @@ constexpr double queryGoalMs = 20.0;
 constexpr double bankSyncGoalMs = 300.0;
 // A question answered offline, money summary included.
 constexpr double askOfflineGoalMs = 100.0;
+constexpr double csvImportGoalMs = 1000.0;
 
 // Keeps every result (the median when repetitions are asked for) for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -144,6 +145,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       goal = bankSyncGoalMs;
     else if (name == "AskOffline")
       goal = askOfflineGoalMs;
+    else if (name == "CSVImportRun")
+      goal = csvImportGoalMs;
     else
       return "";
     const auto found = row.find("100k");

@@ -12,6 +12,7 @@
 #include "kit/banks/SimpleFIN.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
+#include "kit/platform/FileLock.h"
 
 namespace vellamor {
 namespace {
@@ -45,6 +46,22 @@ std::vector<std::string> secretsOf(const std::string& credential) {
     }
   }
   return secrets;
+}
+
+std::string missingCredentials(const Connection& connection) {
+  return connection.name +
+         " has no saved credentials on this Mac. Connect it again in Settings → Connections.";
+}
+
+// The byte of the store's lock file that serialises the pulls of one connection; the
+// store's own files use the first few bytes. Two ids may share a byte, which only makes
+// their pulls wait for each other.
+std::uint32_t connectionLockSlot(std::string_view connectionID) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : connectionID) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  }
+  return 1024u + hash % (1u << 20);
 }
 
 }  // namespace
@@ -187,11 +204,7 @@ BankSync::Report BankSync::syncAll(Timestamp now) {
 BankSync::Counts BankSync::sync(const Connection& connection, Timestamp now) {
   std::optional<std::string> credential = secret(Keychain::Item::connection(connection.id),
                                                  "the saved credentials of " + connection.name);
-  if (!credential) {
-    throw VellamorError::missing(connection.name +
-                                 " has no saved credentials on this Mac. Connect it again in "
-                                 "Settings → Connections.");
-  }
+  if (!credential) throw VellamorError::missing(missingCredentials(connection));
   std::vector<std::string> secrets = secretsOf(*credential);
   struct Wipe {
     std::vector<std::string>& secrets;
@@ -225,8 +238,8 @@ BankSync::Counts BankSync::sync(const Connection& connection, Timestamp now) {
         break;
       }
       case SourceKind::coinbase:
-        // TODO(issue 15): pull through the Coinbase connector.
-        throw VellamorError::missing("Coinbase connections can't be synced by this version yet.");
+        pull = pullCoinbase(connection, now);
+        break;
       case SourceKind::financekit:
       case SourceKind::csv:
       case SourceKind::manual:
@@ -243,6 +256,19 @@ BankSync::Counts BankSync::sync(const Connection& connection, Timestamp now) {
     if (text == error.what()) throw;
     throw std::runtime_error(text);
   }
+}
+
+BankPull BankSync::pullCoinbase(const Connection& connection, Timestamp now) {
+  const FileLock lock(store_.folder() / WorkspaceStore::lockFileName,
+                      connectionLockSlot(connection.id));
+  std::optional<std::string> credential = secret(Keychain::Item::connection(connection.id),
+                                                 "the saved credentials of " + connection.name);
+  if (!credential) throw VellamorError::missing(missingCredentials(connection));
+  struct Wipe {
+    std::string& credential;
+    ~Wipe() { wipeSecret(credential); }
+  } wipe{*credential};
+  return Coinbase::pullForConnection(*credential, connection.id, now, http_, keychain_);
 }
 
 BankPull BankSync::pullSimpleFIN(const Connection& connection, const std::string& accessURL,

@@ -13,10 +13,20 @@
 // the user set by hand: a hidden account stays hidden, a nickname stays, a kind the user
 // chose stays, and the transaction edits (their own file) are never touched.
 //
+// The connection management (addSimpleFIN, addPlaid, connectCoinbase,
+// connectCoinbaseSignIn, importCSV, setAccountBalance, removeConnection) changes the set
+// of connections and the data no provider pulls. An add that fails after saving its
+// secret takes the secret out of the keychain again unless the connection was stored, so
+// no secret stays behind under an id that no connection has.
+//
 // A small value over the process's store, HTTP client and keychain; it holds no state
-// between calls and no lock of its own: every write is one read-modify-write of one store
-// file, serialised by the store (also against other processes). Callers that only merge
-// may build it with any HTTP client. Thread-safety: as the store, client and keychain.
+// between calls. Every write is one read-modify-write of one store file, serialised by
+// the store (also against other processes). The one lock of its own: the pull of a
+// Coinbase connection holds a per-connection lock (in the store's lock file) from reading
+// its secret to the end of the pull, as a signed-in connection's refresh token changes on
+// every pull and two processes refreshing at once would lose the newer one. Callers that
+// only merge may build it with any HTTP client. Thread-safety: as the store, client and
+// keychain.
 #pragma once
 
 #include <chrono>
@@ -29,6 +39,8 @@
 #include <vector>
 
 #include "kit/banks/BankPull.h"
+#include "kit/banks/Coinbase.h"
+#include "kit/banks/Plaid.h"
 #include "kit/base/Timestamp.h"
 #include "kit/model/Connection.h"
 #include "kit/model/Workspace.h"
@@ -86,6 +98,59 @@ class BankSync {
   // keychain's, connector's or store's error.
   Counts sync(const Connection& connection, Timestamp now);
 
+  // ---- Connection management ----
+
+  // Claims the setup token (the public demo data without one, named "SimpleFIN Demo"),
+  // saves the access URL in the keychain, stores the connection at the end of the list and
+  // syncs it once. A failed claim stores nothing. A failed first sync is thrown, but the
+  // connection and its secret stay (it can be synced or removed later; its lastError is
+  // not set).
+  Connection addSimpleFIN(const std::optional<std::string>& setupToken, const std::string& name,
+                          Timestamp now);
+
+  // Exchanges the public token from Plaid Link with the keychain's Plaid keys, then saves,
+  // stores and syncs like addSimpleFIN. Throws missing "Add your Plaid client ID and secret
+  // first." without keys; a failed exchange stores nothing.
+  Connection addPlaid(const std::string& publicToken, const std::string& name,
+                      Plaid::Environment environment, Timestamp now);
+
+  // Pulls once with the key (the test of the key; a failure stores nothing), saves the key,
+  // stores a connection named "Coinbase" and merges the pull. Throws missing "Paste the API
+  // key name and the private key." when either part is empty.
+  Connection connectCoinbase(const Coinbase::Key& key, Timestamp now);
+
+  // Exchanges the sign-in's code and verifier, saves the refresh token, pulls once with
+  // the access token (a failure removes the saved token and stores nothing), then stores
+  // and merges like connectCoinbase.
+  Connection connectCoinbaseSignIn(const std::string& code, const std::string& verifier,
+                                   Timestamp now);
+
+  // What an import read: the file's counts, not what the merge added.
+  struct ImportCounts {
+    std::size_t transactions = 0;
+    std::size_t accounts = 0;
+    bool operator==(const ImportCounts&) const = default;
+  };
+  // Imports a CSV file into the CSV connection named exactly `fileName` (made by the
+  // import's merge when there is none): the file's new categories are added once, its
+  // accounts and transactions merged (a stored account keeps the balance the user typed),
+  // and its edits stored for the transactions that have no edit yet, so a re-import never
+  // overrides what the user changed since. Throws the import's invalid errors before
+  // anything is stored, and the store's errors.
+  ImportCounts importCSV(std::string_view text, const std::string& fileName, Timestamp now);
+
+  // Sets an account's balance (balanceDate = now) and rebuilds its balance history from
+  // `day` back through its stored transactions (at most 365 days), replacing its old
+  // points. Throws missing "No account <id>." when no account has the id; nothing changes
+  // then.
+  void setAccountBalance(const std::string& accountID, const Decimal& balance,
+                         const std::string& day, Timestamp now);
+
+  // Removes the connection's keychain item, its accounts' transactions and balance points,
+  // then the connection and its accounts, each file in one read-modify-write. Edits stay.
+  // A missing keychain item is fine. Throws the store's errors; steps before stay done.
+  void removeConnection(const std::string& connectionID);
+
   WorkspaceStore& store() const noexcept { return store_; }
   HTTPClient& http() const noexcept { return http_; }
 
@@ -112,6 +177,12 @@ class BankSync {
   // The keychain's value, with the keychain's own trouble sent to the log.
   std::optional<std::string> secret(const Keychain::Item& item, std::string_view what);
   BankPull pullSimpleFIN(const Connection& connection, const std::string& accessURL, Timestamp now);
+  // Under the connection's lock, reads its secret again (another process may have
+  // replaced a refresh token meanwhile) and pulls.
+  BankPull pullCoinbase(const Connection& connection, Timestamp now);
+  // Saves the secret of a new connection, then stores the connection; when storing fails,
+  // the secret is removed again.
+  void saveNewConnection(const Connection& connection, const std::string& secret);
 
   WorkspaceStore& store_;
   HTTPClient& http_;

@@ -1,6 +1,7 @@
 // `vellamor --sync` as a child process against a fake SimpleFIN Bridge over real TLS on
 // 127.0.0.1, with the access URL in a real Secret Service on a private session bus (run
-// through tests/support/with-secret-service.sh) and a temporary workspace folder.
+// through tests/support/with-secret-service.sh) and a temporary workspace folder; and over
+// a workspace whose only connection is a CSV import.
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,10 +12,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "kit/banks/BankSync.h"
 #include "kit/base/Digest.h"
+#include "kit/platform/MemoryKeychain.h"
 #include "kit/platform/SecretServiceKeychain.h"
 #include "kit/store/WorkspaceStore.h"
 #include "tests/kit/store/StoreTestSupport.h"
@@ -197,6 +201,44 @@ TEST(SyncEndToEnd, SyncsASimpleFINConnectionOverTLSWithItsSecretInTheKeyring) {
     EXPECT_EQ(text.find("s3cret"), std::string::npos) << file;
   }
   keychain.remove(Keychain::Item::connection("sf-e2e"));
+}
+
+// CSV connections have nothing to pull: a sync leaves what the import stored and reports
+// no failure for them.
+TEST(SyncEndToEnd, ACSVConnectionIsSkipped) {
+  testing::TempFolder folder;
+  const std::filesystem::path workspace = folder / "workspace";
+  std::string transactionsBefore;
+  {
+    WorkspaceStore store(workspace);
+    MemoryKeychain keychain;
+    struct NoNetwork final : HTTPClient {
+      HTTPResponse send(const HTTPRequest&) override { throw std::logic_error("no network"); }
+    } http;
+    BankSync(store, http, keychain)
+        .importCSV("Date,Description,Amount,Account\n03/05/2026,Coffee,-4.50,Everyday Checking\n",
+                   "export.csv", *parseISO8601("2026-03-06T12:00:00Z"));
+    transactionsBefore = testing::readText(workspace / "transactions.json");
+  }
+
+  const ProgramRun run = runProgram({"--sync"}, {{"VELLAMOR_WORKSPACE", workspace.string()},
+                                                 {"VELLAMOR_MEMORY_KEYCHAIN", "1"},
+                                                 {"TZ", "America/New_York"},
+                                                 {"LANG", "C"},
+                                                 {"LC_ALL", ""}});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "Synced:  · 0 new, 0 updated\n"
+            "export.csv: 1 accounts\n"
+            "  CSV import · Everyday Checking · Checking\n");
+  EXPECT_EQ(testing::readText(workspace / "transactions.json"), transactionsBefore);
+  const Workspace stored = WorkspaceStore(workspace).loadWorkspace();
+  ASSERT_EQ(stored.connections.size(), 1u);
+  EXPECT_EQ(stored.connections[0].lastSyncAt, parseISO8601("2026-03-06T12:00:00Z"));
+  EXPECT_EQ(stored.connections[0].lastError, std::nullopt);
+  EXPECT_TRUE(stored.settings.lastSyncAt.has_value());
 }
 
 }  // namespace
