@@ -33,4 +33,10 @@ void Navigation::setWantsCSVImport(bool wants) {
   emit wantsCSVImportChanged();
 }
 
+void Navigation::setPendingQuestion(const QString& question) {
+  if (pendingQuestion_ == question) return;
+  pendingQuestion_ = question;
+  emit pendingQuestionChanged();
+}
+
 }  // namespace vellamor

@@ -1,8 +1,8 @@
 // Navigation: where the user is in the window: the screen beside the sidebar, the
-// transaction selected in the transactions screen, and the menu's request that the
-// settings screen open its CSV importer. The sidebar, the menu commands and screens that
-// jump to another screen write it; the root view reads it. QML reads the app model's
-// instance as the singleton `Navigation`.
+// transaction selected in the transactions screen, the menu's request that the settings
+// screen open its CSV importer, and a question handed to the Ask screen. The sidebar, the
+// menu commands and screens that jump to another screen write it; the root view reads it.
+// QML reads the app model's instance as the singleton `Navigation`.
 //
 // Main thread only. Properties notify only when a written value differs from the old one.
 #pragma once
@@ -31,6 +31,10 @@ class Navigation final : public QObject {
   // Set by the CSV-import menu command; the settings screen opens its importer and clears it.
   Q_PROPERTY(bool wantsCSVImport READ wantsCSVImport WRITE setWantsCSVImport NOTIFY
                  wantsCSVImportChanged FINAL)
+  // A question another screen (the overview's question field) hands to the Ask screen,
+  // which sends it as a new question and clears it when it finds it set; empty for none.
+  Q_PROPERTY(QString pendingQuestion READ pendingQuestion WRITE setPendingQuestion NOTIFY
+                 pendingQuestionChanged FINAL)
 
  public:
   // Not default-constructible on purpose: Qt 6.4 would build the QML singleton with a
@@ -46,16 +50,20 @@ class Navigation final : public QObject {
   void setSelectedTransactionID(const QString& id);
   bool wantsCSVImport() const { return wantsCSVImport_; }
   void setWantsCSVImport(bool wants);
+  QString pendingQuestion() const { return pendingQuestion_; }
+  void setPendingQuestion(const QString& question);
 
  signals:
   void selectionChanged();
   void selectedTransactionIDChanged();
   void wantsCSVImportChanged();
+  void pendingQuestionChanged();
 
  private:
   Screen selection_ = Screen::Overview;
   QString selectedTransactionID_;
   bool wantsCSVImport_ = false;
+  QString pendingQuestion_;
 };
 
 }  // namespace vellamor

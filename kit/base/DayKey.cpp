@@ -241,6 +241,12 @@ std::string shortText(std::string_view key) {
   return formatWithSkeleton(*day, "MMMd").value_or(std::string(key));
 }
 
+std::string formatted(std::string_view key, const char* skeleton) {
+  auto day = parseDay(key);
+  if (!day) return std::string(key);
+  return formatWithSkeleton(*day, skeleton).value_or(std::string(key));
+}
+
 }  // namespace DayKey
 
 namespace MonthKey {

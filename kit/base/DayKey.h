@@ -61,6 +61,11 @@ std::vector<std::string> lastDays(std::int64_t count, std::string_view key);
 // not parse.
 std::string shortText(std::string_view key);
 
+// The day through an ICU date skeleton in the user's locale ("EEEEMMMMd" gives "Tuesday,
+// December 15", "MMMM" gives "December"); the key itself when it does not parse or ICU
+// cannot use the skeleton.
+std::string formatted(std::string_view key, const char* skeleton);
+
 }  // namespace DayKey
 
 namespace MonthKey {

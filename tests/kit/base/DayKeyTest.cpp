@@ -266,6 +266,25 @@ TEST(DayKeyTest, ShortText) {
   }
 }
 
+TEST(DayKeyTest, Formatted) {
+  auto env = testing::plainLocale();
+  struct Case {
+    const char* name;
+    const char* key;
+    const char* skeleton;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"weekday, month and day", "2026-12-15", "EEEEMMMMd", "Tuesday, December 15"},
+      {"month name alone", "2026-03-01", "MMMM", "March"},
+      {"abbreviated date with year", "2026-03-03", "yMMMd", "Mar 3, 2026"},
+      {"not a key", "2026-02-30", "MMMM", "2026-02-30"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DayKey::formatted(c.key, c.skeleton), c.expected) << c.name;
+  }
+}
+
 TEST(MonthKeyTest, Of) {
   struct Case {
     const char* name;
