@@ -84,6 +84,7 @@ AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Now now, Part
   }
   if (!parts.background.now) parts.background.now = [this] { return this->now(); };
   background_ = std::make_unique<BackgroundWork>(*this, store_, log_, std::move(parts.background));
+  writes_.setMaxThreadCount(1);
   try {
     if (parts.readFirstLedger) ledger_ = readLedger(*store_);
   } catch (const std::exception&) {
@@ -248,6 +249,39 @@ void AppModel::applyEdit(const std::string& transactionID, EditChange change,
             },
             Qt::QueuedConnection);
       });
+}
+
+void AppModel::writeStore(std::function<void(WorkspaceStore&)> write,
+                          std::function<void(bool)> done) {
+  QPointer<AppModel> self(this);
+  writes_.start([self, store = store_, write = std::move(write), done = std::move(done)] {
+    std::string failure;
+    try {
+      write(*store);
+    } catch (const std::exception& error) {
+      failure = error.what();
+      if (failure.empty()) failure = "The change could not be saved.";
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, failure, done] {
+          if (!self) return;
+          if (!failure.empty()) {
+            self->setMessage(QString::fromStdString(failure));
+          } else {
+            self->reload(true);
+            self->schedulePush();
+          }
+          if (done) done(failure.empty());
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void AppModel::updateWorkspace(std::function<void(Workspace&)> change,
+                               std::function<void(bool)> done) {
+  writeStore([change = std::move(change)](WorkspaceStore& store) { store.update(change); },
+             std::move(done));
 }
 
 void AppModel::selectTransaction(const LedgerEntry& entry) {

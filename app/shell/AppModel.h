@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <chrono>
 #include <exception>
@@ -184,6 +185,15 @@ class AppModel final : public QObject {
   // happened, on the main thread.
   void applyEdit(const std::string& transactionID, EditChange change,
                  std::function<void(bool written)> done = {});
+  // Runs `write` on the store off the main thread, one write at a time in the order they
+  // were asked for (a burst of keystrokes lands in order); then, on the main thread, a
+  // failure's sentence becomes the message, and a success reloads with force and schedules
+  // a push. `done` learns which happened.
+  void writeStore(std::function<void(WorkspaceStore&)> write,
+                  std::function<void(bool written)> done = {});
+  // writeStore() of one read-modify-write of the workspace document.
+  void updateWorkspace(std::function<void(Workspace&)> change,
+                       std::function<void(bool written)> done = {});
   // Selects the entry's transaction and marks it reviewed when it is not yet.
   void selectTransaction(const LedgerEntry& entry);
   // The suggestion to show for an entry: none for placeholders and unknown entries.
@@ -271,6 +281,8 @@ class AppModel final : public QObject {
   OnDeviceSuggestions onDevice_;
   bool suggesting_ = false;
   std::unique_ptr<BackgroundWork> background_;
+  // One thread: the store writes of writeStore() run in the order they were asked for.
+  QThreadPool writes_;
   // Last, so it goes first: no read result arrives while the rest is torn down.
   LatestOnlyJobs<ReadOutcome> reads_;
 };

@@ -132,6 +132,43 @@ class InsightsAndEditsTest : public QObject {
     QVERIFY(!bench.model->background().pushPending());
   }
 
+  void workspaceWritesLandInTheOrderAsked() {
+    Bench bench;
+    bench.open();
+    // A burst of keystrokes in a nickname field: each prefix is one write.
+    const std::string typed = "Rainy day fund";
+    int done = 0;
+    for (std::size_t length = 1; length <= typed.size(); ++length) {
+      bench.model->updateWorkspace(
+          [nickname = typed.substr(0, length)](Workspace& workspace) {
+            workspace.accounts[0].nickname = nickname;
+          },
+          [&](bool ok) { done += ok ? 1 : 0; });
+    }
+    QTRY_COMPARE(done, int(typed.size()));
+    QCOMPARE(bench.store().loadWorkspace().accounts[0].nickname, std::optional(typed));
+    QTRY_COMPARE(bench.model->ledger().workspace().accounts[0].nickname, std::optional(typed));
+    QVERIFY(bench.model->background().pushPending());
+  }
+
+  void aFailedWorkspaceWriteChangesNothingButTheMessage() {
+    Bench bench;
+    bench.open();
+    const QString workspace = QDir(bench.folder.path()).filePath("workspace.json");
+    QVERIFY(QFile::remove(workspace));
+    QVERIFY(QDir().mkdir(workspace));
+    QSignalSpy ledgers(bench.model.get(), &AppModel::ledgerChanged);
+    std::optional<bool> written;
+    bench.model->updateWorkspace(
+        [](Workspace& w) { w.recurring["netflix"] = RecurringStatus::dismissed; },
+        [&](bool ok) { written = ok; });
+    QTRY_VERIFY(written.has_value());
+    QVERIFY(!*written);
+    QVERIFY(!bench.model->message().isEmpty());
+    QCOMPARE(ledgers.count(), 0);
+    QVERIFY(!bench.model->background().pushPending());
+  }
+
   void openingATransactionReviewsItOnce() {
     Bench bench;
     bench.open();
