@@ -136,6 +136,8 @@ class AppModel final : public QObject {
   static QString openFailureMessage(const std::exception& error);
 
   WorkspaceStore& store() { return *store_; }
+  // The store for work on another thread, which keeps it alive until it ends.
+  std::shared_ptr<WorkspaceStore> storeHandle() const { return store_; }
   const Ledger& ledger() const { return *ledger_; }
   std::shared_ptr<const Ledger> ledgerHandle() const { return ledger_; }
   const Insights& insights() const { return insights_; }

@@ -20,6 +20,9 @@ Item {
     property int provider: AskProvider.None
     property alias controls: controlsRow.data
     default property alias content: page.data
+    // The page takes exactly the visible height and does not scroll: for a page that is one
+    // list scrolling on its own (and building its rows lazily).
+    property bool fillsHeight: false
 
     readonly property bool almanac: Vellamor.palette.isAlmanac
     readonly property string scrollIdentity:
@@ -112,7 +115,7 @@ Item {
             Layout.fillHeight: true
             clip: true
             contentWidth: width
-            contentHeight: page.implicitHeight + 28
+            contentHeight: root.fillsHeight ? height : page.implicitHeight + 28
             boundsBehavior: Flickable.StopAtBounds
             onMovementStarted: root.userScrolled = true
             // The page grows as it lays out; until the user scrolls it stays at its anchor.
@@ -129,6 +132,7 @@ Item {
                 objectName: "scaffoldPage"
                 x: 28
                 width: scroller.width - 56
+                height: root.fillsHeight ? scroller.height : implicitHeight
                 spacing: 0
             }
         }

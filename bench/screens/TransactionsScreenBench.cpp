@@ -1,0 +1,143 @@
+// vellamor_screen_bench: the transactions screen's view models on the generated workspaces
+// (10k and 100k transactions, 1M with --large), without drawing: opening the page, one
+// keystroke of the search, switching to the review queue, the filter bar's options and
+// opening a transaction's detail. Goal: opening the page and each keystroke under 50 ms at
+// 100k on the main thread (the list builds only the rows in view, so the figures include
+// the first screenful of rows).
+//
+//   vellamor_screen_bench [--large] [Google Benchmark flags]
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "app/screens/transactions/TransactionDetailModel.h"
+#include "app/screens/transactions/TransactionFilterBarModel.h"
+#include "app/screens/transactions/TransactionsModel.h"
+#include "app/shell/AppModel.h"
+#include "bench/Fixtures.h"
+#include "kit/base/DayKey.h"
+
+namespace {
+
+using namespace vellamor;
+using namespace vellamor::bench;
+
+// An app model per size on the generated folder, its clock on the bench's today and its
+// insights built. Nothing is written to the folder.
+AppModel& appModel(std::size_t transactions) {
+  static std::map<std::size_t, std::unique_ptr<AppModel>> models;
+  auto& model = models[transactions];
+  if (!model) {
+    AppModel::Parts parts;
+    parts.onDevice.available = [] { return false; };
+    const auto today = *DayKey::date(benchToday) + std::chrono::hours(12);
+    model = std::make_unique<AppModel>(
+        workspaceFolder(transactions), [](std::string_view) {},
+        [today] { return AppModel::Clock::time_point(today); }, std::move(parts));
+    model->recomputeInsights();
+  }
+  return *model;
+}
+
+// What the list draws first: a screenful of rows.
+void drawFirstRows(const TransactionsModel& model) {
+  const int rows = std::min(model.rowCount(), 20);
+  for (int row = 0; row < rows; ++row) {
+    benchmark::DoNotOptimize(model.data(model.index(row), TransactionsModel::RowRole));
+  }
+}
+
+void TransactionsOpen(benchmark::State& state, std::size_t transactions) {
+  AppModel& app = appModel(transactions);
+  TransactionsFilter filter{nullptr};
+  for (auto _ : state) {
+    TransactionsModel model;
+    model.setFilter(&filter);
+    model.setAppModel(&app);
+    drawFirstRows(model);
+  }
+}
+VELLAMOR_SIZED_BENCHMARK(TransactionsOpen);
+
+void TransactionsKeystroke(benchmark::State& state, std::size_t transactions) {
+  AppModel& app = appModel(transactions);
+  TransactionsFilter filter{nullptr};
+  TransactionsModel model;
+  model.setFilter(&filter);
+  model.setAppModel(&app);
+  // Typing "coffee" a letter at a time, then starting again.
+  const QString word = QStringLiteral("coffee");
+  int typed = 0;
+  for (auto _ : state) {
+    typed = typed % word.size() + 1;
+    filter.setText(word.left(typed));
+    drawFirstRows(model);
+  }
+}
+VELLAMOR_SIZED_BENCHMARK(TransactionsKeystroke);
+
+void TransactionsReviewMode(benchmark::State& state, std::size_t transactions) {
+  AppModel& app = appModel(transactions);
+  TransactionsFilter filter{nullptr};
+  TransactionsModel model;
+  model.setFilter(&filter);
+  model.setAppModel(&app);
+  bool review = false;
+  for (auto _ : state) {
+    review = !review;
+    filter.setMode(review ? TransactionsFilter::Mode::Review : TransactionsFilter::Mode::All);
+    drawFirstRows(model);
+  }
+}
+VELLAMOR_SIZED_BENCHMARK(TransactionsReviewMode);
+
+void TransactionsFilterBar(benchmark::State& state, std::size_t transactions) {
+  AppModel& app = appModel(transactions);
+  TransactionsFilter filter{nullptr};
+  for (auto _ : state) {
+    TransactionFilterBarModel bar;
+    bar.setFilter(&filter);
+    bar.setAppModel(&app);
+    benchmark::DoNotOptimize(bar.tagOptions());
+  }
+}
+VELLAMOR_SIZED_BENCHMARK(TransactionsFilterBar);
+
+void TransactionsDetailOpen(benchmark::State& state, std::size_t transactions) {
+  AppModel& app = appModel(transactions);
+  const QString id = QString::fromStdString(app.ledger().entries().front().id());
+  for (auto _ : state) {
+    TransactionDetailModel detail;
+    detail.setAppModel(&app);
+    detail.setTransactionID(id);
+    benchmark::DoNotOptimize(detail.ruleTitle());
+  }
+}
+VELLAMOR_SIZED_BENCHMARK(TransactionsDetailOpen);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  const char* env = std::getenv("VELLAMOR_BENCH_LARGE");
+  bool large = env != nullptr && std::strcmp(env, "1") == 0;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--large") == 0) {
+      large = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(args.size());
+  registerSizedBenchmarks(benchSizes(large));
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

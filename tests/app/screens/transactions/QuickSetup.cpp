@@ -1,0 +1,80 @@
+// The transactions screen's Qt Quick tests run against an app model opened on the test
+// workspace (TransactionsWorkspace.h), its clock stopped on 2026-03-10. QML reads
+// `transactionsFixture` to look at the workspace files afterwards.
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+#include <memory>
+
+#include "app/screens/transactions/TransactionsFilter.h"
+#include "tests/app/screens/transactions/TransactionsWorkspace.h"
+#include "tests/support/qt/QuickFixture.h"
+
+namespace {
+
+using namespace vellamor;
+
+class TransactionsFixtureObject : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TransactionsFixtureObject(testing::TransactionsBench& bench) : bench_(bench) {}
+
+  // The text of a workspace file ("edits.json"); empty when it is missing.
+  Q_INVOKABLE QString workspaceFile(const QString& name) const {
+    QFile file(QDir(bench_.folder.path()).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+  // The stored edit of a transaction as JSON text; empty when there is none.
+  Q_INVOKABLE QString storedEdit(const QString& id) const {
+    const TransactionEdits edits = bench_.store().loadEdits();
+    const auto found = edits.find(id.toStdString());
+    return found == edits.end() ? QString() : QString::fromStdString(found->second.toJson().dump());
+  }
+  // The stored rules, each as JSON text.
+  Q_INVOKABLE QStringList storedRules() const {
+    QStringList rules;
+    for (const Rule& rule : bench_.store().loadWorkspace().rules) {
+      rules.append(QString::fromStdString(rule.toJson().dump()));
+    }
+    return rules;
+  }
+  // Starts the next test from the workspace as written, with an empty filter and nothing
+  // selected.
+  Q_INVOKABLE void reset() {
+    testing::writeTransactionsWorkspace(bench_.folder.path().toStdString());
+    bench_.model->navigation().setSelectedTransactionID({});
+    TransactionsFilter::shared().clearFilters();
+    bench_.reload();
+  }
+
+ private:
+  testing::TransactionsBench& bench_;
+};
+
+class TransactionsFixture : public vellamor::testing::QuickFixture {
+ public:
+  void applicationAvailable() override {
+    qputenv("VELLAMOR_MEMORY_KEYCHAIN", "1");
+    bench_ = std::make_unique<testing::TransactionsBench>();
+    bench_->open();
+    object_ = std::make_unique<TransactionsFixtureObject>(*bench_);
+  }
+
+  void engineAvailable(QQmlEngine& engine) override {
+    engine.rootContext()->setContextProperty(QStringLiteral("transactionsFixture"), object_.get());
+  }
+
+ private:
+  std::unique_ptr<testing::TransactionsBench> bench_;
+  std::unique_ptr<TransactionsFixtureObject> object_;
+};
+
+}  // namespace
+
+VELLAMOR_QUICK_FIXTURE(TransactionsFixture);
+
+#include "QuickSetup.moc"

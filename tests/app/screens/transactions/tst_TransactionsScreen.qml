@@ -1,0 +1,294 @@
+import QtQuick
+import QtTest
+import Vellamor
+import Vellamor.UI
+import Vellamor.Transactions
+
+// The transactions screen through the real root view, driven as a user would: open it from
+// the sidebar, search, pick a category pill, open a transaction, change its category and
+// note, split it, make a rule from it — then the workspace files hold every change.
+Item {
+    id: stage
+    width: 1280
+    height: 820
+
+    Component {
+        id: themedRoot
+
+        Item {
+            property var themed
+            width: 1280
+            height: 820
+            Vellamor.palette: themed
+
+            ContentView {
+                anchors.fill: parent
+            }
+        }
+    }
+
+    Component {
+        id: rootComponent
+
+        Item {
+            width: 1280
+            height: 820
+            Vellamor.palette: Themes.palette(VellamorTheme.Evergreen, false)
+
+            ContentView {
+                anchors.fill: parent
+            }
+        }
+    }
+
+    TestCase {
+        id: testCase
+        name: "TransactionsScreen"
+        when: windowShown
+
+        property var root: null
+
+        function init() {
+            transactionsFixture.reset()
+            Navigation.selection = Screens.Overview
+            root = createTemporaryObject(rootComponent, stage)
+            waitForRendering(root)
+        }
+
+        function find(name, within) {
+            const found = findChild(within || root, name)
+            verify(found !== null, name + " not found")
+            return found
+        }
+
+        // Clicks what the user sees: the frame with the latest change is drawn first.
+        function click(name, within) {
+            const target = find(name, within)
+            tryVerify(() => target.visible && target.width > 0, 2000, name + " not shown")
+            waitForRendering(root)
+            mouseClick(target)
+            return target
+        }
+
+        function typeText(text) {
+            for (const character of text)
+                keyClick(character)
+        }
+
+        // The shown row of a transaction (the list keeps unused rows aside, hidden).
+        function row(page, id) {
+            const list = find("transactionList", page)
+            let shown = null
+            tryVerify(() => {
+                const items = list.contentItem.children
+                for (let i = 0; i < items.length; ++i) {
+                    if (items[i].objectName === "row." + id && items[i].visible)
+                        shown = items[i]
+                }
+                return shown !== null
+            }, 3000, "row." + id + " not shown")
+            return shown
+        }
+
+        function screen() {
+            return find("transactionsScreen")
+        }
+
+        function openTransactions() {
+            click("nav.Transactions")
+            tryVerify(() => findChild(root, "transactionsScreen") !== null)
+            return screen()
+        }
+
+        // The popover list's row for an option id, once the popover is open.
+        function optionRow(popover, id) {
+            tryVerify(() => popover.opened)
+            // Laid out and drawn, as the user sees it before clicking.
+            waitForRendering(popover.contentItem)
+            return find("option." + id, popover.contentItem)
+        }
+
+        function test_mainPath() {
+            const page = openTransactions()
+            const model = page.transactions
+            compare(find("scaffoldTitle", page).text, "Transactions")
+            tryCompare(model, "visibleCount", 10)
+
+            // Search: every keystroke narrows the list.
+            click("searchInput", page)
+            typeText("whole")
+            tryCompare(model, "visibleCount", 1)
+            compare(TransactionsFilter.text, "whole")
+            verify(find("clearAll", page).visible)
+
+            // The category pill: its list has a Find field and picks the category.
+            const groceries = "groceries"
+            click("pillButton", find("categoryPill", page))
+            const pillPopover = find("pillPopover", find("categoryPill", page))
+            verify(find("findField", pillPopover.contentItem).visible)
+            mouseClick(optionRow(pillPopover, groceries))
+            tryCompare(TransactionsFilter, "categoryID", groceries)
+            tryVerify(() => !pillPopover.visible)
+            compare(find("pillText", find("categoryPill", page)).text, "Groceries")
+            compare(model.visibleCount, 1)
+
+            // Open the transaction: the detail shows it and it counts as reviewed.
+            click("rowButton", row(page, "t-groc"))
+            const detail = find("transactionDetail", page)
+            compare(find("detailName", detail).text, "Whole Foods Market")
+            tryVerify(() => transactionsFixture.storedEdit("t-groc").indexOf('"reviewed":true') >= 0)
+
+            // Its category, through the choice button's list.
+            const choice = click("categoryChoice", detail)
+            const choicePopover = find("choicePopover", choice)
+            // Found by typing in its Find field, picked with Return.
+            optionRow(choicePopover, "0")
+            verify(find("findInput", choicePopover.contentItem).activeFocus)
+            typeText("trav")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !choicePopover.visible)
+            tryVerify(() => transactionsFixture.storedEdit("t-groc").indexOf('"categoryID":"travel"') >= 0)
+            // The list no longer holds it under the groceries filter; the detail stays.
+            tryCompare(model, "visibleCount", 0)
+            verify(find("transactionDetail", page).visible)
+
+            // Its note, committed with Return.
+            click("noteArea", detail)
+            typeText("weekly shop")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => transactionsFixture.storedEdit("t-groc").indexOf('"note":"weekly shop"') >= 0)
+
+            // Split it: 50 for the first part, the rest in a second one.
+            click("splitToggle", detail)
+            const amount = find("partAmount", find("part.0", detail))
+            amount.forceActiveFocus()
+            amount.selectAll()
+            typeText("50")
+            compare(find("splitRemainder", detail).text, "$34.12 left")
+            click("addPart", detail)
+            compare(find("splitRemainder", detail).text, "Adds up")
+            click("saveSplit", detail)
+            tryVerify(() => transactionsFixture.storedEdit("t-groc").indexOf('"amount":34.12') >= 0)
+            tryCompare(find("splitToggle", detail), "text", "Edit split")
+
+            // A rule from it.
+            const rule = find("ruleButton", detail)
+            compare(rule.text, "Always categorize \u201cWhole Foods\u201d as Travel")
+            mouseClick(rule)
+            tryCompare(rule, "text", "Rule added")
+            const rules = transactionsFixture.storedRules()
+            compare(rules.length, 1)
+            verify(rules[0].indexOf('"matchText":"Whole Foods"') >= 0)
+            verify(rules[0].indexOf('"setCategoryID":"travel"') >= 0)
+
+            const stored = JSON.parse(transactionsFixture.storedEdit("t-groc"))
+            compare(stored.categoryID, "travel")
+            compare(stored.note, "weekly shop")
+            compare(stored.splits.length, 2)
+            compare(stored.splits[0].categoryID, "travel")
+            compare(stored.splits[1].categoryID, "other")
+            compare(AppModel.message, "")
+        }
+
+        function test_rowMenu() {
+            const page = openTransactions()
+            const target = row(page, "t-pay")
+            waitForRendering(root)
+            mouseClick(find("rowButton", target), 20, 10, Qt.RightButton)
+            const menu = find("rowMenu", page)
+            tryVerify(() => menu.opened)
+            const review = find("menuReview", menu.contentItem)
+            compare(review.text, "Mark unreviewed")
+            waitForRendering(root)
+            mouseClick(review)
+            tryVerify(() => transactionsFixture.storedEdit("t-pay").indexOf('"reviewed":false') >= 0)
+            tryCompare(page.transactions, "reviewCount", 5)
+        }
+
+        // Text that carries meaning stands out from what lies behind it, 4.5:1 or more, in
+        // every theme and appearance.
+        function test_contrast() {
+            for (const theme of Themes.allThemes) {
+                for (const dark of [false, true]) {
+                    const palette = Themes.palette(theme, dark)
+                    const tag = Themes.rawValue(theme) + (dark ? " dark" : " light")
+                    transactionsFixture.reset()
+                    Navigation.selection = Screens.Overview
+                    const themedRootItem = createTemporaryObject(themedRoot, stage,
+                                                                 { themed: palette })
+                    Navigation.selection = Screens.Transactions
+                    tryVerify(() => findChild(themedRootItem, "transactionsScreen") !== null)
+                    const page = findChild(themedRootItem, "transactionsScreen")
+                    TransactionsFilter.accountID = "acc-card"
+                    Navigation.selectedTransactionID = "t-gadget"
+                    tryVerify(() => findChild(page, "transactionDetail") !== null)
+                    const detail = findChild(page, "transactionDetail")
+                    detail.detail.toggleSplitting()
+                    detail.detail.setPartAmount(0, "100")
+                    waitForRendering(themedRootItem)
+
+                    const checks = [
+                        [find("monthTitle", page), palette.contentBackground],
+                        [find("pillText", find("accountPill", page)),
+                         find("pillCapsule", find("accountPill", page)).color],
+                        [find("detailDay", detail), palette.background],
+                        [find("detailFlagText", detail), palette.background],
+                        [find("ruleText", detail), palette.background],
+                        [find("linkText", find("splitToggle", detail)), palette.surface],
+                        [find("splitRemainder", detail), palette.surface],
+                    ]
+                    TransactionsFilter.mode = TransactionsFilter.Review
+                    checks.push([find("flagText", row(page, "t-gadget")),
+                                 palette.contentBackground])
+                    for (const [text, ground] of checks) {
+                        verify(Themes.contrast(text.color, ground) >= 4.5,
+                               tag + ": " + text.objectName + " " + text.text)
+                    }
+                    themedRootItem.destroy()
+                }
+            }
+        }
+
+        function test_closingTheDetail() {
+            const page = openTransactions()
+            click("rowButton", row(page, "t-pay"))
+            verify(find("transactionDetail", page) !== null)
+            click("detailClose", page)
+            tryVerify(() => findChild(page, "transactionDetail") === null)
+            compare(Navigation.selectedTransactionID, "")
+        }
+
+        function test_reviewModeAndClearFilters() {
+            const page = openTransactions()
+            const model = page.transactions
+            click("pillSegment1", page)
+            compare(TransactionsFilter.mode, TransactionsFilter.Review)
+            tryCompare(model, "visibleCount", 4)
+            verify(find("flagReason", row(page, "t-gadget")).visible)
+            verify(!find("clearAll", page).visible)
+
+            click("searchInput", page)
+            typeText("zzz")
+            tryVerify(() => find("noMatch", page).visible)
+            compare(find("noMatchDetail", page).text, "Try a different filter or clear them all.")
+            click("clearFilters", page)
+            compare(TransactionsFilter.text, "")
+            compare(TransactionsFilter.mode, TransactionsFilter.All)
+            tryCompare(model, "visibleCount", 10)
+        }
+
+        function test_suggestionsAcceptAll() {
+            const page = openTransactions()
+            const model = page.transactions
+            click("pillSegment2", page)
+            compare(TransactionsFilter.mode, TransactionsFilter.Suggestions)
+            tryCompare(model, "visibleCount", 1)
+            click("accept", row(page, "t-local2"))
+            tryCompare(model, "visibleCount", 0)
+            verify(find("nothingLeft", page).visible)
+            // The chosen mode stays offered while it is on.
+            verify(findChild(page, "pillSegment2") !== null)
+            verify(transactionsFixture.storedEdit("t-local2").indexOf('"categoryID":"dining"') >= 0)
+        }
+    }
+}

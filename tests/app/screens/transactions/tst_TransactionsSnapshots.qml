@@ -1,0 +1,96 @@
+import QtQuick
+import QtTest
+import Vellamor
+import Vellamor.UI
+import Vellamor.Transactions
+
+// Pictures for people, not a comparison: the transactions screen in the window on the test
+// workspace — the month list, the review queue, the detail of a flagged transaction and the
+// split editor, the category pill's open list — in every theme, light and dark, saved as
+// Transactions-<view>-<theme>-<light|dark>.png in `snapshotFolder`.
+Item {
+    id: stage
+    width: 1280
+    height: 820
+
+    Component {
+        id: window
+
+        Item {
+            width: 1280
+            height: 820
+
+            ContentView {
+                anchors.fill: parent
+            }
+        }
+    }
+
+    TestCase {
+        name: "TransactionsSnapshots"
+        when: windowShown
+
+        function save(item, view, theme, dark) {
+            waitForRendering(item)
+            grabImage(item).save(snapshotFolder + "/Transactions-" + view + "-"
+                                 + Themes.rawValue(theme) + "-" + (dark ? "dark" : "light")
+                                 + ".png")
+        }
+
+        function typeInto(field, text) {
+            field.forceActiveFocus()
+            field.selectAll()
+            for (const character of text)
+                keyClick(character)
+        }
+
+        function test_snapshots_data() {
+            return [{ tag: "list" }, { tag: "review" }, { tag: "detail" }, { tag: "split" },
+                    { tag: "pill" }]
+        }
+
+        function test_snapshots(data) {
+            for (const theme of Themes.allThemes) {
+                for (const dark of [false, true]) {
+                    transactionsFixture.reset()
+                    Navigation.selection = Screens.Overview
+                    const item = createTemporaryObject(window, stage)
+                    item.Vellamor.palette = Themes.palette(theme, dark)
+                    Navigation.selection = Screens.Transactions
+                    tryVerify(() => findChild(item, "transactionsScreen") !== null)
+                    const page = findChild(item, "transactionsScreen")
+                    tryCompare(page.transactions, "visibleCount", 10)
+                    if (data.tag === "review") {
+                        TransactionsFilter.mode = TransactionsFilter.Review
+                        Navigation.selectedTransactionID = "t-gadget"
+                    } else if (data.tag === "detail" || data.tag === "split") {
+                        Navigation.selectedTransactionID = "t-refund"
+                        tryVerify(() => findChild(page, "transactionDetail") !== null)
+                        if (data.tag === "split") {
+                            const detail = findChild(page, "transactionDetail")
+                            detail.detail.toggleSplitting()
+                            waitForRendering(item)
+                            typeInto(findChild(findChild(detail, "part.0"), "partAmount"), "50")
+                            detail.detail.addPart()
+                            waitForRendering(item)
+                            typeInto(findChild(findChild(detail, "part.1"), "partAmount"), "10")
+                            // The split card in view.
+                            const scroller = findChild(detail, "detailScroller")
+                            scroller.contentY = scroller.contentHeight - scroller.height
+                        }
+                    } else if (data.tag === "pill") {
+                        TransactionsFilter.accountID = "acc-card"
+                        const pill = findChild(page, "categoryPill")
+                        waitForRendering(item)
+                        mouseClick(findChild(pill, "pillButton"))
+                        tryVerify(() => findChild(pill, "pillPopover").opened)
+                    }
+                    wait(50)
+                    save(item, data.tag, theme, dark)
+                    item.destroy()
+                    wait(0)
+                }
+            }
+        }
+    }
+}
