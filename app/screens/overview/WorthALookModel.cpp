@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/screens/transactions/TransactionsFilter.h"
 #include "kit/base/DayKey.h"
 #include "kit/model/Money.h"
 
@@ -131,7 +132,10 @@ void WorthALookModel::countAsRefund() {
 
 void WorthALookModel::reviewSuggestions() {
   if (!appModel_) return;
-  // TODO(issue 19): turn on the transactions filter's suggestions mode first.
+  // The list opens in its suggestions mode; the rest of the filter stays as it was.
+  TransactionsFilter& filter = TransactionsFilter::shared();
+  filter.setUnreviewedOnly(false);
+  filter.setSuggestedOnly(true);
   appModel_->navigation().setSelection(Screen::Transactions);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/screens/overview/WorthALookModel.h"
+#include "app/screens/transactions/TransactionsFilter.h"
 #include "kit/base/DayKey.h"
 #include "kit/store/WorkspaceStore.h"
 #include "tests/support/LedgerFixtures.h"
@@ -151,6 +152,22 @@ class WorthALookModelTest : public QObject {
     QCOMPARE(stored.refundOf.value_or(""), std::string("buy"));
     QCOMPARE(stored.categoryID.value_or(""), std::string("shopping"));
     QCOMPARE(app.navigation().selection(), Screen::Overview);
+  }
+
+  void reviewingSuggestionsOpensTheSuggestionsMode() {
+    QTemporaryDir folder;
+    AppModel app(folder.path().toStdString(), [](std::string_view) {});
+    WorthALookModel model(&app, nullptr);
+    TransactionsFilter& filter = TransactionsFilter::shared();
+    filter.setMode(TransactionsFilter::Mode::Review);
+    filter.setText("cafe");
+    model.reviewSuggestions();
+    QCOMPARE(filter.mode(), TransactionsFilter::Mode::Suggestions);
+    QVERIFY(!filter.unreviewedOnly());
+    // The rest of the filter stays as it was.
+    QCOMPARE(filter.text(), QString("cafe"));
+    QCOMPARE(app.navigation().selection(), Screen::Transactions);
+    filter.clearFilters();
   }
 };
 
