@@ -11,14 +11,13 @@ T.AbstractButton {
     property int weight: Font.DemiBold
 
     hoverEnabled: true
-    implicitWidth: label.implicitWidth
-    implicitHeight: label.implicitHeight
+    implicitWidth: contentItem.implicitWidth
+    implicitHeight: contentItem.implicitHeight
     opacity: !enabled ? 0.5 : down ? 0.7 : 1
     Accessible.role: Accessible.Button
     Accessible.name: text
 
     contentItem: Text {
-        id: label
         objectName: "linkText"
         text: root.text
         color: Vellamor.palette.readable(Vellamor.palette.accent)

@@ -108,8 +108,8 @@ Item {
                         objectName: "clearSearch"
                         visible: search.active
                         hoverEnabled: true
-                        implicitWidth: clearSymbol.implicitWidth
-                        implicitHeight: clearSymbol.implicitHeight
+                        implicitWidth: contentItem.implicitWidth
+                        implicitHeight: contentItem.implicitHeight
                         ToolTip.visible: hovered
                         ToolTip.delay: 600
                         ToolTip.text: "Clear search"
@@ -118,7 +118,6 @@ Item {
                         onClicked: root.filter.text = ""
 
                         contentItem: SymbolImage {
-                            id: clearSymbol
                             name: "xmark.circle.fill"
                             size: 12
                             color: root.palette_.readable(root.palette_.secondaryText)

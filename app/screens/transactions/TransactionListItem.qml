@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Vellamor
@@ -45,21 +44,18 @@ Item {
             id: button
             objectName: "rowButton"
             hoverEnabled: true
-            implicitHeight: transactionRow.implicitHeight
+            leftPadding: 10
+            rightPadding: 10
+            implicitHeight: contentItem.implicitHeight
             Layout.fillWidth: true
             Accessible.role: Accessible.Button
             Accessible.name: root.row.name
             onClicked: root.clicked()
 
-            contentItem: Item {
-                TransactionRow {
-                    id: transactionRow
-                    x: 10
-                    width: parent.width - 20
-                    row: root.row
-                    showDate: true
-                    showAccount: true
-                }
+            contentItem: TransactionRow {
+                row: root.row
+                showDate: true
+                showAccount: true
             }
 
             background: Rectangle {

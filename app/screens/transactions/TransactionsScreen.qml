@@ -54,49 +54,68 @@ Item {
                                                              : ScrollBar.AlwaysOff
                 }
 
+                // The header, section and row delegates reach the list through their
+                // attached view: ids of this file are out of their reach for the linter.
                 header: Column {
-                    width: list.width
+                    id: listHeader
+
+                    readonly property TransactionsModel model: ListView.view.model
+
+                    width: ListView.view.width
                     spacing: 0
-                    bottomPadding: transactions.listForm === TransactionsModel.Suggestions
-                                   && transactions.visibleCount > 0 ? 8 : 0
+                    bottomPadding: model.listForm === TransactionsModel.Suggestions
+                                   && model.visibleCount > 0 ? 8 : 0
 
                     TransactionFilterBar {
                         objectName: "filterBar"
                         width: parent.width
-                        hasSuggestions: transactions.hasSuggestions
+                        hasSuggestions: listHeader.model.hasSuggestions
                         onExportRequested: exportDialog.open()
                     }
 
                     ConnectFirst {
                         objectName: "connectFirst"
-                        visible: transactions.showsConnectFirst
+                        visible: listHeader.model.showsConnectFirst
                         width: parent.width
                     }
 
                     NoMatchBlock {
                         objectName: "noMatch"
-                        visible: transactions.showsNoMatch
+                        visible: listHeader.model.showsNoMatch
                         width: parent.width
-                        detail: transactions.emptyStateDetail
-                        onClearFilters: transactions.clearFilters()
+                        detail: listHeader.model.emptyStateDetail
+                        onClearFilters: listHeader.model.clearFilters()
                     }
 
                     PrimaryButtonStyle {
                         objectName: "acceptAll"
-                        visible: transactions.showsAcceptAll
-                        enabled: !transactions.accepting
-                        text: transactions.acceptAllTitle
-                        onClicked: transactions.acceptAll()
+                        visible: listHeader.model.showsAcceptAll
+                        enabled: !listHeader.model.accepting
+                        text: listHeader.model.acceptAllTitle
+                        onClicked: listHeader.model.acceptAll()
                     }
 
                     Text {
                         objectName: "nothingLeft"
-                        visible: transactions.showsNothingLeft
-                        topPadding: transactions.showsNoMatch || transactions.showsConnectFirst
-                                    ? 8 : 0
+                        visible: listHeader.model.showsNothingLeft
+                        topPadding: listHeader.model.showsNoMatch
+                                    || listHeader.model.showsConnectFirst ? 8 : 0
                         text: "Nothing left to file."
-                        color: root.palette_.readable(root.palette_.secondaryText)
-                        font: root.palette_.textFont(13, Font.Normal)
+                        color: Vellamor.palette.readable(Vellamor.palette.secondaryText)
+                        font: Vellamor.palette.textFont(13, Font.Normal)
+                    }
+
+                    FileDialog {
+                        id: exportDialog
+                        objectName: "exportDialog"
+                        title: "Export CSV"
+                        fileMode: FileDialog.SaveFile
+                        defaultSuffix: "csv"
+                        nameFilters: ["Comma-separated text (*.csv)"]
+                        currentFolder: listHeader.model.exportFolder()
+                        selectedFile: listHeader.model.exportFolder() + "/"
+                                      + listHeader.model.exportFileName()
+                        onAccepted: listHeader.model.exportTo(selectedFile)
                     }
                 }
 
@@ -107,18 +126,20 @@ Item {
                                           | ViewSection.CurrentLabelAtStart
                 section.delegate: MonthSectionHeader {
                     required property string section
+                    readonly property TransactionsModel model: ListView.view.model
                     objectName: "month." + section
-                    width: list.width
-                    title: transactions.sectionTitle(section)
-                    sum: transactions.revision, transactions.sectionSum(section)
+                    width: ListView.view.width
+                    title: model.sectionTitle(section)
+                    sum: model.revision, model.sectionSum(section)
                 }
 
                 delegate: TransactionListItem {
-                    width: list.width
-                    suggestionForm: transactions.listForm === TransactionsModel.Suggestions
-                    onClicked: transactions.select(index)
+                    readonly property TransactionsModel model: ListView.view.model
+                    width: ListView.view.width
+                    suggestionForm: model.listForm === TransactionsModel.Suggestions
+                    onClicked: model.select(index)
                     onMenuRequested: position => rowMenu.openFor(index, position)
-                    onAccepted: transactions.accept(index)
+                    onAccepted: model.accept(index)
                 }
             }
         }
@@ -171,28 +192,20 @@ Item {
             Instantiator {
                 model: transactions.categoryMenu
 
+                // The item's choice is wired here, where the menu's ids are in reach.
                 MenuItem {
                     required property var modelData
                     objectName: "menuCategory." + modelData.value
                     text: modelData.title
-                    onTriggered: transactions.setCategory(rowMenu.row, modelData.value)
                 }
 
-                onObjectAdded: (index, object) => categoryMenu.insertItem(index, object)
+                onObjectAdded: (index, object) => {
+                    object.triggered.connect(
+                        () => transactions.setCategory(rowMenu.row, object.modelData.value))
+                    categoryMenu.insertItem(index, object)
+                }
                 onObjectRemoved: (index, object) => categoryMenu.removeItem(object)
             }
         }
-    }
-
-    FileDialog {
-        id: exportDialog
-        objectName: "exportDialog"
-        title: "Export CSV"
-        fileMode: FileDialog.SaveFile
-        defaultSuffix: "csv"
-        nameFilters: ["Comma-separated text (*.csv)"]
-        currentFolder: transactions.exportFolder()
-        selectedFile: transactions.exportFolder() + "/" + transactions.exportFileName()
-        onAccepted: transactions.exportTo(selectedFile)
     }
 }
