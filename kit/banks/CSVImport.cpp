@@ -1,5 +1,6 @@
 #include "kit/banks/CSVImport.h"
 
+#include <simdjson.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -14,6 +15,7 @@
 #include "kit/base/UnicodeText.h"
 #include "kit/base/VellamorError.h"
 #include "kit/model/Enums.h"
+#include "kit/model/Money.h"
 
 namespace vellamor::CSVImport {
 namespace {
@@ -186,6 +188,22 @@ std::string_view groupOf(CategoryKind kind) {
   return "lifestyle";
 }
 
+// CSVImport::field without a copy.
+std::string_view fieldView(std::optional<std::size_t> column, std::span<const std::string> row) {
+  if (!column || *column >= row.size()) return {};
+  return trimmedBlanks(row[*column]);
+}
+
+bool equalsIgnoringASCIICase(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::vector<std::string>> parseRows(std::string_view input) {
@@ -201,6 +219,7 @@ std::vector<std::vector<std::string>> parseRows(std::string_view input) {
   }
 
   std::vector<std::vector<std::string>> rows;
+  rows.reserve(text.size() / 64 + 1);
   std::vector<std::string> row;
   std::string field;
   bool quoted = false;
@@ -210,24 +229,38 @@ std::vector<std::vector<std::string>> parseRows(std::string_view input) {
     if (row.size() == 1 && row[0].empty()) {
       row.clear();
     } else {
+      const std::size_t width = row.size();
       rows.push_back(std::move(row));
       row = {};
+      row.reserve(width);
     }
   };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+  std::size_t i = 0;
+  while (i < text.size()) {
     if (quoted) {
-      if (c != '"') {
-        field += c;
-      } else if (i + 1 < text.size() && text[i + 1] == '"') {
+      // Everything up to the next quote belongs to the field.
+      const std::size_t quote = text.find('"', i);
+      if (quote == std::string_view::npos) {
+        field.append(text.substr(i));
+        break;
+      }
+      field.append(text.substr(i, quote - i));
+      if (quote + 1 < text.size() && text[quote + 1] == '"') {
         field += '"';
-        ++i;
+        i = quote + 2;
       } else {
         quoted = false;  // the next character is read as outside a quoted section
+        i = quote + 1;
       }
       continue;
     }
-    switch (c) {
+    const std::size_t special = text.find_first_of(",\n\"", i);
+    if (special == std::string_view::npos) {
+      field.append(text.substr(i));
+      break;
+    }
+    field.append(text.substr(i, special - i));
+    switch (text[special]) {
       case '"':
         quoted = true;
         break;
@@ -235,12 +268,10 @@ std::vector<std::vector<std::string>> parseRows(std::string_view input) {
         row.push_back(std::move(field));
         field.clear();
         break;
-      case '\n':
+      default:  // line feed
         endRow();
-        break;
-      default:
-        field += c;
     }
+    i = special + 1;
   }
   if (!field.empty() || !row.empty()) {
     row.push_back(std::move(field));
@@ -315,6 +346,10 @@ Result run(std::string_view text, std::string_view connectionID,
            std::span<const Category> categories, Timestamp now) {
   // Spreadsheet programs often start a UTF-8 file with a byte order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  // Text in another encoding would reach the store files as bytes no reader accepts.
+  if (!simdjson::validate_utf8(text.data(), text.size())) {
+    throw VellamorError::invalid(std::string(notUTF8));
+  }
   const std::vector<std::vector<std::string>> rows = parseRows(text);
   if (rows.empty()) throw VellamorError::invalid("The file is empty.");
 
@@ -348,31 +383,37 @@ Result run(std::string_view text, std::string_view connectionID,
     categoryIDs.emplace(unicode::lowerCased(category.name), category.id);
   }
   std::unordered_map<std::string, std::string> categoryOfField;  // as written → id
-  std::unordered_map<std::string, std::size_t> accountOfName;    // name → index in accounts
+  std::unordered_map<std::string, std::size_t> accountOfName;    // fields → index in accounts
   std::unordered_map<std::string, std::size_t> rowsWithID;       // base id → rows so far
 
   const int referenceYear = yearOf(now);
   const std::size_t shortest = header.size() / 2;
   Result result;
   result.transactions.reserve(rows.size() - 1);
+  rowsWithID.reserve(rows.size());
+  std::string key;  // reused: lookups allocate nothing once it has grown
   for (std::size_t r = 1; r < rows.size(); ++r) {
     const std::span<const std::string> row = rows[r];
     if (row.size() < shortest) continue;
-    const std::optional<std::string> day = parseDate(field(dateColumn, row), referenceYear);
+    const std::optional<std::string> day = parseDate(fieldView(dateColumn, row), referenceYear);
     if (!day) continue;
-    std::optional<Decimal> amount = Decimal::fromMoney(field(amountColumn, row));
-    if (!amount) continue;
-    const std::string type = unicode::lowerCased(field(typeColumn, row));
+    std::optional<Decimal> amount = Decimal::fromMoney(fieldView(amountColumn, row));
+    // "1e9999" reads as a number, but no account holds it and sums over it would overflow.
+    if (!amount || !Money::isEnterable(*amount)) continue;
     if (withCategories) amount = -*amount;
 
-    std::string accountName = field(accountColumn, row);
-    if (accountName.empty()) {
-      accountName = fallbackAccountName;
-    } else if (std::string mask = field(maskColumn, row); !mask.empty()) {
-      accountName += " \u2022\u2022" + mask;
-    }
-    auto [place, fresh] = accountOfName.try_emplace(accountName, result.accounts.size());
-    if (fresh) {
+    const std::string_view accountField = fieldView(accountColumn, row);
+    const std::string_view mask = fieldView(maskColumn, row);
+    key.assign(accountField).append(1, '\0').append(mask);
+    auto place = accountOfName.find(key);
+    if (place == accountOfName.end()) {
+      std::string accountName(accountField);
+      if (accountName.empty()) {
+        accountName = fallbackAccountName;
+      } else if (!mask.empty()) {
+        accountName.append(" \u2022\u2022").append(mask);
+      }
+      place = accountOfName.emplace(key, result.accounts.size()).first;
       const std::string id = std::string(connectionID) + ":" + slug(accountName);
       // Two names with one slug share the account made first.
       bool known = false;
@@ -387,9 +428,9 @@ Result run(std::string_view text, std::string_view connectionID,
         Account account;
         account.id = id;
         account.connectionID = std::string(connectionID);
-        account.name = accountName;
+        account.name = std::move(accountName);
         account.institution = "CSV import";
-        account.kind = guessAccountKind(accountName);
+        account.kind = guessAccountKind(account.name);
         account.balance = Decimal(0);
         account.currency = "USD";
         account.balanceDate = now;
@@ -399,8 +440,10 @@ Result run(std::string_view text, std::string_view connectionID,
     const std::string& accountID = result.accounts[place->second].id;
 
     Transaction transaction;
-    transaction.description = field(nameColumn, row);
-    std::string id = accountID + ":" + *day + ":" + contentDigest(*amount, transaction.description);
+    transaction.description = fieldView(nameColumn, row);
+    std::string id = accountID;
+    id.append(1, ':').append(*day).append(1, ':').append(
+        contentDigest(*amount, transaction.description));
     if (const std::size_t before = rowsWithID[id]++; before > 0) {
       id += ":" + std::to_string(before + 1);
     }
@@ -408,25 +451,28 @@ Result run(std::string_view text, std::string_view connectionID,
     transaction.accountID = accountID;
     transaction.day = *day;
     transaction.amount = *amount;
-    std::string category = field(categoryColumn, row);
-    if (!category.empty()) transaction.bankCategory = category;
-    transaction.pending = asciiLower(field(statusColumn, row)) == "pending";
+    const std::string_view category = fieldView(categoryColumn, row);
+    if (!category.empty()) transaction.bankCategory = std::string(category);
+    transaction.pending = equalsIgnoringASCIICase(fieldView(statusColumn, row), "pending");
     transaction.importedAt = now;
 
     TransactionEdit edit(transaction.id, now, std::string(device));
     bool hasContent = false;
     if (!category.empty()) {
       hasContent = true;
-      auto [known, isNew] = categoryOfField.try_emplace(category);
-      if (isNew) {
+      key.assign(category);
+      auto known = categoryOfField.find(key);
+      if (known == categoryOfField.end()) {
+        known = categoryOfField.emplace(key, std::string()).first;
         const std::string lower = unicode::lowerCased(category);
         if (auto found = categoryIDs.find(lower); found != categoryIDs.end()) {
           known->second = found->second;
         } else {
+          const std::string type = unicode::lowerCased(fieldView(typeColumn, row));
           Category made;
           made.id = slug(category);
           if (made.id.empty()) made.id = newIdentifier();
-          made.name = category;
+          made.name = std::string(category);
           made.symbol = "tag";
           made.kind = kindOfNewCategory(type, lower);
           made.groupID = std::string(groupOf(made.kind));
@@ -439,15 +485,17 @@ Result run(std::string_view text, std::string_view connectionID,
       }
       edit.categoryID = known->second;
     }
-    if (std::string note = field(noteColumn, row); !note.empty()) {
-      edit.note = std::move(note);
+    if (const std::string_view note = fieldView(noteColumn, row); !note.empty()) {
+      edit.note = std::string(note);
       hasContent = true;
     }
-    if (std::vector<std::string> tags = splitTags(field(tagsColumn, row)); !tags.empty()) {
-      edit.tags = std::move(tags);
-      hasContent = true;
+    if (const std::string_view tags = fieldView(tagsColumn, row); !tags.empty()) {
+      if (std::vector<std::string> pieces = splitTags(tags); !pieces.empty()) {
+        edit.tags = std::move(pieces);
+        hasContent = true;
+      }
     }
-    const bool excluded = asciiLower(field(excludedColumn, row)) == "true";
+    const bool excluded = equalsIgnoringASCIICase(fieldView(excludedColumn, row), "true");
     if (excluded) edit.excluded = true;
     if (withCategories) edit.reviewed = true;
     if (withCategories || excluded || hasContent) result.edits.push_back(std::move(edit));

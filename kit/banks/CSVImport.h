@@ -16,7 +16,8 @@
 //
 // Pure functions; nothing is stored here (BankSync::importCSV writes the result). Any
 // thread. Errors: VellamorError::invalid for an empty file or a header without the needed
-// columns; rows that cannot be read are skipped.
+// columns; rows that cannot be read are skipped (among them amounts beyond what anybody
+// can enter, Money::maxEntered).
 #pragma once
 
 #include <cstddef>
@@ -45,8 +46,13 @@ inline constexpr std::string_view device = "CSV import";
 // The account of rows that name none.
 inline constexpr std::string_view fallbackAccountName = "Imported";
 
-// Reads the file. `now` stamps balance dates, import times and edits, and decides the
-// century of two-digit years. Throws VellamorError::invalid "The file is empty." when no
+// Why a file in another text encoding is refused.
+inline constexpr std::string_view notUTF8 =
+    "That file isn't UTF-8 text. Save it as CSV UTF-8 and import it again.";
+
+// Reads the file (a byte order mark before the header is skipped). `now` stamps balance
+// dates, import times and edits, and decides the century of two-digit years. Throws
+// VellamorError::invalid: notUTF8 for text that is not UTF-8, "The file is empty." when no
 // row is left after parsing, and "Vellamor needs date, name (or description) and amount
 // columns." when the header lacks one of them.
 Result run(std::string_view text, std::string_view connectionID,

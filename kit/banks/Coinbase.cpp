@@ -346,7 +346,8 @@ BankPull Coinbase::pull(std::string_view connectionID, Timestamp now) const {
     wallets.insert(wallets.end(), std::make_move_iterator(page.wallets.begin()),
                    std::make_move_iterator(page.wallets.end()));
     if (!page.next || page.next->empty()) break;
-    if (!isOwnPath(*page.next)) {
+    // A page without wallets that names another would page forever.
+    if (!isOwnPath(*page.next) || page.wallets.empty()) {
       warnings.push_back(refusedPageWarning());
       break;
     }

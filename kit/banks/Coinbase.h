@@ -9,7 +9,8 @@
 //
 // The wallets are paged from "/v2/accounts"; a next page is followed only when Coinbase
 // names it as a path on the API host ("/…"), so no answer can send a credential to another
-// host. At most about 2,000 wallets are read; both limits say so in the pull's warnings.
+// host, and only after a page that brought wallets, so paging always ends. At most about
+// 2,000 wallets are read. Each of these limits says so in the pull's warnings.
 //
 // A value over the HTTPClient and Clock it is given (the clock stamps each token); keeps
 // nothing between calls; any thread. Errors: VellamorError (the texts below) and the

@@ -3,9 +3,12 @@
 #include <string_view>
 
 #include "kit/banks/BankSync.h"
+#include "kit/banks/Coinbase.h"
+#include "kit/banks/CoinbaseSignIn.h"
 #include "kit/banks/Plaid.h"
 #include "kit/banks/SimpleFIN.h"
 #include "kit/base/VellamorError.h"
+#include "kit/platform/MemoryKeychain.h"
 #include "tests/fuzz/FuzzHarnesses.h"
 
 namespace vellamor::fuzz {
@@ -19,6 +22,28 @@ class ReplayingBank final : public HTTPClient {
 
  private:
   std::string answer_;
+};
+
+// Coinbase's API host and the sign-in relay answering every request with the same bytes
+// (the exchange rates excepted, so that pulls can succeed), refusing after 50 requests so
+// that a run stays short; any other host is a broken promise.
+class ReplayingExchange final : public HTTPClient {
+ public:
+  explicit ReplayingExchange(std::string_view answer) : answer_(answer) {}
+  HTTPResponse send(const HTTPRequest& request) override {
+    require(request.url.starts_with("https://" + std::string(Coinbase::apiHost) + "/") ||
+                request.url.starts_with(std::string(CoinbaseSignIn::relayURL) + "/"),
+            "Coinbase: a request to " + request.url);
+    if (++requests_ > 50) return {500, {}, ""};
+    if (request.url.ends_with(Coinbase::ratesPath)) {
+      return {200, {}, R"({"data":{"rates":{"BTC":"0.00002","ETH":"0.0004","ADA":"0"}}})"};
+    }
+    return {200, {}, answer_};
+  }
+
+ private:
+  std::string answer_;
+  int requests_ = 0;
 };
 
 const Timestamp pullTime = *parseISO8601("2026-03-10T15:00:00Z");
@@ -65,6 +90,22 @@ void fuzzBankAnswers(std::string_view input) {
     // The same bytes answer the balance request and every sync page; a page that asks for
     // more without a new cursor ends the pull, so this always ends.
     checkPull(plaid.pull("access", "conn", "Bank", std::nullopt, pullTime), "Plaid");
+  } catch (const VellamorError&) {
+  }
+  try {
+    // A saved sign-in: the same bytes are the relay's token answer and every Coinbase page.
+    ReplayingExchange exchange(input);
+    MemoryKeychain keychain;
+    const BankPull pull = Coinbase::pullForConnection(CoinbaseSignIn::Saved{"refresh"}.jsonText(),
+                                                      "conn", pullTime, exchange, keychain);
+    require(pull.accounts.size() == 2 && pull.accounts[0].id == "conn.crypto" &&
+                pull.accounts[1].id == "conn.usd",
+            "Coinbase: not the crypto and the cash account");
+    require(pull.transactions.empty(), "Coinbase: transactions");
+    for (const Account& account : pull.accounts) {
+      require(Account::fromJson(account.toJson()) == account,
+              "Coinbase: account " + account.id + " does not read back as it was written");
+    }
   } catch (const VellamorError&) {
   }
 }

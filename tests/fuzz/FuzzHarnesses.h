@@ -34,9 +34,10 @@ void fuzzAgentLine(std::string_view input);
 // and every value formats as money.
 void fuzzDecimalText(std::string_view input);
 
-// Any bytes as the answer of a SimpleFIN Bridge and of Plaid: the pull either fails with a
-// VellamorError or gives records that write and read back as they were and merge into a
-// workspace.
+// Any bytes as the answer of a SimpleFIN Bridge, of Plaid and of Coinbase (its wallet
+// pages, rates and sign-in relay): the pull either fails with a VellamorError or gives
+// records that write and read back as they were and merge into a workspace; Coinbase's
+// requests never leave its API host and the relay.
 void fuzzBankAnswers(std::string_view input);
 
 // A model's reply: styled for the chat bubble (only safe links, every character the model
@@ -44,6 +45,11 @@ void fuzzBankAnswers(std::string_view input);
 // categories), and as a web model's response body in every round (an answer, or the
 // round-limit error after six requests).
 void fuzzModelReply(std::string_view input);
+
+// Any bytes as a CSV file to import: it fails with one of the import's three sentences, or
+// gives records that read back as written, one distinct ID per row that names its account
+// and day, edits only of those rows, and the same IDs when read again.
+void fuzzCSVImport(std::string_view input);
 
 struct FuzzHarness {
   const char* name;  // also the folder of its corpus and kept inputs
@@ -53,7 +59,7 @@ struct FuzzHarness {
 inline constexpr FuzzHarness fuzzHarnesses[] = {
     {"large-files", fuzzLargeFiles},   {"agent-line", fuzzAgentLine},
     {"decimal-text", fuzzDecimalText}, {"bank-answers", fuzzBankAnswers},
-    {"model-reply", fuzzModelReply},
+    {"model-reply", fuzzModelReply},   {"csv-import", fuzzCSVImport},
 };
 
 }  // namespace vellamor::fuzz

@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-25}
 harnesses=("$@")
-((${#harnesses[@]})) || harnesses=(large-files agent-line decimal-text bank-answers model-reply)
+((${#harnesses[@]})) || harnesses=(large-files agent-line decimal-text bank-answers model-reply csv-import)
 
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELLAMOR_SANITIZE=ON -DVELLAMOR_FUZZ=ON -DVELLAMOR_KIT_ONLY=ON -DVELLAMOR_BUILD_BENCH=OFF \

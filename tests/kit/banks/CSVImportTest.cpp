@@ -218,8 +218,11 @@ TEST(CSVImportRun, AmountsReadAsMoneyAnywhereInTheApp) {
     const char* field;
     std::optional<const char*> amount;
   } cases[] = {
-      {"\"4,50\"", "4.50"}, {"\"$1,234.56\"", "1234.56"}, {"-4.5", "-4.5"},   {"\"1,234\"", "1234"},
-      {"$(7.25)", "-7.25"}, {"abc", std::nullopt},        {"", std::nullopt},
+      {"\"4,50\"", "4.50"},     {"\"$1,234.56\"", "1234.56"},
+      {"-4.5", "-4.5"},         {"\"1,234\"", "1234"},
+      {"$(7.25)", "-7.25"},     {"abc", std::nullopt},
+      {"1e9999", std::nullopt}, {"-1000000000000001", std::nullopt},
+      {"1e3", "1e3"},           {"", std::nullopt},
   };
   for (const Case& c : cases) {
     const CSVImport::Result result =
@@ -326,6 +329,8 @@ TEST(CSVImportRun, FilesThatCannotBeImported) {
       {"semicolons", "Date;Name;Amount\n2024-03-05;A;-1\n", columns},
       {"no amount", "Date,Name,Value\n2024-03-05,A,-1\n", columns},
       {"no name", "Date,Memo,Amount\n", columns},
+      {"Latin-1 text", "Date,Name,Amount\n2024-03-05,Caf\xE9,-1\n",
+       "That file isn't UTF-8 text. Save it as CSV UTF-8 and import it again."},
   };
   for (const Case& c : cases) {
     try {

@@ -343,6 +343,18 @@ TEST_F(CoinbasePaging, ANextPageElsewhereIsNeverRequested) {
   }
 }
 
+TEST_F(CoinbasePaging, APageWithoutWalletsThatNamesAnotherEndsThePaging) {
+  // Otherwise a page pointing at itself would be asked for forever.
+  http_.pages[std::string(Coinbase::firstPage)] =
+      page({wallet("w1", "BTC", "1")}, "/v2/accounts?limit=100&starting_after=w1");
+  http_.pages["/v2/accounts?limit=100&starting_after=w1"] =
+      page({}, "/v2/accounts?limit=100&starting_after=w1");
+  const BankPull result = pull();
+  EXPECT_EQ(walletRequests(), 2u);
+  EXPECT_EQ(result.accounts.at(0).holdings->size(), 1u);
+  EXPECT_EQ(result.warnings, std::vector<std::string>{Coinbase::refusedPageWarning()});
+}
+
 TEST_F(CoinbasePaging, AbsentNullOrEmptyNextPagesEndThePaging) {
   for (const std::string next : {"", "null", "\"\""}) {
     SCOPED_TRACE(next);
