@@ -9,6 +9,8 @@
 #include "app/cli/HeadlessModes.h"
 #include "app/cli/SyncMode.h"
 #include "app/cli/Usage.h"
+#include "kit/agents/AskSource.h"
+#include "kit/ask/AskVellamor.h"
 #include "kit/platform/SandboxMigration.h"
 #ifdef VELLAMOR_WINDOW
 #include "app/shell/WindowedApp.h"
@@ -19,7 +21,10 @@ int main(int argc, char** argv) {
 
   // First in every role, the agent server included; it writes only to standard error.
   vellamor::SandboxMigration::run();
-  // TODO(issue 23): install the assistant's two local-agent hooks here, before any role.
+  // Before any role: `--ask` and the window's Ask screen answer through a local agent tool
+  // when one is the chosen source.
+  vellamor::AskVellamor::setInstalledAgents([] { return vellamor::AskSource::availableAgents(); });
+  vellamor::AskVellamor::setAgentRunner(vellamor::AskSource::answer);
 
   const std::vector<std::string_view> arguments(argv, argv + argc);
   if (argc == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {

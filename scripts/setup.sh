@@ -27,7 +27,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window
   qml6-module-qttest
-  # the save panel of the transactions export
+  # the save panel of the transactions export, the Agents screen's folder and file choosers
   qml6-module-qtquick-dialogs
   # pictures through the real scene graph (Mesa's software OpenGL on a virtual X server) and
   # the end-to-end check of the window (xwininfo finds it)
