@@ -58,12 +58,7 @@ AppModel& sharedApp() {
 AgentsModel::AgentsModel(QObject* parent) : AgentsModel(sharedApp(), defaultParts(), parent) {}
 
 AgentsModel::AgentsModel(AppModel& app, Parts parts, QObject* parent)
-    : QObject(parent),
-      app_(&app),
-      parts_(std::move(parts)),
-      checks_(this),
-      saves_(this),
-      accessChanges_(this) {
+    : QObject(parent), app_(&app), parts_(std::move(parts)), checks_(this), saves_(this) {
   if (!parts_.executable) parts_.executable = AgentSetup::executablePath;
   if (!parts_.check) parts_.check = Parts().check;
   if (!parts_.icon) parts_.icon = applicationIcon;
@@ -248,27 +243,11 @@ void AgentsModel::testConnection() {
 
 void AgentsModel::setAgentsCanWrite(bool allowed) {
   if (!app_) return;
-  WorkspaceStore* store = &app_->store();
-  accessChanges_.start(
-      [store, allowed] {
-        try {
-          store->update(
-              [allowed](Workspace& workspace) { workspace.settings.agentsCanWrite = allowed; });
-          return Outcome{true};
-        } catch (const std::exception& error) {
-          return Outcome{false, sentenceOf(error)};
-        }
-      },
-      [this](Outcome outcome) {
-        if (!app_) return;
-        if (!outcome.ok) {
-          app_->setMessage(outcome.text);
-          // The switch goes back to what is stored.
-          emit agentsCanWriteChanged();
-          return;
-        }
-        app_->reload(true);
-        app_->schedulePush();
+  app_->updateWorkspace(
+      [allowed](Workspace& workspace) { workspace.settings.agentsCanWrite = allowed; },
+      [model = QPointer<AgentsModel>(this)](bool written) {
+        // A failed write is the app's alert; the switch goes back to what is stored.
+        if (!written && model) emit model->agentsCanWriteChanged();
       });
 }
 

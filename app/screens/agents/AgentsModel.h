@@ -154,7 +154,6 @@ class AgentsModel : public QObject {
   std::optional<AgentSetup::ProjectSave> pendingSave_;
   LatestOnlyJobs<Outcome> checks_;
   LatestOnlyJobs<Outcome> saves_;
-  LatestOnlyJobs<Outcome> accessChanges_;
 };
 
 }  // namespace vellamor

@@ -32,20 +32,18 @@ RowLayout {
         border.width: Vellamor.palette.isAlmanac ? 1 : 0
         border.color: Vellamor.palette.line
 
-        TextEdit {
+        // Long paths lose their middle, not the end that names the program; the Copy
+        // button and the tooltip give the whole value.
+        Text {
             id: valueText
             objectName: "copyValue"
             x: 10
             y: 6
             width: parent.width - 20
             text: root.value
-            readOnly: true
-            selectByMouse: true
-            wrapMode: TextEdit.NoWrap
-            clip: true
+            elide: Text.ElideMiddle
+            maximumLineCount: 1
             color: Vellamor.palette.text
-            selectionColor: Vellamor.palette.accent
-            selectedTextColor: Vellamor.palette.onAccent
             font: Qt.font({ family: "JetBrains Mono", pixelSize: 11 })
         }
 
