@@ -19,7 +19,9 @@ mkdir -p "$work"
 if [ ! -d "$work/node_modules" ] || ! cmp -s "$src/package-lock.json" "$work/package-lock.json"; then
   rm -rf "$work/node_modules" "$work/package-lock.json"
   cp "$src/package.json" "$src/package-lock.json" "$work/"
-  if ! (cd "$work" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error); then
+  # Bounded, so an unreachable registry skips in minutes instead of npm's own retry times.
+  if ! (cd "$work" && timeout 300 npm ci --prefer-offline --no-audit --no-fund \
+    --loglevel=error --fetch-timeout=30000 --fetch-retries=1 --fetch-retry-maxtimeout=10000); then
     rm -rf "$work/node_modules" "$work/package-lock.json"
     echo "agent-clients: SKIPPED: the agent clients could not be installed from the npm registry (offline?)" >&2
     exit 77
