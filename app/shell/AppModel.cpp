@@ -15,6 +15,8 @@
 #include "kit/ledger/Flags.h"
 #include "kit/ledger/Refunds.h"
 #include "kit/platform/OnDeviceModel.h"
+#include "kit/support/SupportPrompt.h"
+#include "ui/theme/StandardDefaults.h"
 
 namespace vellamor {
 
@@ -243,7 +245,7 @@ void AppModel::applyEdit(const std::string& transactionID, EditChange change,
               } else {
                 self->reload(true);
                 self->schedulePush();
-                // TODO(settings and support): count one engagement for the support prompt.
+                SupportPrompt::noteEngagement(standardUserDefaults());
               }
               if (done) done(failure.empty());
             },

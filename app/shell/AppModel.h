@@ -196,6 +196,10 @@ class AppModel final : public QObject {
   // writeStore() of one read-modify-write of the workspace document.
   void updateWorkspace(std::function<void(Workspace&)> change,
                        std::function<void(bool written)> done = {});
+  // Waits until every write asked for so far has ended (its `done` may still be queued).
+  // For tests and shutdown.
+  void waitForWrites() { writes_.waitForDone(); }
+
   // Selects the entry's transaction and marks it reviewed when it is not yet.
   void selectTransaction(const LedgerEntry& entry);
   // The suggestion to show for an entry: none for placeholders and unknown entries.

@@ -1,0 +1,153 @@
+#include "app/screens/asksource/AskSourceModel.h"
+
+#include "app/screens/asksource/AskSourceChoice.h"
+#include "kit/ask/AskVellamor.h"
+#include "ui/marks/ProviderMarks.h"
+
+namespace vellamor {
+
+namespace {
+
+QString qText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::optional<AskProvider> kitProvider(int value) {
+  return AskProviders::toKit(static_cast<AskProviders::Value>(value));
+}
+
+}  // namespace
+
+AskSourceModel::AskSourceModel(QObject* parent)
+    : AskSourceModel(AppModel::shared(), &AskVellamor::installedAgents, parent) {}
+
+AskSourceModel::AskSourceModel(AppModel* appModel, InstalledAgents installed, QObject* parent)
+    : QAbstractListModel(parent), installed_(std::move(installed)) {
+  setAppModel(appModel);
+}
+
+void AskSourceModel::setAppModel(AppModel* model) {
+  if (appModel_ == model && ledgerConnection_) return;
+  disconnect(ledgerConnection_);
+  appModel_ = model;
+  if (model) {
+    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &AskSourceModel::refresh);
+  }
+  emit appModelChanged();
+  refresh();
+}
+
+void AskSourceModel::refresh() {
+  const std::vector<AskProvider> installed = installed_ ? installed_() : std::vector<AskProvider>{};
+  AskProvider current = AskProvider::apple;
+  if (appModel_) {
+    current = AskSourceChoice::activeProvider(appModel_->ledger().workspace().settings, installed);
+  }
+  std::vector<AskProvider> options = AskSourceChoice::options(installed);
+  const bool currentMoved = current != current_;
+  if (options != options_) {
+    beginResetModel();
+    options_ = std::move(options);
+    current_ = current;
+    endResetModel();
+  } else if (currentMoved) {
+    current_ = current;
+    if (!options_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {CurrentRole});
+  }
+  if (currentMoved) emit currentChanged();
+}
+
+int AskSourceModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(options_.size());
+}
+
+QVariant AskSourceModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const AskProvider provider = options_[static_cast<std::size_t>(index.row())];
+  switch (role) {
+    case ProviderRole:
+      return static_cast<int>(AskProviders::fromKit(provider));
+    case TitleRole:
+    case Qt::DisplayRole:
+      return qText(title(provider));
+    case RawRole:
+      return qText(rawValue(provider));
+    case CurrentRole:
+      return provider == current_;
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> AskSourceModel::roleNames() const {
+  return {
+      {ProviderRole, "provider"}, {TitleRole, "title"}, {RawRole, "raw"}, {CurrentRole, "current"}};
+}
+
+int AskSourceModel::currentValue() const {
+  return static_cast<int>(AskProviders::fromKit(current_));
+}
+
+QString AskSourceModel::consentMessage() const {
+  return pending_ ? QString::fromStdString(AskSourceChoice::consentMessage(pending_->target))
+                  : QString();
+}
+
+QString AskSourceModel::consentDetail() const {
+  return pending_ ? QString::fromStdString(AskSourceChoice::consentDetail(pending_->target))
+                  : QString();
+}
+
+QString AskSourceModel::consentAccept() const {
+  return pending_ ? QString::fromStdString(AskSourceChoice::consentAccept(pending_->target))
+                  : QString();
+}
+
+QString AskSourceModel::consentDecline() const {
+  return pending_ ? QString::fromStdString(AskSourceChoice::consentDecline(pending_->from))
+                  : QString();
+}
+
+void AskSourceModel::choose(int provider) {
+  const std::optional<AskProvider> target = kitProvider(provider);
+  if (target) switchSource(*target, current_);
+}
+
+void AskSourceModel::switchSource(int target, int from) {
+  const std::optional<AskProvider> to = kitProvider(target);
+  const std::optional<AskProvider> source = kitProvider(from);
+  if (to && source) switchSource(*to, *source);
+}
+
+void AskSourceModel::switchSource(AskProvider target, AskProvider from) {
+  // One question at a time: the alert is modal.
+  if (pending_ || target == from) return;
+  if (target == AskProvider::apple) {
+    write(target);
+    return;
+  }
+  pending_ = Pending{target, from};
+  emit consentChanged();
+}
+
+void AskSourceModel::acceptConsent() {
+  if (!pending_) return;
+  const AskProvider target = pending_->target;
+  pending_.reset();
+  emit consentChanged();
+  write(target);
+}
+
+void AskSourceModel::declineConsent() {
+  if (!pending_) return;
+  pending_.reset();
+  emit consentChanged();
+}
+
+void AskSourceModel::write(AskProvider target) {
+  if (!appModel_) return;
+  appModel_->updateWorkspace(
+      [target](Workspace& workspace) { workspace.settings.askProvider = target; });
+}
+
+}  // namespace vellamor
