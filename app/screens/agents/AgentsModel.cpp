@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -143,13 +142,6 @@ QVariantList AgentsModel::clientOptions() const {
                                {QStringLiteral("title"), clientTitle(client)}});
   }
   return options;
-}
-
-QUrl AgentsModel::askSourcePicker() const {
-  // The picker belongs to the answer-source module; found by its file name when linked.
-  QDirIterator it(QStringLiteral(":/qt/qml/Vellamor"), {QStringLiteral("AskSourcePicker.qml")},
-                  QDir::Files, QDirIterator::Subdirectories);
-  return it.hasNext() ? QUrl(QStringLiteral("qrc") + it.next()) : QUrl();
 }
 
 void AgentsModel::saveProjectConnection(bool forGemini, const QUrl& folder) {

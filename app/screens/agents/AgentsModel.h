@@ -51,8 +51,6 @@ class AgentsModel : public QObject {
   Q_PROPERTY(QString activityCount READ activityCount NOTIFY activityCountChanged FINAL)
   Q_PROPERTY(bool activityEmpty READ activityEmpty NOTIFY activityCountChanged FINAL)
   Q_PROPERTY(vellamor::AgentActivityModel* activity READ activity CONSTANT FINAL)
-  // The answer-source picker's view, when this build has it.
-  Q_PROPERTY(QUrl askSourcePicker READ askSourcePicker CONSTANT FINAL)
 
  public:
   enum Client { ClaudeCode, Codex, Gemini, ClaudeChat };
@@ -102,7 +100,6 @@ class AgentsModel : public QObject {
   QString activityCount() const { return activityCount_; }
   bool activityEmpty() const { return activity_.rowCount() == 0; }
   AgentActivityModel* activity() { return &activity_; }
-  QUrl askSourcePicker() const;
 
   // Writes the connection into the chosen project folder (Claude Code, or Gemini CLI). A
   // different existing entry is not replaced before replaceConfirmationRequested() is

@@ -4,6 +4,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vellamor
 import Vellamor.Agents
+import Vellamor.AskSource
 import Vellamor.UI
 
 // The Agents screen: connect a coding agent to Vellamor's own MCP server and check it,
@@ -172,10 +173,8 @@ ScreenScaffold {
                     Layout.fillWidth: true
                 }
 
-                Loader {
+                AskSourcePicker {
                     objectName: "agents.askSourcePicker"
-                    active: String(agentsModel.askSourcePicker) !== ""
-                    source: agentsModel.askSourcePicker
                     Layout.fillWidth: true
                 }
 

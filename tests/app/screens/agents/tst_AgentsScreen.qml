@@ -158,6 +158,22 @@ Item {
             verify(agentsFixture.file("Vellamor.mcpb").startsWith("PK"))
         }
 
+        // The Ask panel holds the shared answer-source picker: a source chosen there is
+        // stored after consent, and the Ask note follows it.
+        function test_theAskSourceIsChosenHere() {
+            const screen = openScreen()
+            const picker = child("agents.askSourcePicker", screen)
+            reveal(screen, picker)
+            click("askSource.openai", picker)
+            const consent = child("askSourceConsent", picker)
+            tryVerify(() => consent.opened, 5000)
+            mouseClick(child("askSourceConsent.use", consent.contentItem))
+            tryVerify(() => JSON.parse(agentsFixture.workspaceFile("workspace.json"))
+                                .settings.askProvider === "openai", 10000)
+            tryCompare(child("agents.askNote", screen), "text",
+                       "Ask uses OpenAI API key. Change the model in Settings \u2192 Ask.", 10000)
+        }
+
         function test_aScreenStartsAfresh() {
             let screen = openScreen()
             click("pillSegment1", child("agents.client", screen))
