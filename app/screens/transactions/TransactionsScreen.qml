@@ -45,6 +45,11 @@ Item {
                 currentIndex: -1
                 keyNavigationEnabled: false
                 boundsBehavior: Flickable.StopAtBounds
+                // A header that is laid out or grows after the rows would sit above the view:
+                // at the start of the list, the list stays at its start.
+                property bool atStart: true
+                onContentYChanged: atStart = contentY - originY < 1
+                onOriginYChanged: if (atStart) positionViewAtBeginning()
                 spacing: transactions.listForm === TransactionsModel.Suggestions ? 8 : 0
                 Layout.fillWidth: true
                 Layout.fillHeight: true

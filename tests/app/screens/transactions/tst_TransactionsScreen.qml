@@ -249,6 +249,25 @@ Item {
             }
         }
 
+        // The filter bar heads the list: in view when the page opens on more rows than fit,
+        // and still in view when a narrower list stacks its controls and it grows.
+        function test_theFilterBarStaysInView() {
+            root.height = 480
+            const page = openTransactions()
+            const list = find("transactionList", page)
+            const controls = find("filterControls", page)
+            tryCompare(page.transactions, "visibleCount", 10)
+            waitForRendering(root)
+            verify(list.contentHeight > list.height)
+            compare(controls.mapToItem(list, 0, 0).y, 0)
+
+            const oneLine = controls.height
+            root.width = 700
+            tryVerify(() => controls.height > oneLine)
+            waitForRendering(root)
+            compare(controls.mapToItem(list, 0, 0).y, 0)
+        }
+
         function test_closingTheDetail() {
             const page = openTransactions()
             click("rowButton", row(page, "t-pay"))
