@@ -9,14 +9,11 @@
 // BankSyncMerge is the merge alone, from the pull already read, and BankSyncReadAnswer the
 // reading of the bridge's answer into that pull. Each iteration starts from the files as
 // the previous sync left them (restored untimed) in a private copy of the generated folder.
-#include <stdlib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "bench/Fixtures.h"
@@ -81,16 +78,8 @@ std::string readBytes(const fs::path& path) {
 // its files held right after that sync.
 class SyncScene {
  public:
-  explicit SyncScene(std::size_t transactions) {
-    std::string pattern = (fs::temp_directory_path() / "vellamor-sync-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
-    const fs::path source = workspaceFolder(transactions);
-    for (WorkspaceStore::File file : WorkspaceStore::allFiles) {
-      const std::string name = WorkspaceStore::fileName(file);
-      fs::copy_file(source / name, folder_ / name);
-    }
-    WorkspaceStore store(folder_);
+  explicit SyncScene(std::size_t transactions) : scratch_(transactions, "sync-bench") {
+    WorkspaceStore store(folder());
     Connection connection;
     connection.id = "bench-simplefin";
     connection.kind = SourceKind::simplefin;
@@ -111,16 +100,11 @@ class SyncScene {
                                   syncTime, syncTime);
     for (Account& account : pull.accounts) account.historyLoaded = true;
   }
-  ~SyncScene() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-
-  const fs::path& folder() const { return folder_; }
+  const fs::path& folder() const { return scratch_.folder(); }
   // Puts the files back as the previous sync left them.
   void restore() const {
     for (const auto& [file, bytes] : saved_) {
-      std::ofstream out(folder_ / WorkspaceStore::fileName(file),
+      std::ofstream out(folder() / WorkspaceStore::fileName(file),
                         std::ios::binary | std::ios::trunc);
       out << bytes;
     }
@@ -132,7 +116,7 @@ class SyncScene {
   BankPull pull;  // the second answer as the connector reads it
 
  private:
-  fs::path folder_;
+  ScratchWorkspace scratch_;
   std::map<WorkspaceStore::File, std::string> saved_;
 };
 

@@ -1,5 +1,7 @@
 #include "bench/Fixtures.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "bench/WorkspaceGenerator.h"
 #include "kit/base/Json.h"
 #include "kit/store/LargeFiles.h"
+#include "kit/store/WorkspaceStore.h"
 
 #ifndef VELLAMOR_BENCH_CACHE
 #define VELLAMOR_BENCH_CACHE "bench-workspaces"
@@ -75,6 +78,23 @@ std::filesystem::path workspaceFolder(std::size_t transactions) {
   writeWorkspace(generateWorkspace(options), folder);
   std::ofstream(stampPath, std::ios::binary | std::ios::trunc) << stamp;
   return folder;
+}
+
+ScratchWorkspace::ScratchWorkspace(std::size_t transactions, const std::string& purpose) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / ("vellamor-" + purpose + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  folder_ = pattern;
+  const std::filesystem::path source = workspaceFolder(transactions);
+  for (WorkspaceStore::File file : WorkspaceStore::allFiles) {
+    const std::string name = WorkspaceStore::fileName(file);
+    std::filesystem::copy_file(source / name, folder_ / name);
+  }
+}
+
+ScratchWorkspace::~ScratchWorkspace() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
 }
 
 std::string readFile(const std::filesystem::path& path) {

@@ -34,6 +34,21 @@ inline constexpr const char* benchLastFullMonth = "2026-11";
 // older generator is made again.
 std::filesystem::path workspaceFolder(std::size_t transactions);
 
+// A private copy of the generated workspace of one size in a new temporary folder (named
+// after `purpose`), for benchmarks that write; removed with the object.
+class ScratchWorkspace {
+ public:
+  ScratchWorkspace(std::size_t transactions, const std::string& purpose);
+  ~ScratchWorkspace();
+  ScratchWorkspace(const ScratchWorkspace&) = delete;
+  ScratchWorkspace& operator=(const ScratchWorkspace&) = delete;
+
+  const std::filesystem::path& folder() const noexcept { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
 // A whole file's bytes; throws std::runtime_error when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
 

@@ -6,12 +6,9 @@
 // memory, and the atomic write of the file's bytes (temporary file, fsync, rename, fsync
 // of the folder), so a regression shows where it comes from. Each benchmark works on a
 // private copy of the generated folder, removed at exit.
-#include <stdlib.h>
-
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "bench/Fixtures.h"
@@ -25,33 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the generated workspace of one size in a temporary folder.
-class ScratchWorkspace {
- public:
-  explicit ScratchWorkspace(std::size_t transactions) {
-    std::string pattern = (fs::temp_directory_path() / "vellamor-store-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
-    const fs::path source = workspaceFolder(transactions);
-    for (WorkspaceStore::File file : WorkspaceStore::allFiles) {
-      const std::string name = WorkspaceStore::fileName(file);
-      fs::copy_file(source / name, folder_ / name);
-    }
-  }
-  ~ScratchWorkspace() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-  const fs::path& folder() const { return folder_; }
-
- private:
-  fs::path folder_;
-};
-
 const ScratchWorkspace& scratch(std::size_t transactions) {
   static std::map<std::size_t, std::unique_ptr<ScratchWorkspace>> made;
   auto& slot = made[transactions];
-  if (!slot) slot = std::make_unique<ScratchWorkspace>(transactions);
+  if (!slot) slot = std::make_unique<ScratchWorkspace>(transactions, "store-bench");
   return *slot;
 }
 

@@ -612,6 +612,14 @@ struct Json::Writer {
   }
 };
 
+void Json::appendString(std::string& out, std::string_view text, const WriteOptions& options) {
+  Writer{out, options}.string(text);
+}
+
+void Json::appendString(std::string& out, std::string_view text) {
+  appendString(out, text, WriteOptions{});
+}
+
 std::string Json::dump(const WriteOptions& options) const {
   std::string out;
   out.reserve(Writer::measure(*this, 0, options.pretty));

@@ -120,6 +120,10 @@ class Json {
   // maxDepth, which could not be read back.
   std::string dump() const { return dump(WriteOptions{}); }
   std::string dump(const WriteOptions& options) const;
+  // Appends `text` as dump() writes a string value, quotes included: for encoders that write
+  // records straight to text.
+  static void appendString(std::string& out, std::string_view text, const WriteOptions& options);
+  static void appendString(std::string& out, std::string_view text);
 
  private:
   struct NumberText {

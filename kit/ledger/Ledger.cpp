@@ -31,17 +31,18 @@ std::size_t characterCount(std::string_view text, std::size_t limit) {
 }
 
 // Fills a default-constructed entry from one transaction, its first matching rule (or
-// none) and its edit (or none). The built-in name and guess are computed only when no
-// later layer replaces them.
+// none) and its edit (or none). The built-in name (`cleanName(raw)`) and guess
+// (`guess(transaction)`) are computed only when no later layer replaces them.
+template <class CleanName, class Guess>
 void resolveInto(LedgerEntry& entry, Transaction&& transaction, const Rule* rule,
-                 const TransactionEdit* edit) {
+                 const TransactionEdit* edit, CleanName&& cleanName, Guess&& guess) {
   if (edit && edit->name && !edit->name->empty()) {
     entry.name = *edit->name;
   } else if (rule && rule->rename && !rule->rename->empty()) {
     entry.name = *rule->rename;  // taken as written, not cleaned
   } else {
     const bool hasPayee = transaction.payee && !transaction.payee->empty();
-    entry.name = Defaults::cleanName(hasPayee ? *transaction.payee : transaction.description);
+    entry.name = cleanName(hasPayee ? *transaction.payee : transaction.description);
   }
 
   if (edit && edit->categoryID) {
@@ -50,7 +51,7 @@ void resolveInto(LedgerEntry& entry, Transaction&& transaction, const Rule* rule
   } else if (rule && rule->setCategoryID) {
     entry.categoryID = *rule->setCategoryID;
   } else {
-    entry.categoryID = std::string(Defaults::guessCategory(transaction));
+    entry.categoryID = std::string(guess(transaction));
   }
 
   if (rule) {
@@ -72,6 +73,77 @@ void resolveInto(LedgerEntry& entry, Transaction&& transaction, const Rule* rule
   entry.transaction = std::move(transaction);
 }
 
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept { return textHash(text); }
+};
+template <class Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+
+// The resolve's pure, text-only parts, worked out once per distinct input of a build: a
+// workspace has tens of thousands of transactions but only thousands of distinct
+// descriptions, and the name cleanup, the category guess and the rules' text scan are most
+// of the resolve's cost.
+class ResolveMemo {
+ public:
+  explicit ResolveMemo(const RuleMatcher& rules) : rules_(rules) {}
+
+  const Rule* rule(const Transaction& transaction) {
+    // The rules search "description payee"; candidates depend on that text alone, the
+    // amount bounds and the account are then tried per transaction.
+    key_.assign(transaction.description);
+    key_ += ' ';
+    if (transaction.payee) key_ += *transaction.payee;
+    auto found = candidates_.find(key_);
+    if (found == candidates_.end()) {
+      ruleSearchText(transaction, text_);
+      std::vector<std::uint32_t> list;
+      rules_.candidates(text_, list);
+      found = candidates_.emplace(key_, std::move(list)).first;
+    }
+    return rules_.firstOf(found->second, transaction);
+  }
+
+  const std::string& name(const std::string& raw) {
+    auto found = names_.find(raw);
+    if (found == names_.end()) found = names_.emplace(raw, Defaults::cleanName(raw)).first;
+    return found->second;
+  }
+
+  std::string_view guess(const Transaction& transaction) {
+    // The guess reads the three texts (an absent text as empty, the bank category also as
+    // a merchant code) and only the amount's sign.
+    key_.clear();
+    const int sign = transaction.amount.signum();
+    key_ += static_cast<char>('1' + sign);
+    key_ += transaction.bankCategory ? '+' : '-';
+    appendField(transaction.description);
+    appendField(transaction.payee ? std::string_view(*transaction.payee) : std::string_view());
+    appendField(transaction.bankCategory ? std::string_view(*transaction.bankCategory)
+                                         : std::string_view());
+    auto found = guesses_.find(key_);
+    if (found == guesses_.end()) {
+      found = guesses_.emplace(key_, Defaults::guessCategory(transaction)).first;
+    }
+    return found->second;
+  }
+
+ private:
+  // Length-prefixed, so that no two different triples give one key.
+  void appendField(std::string_view field) {
+    key_ += std::to_string(field.size());
+    key_ += ':';
+    key_ += field;
+  }
+
+  const RuleMatcher& rules_;
+  std::string key_;
+  std::string text_;
+  TextMap<std::vector<std::uint32_t>> candidates_;
+  TextMap<std::string> names_;
+  TextMap<std::string_view> guesses_;
+};
+
 // The first eight bytes of a text as a big-endian number (zero-padded): numbers compare as
 // the texts' first eight bytes do.
 std::uint64_t prefixKey(std::string_view text) noexcept {
@@ -90,10 +162,18 @@ void sortIntoLedgerOrder(const std::vector<Transaction>& transactions,
   const auto newer = [&](std::uint32_t a, std::uint32_t b) {
     return Transaction::isNewer(transactions[a], transactions[b]);
   };
-  // Stored files are often in ledger order already; checking is linear.
+  // Stored files are often in ledger order already, or in its reverse (oldest first, as
+  // exports and imports write them); checking is linear. Only a strictly oldest-first list
+  // may be reversed: equal keys keep their given order.
   if (std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         return newer(b, a);
       }) == order.end()) {
+    return;
+  }
+  if (std::adjacent_find(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return !newer(b, a);
+      }) == order.end()) {
+    std::reverse(order.begin(), order.end());
     return;
   }
   const bool allKeys = std::all_of(order.begin(), order.end(), [&](std::uint32_t i) {
@@ -171,7 +251,7 @@ Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
   sortIntoLedgerOrder(transactions, order);
 
   const RuleMatcher rules(workspace_.rules);
-  std::string scratch;
+  ResolveMemo memo(rules);
   entries_.reserve(order.size());
   for (const std::uint32_t i : order) {
     Transaction& transaction = transactions[i];
@@ -180,8 +260,11 @@ Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
       auto found = edits.find(transaction.id);
       if (found != edits.end()) edit = &found->second;
     }
-    const Rule* rule = rules.firstMatch(transaction, scratch);
-    resolveInto(entries_.emplace_back(), std::move(transaction), rule, edit);
+    const Rule* rule = memo.rule(transaction);
+    resolveInto(
+        entries_.emplace_back(), std::move(transaction), rule, edit,
+        [&](const std::string& raw) -> const std::string& { return memo.name(raw); },
+        [&](const Transaction& t) { return memo.guess(t); });
   }
 
   entries_ = pairTransfers(std::move(entries_), workspace_);
@@ -251,7 +334,10 @@ LedgerEntry Ledger::resolve(Transaction transaction, const std::vector<Rule>& ru
   const RuleMatcher matcher(rules);
   const Rule* rule = matcher.firstMatch(transaction);
   LedgerEntry entry;
-  resolveInto(entry, std::move(transaction), rule, edit);
+  resolveInto(
+      entry, std::move(transaction), rule, edit,
+      [](const std::string& raw) { return Defaults::cleanName(raw); },
+      [](const Transaction& t) { return Defaults::guessCategory(t); });
   return entry;
 }
 

@@ -89,6 +89,9 @@ class Ledger {
   // Transfer pairing (TransferPairing.cpp)
   // ======================================================================================
 
+  // How many days apart the two sides of a transfer may be.
+  static constexpr std::int64_t transferWindowDays = 4;
+
   // Pairs money out of one account with the same amount into another account within 4
   // days and puts both sides in a transfer category ("transfer" unless the entry already
   // is in a category of kind transfer). Only entries that no edit categorised, no rule

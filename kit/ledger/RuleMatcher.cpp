@@ -1,5 +1,6 @@
 #include "kit/ledger/RuleMatcher.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "kit/ledger/RuleMatcher.h"
@@ -71,6 +72,47 @@ const Rule* RuleMatcher::firstMatch(const Transaction& transaction, std::string&
     }
   }
   return best < rules_.size() ? rules_[best].rule : nullptr;
+}
+
+void RuleMatcher::candidates(std::string_view text, std::vector<std::uint32_t>& out) const {
+  out.clear();
+  if (rules_.empty()) return;
+  // As firstMatch's scan, but every rule before the first unfiltered match is kept, since
+  // bounds and account decide between them per transaction.
+  std::uint32_t best = static_cast<std::uint32_t>(rules_.size());
+  const std::size_t size = text.size();
+  for (std::size_t at = 0; at < size && best > 0; ++at) {
+    for (const std::uint32_t i : byFirstByte_[static_cast<unsigned char>(text[at])]) {
+      if (i >= best) break;
+      const Prepared& prepared = rules_[i];
+      const std::string& needle = prepared.needle;
+      if (needle.size() > size - at ||
+          std::memcmp(text.data() + at, needle.data(), needle.size()) != 0) {
+        continue;
+      }
+      if (prepared.filtered) {
+        out.push_back(i);
+        continue;
+      }
+      best = i;
+      break;
+    }
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  out.erase(std::lower_bound(out.begin(), out.end(), best), out.end());
+  if (best < rules_.size()) out.push_back(best);
+}
+
+const Rule* RuleMatcher::firstOf(const std::vector<std::uint32_t>& candidates,
+                                 const Transaction& transaction) const {
+  for (const std::uint32_t i : candidates) {
+    const Prepared& prepared = rules_[i];
+    if (!prepared.filtered || passesBoundsAndAccount(*prepared.rule, transaction)) {
+      return prepared.rule;
+    }
+  }
+  return nullptr;
 }
 
 const Rule* RuleMatcher::firstMatch(const Transaction& transaction) const {

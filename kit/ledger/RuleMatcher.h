@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/model/Rule.h"
@@ -31,6 +32,16 @@ class RuleMatcher {
   // allocations.
   const Rule* firstMatch(const Transaction& transaction, std::string& scratch) const;
   const Rule* firstMatch(const Transaction& transaction) const;
+
+  // The part of firstMatch() that reads only the search text (see ruleSearchText): the
+  // positions of the rules whose match text occurs in `text`, in rule order, ending at the
+  // first one without amount bounds or account (no later rule can win after it). Equal
+  // texts give equal candidates, so a caller may keep them per text.
+  void candidates(std::string_view text, std::vector<std::uint32_t>& out) const;
+  // The first of `candidates` whose amount bounds and account let `transaction` through;
+  // nullptr when none does. firstMatch() is firstOf(candidates(search text)).
+  const Rule* firstOf(const std::vector<std::uint32_t>& candidates,
+                      const Transaction& transaction) const;
 
  private:
   struct Prepared {

@@ -11,7 +11,7 @@ namespace vellamor {
 
 namespace {
 
-constexpr std::int64_t kWindowDays = 4;
+constexpr std::int64_t kWindowDays = Ledger::transferWindowDays;
 constexpr std::int64_t kNoDay = std::numeric_limits<std::int64_t>::min();
 
 bool eligible(const LedgerEntry& entry) {

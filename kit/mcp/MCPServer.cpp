@@ -139,6 +139,8 @@ void MCPServer::serve(const std::function<std::size_t(char*, std::size_t)>& read
     }
     bytes.push_back('\n');
     outputOpen = write(bytes);
+    // Freed once the reply is out, so the agent never waits for it.
+    held_.reset();
   };
 
   std::array<char, 64 * 1024> chunk;
@@ -227,8 +229,24 @@ Json MCPServer::callTool(std::string_view name, const Json& arguments) {
   const mcp::Tool* entry = mcp::tool(name);
   if (!entry) throw VellamorError::missing("Unknown tool " + std::string(name) + ".");
 
-  // Read afresh on every call: the window or another server may have saved since.
-  const Ledger ledger = store_.loadLedger();
+  // One reading of the clock for the whole call.
+  const Timestamp now = clock_.now();
+  std::string today = DayKey::from(now);
+  std::string month = MonthKey::of(today);
+
+  // Read afresh on every call: the window or another server may have saved since. A tool
+  // about one month gets a ledger of that month alone; a "month" that is no month key gets
+  // the whole ledger, and the tool then refuses it as before.
+  held_.reset();
+  if (entry->oneMonth) {
+    const Json* asked = arguments.find("month");
+    held_.emplace(store_.loadLedgerForMonth(!asked              ? month
+                                            : asked->isString() ? asked->asString()
+                                                                : std::string()));
+  } else {
+    held_.emplace(store_.loadLedger());
+  }
+  const Ledger& ledger = *held_;
   if (entry->writes) {
     if (readOnly_) throw VellamorError::notAllowed("Ask Vellamor's agent can only read.");
     if (!ledger.workspace().settings.agentsCanWrite) {
@@ -238,10 +256,6 @@ Json MCPServer::callTool(std::string_view name, const Json& arguments) {
     }
   }
 
-  // One reading of the clock for the whole call.
-  const Timestamp now = clock_.now();
-  std::string today = DayKey::from(now);
-  std::string month = MonthKey::of(today);
   const mcp::ToolCall call{ledger,
                            arguments,
                            now,

@@ -3,13 +3,13 @@
 // the Model Context Protocol: JSON-RPC 2.0, one JSON object per line, over a byte stream
 // (standard input and output in the --mcp modes).
 //
-// Every tools/call reloads the workspace from the store and builds a fresh Ledger, so an
-// agent always sees what the window or another server process saved last; nothing is
-// cached between calls. Each call reads the clock once: its today, its month and the time
-// of its log entry come from that one reading. Writing tools pass the write gate (the
-// server is not read-only and the workspace's Settings::agentsCanWrite is on), save through
-// the store, and leave one entry in the workspace's agent log. The tools themselves are
-// the rows of ToolCatalogue.h.
+// Every tools/call reloads the workspace from the store and builds a fresh Ledger (of one
+// month for a tool that asks about one month), so an agent always sees what the window or
+// another server process saved last; nothing is cached between calls. Each call reads the clock
+// once: its today, its month and the time of its log entry come from that one reading. Writing
+// tools pass the write gate (the server is not read-only and the workspace's
+// Settings::agentsCanWrite is on), save through the store, and leave one entry in the workspace's
+// agent log. The tools themselves are the rows of ToolCatalogue.h.
 //
 // Requests are handled one at a time, strictly in arrival order; a reply goes out as one
 // line before the next byte of input is read. The output stream carries nothing but
@@ -32,6 +32,7 @@
 
 #include "kit/base/Clock.h"
 #include "kit/base/Json.h"
+#include "kit/ledger/Ledger.h"
 
 namespace vellamor {
 
@@ -90,6 +91,8 @@ class MCPServer final {
   Json callTool(std::string_view name, const Json& arguments);
 
   WorkspaceStore& store_;
+  // The last call's ledger, kept until its reply is written.
+  std::optional<Ledger> held_;
   std::string clientName_ = "Agent";
   SyncOperation sync_;
   Clock clock_;

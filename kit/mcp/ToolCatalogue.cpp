@@ -51,6 +51,11 @@ Tool writing(std::string name, Body run, std::string summary, Json::Object field
               run};
 }
 
+Tool aboutOneMonth(Tool tool) {
+  tool.oneMonth = true;
+  return tool;
+}
+
 std::vector<Tool> makeCatalogue() {
   return {
       reading("get_status", getStatus,
@@ -66,9 +71,9 @@ std::vector<Tool> makeCatalogue() {
               {Field{"query", text()}, Field{"category_id", text()}, Field{"account_id", text()},
                Field{"from", day()}, Field{"to", day()}, Field{"tag", text()},
                Field{"unreviewed_only", flag()}, Field{"limit", countUpTo(maxLimit)}}),
-      reading("get_spending", getSpending,
-              "Spending by category for a month, with income and the total.",
-              {Field{"month", month()}}),
+      aboutOneMonth(reading("get_spending", getSpending,
+                            "Spending by category for a month, with income and the total.",
+                            {Field{"month", month()}})),
       reading("list_categories", listCategories, "Categories with their groups and IDs."),
       reading("list_rules", listRules, "Categorization rules in the order they apply."),
       reading("list_budgets", listBudgets,

@@ -22,6 +22,9 @@ struct Tool {
   bool network = false;  // reaches outside services
   // Gives the tool's payload; throws VellamorError with the sentence for the agent.
   Json (*run)(const ToolCall&) = nullptr;
+  // Asks only about the entries of one month (its "month" argument, else the call's
+  // month), so a ledger built for that month answers it (WorkspaceStore::loadLedgerForMonth).
+  bool oneMonth = false;
 
   // The tool as tools/list shows it: name, description, inputSchema, annotations.
   Json json() const;

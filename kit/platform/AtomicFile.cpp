@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/platform/FileError.h"
@@ -28,6 +29,8 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const noexcept { return fd_; }
+  // Gives up the descriptor without closing it.
+  void release() noexcept { fd_ = -1; }
   // Closes now and reports close()'s error (NFS reports write errors only here).
   int close() noexcept {
     const int result = ::close(fd_);
@@ -103,8 +106,10 @@ std::optional<std::string> readFile(const fs::path& path) {
   if (S_ISDIR(info.st_mode)) throw fileError("read", path, EISDIR);
 
   std::string content;
-  // The size is a hint: the loop reads to the end whatever it is.
-  content.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 4096);
+  // The size is a hint: the loop reads to the end whatever it is. One byte more than the
+  // size lets the read that finds the end land in the buffer; without it the buffer would
+  // double (fresh memory as large as the file again) just to learn that nothing follows.
+  content.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096);
   std::size_t filled = 0;
   for (;;) {
     if (filled == content.size()) content.resize(content.size() * 2);
@@ -118,6 +123,40 @@ std::optional<std::string> readFile(const fs::path& path) {
   }
   content.resize(filled);
   return content;
+}
+
+std::optional<ReadableFile> ReadableFile::open(const fs::path& path) {
+  int raw;
+  do {
+    raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (raw < 0 && errno == EINTR);
+  if (raw < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw fileError("read", path, errno);
+  }
+  Descriptor fd(raw);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw fileError("read", path, errno);
+  if (S_ISDIR(info.st_mode)) throw fileError("read", path, EISDIR);
+  const std::size_t size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  ReadableFile file(fd.get(), size, path);
+  fd.release();
+  return file;
+}
+
+ReadableFile::ReadableFile(ReadableFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), path_(std::move(other.path_)) {}
+
+ReadableFile::~ReadableFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t ReadableFile::readAt(std::uint64_t offset, char* buffer, std::size_t count) const {
+  for (;;) {
+    const ssize_t got = ::pread(fd_, buffer, count, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw fileError("read", path_, errno);
+  }
 }
 
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, ExistingFile existing) {

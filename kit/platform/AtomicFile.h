@@ -10,16 +10,47 @@
 // any thread; none of them locks anything.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vellamor {
 
 // The whole content of the file at `path`; nothing when no file exists there. Throws when
 // the file exists but cannot be read (permissions, a folder in its place, I/O errors).
 std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// A file opened for reading at any offset, closed with the object: for files read in
+// pieces, whose whole text is never held. Not copyable; movable.
+class ReadableFile {
+ public:
+  // Nothing when no file exists at `path`; throws as readFile() does when it cannot be
+  // opened.
+  static std::optional<ReadableFile> open(const std::filesystem::path& path);
+
+  ReadableFile(ReadableFile&& other) noexcept;
+  ReadableFile& operator=(ReadableFile&&) = delete;
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+  ~ReadableFile();
+
+  // The size when it was opened: a hint, the file may still change.
+  std::size_t size() const noexcept { return size_; }
+  // Up to `count` bytes from `offset` into `buffer`; 0 only at the end of the file. Throws
+  // the file's read error (as readFile() would).
+  std::size_t readAt(std::uint64_t offset, char* buffer, std::size_t count) const;
+
+ private:
+  ReadableFile(int fd, std::size_t size, std::filesystem::path path) noexcept
+      : fd_(fd), size_(size), path_(std::move(path)) {}
+  int fd_;
+  std::size_t size_;
+  std::filesystem::path path_;
+};
 
 enum class ExistingFile {
   replace,  // an existing file is replaced

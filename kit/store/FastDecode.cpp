@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <new>
 #include <string>
@@ -403,6 +404,52 @@ class PaddedBuffer {
   bool mapped_ = false;
 };
 
+// The text to cut into pieces: all of it in memory, or a file read as the pieces need it,
+// through a buffer that holds about two pieces and is reused.
+class Source {
+ public:
+  explicit Source(std::string_view text) noexcept : text_(text) {}
+  Source(const ReadAt& read, std::size_t chunkBytes) noexcept
+      : read_(&read), chunkBytes_(std::max<std::size_t>(chunkBytes, 1)) {}
+
+  // What is in memory and not consumed yet.
+  std::string_view view() const noexcept {
+    return read_ ? std::string_view(buffer_).substr(begin_) : text_.substr(begin_);
+  }
+  // Whether view() reaches the end of the text.
+  bool ended() const noexcept { return read_ == nullptr || ended_; }
+  void consume(std::size_t bytes) noexcept { begin_ += bytes; }
+
+  // Reads more of the file: at least a chunk, and at least as much as is in memory, so
+  // that looking for a cut stays linear however long a record is.
+  void more() {
+    buffer_.erase(0, begin_);
+    begin_ = 0;
+    const std::size_t held = buffer_.size();
+    buffer_.resize(held + std::max(chunkBytes_, held));
+    std::size_t filled = held;
+    while (filled < buffer_.size()) {
+      const std::size_t got = (*read_)(offset_, buffer_.data() + filled, buffer_.size() - filled);
+      if (got == 0) {
+        ended_ = true;
+        break;
+      }
+      filled += got;
+      offset_ += got;
+    }
+    buffer_.resize(filled);
+  }
+
+ private:
+  std::string_view text_;
+  const ReadAt* read_ = nullptr;
+  std::size_t chunkBytes_ = 0;
+  std::string buffer_;
+  std::size_t begin_ = 0;
+  std::uint64_t offset_ = 0;
+  bool ended_ = false;
+};
+
 // A file's top-level list (or object) cut into pieces of about `pieceBytes`, each read as
 // a list (or object) of its own, so that simdjson's copy of the text, index of its
 // structure and unescaped strings stay small and warm and serve every piece, where a whole
@@ -418,33 +465,41 @@ class PaddedBuffer {
 // leaves a piece unreadable, and the caller then reads the text whole.
 class Pieces {
  public:
-  Pieces(std::string_view text, char open, char close, std::size_t pieceBytes) noexcept
-      : text_(text),
+  Pieces(Source& source, char open, char close, std::size_t pieceBytes) noexcept
+      : source_(source),
         open_(open),
         close_(close),
         pieceBytes_(std::max<std::size_t>(pieceBytes, 1)) {}
 
-  // Copies the next piece into `buffer`; false after the last one.
-  bool next(PaddedBuffer& buffer, simdjson::padded_string_view& piece) {
+  // Copies the next piece into `buffer`; false after the last one. `whole` tells whether
+  // the piece is the whole text.
+  bool next(PaddedBuffer& buffer, simdjson::padded_string_view& piece, bool& whole) {
     if (finished_) return false;
-    const std::size_t from = position_;
-    const std::size_t cut =
-        text_.size() - from > pieceBytes_ ? findCut(from + pieceBytes_) : std::string_view::npos;
-    const bool first = from == 0;
+    std::string_view text;
+    std::size_t cut = std::string_view::npos;
+    for (;;) {
+      text = source_.view();
+      cut = text.size() > pieceBytes_ ? findCut(text, pieceBytes_) : std::string_view::npos;
+      if (cut != std::string_view::npos || source_.ended()) break;
+      source_.more();
+    }
+    const bool first = !started_;
     const bool last = cut == std::string_view::npos;
-    const std::size_t end = last ? text_.size() : cut;
-    const std::size_t length = (first ? 0 : 1) + (end - from) + (last ? 0 : 1);
+    const std::size_t end = last ? text.size() : cut;
+    const std::size_t length = (first ? 0 : 1) + end + (last ? 0 : 1);
     char* const data = buffer.room(length);
     char* out = data;
     if (!first) *out++ = open_;
-    std::memcpy(out, text_.data() + from, end - from);
-    out += end - from;
+    std::memcpy(out, text.data(), end);
+    out += end;
     if (!last) *out = close_;
     piece = simdjson::padded_string_view(data, length, buffer.capacity());
+    whole = first && last;
+    started_ = true;
     if (last) {
       finished_ = true;
     } else {
-      position_ = cut + 1;  // past the comma
+      source_.consume(cut + 1);  // past the comma
       cut_ = true;
     }
     return true;
@@ -458,20 +513,20 @@ class Pieces {
     return c == ',' || c == ':' || c == '}' || c == ']' || isSpace(c);
   }
 
-  // The position of the comma of the first cut at or after `from`, or npos.
-  std::size_t findCut(std::size_t from) const noexcept {
-    const std::size_t size = text_.size();
+  // The position in `text` of the comma of the first cut at or after `from`, or npos.
+  std::size_t findCut(std::string_view text, std::size_t from) const noexcept {
+    const std::size_t size = text.size();
     while (from < size) {
-      const void* found = std::memchr(text_.data() + from, '}', size - from);
+      const void* found = std::memchr(text.data() + from, '}', size - from);
       if (found == nullptr) break;
       const std::size_t brace =
-          static_cast<std::size_t>(static_cast<const char*>(found) - text_.data());
+          static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
       std::size_t at = brace + 1;
-      if (at < size && text_[at] == ',') {
+      if (at < size && text[at] == ',') {
         ++at;
-        if (open_ == '[' && at < size && text_[at] == '{') ++at;
-        if ((open_ != '[' || text_[at - 1] == '{') && at + 1 < size && text_[at] == '"' &&
-            !mayFollowString(text_[at + 1])) {
+        if (open_ == '[' && at < size && text[at] == '{') ++at;
+        if ((open_ != '[' || text[at - 1] == '{') && at + 1 < size && text[at] == '"' &&
+            !mayFollowString(text[at + 1])) {
           return brace + 1;
         }
       }
@@ -480,11 +535,11 @@ class Pieces {
     return std::string_view::npos;
   }
 
-  std::string_view text_;
+  Source& source_;
   char open_;
   char close_;
   std::size_t pieceBytes_;
-  std::size_t position_ = 0;
+  bool started_ = false;
   bool finished_ = false;
   bool cut_ = false;
 };
@@ -492,16 +547,17 @@ class Pieces {
 // simdjson over each piece in turn, with Json::parse's checks of a document's root.
 class PieceReader {
  public:
-  PieceReader(std::string_view text, char open, char close, std::size_t pieceBytes)
-      : pieces_(text, open, close, pieceBytes), open_(open) {
-    if (std::all_of(text.begin(), text.end(), isSpace)) notPlain();
-  }
+  PieceReader(Source& source, char open, char close, std::size_t pieceBytes)
+      : pieces_(source, open, close, pieceBytes), open_(open) {}
 
   // Starts on the next piece; false after the last one.
   bool next() {
     if (started_) requireEnd();
     simdjson::padded_string_view piece;
-    if (!pieces_.next(buffer_, piece)) return false;
+    bool whole = false;
+    if (!pieces_.next(buffer_, piece, whole)) return false;
+    // Json::parse refuses a text of nothing but spaces (such a text is never cut).
+    if (whole && std::all_of(piece.data(), piece.data() + piece.length(), isSpace)) notPlain();
     started_ = true;
     if (parser_.capacity() < piece.length()) {
       // A little more than this piece needs, so that the next, a record longer, fits too.
@@ -552,20 +608,47 @@ void reserveAdvised(std::vector<Record>& records, std::size_t count) {
                   (records.capacity() - records.size()) * sizeof(Record));
 }
 
+// Makes a scratch record ready for the next read while keeping its strings' memory: a read
+// that succeeds sets every required field, so only the optional ones need clearing.
+void clearOptional(Transaction& transaction) noexcept {
+  transaction.payee.reset();
+  transaction.bankCategory.reset();
+}
+void clearOptional(BalancePoint&) noexcept {}
+void clearOptional(TransactionEdit& edit) noexcept {
+  edit.name.reset();
+  edit.categoryID.reset();
+  edit.note.reset();
+  edit.tags.reset();
+  edit.reviewed.reset();
+  edit.splits.reset();
+  edit.excluded.reset();
+  edit.refundOf.reset();
+}
+
 // The records of a file that holds one array of them. `bytesPerRecord` is on the small side
 // of a record's text, so the first reservation usually holds them all; the slack is
-// address space that is never touched.
+// address space that is never touched. With `keep`, each record is read into the same
+// scratch record and only the kept ones are copied out.
 template <class Record, class Read>
-std::vector<Record> readList(std::string_view text, std::size_t pieceBytes,
-                             std::size_t bytesPerRecord, Read read, bool& cut) {
-  PieceReader reader(text, '[', ']', pieceBytes);
+std::vector<Record> readList(Source& source, std::size_t sizeHint, std::size_t pieceBytes,
+                             std::size_t bytesPerRecord, Read read, bool& cut,
+                             const std::function<bool(const Record&)>& keep = {}) {
+  PieceReader reader(source, '[', ']', pieceBytes);
   std::vector<Record> records;
-  reserveAdvised(records, text.size() / bytesPerRecord + 1);
+  if (!keep) reserveAdvised(records, sizeHint / bytesPerRecord + 1);
+  Record scratch;
   while (reader.next()) {
     cut = reader.cut();
     for (auto element : reader.array()) {
       od::value value;
       check(element.get(value));
+      if (keep) {
+        clearOptional(scratch);
+        read(value, scratch);
+        if (keep(scratch)) records.push_back(scratch);
+        continue;
+      }
       if (records.size() == records.capacity()) reserveAdvised(records, 2 * records.size());
       read(value, records.emplace_back());
     }
@@ -573,11 +656,13 @@ std::vector<Record> readList(std::string_view text, std::size_t pieceBytes,
   return records;
 }
 
-TransactionEdits readEdits(std::string_view text, std::size_t pieceBytes, bool& cut) {
-  PieceReader reader(text, '{', '}', pieceBytes);
+TransactionEdits readEdits(Source& source, std::size_t sizeHint, std::size_t pieceBytes, bool& cut,
+                           const KeepEdit& keep = {}) {
+  PieceReader reader(source, '{', '}', pieceBytes);
   TransactionEdits edits;
   // Buckets are cheap; an estimate on the high side saves rehashing as the map grows.
-  edits.reserve(text.size() / 128);
+  if (!keep) edits.reserve(sizeHint / 128);
+  TransactionEdit scratch;
   while (reader.next()) {
     cut = reader.cut();
     for (auto member : reader.object()) {
@@ -585,6 +670,11 @@ TransactionEdits readEdits(std::string_view text, std::size_t pieceBytes, bool& 
       check(std::move(member).get(field));
       std::string_view key;
       check(field.unescaped_key().get(key));
+      if (keep && !keep(key)) {
+        clearOptional(scratch);
+        readEdit(field.value(), scratch);  // read all the same: a bad edit fails the file
+        continue;
+      }
       auto [at, inserted] = edits.try_emplace(std::string(key));
       if (inserted) {
         readEdit(field.value(), at->second);
@@ -603,38 +693,83 @@ TransactionEdits readEdits(std::string_view text, std::size_t pieceBytes, bool& 
 // text is not plain either way.
 template <class Read>
 auto attempt(std::string_view text, std::size_t pieceBytes, Read read)
-    -> std::optional<decltype(read(text, pieceBytes, std::declval<bool&>()))> {
+    -> std::optional<decltype(read(std::declval<Source&>(), pieceBytes, std::declval<bool&>()))> {
   bool cut = false;
   try {
-    return read(text, pieceBytes, cut);
+    Source source(text);
+    return read(source, pieceBytes, cut);
   } catch (const NotPlain&) {
     if (!cut) return std::nullopt;
   }
   try {
-    return read(text, std::numeric_limits<std::size_t>::max(), cut);
+    Source source(text);
+    return read(source, std::numeric_limits<std::size_t>::max(), cut);
   } catch (const NotPlain&) {
     return std::nullopt;
   }
 }
 
+// Reads a file in pieces; nullopt when that fails, for the caller to read the text whole.
+template <class Read>
+auto attemptFile(const ReadAt& readAt, std::size_t pieceBytes, Read read)
+    -> std::optional<decltype(read(std::declval<Source&>(), pieceBytes, std::declval<bool&>()))> {
+  bool cut = false;
+  try {
+    Source source(readAt, pieceBytes);
+    return read(source, pieceBytes, cut);
+  } catch (const NotPlain&) {
+    return std::nullopt;
+  }
+}
+
+constexpr std::size_t transactionBytes = 128;
+constexpr std::size_t balanceBytes = 64;
+
 }  // namespace
 
 std::optional<std::vector<Transaction>> fastDecodeTransactions(std::string_view text,
                                                                std::size_t pieceBytes) {
-  return attempt(text, pieceBytes, [](std::string_view t, std::size_t bytes, bool& cut) {
-    return readList<Transaction>(t, bytes, 200, readTransaction, cut);
+  return attempt(text, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
+    return readList<Transaction>(source, text.size(), bytes, transactionBytes, readTransaction,
+                                 cut);
   });
 }
 
 std::optional<std::vector<BalancePoint>> fastDecodeBalances(std::string_view text,
                                                             std::size_t pieceBytes) {
-  return attempt(text, pieceBytes, [](std::string_view t, std::size_t bytes, bool& cut) {
-    return readList<BalancePoint>(t, bytes, 64, readBalance, cut);
+  return attempt(text, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
+    return readList<BalancePoint>(source, text.size(), bytes, balanceBytes, readBalance, cut);
   });
 }
 
 std::optional<TransactionEdits> fastDecodeEdits(std::string_view text, std::size_t pieceBytes) {
-  return attempt(text, pieceBytes, readEdits);
+  return attempt(text, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
+    return readEdits(source, text.size(), bytes, cut);
+  });
+}
+
+std::optional<std::vector<Transaction>> fastReadTransactions(const ReadAt& read,
+                                                             std::size_t sizeHint,
+                                                             const KeepTransaction& keep,
+                                                             std::size_t pieceBytes) {
+  return attemptFile(read, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
+    return readList<Transaction>(source, sizeHint, bytes, transactionBytes, readTransaction, cut,
+                                 keep);
+  });
+}
+
+std::optional<TransactionEdits> fastReadEdits(const ReadAt& read, std::size_t sizeHint,
+                                              const KeepEdit& keep, std::size_t pieceBytes) {
+  return attemptFile(read, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
+    return readEdits(source, sizeHint, bytes, cut, keep);
+  });
+}
+
+std::optional<std::vector<BalancePoint>> fastReadBalances(const ReadAt& read, std::size_t sizeHint,
+                                                          std::size_t pieceBytes) {
+  return attemptFile(read, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
+    return readList<BalancePoint>(source, sizeHint, bytes, balanceBytes, readBalance, cut);
+  });
 }
 
 }  // namespace vellamor

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -29,11 +31,32 @@ namespace vellamor {
 // cut between every two records.
 inline constexpr std::size_t fastDecodePieceBytes = std::size_t{256} << 10;
 
+// Reads up to `size` bytes of a file, starting `offset` bytes into it, into `buffer`; gives
+// how many it read, 0 only at the file's end. Whatever it throws passes through.
+using ReadAt = std::function<std::size_t(std::uint64_t offset, char* buffer, std::size_t size)>;
+
+// Which records a reader keeps. Every record is still read and checked, so a text is taken
+// or refused exactly as without a filter; only the kept records are returned.
+using KeepTransaction = std::function<bool(const Transaction&)>;
+using KeepEdit = std::function<bool(std::string_view transactionID)>;
+
 std::optional<std::vector<Transaction>> fastDecodeTransactions(
     std::string_view text, std::size_t pieceBytes = fastDecodePieceBytes);
 std::optional<TransactionEdits> fastDecodeEdits(std::string_view text,
                                                 std::size_t pieceBytes = fastDecodePieceBytes);
 std::optional<std::vector<BalancePoint>> fastDecodeBalances(
     std::string_view text, std::size_t pieceBytes = fastDecodePieceBytes);
+
+// The same from a file of about `sizeHint` bytes read in order through `read`, a few pieces
+// at a time: the whole text is never in memory. nullopt when the file is not read whole this
+// way (the caller then reads its whole text and decodes that).
+std::optional<std::vector<Transaction>> fastReadTransactions(
+    const ReadAt& read, std::size_t sizeHint, const KeepTransaction& keep = {},
+    std::size_t pieceBytes = fastDecodePieceBytes);
+std::optional<TransactionEdits> fastReadEdits(const ReadAt& read, std::size_t sizeHint,
+                                              const KeepEdit& keep = {},
+                                              std::size_t pieceBytes = fastDecodePieceBytes);
+std::optional<std::vector<BalancePoint>> fastReadBalances(
+    const ReadAt& read, std::size_t sizeHint, std::size_t pieceBytes = fastDecodePieceBytes);
 
 }  // namespace vellamor

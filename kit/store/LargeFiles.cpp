@@ -2,8 +2,11 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
+#include <type_traits>
 #include <utility>
 
+#include "kit/base/Timestamp.h"
 #include "kit/base/VellamorError.h"
 #include "kit/model/JsonCoding.h"
 #include "kit/store/FastDecode.h"
@@ -27,6 +30,37 @@ std::vector<Transaction> decodeTransactionsText(std::string_view text) {
 
 Json encodeTransactions(const std::vector<Transaction>& transactions) {
   return JsonCoder<std::vector<Transaction>>::encode(transactions);
+}
+
+void appendTransactionText(std::string& out, const Transaction& transaction) {
+  // The members in toJson()'s sorted order; absent optionals are left out, as there.
+  const auto text = [&](std::string_view key, std::string_view value) {
+    out.append(key);
+    Json::appendString(out, value);
+  };
+  text("{\"accountID\":", transaction.accountID);
+  out.append(",\"amount\":");
+  out.append(transaction.amount.toString());
+  if (transaction.bankCategory) text(",\"bankCategory\":", *transaction.bankCategory);
+  text(",\"day\":", transaction.day);
+  text(",\"description\":", transaction.description);
+  text(",\"id\":", transaction.id);
+  text(",\"importedAt\":", formatISO8601(transaction.importedAt));
+  if (transaction.payee) text(",\"payee\":", *transaction.payee);
+  out.append(transaction.pending ? ",\"pending\":true}" : ",\"pending\":false}");
+}
+
+std::string encodeTransactionsText(const std::vector<Transaction>& transactions) {
+  std::string out;
+  // About 250 bytes a record: one allocation for most files, and no tree of the whole list.
+  out.reserve(2 + transactions.size() * 256);
+  out.push_back('[');
+  for (std::size_t i = 0; i < transactions.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    appendTransactionText(out, transactions[i]);
+  }
+  out.push_back(']');
+  return out;
 }
 
 TransactionEdits decodeEdits(const Json& json) {
@@ -73,6 +107,46 @@ Json encodeBalances(const std::vector<BalancePoint>& points) {
   return JsonCoder<std::vector<BalancePoint>>::encode(points);
 }
 
+// ---- Reading files in pieces ----
+
+namespace {
+
+// The whole file through `read`, for the texts the pieces do not take.
+std::string wholeText(const ReadAt& read, std::size_t sizeHint) {
+  std::string text(sizeHint + 1, '\0');
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == text.size()) text.resize(2 * text.size());
+    const std::size_t got = read(filled, text.data() + filled, text.size() - filled);
+    if (got == 0) break;
+    filled += got;
+  }
+  text.resize(filled);
+  return text;
+}
+
+}  // namespace
+
+std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t sizeHint,
+                                              const KeepTransaction& keep) {
+  if (auto records = fastReadTransactions(read, sizeHint, keep)) return std::move(*records);
+  std::vector<Transaction> records = decodeTransactionsText(wholeText(read, sizeHint));
+  if (keep) std::erase_if(records, [&](const Transaction& t) { return !keep(t); });
+  return records;
+}
+
+TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const KeepEdit& keep) {
+  if (auto edits = fastReadEdits(read, sizeHint, keep)) return std::move(*edits);
+  TransactionEdits edits = decodeEditsText(wholeText(read, sizeHint));
+  if (keep) std::erase_if(edits, [&](const auto& member) { return !keep(member.first); });
+  return edits;
+}
+
+std::vector<BalancePoint> readBalancesFile(const ReadAt& read, std::size_t sizeHint) {
+  if (auto points = fastReadBalances(read, sizeHint)) return std::move(*points);
+  return decodeBalancesText(wholeText(read, sizeHint));
+}
+
 // ---- Writers ----
 
 template <class Record>
@@ -83,7 +157,13 @@ ListFileWriter<Record>::ListFileWriter(std::ostream& out) : out_(out) {
 template <class Record>
 void ListFileWriter<Record>::add(const Record& record) {
   if (count_++ > 0) out_ << ',';
-  out_ << JsonCoder<Record>::encode(record).dump();
+  if constexpr (std::is_same_v<Record, Transaction>) {
+    std::string text;
+    appendTransactionText(text, record);
+    out_ << text;
+  } else {
+    out_ << JsonCoder<Record>::encode(record).dump();
+  }
 }
 
 template <class Record>

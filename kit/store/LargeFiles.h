@@ -21,12 +21,18 @@
 #include "kit/base/Json.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
+#include "kit/store/FastDecode.h"
 
 namespace vellamor {
 
 std::vector<Transaction> decodeTransactions(const Json& json);
 std::vector<Transaction> decodeTransactionsText(std::string_view text);
 Json encodeTransactions(const std::vector<Transaction>& transactions);
+// encodeTransactions(transactions).dump() written straight from the records, without a Json
+// tree: the same bytes.
+std::string encodeTransactionsText(const std::vector<Transaction>& transactions);
+// Appends transaction.toJson().dump() the same way.
+void appendTransactionText(std::string& out, const Transaction& transaction);
 
 // Keys are taken as they stand; an edit's transactionID is not compared with its key.
 TransactionEdits decodeEdits(const Json& json);
@@ -36,6 +42,15 @@ Json encodeEdits(const TransactionEdits& edits);
 std::vector<BalancePoint> decodeBalances(const Json& json);
 std::vector<BalancePoint> decodeBalancesText(std::string_view text);
 Json encodeBalances(const std::vector<BalancePoint>& points);
+
+// The three files read through `read` (a file of about `sizeHint` bytes) in pieces, so that
+// the whole text is never in memory; a text the pieces do not take is then read whole and
+// decoded as by the text decoders. The same records and errors as the text decoders give,
+// less the records `keep` leaves out (every record is still read and checked).
+std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t sizeHint,
+                                              const KeepTransaction& keep = {});
+TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const KeepEdit& keep = {});
+std::vector<BalancePoint> readBalancesFile(const ReadAt& read, std::size_t sizeHint);
 
 // Writes transactions.json or balances.json one record at a time: byte for byte what
 // encodeTransactions / encodeBalances of all the records, dumped, would give, with only one

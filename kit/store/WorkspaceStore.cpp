@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <exception>
 #include <new>
-#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
@@ -16,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "kit/base/DayKey.h"
 #include "kit/base/Timestamp.h"
 #include "kit/base/VellamorError.h"
 #include "kit/ledger/Ledger.h"
@@ -49,14 +49,11 @@ auto decodeFile(const fs::path& path, std::string_view bytes, Decode decode) {
 
 std::string encodeFile(const Json& json) { return json.dump(WorkspaceStore::encoder()); }
 
-// transactions.json one record at a time: the same bytes as encodeFile(encodeTransactions())
-// without a tree of the whole list, which costs more than the writing itself.
+// transactions.json straight from the records: the same bytes as
+// encodeFile(encodeTransactions()) without a tree of the list or of each record, which cost
+// more than the writing itself.
 std::string encodeTransactionsFile(const std::vector<Transaction>& transactions) {
-  std::ostringstream out;
-  ListFileWriter<Transaction> writer(out);
-  for (const Transaction& transaction : transactions) writer.add(transaction);
-  writer.finish();
-  return std::move(out).str();
+  return encodeTransactionsText(transactions);
 }
 
 // The three large files are read straight from their text into records.
@@ -119,28 +116,97 @@ Workspace WorkspaceStore::loadWorkspace() const {
   return decodeFile(path(File::workspace), *bytes, decodeWorkspace);
 }
 
+namespace {
+
+// A read error met while decoding, carried past decodeFile (which would otherwise word it
+// as undecodable content) to be thrown as it was.
+struct ReadFailed {
+  std::exception_ptr error;
+};
+
+// Decodes a large file read in pieces (`decode(read, sizeHint)`); nothing when it does not
+// exist. Read errors are thrown as readFile() throws them, decode errors name the file.
+template <class Decode>
+auto loadInPieces(const fs::path& path, Decode decode)
+    -> std::optional<decltype(decode(std::declval<const ReadAt&>(), std::size_t{}))> {
+  const std::optional<ReadableFile> file = ReadableFile::open(path);
+  if (!file) return std::nullopt;
+  const ReadAt read = [&](std::uint64_t offset, char* buffer, std::size_t count) {
+    try {
+      return file->readAt(offset, buffer, count);
+    } catch (...) {
+      throw ReadFailed{std::current_exception()};
+    }
+  };
+  try {
+    return decodeFile(path, std::string_view(),
+                      [&](std::string_view) { return decode(read, file->size()); });
+  } catch (const ReadFailed& failed) {
+    std::rethrow_exception(failed.error);
+  }
+}
+
+}  // namespace
+
 std::vector<Transaction> WorkspaceStore::loadTransactions() const {
-  const std::optional<std::string> bytes = readBytes(File::transactions);
-  if (!bytes) return {};
-  return decodeFile(path(File::transactions), *bytes, decodeTransactionList);
+  return loadInPieces(
+             path(File::transactions),
+             [](const ReadAt& read, std::size_t size) { return readTransactionsFile(read, size); })
+      .value_or(std::vector<Transaction>());
 }
 
 TransactionEdits WorkspaceStore::loadEdits() const {
-  const std::optional<std::string> bytes = readBytes(File::edits);
-  if (!bytes) return {};
-  return decodeFile(path(File::edits), *bytes, decodeEditMap);
+  return loadInPieces(path(File::edits), [](const ReadAt& read,
+                                            std::size_t size) { return readEditsFile(read, size); })
+      .value_or(TransactionEdits());
 }
 
 std::vector<BalancePoint> WorkspaceStore::loadBalances() const {
-  const std::optional<std::string> bytes = readBytes(File::balances);
-  if (!bytes) return {};
-  return decodeFile(path(File::balances), *bytes, decodeBalanceList);
+  return loadInPieces(
+             path(File::balances),
+             [](const ReadAt& read, std::size_t size) { return readBalancesFile(read, size); })
+      .value_or(std::vector<BalancePoint>());
 }
 
 Ledger WorkspaceStore::loadLedger() const {
   Workspace workspace = loadWorkspace();
   std::vector<Transaction> transactions = loadTransactions();
   TransactionEdits edits = loadEdits();
+  std::vector<BalancePoint> balances = loadBalances();
+  return Ledger(std::move(workspace), std::move(transactions), edits, std::move(balances));
+}
+
+Ledger WorkspaceStore::loadLedgerForMonth(std::string_view month) const {
+  if (!MonthKey::isValid(month)) return loadLedger();
+  // Transfer pairing serves outflows newest first, each taking the newest free inflow of its
+  // size within the window. An outflow older than the window before the month is served
+  // after all of the month's and reaches none of its inflows; an inflow older than that is
+  // out of the month's outflows' reach; and the outflows within that window come to such
+  // older inflows only after the month's, so leaving them out changes nothing of the month
+  // (the differential test of this against loadLedger() goes over every month).
+  const std::string firstDay = std::string(month) + "-01";
+  const std::string from = DayKey::adding(-Ledger::transferWindowDays, firstDay);
+  Workspace workspace = loadWorkspace();
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_set<std::string, TextHash, std::equal_to<>> kept;
+  std::vector<Transaction> transactions =
+      loadInPieces(path(File::transactions), [&](const ReadAt& read, std::size_t size) {
+        return readTransactionsFile(read, size, [&](const Transaction& transaction) {
+          if (transaction.day < from) return false;
+          kept.insert(transaction.id);
+          return true;
+        });
+      }).value_or(std::vector<Transaction>());
+  TransactionEdits edits =
+      loadInPieces(path(File::edits), [&](const ReadAt& read, std::size_t size) {
+        return readEditsFile(read, size,
+                             [&](std::string_view id) { return kept.find(id) != kept.end(); });
+      }).value_or(TransactionEdits());
   std::vector<BalancePoint> balances = loadBalances();
   return Ledger(std::move(workspace), std::move(transactions), edits, std::move(balances));
 }

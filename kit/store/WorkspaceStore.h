@@ -118,6 +118,12 @@ class WorkspaceStore {
 
   // The four loads, then a Ledger over them.
   Ledger loadLedger() const;
+  // A Ledger for questions about one month (a month key; anything else gives loadLedger()):
+  // its entries of `month`, and so spending() and income() of that month, are exactly
+  // loadLedger()'s. It holds only the transactions from a few days before the month on and
+  // their edits, so it is no answer to questions about other periods. Every file is read
+  // and checked as by loadLedger(), so it fails exactly when that does.
+  Ledger loadLedgerForMonth(std::string_view month) const;
 
   // How store files are written: keys sorted, compact. Backups and the cloud state use
   // their own copies (a backup turns on `pretty`).

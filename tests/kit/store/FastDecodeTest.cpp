@@ -43,10 +43,24 @@ struct FileKind {
   std::function<std::string(std::string_view)> text;  // the public text entry point
   // The fast path alone, reading in pieces of the given size, or notTaken.
   std::function<std::string(std::string_view, std::size_t)> fast;
+  // The public entry point that reads a file in pieces, and its fast path alone.
+  std::function<std::string(const ReadAt&, std::size_t)> file;
+  std::function<std::string(const ReadAt&, std::size_t, std::size_t)> fastFile;
 };
 
 // Small enough to cut the text between every two records.
 constexpr std::size_t tinyPieces = 1;
+
+// A file holding `text` that gives at most `chunk` bytes per read, as a pipe or a slow
+// disk may.
+ReadAt fileOf(std::string_view text, std::size_t chunk) {
+  return [text, chunk](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
+    if (offset >= text.size()) return 0;
+    const std::size_t count = std::min({size, chunk, text.size() - offset});
+    std::copy_n(text.data() + offset, count, buffer);
+    return count;
+  };
+}
 
 const FileKind transactionsFile{
     "transactions",
@@ -59,20 +73,34 @@ const FileKind transactionsFile{
     [](std::string_view text, std::size_t pieceBytes) -> std::string {
       auto records = fastDecodeTransactions(text, pieceBytes);
       return records ? "records " + encodeTransactions(*records).dump() : notTaken;
+    },
+    [](const ReadAt& read, std::size_t size) {
+      return outcome([&] { return readTransactionsFile(read, size); }, encodeTransactions);
+    },
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes) -> std::string {
+      auto records = fastReadTransactions(read, size, {}, pieceBytes);
+      return records ? "records " + encodeTransactions(*records).dump() : notTaken;
     }};
 
-const FileKind editsFile{"edits",
-                         [](std::string_view text) {
-                           return outcome([&] { return decodeEdits(Json::parse(text)); },
-                                          encodeEdits);
-                         },
-                         [](std::string_view text) {
-                           return outcome([&] { return decodeEditsText(text); }, encodeEdits);
-                         },
-                         [](std::string_view text, std::size_t pieceBytes) -> std::string {
-                           auto edits = fastDecodeEdits(text, pieceBytes);
-                           return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
-                         }};
+const FileKind editsFile{
+    "edits",
+    [](std::string_view text) {
+      return outcome([&] { return decodeEdits(Json::parse(text)); }, encodeEdits);
+    },
+    [](std::string_view text) {
+      return outcome([&] { return decodeEditsText(text); }, encodeEdits);
+    },
+    [](std::string_view text, std::size_t pieceBytes) -> std::string {
+      auto edits = fastDecodeEdits(text, pieceBytes);
+      return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
+    },
+    [](const ReadAt& read, std::size_t size) {
+      return outcome([&] { return readEditsFile(read, size); }, encodeEdits);
+    },
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes) -> std::string {
+      auto edits = fastReadEdits(read, size, {}, pieceBytes);
+      return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
+    }};
 
 const FileKind balancesFile{
     "balances",
@@ -85,6 +113,13 @@ const FileKind balancesFile{
     [](std::string_view text, std::size_t pieceBytes) -> std::string {
       auto points = fastDecodeBalances(text, pieceBytes);
       return points ? "records " + encodeBalances(*points).dump() : notTaken;
+    },
+    [](const ReadAt& read, std::size_t size) {
+      return outcome([&] { return readBalancesFile(read, size); }, encodeBalances);
+    },
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes) -> std::string {
+      auto points = fastReadBalances(read, size, pieceBytes);
+      return points ? "records " + encodeBalances(*points).dump() : notTaken;
     }};
 
 // The tree's outcome, after checking that the others agree with it: the text entry point
@@ -96,6 +131,21 @@ std::string expectSameAsTree(const FileKind& kind, std::string_view text) {
     const std::string fast = kind.fast(text, pieceBytes);
     if (fast != notTaken) {
       EXPECT_EQ(fast, tree) << "in pieces of " << pieceBytes << " bytes";
+    }
+  }
+  // Read from a file: whole reads and reads of a few bytes at a time, with a size hint that
+  // is right, too small or too large (the file may change between its size and its reading).
+  for (const std::size_t chunk : {std::size_t{1} << 30, std::size_t{7}}) {
+    for (const std::size_t hint : {text.size(), std::size_t{0}, 3 * text.size() + 100}) {
+      EXPECT_EQ(kind.file(fileOf(text, chunk), hint), tree)
+          << "read " << chunk << " bytes at a time, size hint " << hint;
+    }
+    for (const std::size_t pieceBytes : {fastDecodePieceBytes, tinyPieces, std::size_t{300}}) {
+      const std::string fast = kind.fastFile(fileOf(text, chunk), text.size(), pieceBytes);
+      if (fast != notTaken) {
+        EXPECT_EQ(fast, tree) << "a file read " << chunk << " bytes at a time, in pieces of "
+                              << pieceBytes << " bytes";
+      }
     }
   }
   return tree;

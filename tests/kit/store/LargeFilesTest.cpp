@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/Timestamp.h"
 #include "kit/base/VellamorError.h"
 
 namespace vellamor {
@@ -97,6 +98,7 @@ TEST(LargeFilesTest, WritersGiveTheEncodersBytes) {
     for (const Transaction& t : transactions) transactionWriter.add(t);
     transactionWriter.finish();
     EXPECT_EQ(list.str(), encodeTransactions(transactions).dump());
+    EXPECT_EQ(encodeTransactionsText(transactions), encodeTransactions(transactions).dump());
 
     std::ostringstream balances;
     ListFileWriter<BalancePoint> pointWriter(balances);
@@ -110,6 +112,66 @@ TEST(LargeFilesTest, WritersGiveTheEncodersBytes) {
     for (const auto& [id, edit] : sorted) editWriter.add(id, edit);
     editWriter.finish();
     EXPECT_EQ(map.str(), encodeEdits(edits).dump());
+  }
+}
+
+// The direct transaction encoder writes toJson()'s bytes for every kind of field value.
+TEST(LargeFilesTest, DirectTransactionEncoderWritesTheTreesBytes) {
+  const auto decimal = [](const char* text) { return *Decimal::parse(text); };
+  const auto moment = [](const char* text) { return *parseISO8601(text); };
+  struct Case {
+    const char* name;
+    Transaction transaction;
+  };
+  const Case cases[] = {
+      {"plain",
+       {.id = "t1",
+        .accountID = "a",
+        .day = "2026-03-01",
+        .amount = decimal("-4.50"),
+        .description = "SQ *BLUE BOTTLE",
+        .importedAt = moment("2026-03-01T10:00:00Z")}},
+      {"optionals present and pending",
+       {.id = "t2",
+        .accountID = "a",
+        .day = "2026-03-01",
+        .amount = decimal("12"),
+        .description = "",
+        .payee = "",
+        .bankCategory = "mcc:5814",
+        .pending = true,
+        .importedAt = moment("1969-12-31T23:59:59Z")}},
+      {"texts that need escapes",
+       {.id = "quote\"back\\slash/",
+        .accountID = "tab\tnew\nline\r",
+        .day = std::string("nul\0bell\x07\x1f", 9),
+        .amount = decimal("0"),
+        .description = "caf\u00e9 \u2014 \U0001F600",
+        .payee = "\b\f",
+        .bankCategory = "a\"b",
+        .importedAt = moment("2026-03-01T00:00:00Z")}},
+      {"exact digits",
+       {.id = "t3",
+        .accountID = "a",
+        .day = "2026-03-01",
+        .amount = decimal("-0.123456789012345678901234567890123456"),
+        .description = "x",
+        .importedAt = moment("2026-03-01T00:00:00.250Z")}},
+      {"large and tiny amounts",
+       {.id = "t4",
+        .accountID = "a",
+        .day = "2026-03-01",
+        .amount = decimal("1E+30"),
+        .description = "x",
+        .payee = "p",
+        .importedAt = moment("9999-12-31T23:59:59Z")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    appendTransactionText(text, c.transaction);
+    EXPECT_EQ(text, c.transaction.toJson().dump());
+    EXPECT_EQ(decodeTransactionsText("[" + text + "]"), std::vector<Transaction>{c.transaction});
   }
 }
 
