@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -177,7 +178,53 @@ std::uint32_t readRecord(od::value& value, Member member) {
   return present;
 }
 
-void readTransaction(od::value& value, Transaction& t) {
+// A text as a view into the piece (or into simdjson's unescaped strings), valid while the
+// piece is read; false for null, as readText.
+bool readView(od::value& value, std::string_view& out) {
+  const std::string_view token = tokenOf(value);
+  if (token[0] == '"') {
+    out = stringText(value, token);
+    return true;
+  }
+  if (token == "null") return false;
+  notPlain();
+}
+
+bool readView(od::value& value, std::optional<std::string_view>& out) {
+  if (!readView(value, out.emplace())) out.reset();
+  return out.has_value();
+}
+
+// One transaction as read, its texts as views: checked in full, copied out only when kept.
+struct TransactionFields {
+  std::string_view id, accountID, day, description;
+  std::optional<std::string_view> payee, bankCategory;
+  Decimal amount;
+  bool pending = false;
+  Timestamp importedAt{};
+
+  void assignTo(Transaction& t) const {
+    t.id.assign(id);
+    t.accountID.assign(accountID);
+    t.day.assign(day);
+    t.amount = amount;
+    t.description.assign(description);
+    if (payee) {
+      t.payee.emplace(*payee);
+    } else {
+      t.payee.reset();
+    }
+    if (bankCategory) {
+      t.bankCategory.emplace(*bankCategory);
+    } else {
+      t.bankCategory.reset();
+    }
+    t.pending = pending;
+    t.importedAt = importedAt;
+  }
+};
+
+void readTransactionFields(od::value& value, TransactionFields& t) {
   enum : std::uint32_t {
     accountID = 1 << 0,
     amount = 1 << 1,
@@ -191,25 +238,27 @@ void readTransaction(od::value& value, Transaction& t) {
   };
   constexpr std::uint32_t required =
       accountID | amount | day | description | id | importedAt | pending;
+  t.payee.reset();
+  t.bankCategory.reset();
   const std::uint32_t present = readRecord(value, [&](const char* key, od::value& v) -> Read {
     switch (key[0]) {
       case 'a':
-        if (keyIs(key, "accountID")) return {accountID, readText(v, t.accountID)};
+        if (keyIs(key, "accountID")) return {accountID, readView(v, t.accountID)};
         if (keyIs(key, "amount")) return {amount, readDecimal(v, t.amount)};
         break;
       case 'b':
-        if (keyIs(key, "bankCategory")) return {bankCategory, readText(v, t.bankCategory)};
+        if (keyIs(key, "bankCategory")) return {bankCategory, readView(v, t.bankCategory)};
         break;
       case 'd':
-        if (keyIs(key, "day")) return {day, readText(v, t.day)};
-        if (keyIs(key, "description")) return {description, readText(v, t.description)};
+        if (keyIs(key, "day")) return {day, readView(v, t.day)};
+        if (keyIs(key, "description")) return {description, readView(v, t.description)};
         break;
       case 'i':
-        if (keyIs(key, "id")) return {id, readText(v, t.id)};
+        if (keyIs(key, "id")) return {id, readView(v, t.id)};
         if (keyIs(key, "importedAt")) return {importedAt, readTimestamp(v, t.importedAt)};
         break;
       case 'p':
-        if (keyIs(key, "payee")) return {payee, readText(v, t.payee)};
+        if (keyIs(key, "payee")) return {payee, readView(v, t.payee)};
         if (keyIs(key, "pending")) return {pending, readBool(v, t.pending)};
         break;
       default:
@@ -218,6 +267,12 @@ void readTransaction(od::value& value, Transaction& t) {
     return {};
   });
   if ((present & required) != required) notPlain();
+}
+
+void readTransaction(od::value& value, Transaction& t) {
+  TransactionFields fields;
+  readTransactionFields(value, fields);
+  fields.assignTo(t);
 }
 
 void readSplit(od::value& value, Split& split) {
@@ -404,17 +459,19 @@ class PaddedBuffer {
   bool mapped_ = false;
 };
 
-// The text to cut into pieces: all of it in memory, or a file read as the pieces need it,
-// through a buffer that holds about two pieces and is reused.
+// The text to cut into pieces: all of it in memory, or a file read as the pieces need it
+// through a buffer of a few pieces, reused. Reads are two pieces long, so that moving the
+// unread rest to the front of the buffer touches at most about half the bytes twice, while
+// the buffer stays small: every fresh page of it costs a page fault.
 class Source {
  public:
   explicit Source(std::string_view text) noexcept : text_(text) {}
-  Source(const ReadAt& read, std::size_t chunkBytes) noexcept
-      : read_(&read), chunkBytes_(std::max<std::size_t>(chunkBytes, 1)) {}
+  Source(const ReadAt& read, std::size_t pieceBytes) noexcept
+      : read_(&read), chunkBytes_(std::max<std::size_t>(pieceBytes, 1) * 2) {}
 
   // What is in memory and not consumed yet.
   std::string_view view() const noexcept {
-    return read_ ? std::string_view(buffer_).substr(begin_) : text_.substr(begin_);
+    return read_ ? std::string_view(buffer_.get() + begin_, end_ - begin_) : text_.substr(begin_);
   }
   // Whether view() reaches the end of the text.
   bool ended() const noexcept { return read_ == nullptr || ended_; }
@@ -423,29 +480,37 @@ class Source {
   // Reads more of the file: at least a chunk, and at least as much as is in memory, so
   // that looking for a cut stays linear however long a record is.
   void more() {
-    buffer_.erase(0, begin_);
+    const std::size_t held = end_ - begin_;
+    const std::size_t wanted = held + std::max(chunkBytes_, held);
+    if (wanted > capacity_) {
+      std::unique_ptr<char[]> larger(new char[wanted]);
+      std::memcpy(larger.get(), buffer_.get() + begin_, held);
+      buffer_ = std::move(larger);
+      capacity_ = wanted;
+    } else {
+      std::memmove(buffer_.get(), buffer_.get() + begin_, held);
+    }
     begin_ = 0;
-    const std::size_t held = buffer_.size();
-    buffer_.resize(held + std::max(chunkBytes_, held));
-    std::size_t filled = held;
-    while (filled < buffer_.size()) {
-      const std::size_t got = (*read_)(offset_, buffer_.data() + filled, buffer_.size() - filled);
+    end_ = held;
+    while (end_ < wanted) {
+      const std::size_t got = (*read_)(offset_, buffer_.get() + end_, wanted - end_);
       if (got == 0) {
         ended_ = true;
         break;
       }
-      filled += got;
+      end_ += got;
       offset_ += got;
     }
-    buffer_.resize(filled);
   }
 
  private:
   std::string_view text_;
   const ReadAt* read_ = nullptr;
   std::size_t chunkBytes_ = 0;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
   std::size_t begin_ = 0;
+  std::size_t end_ = 0;
   std::uint64_t offset_ = 0;
   bool ended_ = false;
 };
@@ -608,13 +673,8 @@ void reserveAdvised(std::vector<Record>& records, std::size_t count) {
                   (records.capacity() - records.size()) * sizeof(Record));
 }
 
-// Makes a scratch record ready for the next read while keeping its strings' memory: a read
+// Makes a scratch edit ready for the next read while keeping its strings' memory: a read
 // that succeeds sets every required field, so only the optional ones need clearing.
-void clearOptional(Transaction& transaction) noexcept {
-  transaction.payee.reset();
-  transaction.bankCategory.reset();
-}
-void clearOptional(BalancePoint&) noexcept {}
 void clearOptional(TransactionEdit& edit) noexcept {
   edit.name.reset();
   edit.categoryID.reset();
@@ -626,29 +686,39 @@ void clearOptional(TransactionEdit& edit) noexcept {
   edit.refundOf.reset();
 }
 
-// The records of a file that holds one array of them. `bytesPerRecord` is on the small side
-// of a record's text, so the first reservation usually holds them all; the slack is
-// address space that is never touched. With `keep`, each record is read into the same
-// scratch record and only the kept ones are copied out.
-template <class Record, class Read>
-std::vector<Record> readList(Source& source, std::size_t sizeHint, std::size_t pieceBytes,
-                             std::size_t bytesPerRecord, Read read, bool& cut,
-                             const std::function<bool(const Record&)>& keep = {}) {
+// The transactions of a file whose day `keep` takes; the others are read and checked but
+// never copied.
+std::vector<Transaction> readKeptTransactions(Source& source, std::size_t pieceBytes, bool& cut,
+                                              const KeepDay& keep) {
   PieceReader reader(source, '[', ']', pieceBytes);
-  std::vector<Record> records;
-  if (!keep) reserveAdvised(records, sizeHint / bytesPerRecord + 1);
-  Record scratch;
+  std::vector<Transaction> records;
+  TransactionFields fields;
   while (reader.next()) {
     cut = reader.cut();
     for (auto element : reader.array()) {
       od::value value;
       check(element.get(value));
-      if (keep) {
-        clearOptional(scratch);
-        read(value, scratch);
-        if (keep(scratch)) records.push_back(scratch);
-        continue;
-      }
+      readTransactionFields(value, fields);
+      if (keep(fields.day)) fields.assignTo(records.emplace_back());
+    }
+  }
+  return records;
+}
+
+// The records of a file that holds one array of them. `bytesPerRecord` is on the small side
+// of a record's text, so the first reservation usually holds them all; the slack is
+// address space that is never touched.
+template <class Record, class Read>
+std::vector<Record> readList(Source& source, std::size_t sizeHint, std::size_t pieceBytes,
+                             std::size_t bytesPerRecord, Read read, bool& cut) {
+  PieceReader reader(source, '[', ']', pieceBytes);
+  std::vector<Record> records;
+  reserveAdvised(records, sizeHint / bytesPerRecord + 1);
+  while (reader.next()) {
+    cut = reader.cut();
+    for (auto element : reader.array()) {
+      od::value value;
+      check(element.get(value));
       if (records.size() == records.capacity()) reserveAdvised(records, 2 * records.size());
       read(value, records.emplace_back());
     }
@@ -750,11 +820,11 @@ std::optional<TransactionEdits> fastDecodeEdits(std::string_view text, std::size
 
 std::optional<std::vector<Transaction>> fastReadTransactions(const ReadAt& read,
                                                              std::size_t sizeHint,
-                                                             const KeepTransaction& keep,
+                                                             const KeepDay& keep,
                                                              std::size_t pieceBytes) {
   return attemptFile(read, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
-    return readList<Transaction>(source, sizeHint, bytes, transactionBytes, readTransaction, cut,
-                                 keep);
+    if (keep) return readKeptTransactions(source, bytes, cut, keep);
+    return readList<Transaction>(source, sizeHint, bytes, transactionBytes, readTransaction, cut);
   });
 }
 

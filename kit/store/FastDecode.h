@@ -35,9 +35,10 @@ inline constexpr std::size_t fastDecodePieceBytes = std::size_t{256} << 10;
 // how many it read, 0 only at the file's end. Whatever it throws passes through.
 using ReadAt = std::function<std::size_t(std::uint64_t offset, char* buffer, std::size_t size)>;
 
-// Which records a reader keeps. Every record is still read and checked, so a text is taken
-// or refused exactly as without a filter; only the kept records are returned.
-using KeepTransaction = std::function<bool(const Transaction&)>;
+// Which records a reader keeps: transactions by their day, edits by their transaction id.
+// Every record is still read and checked, so a text is taken or refused exactly as without
+// a filter; only the kept records are returned.
+using KeepDay = std::function<bool(std::string_view day)>;
 using KeepEdit = std::function<bool(std::string_view transactionID)>;
 
 std::optional<std::vector<Transaction>> fastDecodeTransactions(
@@ -51,7 +52,7 @@ std::optional<std::vector<BalancePoint>> fastDecodeBalances(
 // at a time: the whole text is never in memory. nullopt when the file is not read whole this
 // way (the caller then reads its whole text and decodes that).
 std::optional<std::vector<Transaction>> fastReadTransactions(
-    const ReadAt& read, std::size_t sizeHint, const KeepTransaction& keep = {},
+    const ReadAt& read, std::size_t sizeHint, const KeepDay& keep = {},
     std::size_t pieceBytes = fastDecodePieceBytes);
 std::optional<TransactionEdits> fastReadEdits(const ReadAt& read, std::size_t sizeHint,
                                               const KeepEdit& keep = {},

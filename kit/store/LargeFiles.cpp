@@ -128,10 +128,10 @@ std::string wholeText(const ReadAt& read, std::size_t sizeHint) {
 }  // namespace
 
 std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t sizeHint,
-                                              const KeepTransaction& keep) {
+                                              const KeepDay& keep) {
   if (auto records = fastReadTransactions(read, sizeHint, keep)) return std::move(*records);
   std::vector<Transaction> records = decodeTransactionsText(wholeText(read, sizeHint));
-  if (keep) std::erase_if(records, [&](const Transaction& t) { return !keep(t); });
+  if (keep) std::erase_if(records, [&](const Transaction& t) { return !keep(t.day); });
   return records;
 }
 

@@ -48,7 +48,7 @@ Json encodeBalances(const std::vector<BalancePoint>& points);
 // decoded as by the text decoders. The same records and errors as the text decoders give,
 // less the records `keep` leaves out (every record is still read and checked).
 std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t sizeHint,
-                                              const KeepTransaction& keep = {});
+                                              const KeepDay& keep = {});
 TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const KeepEdit& keep = {});
 std::vector<BalancePoint> readBalancesFile(const ReadAt& read, std::size_t sizeHint);
 

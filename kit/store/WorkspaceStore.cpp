@@ -193,15 +193,12 @@ Ledger WorkspaceStore::loadLedgerForMonth(std::string_view month) const {
       return std::hash<std::string_view>{}(text);
     }
   };
-  std::unordered_set<std::string, TextHash, std::equal_to<>> kept;
   std::vector<Transaction> transactions =
       loadInPieces(path(File::transactions), [&](const ReadAt& read, std::size_t size) {
-        return readTransactionsFile(read, size, [&](const Transaction& transaction) {
-          if (transaction.day < from) return false;
-          kept.insert(transaction.id);
-          return true;
-        });
+        return readTransactionsFile(read, size, [&](std::string_view day) { return day >= from; });
       }).value_or(std::vector<Transaction>());
+  std::unordered_set<std::string, TextHash, std::equal_to<>> kept;
+  for (const Transaction& transaction : transactions) kept.insert(transaction.id);
   TransactionEdits edits =
       loadInPieces(path(File::edits), [&](const ReadAt& read, std::size_t size) {
         return readEditsFile(read, size,

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <string>
@@ -172,6 +174,82 @@ TEST(LargeFilesTest, DirectTransactionEncoderWritesTheTreesBytes) {
     appendTransactionText(text, c.transaction);
     EXPECT_EQ(text, c.transaction.toJson().dump());
     EXPECT_EQ(decodeTransactionsText("[" + text + "]"), std::vector<Transaction>{c.transaction});
+  }
+}
+
+// A file read through a function, as the store reads its files.
+ReadAt readerOf(const std::string& text) {
+  return [&text](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
+    if (offset >= text.size()) return 0;
+    const std::size_t count = std::min<std::size_t>(size, text.size() - offset);
+    text.copy(buffer, count, offset);
+    return count;
+  };
+}
+
+// Filtered reads keep only what they are asked to, in the plain form and in any other the
+// Json path reads, and still refuse a file with a broken record among those left out.
+TEST(LargeFilesTest, FilteredReadsKeepWhatIsAskedAndCheckTheRest) {
+  const auto transaction = [](const char* id, const char* day, const char* extra = "") {
+    return std::string(R"({"accountID":"a","amount":-1,"day":")") + day +
+           R"(","description":"x","id":")" + id +
+           R"(","importedAt":"2026-03-01T00:00:00Z","pending":false)" + extra + "}";
+  };
+  const auto edit = [](const char* id, const char* extra = "") {
+    return std::string("\"") + id + R"(":{"device":"Mac","transactionID":")" + id +
+           R"(","updatedAt":"2026-03-01T00:00:00Z")" + extra + "}";
+  };
+  // The fast path never reads a key with escapes; the Json path reads it as "device" or
+  // "description".
+  const auto escapedKey = [](std::string text) {
+    const std::size_t at = text.find("\"de");
+    return text.replace(at, 3, "\"d\\u0065");
+  };
+  const KeepDay fromMarch = [](std::string_view day) { return day >= "2026-03-01"; };
+  const KeepEdit onlyT2 = [](std::string_view id) { return id == "t2"; };
+  struct Case {
+    const char* name;
+    std::string transactions;
+    std::string edits;
+    std::vector<std::string> keptIDs;  // empty with `error`
+    bool error;
+  };
+  const Case cases[] = {
+      {"plain",
+       "[" + transaction("t1", "2026-02-27") + "," + transaction("t2", "2026-03-02") + "]",
+       "{" + edit("t1") + "," + edit("t2") + "}",
+       {"t2"},
+       false},
+      {"read through the Json path (a key written with an escape)",
+       "[ " + escapedKey(transaction("t2", "2026-03-02")) + " ,\n " +
+           transaction("t1", "2026-02-27") + " ]",
+       "{ " + edit("t2") + " , " + escapedKey(edit("t1")) + " }",
+       {"t2"},
+       false},
+      {"a broken record among those left out",
+       "[" + transaction("t1", "2026-02-27", R"(,"amount":2)") + "," +
+           transaction("t2", "2026-03-02") + "]",
+       "{" + edit("t1", R"(,"reviewed":"yes")") + "," + edit("t2") + "}",
+       {},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.error) {
+      EXPECT_THROW(readTransactionsFile(readerOf(c.transactions), c.transactions.size(), fromMarch),
+                   VellamorError);
+      EXPECT_THROW(readEditsFile(readerOf(c.edits), c.edits.size(), onlyT2), VellamorError);
+      continue;
+    }
+    std::vector<std::string> ids;
+    for (const Transaction& t :
+         readTransactionsFile(readerOf(c.transactions), c.transactions.size(), fromMarch)) {
+      ids.push_back(t.id);
+    }
+    EXPECT_EQ(ids, c.keptIDs);
+    const TransactionEdits edits = readEditsFile(readerOf(c.edits), c.edits.size(), onlyT2);
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits.at("t2"), decodeEditsText(c.edits).at("t2"));
   }
 }
 
