@@ -9,8 +9,6 @@
 // file's edits (edits.json read, 50k added, written). Each iteration starts from the
 // generated files (restored untimed) in a private copy of the folder. CSVImportRead is
 // CSVImport::run alone, the file's text to records.
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -84,25 +82,17 @@ std::string moneyAppExport(std::size_t rows) {
 
 class ImportScene {
  public:
-  explicit ImportScene(std::size_t transactions) : text(moneyAppExport(importedRows)) {
-    std::string pattern = (fs::temp_directory_path() / "vellamor-csv-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
-    const fs::path source = workspaceFolder(transactions);
+  explicit ImportScene(std::size_t transactions)
+      : text(moneyAppExport(importedRows)), scratch_(transactions, "csv-bench") {
     for (WorkspaceStore::File file : WorkspaceStore::allFiles) {
-      saved_[file] = readFile(source / WorkspaceStore::fileName(file));
+      saved_[file] = readFile(folder() / WorkspaceStore::fileName(file));
     }
-    restore();
-  }
-  ~ImportScene() {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
 
-  const fs::path& folder() const { return folder_; }
+  const fs::path& folder() const { return scratch_.folder(); }
   void restore() const {
     for (const auto& [file, bytes] : saved_) {
-      std::ofstream out(folder_ / WorkspaceStore::fileName(file),
+      std::ofstream out(folder() / WorkspaceStore::fileName(file),
                         std::ios::binary | std::ios::trunc);
       out << bytes;
     }
@@ -112,7 +102,7 @@ class ImportScene {
   MemoryKeychain keychain;
 
  private:
-  fs::path folder_;
+  ScratchWorkspace scratch_;
   std::map<WorkspaceStore::File, std::string> saved_;
 };
 
