@@ -309,6 +309,47 @@ TEST(LedgerRuleMatch, MatchesTextBoundsAndAccount) {
   }
 }
 
+// The build works out names, guesses and the rules' text scan once per distinct text; what
+// depends on the amount or the account must still be decided per transaction.
+TEST(LedgerRuleMatch, RepeatedTextsAreStillDecidedPerTransaction) {
+  const std::string coffee = "BLUE BOTTLE COFFEE 0042";
+  const std::vector<Rule> rules = {
+      withBounds(rule("small", "coffee"), std::nullopt, "5"),
+      onAccount(rule("savings", "coffee"), "sav"),
+      rule("any", "coffee"),
+      rule("never", "tea"),
+  };
+  const std::vector<Transaction> given = {
+      tx("t1", "chk", "2025-03-01", "-4.50", coffee),
+      tx("t2", "sav", "2025-03-02", "-10", coffee),
+      tx("t3", "chk", "2025-03-03", "-10", coffee),
+      tx("t4", "chk", "2025-03-04", "25", "AMAZON REFUND"),
+      tx("t5", "chk", "2025-03-05", "-25", "AMAZON REFUND"),
+      tx("t6", "chk", "2025-03-06", "0", "AMAZON REFUND"),
+      withPayee(tx("t7", "chk", "2025-03-07", "-3", "SQ *CORNER DELI"), "Corner Deli"),
+      tx("t8", "chk", "2025-03-08", "-3", "SQ *CORNER DELI"),
+      withBankCategory(tx("t9", "chk", "2025-03-09", "-3", "SHOP"), "mcc:5814"),
+      withBankCategory(tx("t10", "chk", "2025-03-10", "3", "SHOP"), "mcc:5814"),
+      tx("t11", "chk", "2025-03-11", "-3", "SHOP"),
+  };
+  LedgerBuilder builder;
+  builder.account("chk").account("sav").add(given);
+  for (const Rule& r : rules) builder.rule(r);
+  const Ledger ledger = builder.build();
+  for (const Transaction& t : given) {
+    SCOPED_TRACE(t.id);
+    const LedgerEntry* entry = ledger.entry(t.id);
+    ASSERT_NE(entry, nullptr);
+    const LedgerEntry alone = Ledger::resolve(t, rules, nullptr);
+    EXPECT_EQ(entry->ruleID, alone.ruleID);
+    EXPECT_EQ(entry->name, alone.name);
+    EXPECT_EQ(entry->categoryID, alone.categoryID);
+  }
+  EXPECT_EQ(ledger.entry("t1")->ruleID, "small");
+  EXPECT_EQ(ledger.entry("t2")->ruleID, "savings");
+  EXPECT_EQ(ledger.entry("t3")->ruleID, "any");
+}
+
 // ---------------------------------------------------------------------------------------
 // construction: hidden accounts, ledger order, lookup by id
 // ---------------------------------------------------------------------------------------
@@ -364,6 +405,14 @@ TEST(LedgerConstruction, EntriesAreInLedgerOrder) {
       {"already ordered input stays",
        {tx("b", "x", "2025-03-02", "-1", "b"), tx("a", "x", "2025-03-01", "-1", "a")},
        {"b", "a"}},
+      {"oldest-first input is turned round",
+       {tx("a", "x", "2025-03-01", "-1", "a"), tx("b", "x", "2025-03-01", "-1", "b"),
+        tx("c", "x", "2025-03-02", "-1", "c")},
+       {"c", "b", "a"}},
+      {"oldest first but for an equal pair, which keeps its given order",
+       {tx("a", "x", "2025-03-01", "-1", "first"), tx("a", "x", "2025-03-01", "-1", "second"),
+        tx("z", "x", "2025-03-02", "-1", "newer")},
+       {"newer", "first", "second"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
