@@ -307,6 +307,31 @@ bool readTexts(od::value& value, std::optional<std::vector<std::string>>& out) {
   return true;
 }
 
+// The same for a record that is only checked: texts as views, never copied.
+bool readText(od::value& value, std::string_view& out) { return readView(value, out); }
+bool readText(od::value& value, std::optional<std::string_view>& out) {
+  return readView(value, out);
+}
+
+bool readTexts(od::value& value, std::optional<std::vector<std::string_view>>& out) {
+  const std::string_view token = tokenOf(value);
+  if (token == "null") {
+    out.reset();
+    return false;
+  }
+  if (token[0] != '[') notPlain();
+  od::array array;
+  check(value.get_array().get(array));
+  if (!out) out.emplace();
+  out->clear();
+  for (auto element : array) {
+    od::value item;
+    check(element.get(item));
+    if (!readView(item, out->emplace_back())) notPlain();
+  }
+  return true;
+}
+
 bool readSplits(od::value& value, std::optional<std::vector<Split>>& out) {
   const std::string_view token = tokenOf(value);
   if (token == "null") {
@@ -325,7 +350,20 @@ bool readSplits(od::value& value, std::optional<std::vector<Split>>& out) {
   return true;
 }
 
-void readEdit(od::value& value, TransactionEdit& edit) {
+// An edit read only to be checked (one the caller leaves out): its fields as readEdit reads
+// them, its texts as views.
+struct CheckedEdit {
+  std::optional<std::string_view> name, categoryID, note, refundOf;
+  std::optional<std::vector<std::string_view>> tags;
+  std::optional<bool> reviewed, excluded;
+  std::optional<std::vector<Split>> splits;
+  Timestamp updatedAt{};
+  std::string_view device, transactionID;
+};
+
+// Reads into a TransactionEdit, or checks into a CheckedEdit.
+template <class Edit>
+void readEdit(od::value& value, Edit& edit) {
   enum : std::uint32_t {
     categoryID = 1 << 0,
     device = 1 << 1,
@@ -673,19 +711,6 @@ void reserveAdvised(std::vector<Record>& records, std::size_t count) {
                   (records.capacity() - records.size()) * sizeof(Record));
 }
 
-// Makes a scratch edit ready for the next read while keeping its strings' memory: a read
-// that succeeds sets every required field, so only the optional ones need clearing.
-void clearOptional(TransactionEdit& edit) noexcept {
-  edit.name.reset();
-  edit.categoryID.reset();
-  edit.note.reset();
-  edit.tags.reset();
-  edit.reviewed.reset();
-  edit.splits.reset();
-  edit.excluded.reset();
-  edit.refundOf.reset();
-}
-
 // The transactions of a file whose day `keep` takes; the others are read and checked but
 // never copied.
 std::vector<Transaction> readKeptTransactions(Source& source, std::size_t pieceBytes, bool& cut,
@@ -732,7 +757,7 @@ TransactionEdits readEdits(Source& source, std::size_t sizeHint, std::size_t pie
   TransactionEdits edits;
   // Buckets are cheap; an estimate on the high side saves rehashing as the map grows.
   if (!keep) edits.reserve(sizeHint / 128);
-  TransactionEdit scratch;
+  CheckedEdit skipped;
   while (reader.next()) {
     cut = reader.cut();
     for (auto member : reader.object()) {
@@ -741,8 +766,8 @@ TransactionEdits readEdits(Source& source, std::size_t sizeHint, std::size_t pie
       std::string_view key;
       check(field.unescaped_key().get(key));
       if (keep && !keep(key)) {
-        clearOptional(scratch);
-        readEdit(field.value(), scratch);  // read all the same: a bad edit fails the file
+        skipped = CheckedEdit();
+        readEdit(field.value(), skipped);  // checked all the same: a bad edit fails the file
         continue;
       }
       auto [at, inserted] = edits.try_emplace(std::string(key));

@@ -119,8 +119,8 @@ TEST(LargeFilesTest, WritersGiveTheEncodersBytes) {
 
 // The direct transaction encoder writes toJson()'s bytes for every kind of field value.
 TEST(LargeFilesTest, DirectTransactionEncoderWritesTheTreesBytes) {
-  const auto decimal = [](const char* text) { return *Decimal::parse(text); };
-  const auto moment = [](const char* text) { return *parseISO8601(text); };
+  const auto decimal = [](const char* text) { return Decimal::parse(text).value(); };
+  const auto moment = [](const char* text) { return parseISO8601(text).value(); };
   struct Case {
     const char* name;
     Transaction transaction;
@@ -158,7 +158,7 @@ TEST(LargeFilesTest, DirectTransactionEncoderWritesTheTreesBytes) {
         .day = "2026-03-01",
         .amount = decimal("-0.123456789012345678901234567890123456"),
         .description = "x",
-        .importedAt = moment("2026-03-01T00:00:00.250Z")}},
+        .importedAt = moment("2026-03-01T23:59:59Z")}},
       {"large and tiny amounts",
        {.id = "t4",
         .accountID = "a",
@@ -227,7 +227,7 @@ TEST(LargeFilesTest, FilteredReadsKeepWhatIsAskedAndCheckTheRest) {
        {"t2"},
        false},
       {"a broken record among those left out",
-       "[" + transaction("t1", "2026-02-27", R"(,"amount":2)") + "," +
+       "[" + transaction("t1", "2026-02-27", R"(,"payee":7)") + "," +
            transaction("t2", "2026-03-02") + "]",
        "{" + edit("t1", R"(,"reviewed":"yes")") + "," + edit("t2") + "}",
        {},
