@@ -20,8 +20,10 @@ inline void require(bool holds, const std::string& promise) {
 }
 
 // The same bytes to the direct and the tree decoder of transactions.json, edits.json and
-// balances.json (read whole and in pieces): the same records, digit for digit, or both
-// refuse; the text entry points give the tree's records or its error sentence; the edits
+// balances.json (read whole and in pieces, and as files read a few bytes at a time, with and
+// without a filter): the same records, digit for digit, less those a filter leaves out, or
+// both refuse; the text and file entry points give the tree's records or its error
+// sentence; the edits
 // scan finds spots only in text the tree reads, and splicing there gives the full rewrite.
 void fuzzLargeFiles(std::string_view input);
 

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -36,9 +38,27 @@ std::vector<std::size_t> pieceSizes(std::string_view input) {
   return {fastDecodePieceBytes, 1, 1 + std::hash<std::string_view>{}(input) % 97};
 }
 
-template <class Records, class Tree, class Text, class Fast, class Encode>
+// Which records the filtered file reads keep: about half, by a text the record carries.
+bool keepText(std::string_view text) { return std::hash<std::string_view>{}(text) % 2 == 0; }
+
+// The input as a file the store reads through ReadAt: in reads as large as asked, or of a
+// few bytes each, so that the reader's buffer refills at every possible place.
+ReadAt readerOf(std::string_view input, std::size_t step) {
+  return [input, step](std::uint64_t offset, char* buffer, std::size_t size) -> std::size_t {
+    if (offset >= input.size()) return 0;
+    const std::size_t count = std::min({size, step, input.size() - offset});
+    input.copy(buffer, count, offset);
+    return count;
+  };
+}
+
+// `file(read, sizeHint, filtered)` reads the file through the store's entry point and
+// `fastFile(read, sizeHint, filtered, pieces)` through the direct reader alone; `kept` is
+// what a filter leaves of the tree's records.
+template <class Records, class Tree, class Text, class Fast, class File, class FastFile, class Kept,
+          class Encode>
 void checkFile(const char* file, std::string_view input, Tree tree, Text text, Fast fast,
-               Encode encode) {
+               File fileRead, FastFile fastFile, Kept kept, Encode encode) {
   const std::string where = std::string(file) + ": ";
   std::optional<Records> treeRecords;
   const Outcome treeOutcome = outcomeOf(
@@ -59,6 +79,32 @@ void checkFile(const char* file, std::string_view input, Tree tree, Text text, F
                                   treeOutcome.text + inPieces);
     require(*direct == *treeRecords && encode(*direct).dump() == treeOutcome.text,
             where + "the direct decoder read other records than the tree" + inPieces);
+  }
+  // Read as a file, with and without a filter: the tree's records less those left out, or
+  // its error; a record left out is checked all the same.
+  for (const bool filtered : {false, true}) {
+    const std::string how = filtered ? " (filtered)" : "";
+    const Outcome expected =
+        treeRecords ? Outcome{true, encode(filtered ? kept(*treeRecords) : *treeRecords).dump()}
+                    : treeOutcome;
+    const Outcome whole = outcomeOf(
+        [&] { return fileRead(readerOf(input, input.size()), input.size(), filtered); }, encode);
+    require(whole.read == expected.read && whole.text == expected.text,
+            where + "the file reader gave \"" + whole.text + "\" where the tree gave \"" +
+                expected.text + "\"" + how);
+    for (const std::size_t pieces : pieceSizes(input)) {
+      const std::size_t step = pieces == fastDecodePieceBytes ? input.size() : 1 + pieces % 7;
+      const std::optional<Records> direct =
+          fastFile(readerOf(input, step), input.size(), filtered, pieces);
+      if (!direct) continue;
+      const std::string inPieces = " (a file in pieces of " + std::to_string(pieces) +
+                                   " bytes, read " + std::to_string(step) + " at a time)" + how;
+      require(treeOutcome.read, where + "the direct file reader read a text the tree refuses: " +
+                                    treeOutcome.text + inPieces);
+      require(encode(*direct).dump() == expected.text &&
+                  *direct == (filtered ? kept(*treeRecords) : *treeRecords),
+              where + "the direct file reader read other records than the tree" + inPieces);
+    }
   }
 }
 
@@ -113,16 +159,42 @@ void fuzzLargeFiles(std::string_view input) {
       [](std::string_view text, std::size_t pieces) {
         return fastDecodeTransactions(text, pieces);
       },
+      [](const ReadAt& read, std::size_t size, bool filtered) {
+        return readTransactionsFile(read, size, filtered ? KeepDay(keepText) : KeepDay());
+      },
+      [](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces) {
+        return fastReadTransactions(read, size, filtered ? KeepDay(keepText) : KeepDay(), pieces);
+      },
+      [](std::vector<Transaction> records) {
+        std::erase_if(records, [](const Transaction& t) { return !keepText(t.day); });
+        return records;
+      },
       [](const std::vector<Transaction>& records) { return encodeTransactions(records); });
   checkFile<TransactionEdits>(
       "edits", input, [](const Json& json) { return decodeEdits(json); },
       [](std::string_view text) { return decodeEditsText(text); },
       [](std::string_view text, std::size_t pieces) { return fastDecodeEdits(text, pieces); },
+      [](const ReadAt& read, std::size_t size, bool filtered) {
+        return readEditsFile(read, size, filtered ? KeepEdit(keepText) : KeepEdit());
+      },
+      [](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces) {
+        return fastReadEdits(read, size, filtered ? KeepEdit(keepText) : KeepEdit(), pieces);
+      },
+      [](TransactionEdits edits) {
+        std::erase_if(edits, [](const auto& member) { return !keepText(member.first); });
+        return edits;
+      },
       [](const TransactionEdits& edits) { return encodeEdits(edits); });
+  // Balance points have no filter: both readings read them all.
   checkFile<std::vector<BalancePoint>>(
       "balances", input, [](const Json& json) { return decodeBalances(json); },
       [](std::string_view text) { return decodeBalancesText(text); },
       [](std::string_view text, std::size_t pieces) { return fastDecodeBalances(text, pieces); },
+      [](const ReadAt& read, std::size_t size, bool) { return readBalancesFile(read, size); },
+      [](const ReadAt& read, std::size_t size, bool, std::size_t pieces) {
+        return fastReadBalances(read, size, pieces);
+      },
+      [](std::vector<BalancePoint> points) { return points; },
       [](const std::vector<BalancePoint>& points) { return encodeBalances(points); });
   checkEditSpots(input);
 }
