@@ -522,7 +522,7 @@ class Source {
     const std::size_t wanted = held + std::max(chunkBytes_, held);
     if (wanted > capacity_) {
       std::unique_ptr<char[]> larger(new char[wanted]);
-      std::memcpy(larger.get(), buffer_.get() + begin_, held);
+      if (held > 0) std::memcpy(larger.get(), buffer_.get() + begin_, held);  // none at first
       buffer_ = std::move(larger);
       capacity_ = wanted;
     } else {
