@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -95,6 +96,10 @@ struct Case {
   std::uint64_t seed;
   bool oldestFirst;  // transactions.json rewritten oldest first
 };
+
+// Test listings show the case's name; by default they show its bytes, padding included, so
+// the listed names changed from build to build.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class LedgerDifferentialTest : public ::testing::TestWithParam<Case> {};
 
