@@ -1,8 +1,10 @@
 #include "kit/store/StoreMerges.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <set>
 #include <span>
@@ -43,40 +45,109 @@ std::string descriptionStart(std::string_view text) {
 // Positions in a transaction list, found by the id of the transaction at that position.
 // The ids stay in the list, so indexing 100k transactions copies no string. A position's
 // entry must be erased before the id there changes.
+//
+// An open-addressing table of positions with a few bits of each id's hash beside them, at
+// most half full: indexing a whole workspace is most of a merge's own work, and a node per
+// position (std::unordered_set) spent it on allocations and pointer chasing.
 class PositionsByID {
  public:
-  explicit PositionsByID(const std::vector<Transaction>& list)
-      : set_(0, Hash{&list}, Equal{&list}) {}
+  explicit PositionsByID(const std::vector<Transaction>& list) : list_(list) {}
 
-  void reserve(std::size_t count) { set_.reserve(count); }
-  // Keeps an earlier position of the same id.
-  void insert(std::size_t position) { set_.insert(position); }
-  std::optional<std::size_t> find(std::string_view id) const {
-    const auto found = set_.find(id);
-    return found == set_.end() ? std::nullopt : std::optional<std::size_t>(*found);
+  // Room for `count` entries without growing.
+  void reserve(std::size_t count) {
+    if (2 * count > slots_.size()) rehash(std::bit_ceil(std::max<std::size_t>(16, 2 * count)));
   }
-  void erase(std::size_t position) { set_.erase(position); }
+
+  // Keeps an earlier position of the same id.
+  void insert(std::size_t position) {
+    if (2 * (used_ + 1) > slots_.size()) {
+      rehash(std::bit_ceil(std::max<std::size_t>(16, 4 * (live_ + 1))));
+    }
+    const std::string_view id = list_[position].id;
+    const std::size_t hash = hashOf(id);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t reuse = slots_.size();  // the first erased slot on the way, if any
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.position == erased) {
+        if (reuse == slots_.size()) reuse = at;
+      } else if (slot.position == empty) {
+        if (reuse == slots_.size()) {
+          reuse = at;
+          ++used_;
+        }
+        break;
+      } else if (holds(slot, hash, id)) {
+        return;
+      }
+    }
+    slots_[reuse] = {static_cast<std::uint32_t>(position + 1), tagOf(hash)};
+    ++live_;
+  }
+
+  std::optional<std::size_t> find(std::string_view id) const {
+    const std::size_t at = slotOf(id);
+    if (at == slots_.size()) return std::nullopt;
+    return std::size_t{slots_[at].position} - 1;
+  }
+
+  // Erases the entry of the id at `position`.
+  void erase(std::size_t position) {
+    const std::size_t at = slotOf(list_[position].id);
+    if (at == slots_.size()) return;
+    slots_[at].position = erased;
+    --live_;
+  }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    const std::vector<Transaction>* list;
-    std::size_t operator()(std::string_view id) const noexcept {
-      return std::hash<std::string_view>{}(id);
-    }
-    std::size_t operator()(std::size_t position) const noexcept {
-      return (*this)(std::string_view((*list)[position].id));
-    }
+  // position + 1, or one of the two marks.
+  static constexpr std::uint32_t empty = 0;
+  static constexpr std::uint32_t erased = std::numeric_limits<std::uint32_t>::max();
+  struct Slot {
+    std::uint32_t position = empty;
+    std::uint32_t tag = 0;
   };
-  struct Equal {
-    using is_transparent = void;
-    const std::vector<Transaction>* list;
-    std::string_view id(std::size_t position) const noexcept { return (*list)[position].id; }
-    bool operator()(std::size_t a, std::size_t b) const noexcept { return id(a) == id(b); }
-    bool operator()(std::string_view a, std::size_t b) const noexcept { return a == id(b); }
-    bool operator()(std::size_t a, std::string_view b) const noexcept { return id(a) == b; }
-  };
-  std::unordered_set<std::size_t, Hash, Equal> set_;
+
+  static std::size_t hashOf(std::string_view id) noexcept {
+    return std::hash<std::string_view>{}(id);
+  }
+  static std::uint32_t tagOf(std::size_t hash) noexcept {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+  }
+  bool holds(const Slot& slot, std::size_t hash, std::string_view id) const noexcept {
+    return slot.tag == tagOf(hash) && list_[slot.position - 1].id == id;
+  }
+
+  // The slot holding `id`, or slots_.size().
+  std::size_t slotOf(std::string_view id) const noexcept {
+    if (slots_.empty()) return slots_.size();
+    const std::size_t hash = hashOf(id);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.position == empty) return slots_.size();
+      if (slot.position != erased && holds(slot, hash, id)) return at;
+    }
+  }
+
+  // A table of `size` slots (a power of two) holding the live entries.
+  void rehash(std::size_t size) {
+    std::vector<Slot> old(size);
+    old.swap(slots_);
+    used_ = live_;
+    const std::size_t mask = size - 1;
+    for (const Slot& slot : old) {
+      if (slot.position == empty || slot.position == erased) continue;
+      std::size_t at = hashOf(list_[slot.position - 1].id) & mask;
+      while (slots_[at].position != empty) at = (at + 1) & mask;
+      slots_[at] = slot;
+    }
+  }
+
+  const std::vector<Transaction>& list_;
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;  // slots not empty: live and erased
+  std::size_t live_ = 0;
 };
 
 bool withinPostingWindow(const std::string& pendingDay, const std::string& postedDay) {

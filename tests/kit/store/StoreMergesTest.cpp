@@ -220,6 +220,56 @@ TEST(MergeTransactions, ADuplicatedStoredIdMatchesItsFirstCopyOnly) {
   EXPECT_EQ(idsOf(stored), (std::vector<std::string>{"D", "T"}));
 }
 
+// Hundreds of pending charges posted in one pull: each posting takes the pending id out of
+// the id index and puts the posted one in, and later lookups must find past the gaps that
+// leaves. Posted ids re-sent in the same pull update, pending ids re-sent after their
+// posting are new, and no posted id is appended twice.
+TEST(MergeTransactions, ManyPostingsInOnePull) {
+  constexpr int count = 300;
+  const auto name = [](const char* prefix, int k) { return prefix + std::to_string(k); };
+  const auto amount = [](int k, int extra = 0) { return "-" + std::to_string(k + 1 + extra); };
+  std::vector<Transaction> stored;
+  std::vector<Transaction> incoming;
+  std::vector<std::string> expected;
+  for (int k = 0; k < count; ++k) {
+    stored.push_back(
+        txn(name("P", k), "2026-03-01", amount(k).c_str(), "SHOP " + name("", k), true));
+  }
+  for (int k = 0; k < count; ++k) {
+    incoming.push_back(txn(name("T", k), "2026-03-03", amount(k).c_str(), "SHOP " + name("", k)));
+    expected.push_back(name("T", k));
+  }
+  for (int k = 0; k < count; ++k) {
+    incoming.push_back(txn(name("N", k), "2026-03-02", "-0.50"));
+    expected.push_back(name("N", k));
+  }
+  for (int k = 0; k < count; ++k) {
+    incoming.push_back(
+        txn(name("T", k), "2026-03-03", amount(k, 1000).c_str(), "SHOP " + name("", k)));
+  }
+  for (int k = 0; k < 10; ++k) {
+    incoming.push_back(
+        txn(name("P", k), "2026-03-01", amount(k).c_str(), "SHOP " + name("", k), true));
+    expected.push_back(name("P", k));
+  }
+
+  const TransactionMerge result = mergeTransactions(stored, incoming);
+  EXPECT_EQ(result.added, count + 10u);
+  EXPECT_EQ(result.updated, 2u * count);
+  ASSERT_EQ(result.posted.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(result.posted[7].pendingID, "P7");
+  EXPECT_EQ(result.posted[7].postedID, "T7");
+  std::vector<std::string> ids = idsOf(stored);
+  std::sort(ids.begin(), ids.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ids, expected);
+  for (const Transaction& t : stored) {
+    if (t.id[0] == 'T') {
+      EXPECT_EQ(t.amount, dec(amount(std::stoi(t.id.substr(1)), 1000).c_str()));
+    }
+  }
+}
+
 TEST(MergeTransactions, DescriptionStarts) {
   const struct {
     const char* scenario;
