@@ -52,8 +52,10 @@ void appendTransactionText(std::string& out, const Transaction& transaction) {
 
 std::string encodeTransactionsText(const std::vector<Transaction>& transactions) {
   std::string out;
-  // About 250 bytes a record: one allocation for most files, and no tree of the whole list.
-  out.reserve(2 + transactions.size() * 256);
+  // Records take about 260 bytes (more with long descriptions): reserving on the high side
+  // keeps it to one allocation, where a reservation one byte short copies the whole text
+  // into a buffer twice as large at the end. The slack is address space never touched.
+  out.reserve(2 + transactions.size() * 384);
   out.push_back('[');
   for (std::size_t i = 0; i < transactions.size(); ++i) {
     if (i > 0) out.push_back(',');
