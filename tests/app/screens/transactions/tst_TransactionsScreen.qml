@@ -268,6 +268,19 @@ Item {
             compare(controls.mapToItem(list, 0, 0).y, 0)
         }
 
+        // Export opens the save panel on today's file name; cancelling it writes nothing.
+        function test_exportOpensTheSavePanel() {
+            const page = openTransactions()
+            const dialog = find("exportDialog", page)
+            click("exportButton", page)
+            tryVerify(() => dialog.visible)
+            verify(String(dialog.selectedFile).endsWith(
+                       "/Vellamor transactions 2026-03-10.csv"), dialog.selectedFile)
+            dialog.reject()
+            tryVerify(() => !dialog.visible)
+            compare(AppModel.message, "")
+        }
+
         function test_closingTheDetail() {
             const page = openTransactions()
             click("rowButton", row(page, "t-pay"))
