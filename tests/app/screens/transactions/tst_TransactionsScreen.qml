@@ -203,6 +203,14 @@ Item {
             mouseClick(review)
             tryVerify(() => transactionsFixture.storedEdit("t-pay").indexOf('"reviewed":false') >= 0)
             tryCompare(page.transactions, "reviewCount", 5)
+
+            // The Category submenu files the row's transaction under the chosen category.
+            mouseClick(find("rowButton", row(page, "t-pay")), 20, 10, Qt.RightButton)
+            tryVerify(() => menu.opened)
+            const dining = find("menuCategory.dining", menu)
+            compare(dining.text, "Dining")
+            dining.triggered()
+            tryVerify(() => transactionsFixture.storedEdit("t-pay").indexOf('"categoryID":"dining"') >= 0)
         }
 
         // Text that carries meaning stands out from what lies behind it, 4.5:1 or more, in
