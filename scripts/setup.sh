@@ -29,6 +29,10 @@ packages=(
   qml6-module-qttest
   # the save panel of the transactions export, the Agents screen's folder and file choosers
   qml6-module-qtquick-dialogs
+  # the settings: Qt's own file dialogs where no portal serves, and Plaid Link and the
+  # Coinbase sign-in in a private web view that talks to the app over a web channel
+  qml6-module-qt-labs-folderlistmodel
+  qt6-webengine-dev qt6-webchannel-dev qml6-module-qtwebengine qml6-module-qtwebchannel
   # pictures through the real scene graph (Mesa's software OpenGL on a virtual X server) and
   # the end-to-end check of the window (xwininfo finds it)
   xvfb xauth x11-utils libgl1-mesa-dri

@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
+#include <QtWebEngineQuick>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "AppInfo.h"
+#include "app/services/web/SignInCallback.h"
 #include "app/shell/AppLog.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/SharingFolderWatch.h"
@@ -97,6 +99,9 @@ bool displayAvailable() {
 }
 
 int runWindowedApp(int argc, char** argv) {
+  // The web pages (Plaid Link, the Coinbase sign-in) need both before the application.
+  SignInCallback::registerScheme();
+  QtWebEngineQuick::initialize();
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QString::fromLatin1(AppInfo::name));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(AppInfo::version));

@@ -1,0 +1,120 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vellamor
+import Vellamor.UI
+
+// Ask: who answers, what that source sees, its model, and for the two key-based sources
+// the API key, which goes to the keychain and is never shown back.
+ColumnLayout {
+    id: root
+    objectName: "askSection"
+
+    spacing: 10
+
+    AskSettingsModel {
+        id: ask
+    }
+
+    SectionHeader {
+        title: "Ask"
+        Layout.fillWidth: true
+    }
+
+    SettingsText {
+        text: "Who answers"
+        weight: Font.DemiBold
+    }
+
+    SettingsText {
+        objectName: "askExplainer"
+        text: ask.explainer
+        muted: true
+        Layout.fillWidth: true
+    }
+
+    RowLayout {
+        objectName: "askModelPills"
+        visible: ask.showsModelPills
+        spacing: 6
+
+        SettingsText {
+            text: "Model"
+            weight: Font.DemiBold
+        }
+
+        Repeater {
+            model: ask.modelPills
+
+            Button {
+                id: pill
+                required property var modelData
+                required property int index
+
+                objectName: "askModel." + index
+                flat: true
+                leftPadding: 10
+                rightPadding: 10
+                topPadding: 5
+                bottomPadding: 5
+                Accessible.checkable: true
+                Accessible.checked: modelData.selected
+                onClicked: ask.chooseAgentModel(modelData.value)
+
+                contentItem: SettingsText {
+                    text: pill.modelData.label
+                    weight: pill.modelData.selected ? Font.DemiBold : Font.Normal
+                    color: pill.modelData.selected ? Vellamor.palette.onAccent
+                                                   : Vellamor.palette.text
+                    wrapMode: Text.NoWrap
+                }
+                background: Rectangle {
+                    radius: height / 2
+                    color: pill.modelData.selected
+                           ? Vellamor.palette.legibleFill(Vellamor.palette.accent,
+                                                          Vellamor.palette.onAccent)
+                           : Vellamor.palette.surface
+                    border.width: pill.modelData.selected ? 0 : 1
+                    border.color: Vellamor.palette.line
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        objectName: "askKeyRow"
+        visible: ask.keyProvider !== ""
+        spacing: 8
+        Layout.fillWidth: true
+
+        TextField {
+            id: keyField
+            objectName: "ask.key"
+            placeholderText: ask.keyPlaceholder
+            echoMode: TextInput.Password
+            Layout.fillWidth: true
+        }
+        TextField {
+            objectName: "ask.model"
+            placeholderText: "Model"
+            text: ask.providerModel
+            Layout.preferredWidth: 170
+            onTextEdited: ask.saveProviderModel(text)
+        }
+        SecondaryButtonStyle {
+            objectName: "ask.saveKey"
+            text: "Save"
+            enabled: ask.canSaveKey(keyField.text)
+            onClicked: ask.saveAPIKey(keyField.text)
+        }
+    }
+
+    Connections {
+        target: ask
+        function onApiKeyStored() {
+            keyField.clear()
+        }
+    }
+}

@@ -1,0 +1,105 @@
+// AskSettingsModel: the Ask section of the settings — the sentence that says what the
+// current answer source sees and where a question goes, the model choice (pills for a
+// local agent, a text field for the two key-based providers) and the API key of those
+// two, which goes straight to the keychain and is never shown back: the section only
+// knows whether one is stored. The source itself is switched by the answer-source picker.
+//
+// Main thread only; keychain reads and writes run off it. Follows the app model's ledger
+// (the stored settings) and its keysVersion.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "kit/model/Enums.h"
+#include "kit/model/Settings.h"
+
+namespace vellamor {
+
+class AppModel;
+class Keychain;
+
+class AskSettingsModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+
+  // The source in effect (AskProvider's number; see ProviderMarks.h for QML's names).
+  Q_PROPERTY(int source READ source NOTIFY sourceChanged FINAL)
+  Q_PROPERTY(QString explainer READ explainer NOTIFY sourceChanged FINAL)
+  Q_PROPERTY(bool showsModelPills READ showsModelPills NOTIFY sourceChanged FINAL)
+  // "claude", "openai" or "" — which key row shows.
+  Q_PROPERTY(QString keyProvider READ keyProvider NOTIFY sourceChanged FINAL)
+  // { value, label, selected } per model of the current agent, in table order.
+  Q_PROPERTY(QVariantList modelPills READ modelPills NOTIFY modelPillsChanged FINAL)
+  // The stored model of the key-based source, as typed.
+  Q_PROPERTY(QString providerModel READ providerModel NOTIFY providerModelChanged FINAL)
+  // A key for the key row's provider is in the keychain.
+  Q_PROPERTY(bool keyStored READ keyStored NOTIFY keyStoredChanged FINAL)
+  // The key field's placeholder: "Saved in Keychain", else "Claude API key" / "OpenAI API key".
+  Q_PROPERTY(QString keyPlaceholder READ keyPlaceholder NOTIFY keyStoredChanged FINAL)
+
+ public:
+  struct ModelOption {
+    std::optional<std::string> value;  // none: the tool's default model
+    std::string label;
+  };
+
+  explicit AskSettingsModel(QObject* parent = nullptr);
+
+  // A test's keychain; Keychain::shared() otherwise.
+  void setKeychain(Keychain* keychain);
+
+  int source() const { return static_cast<int>(source_); }
+  QString explainer() const;
+  bool showsModelPills() const { return isAgent(source_); }
+  QString keyProvider() const;
+  QVariantList modelPills() const;
+  QString providerModel() const;
+  bool keyStored() const { return keyStored_; }
+  QString keyPlaceholder() const;
+
+  // Stores the pill's value for the current agent ("" removes the entry).
+  Q_INVOKABLE void chooseAgentModel(const QString& value);
+  // Stores the model text of the key-based source as typed.
+  Q_INVOKABLE void saveProviderModel(const QString& model);
+  // Whether Save may run: the field holds more than blanks.
+  Q_INVOKABLE bool canSaveKey(const QString& key) const;
+  // Writes the trimmed key to the keychain; apiKeyStored() then clears the field.
+  Q_INVOKABLE void saveAPIKey(const QString& key);
+
+  // ---- Pure pieces ----
+  static std::span<const ModelOption> agentModelOptions(AskProvider agent);
+  static QString explainerText(AskProvider source, const std::vector<AskProvider>& installed,
+                               const std::string& appleStatus);
+  // The pills with the stored model marked; a stored model not in the table marks none.
+  static QVariantList pills(AskProvider agent, const Settings& settings);
+
+ signals:
+  void sourceChanged();
+  void modelPillsChanged();
+  void providerModelChanged();
+  void keyStoredChanged();
+  void apiKeyStored();
+
+ private:
+  void readWorkspace();
+  void checkKey();
+  Keychain& keychain() const;
+
+  QPointer<AppModel> model_;
+  Keychain* keychain_ = nullptr;
+  AskProvider source_ = AskProvider::apple;
+  std::vector<AskProvider> installed_;
+  Settings settings_;
+  bool keyStored_ = false;
+};
+
+}  // namespace vellamor

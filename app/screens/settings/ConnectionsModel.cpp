@@ -1,0 +1,550 @@
+#include "app/screens/settings/ConnectionsModel.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <future>
+#include <mutex>
+#include <utility>
+
+#include "app/screens/settings/BankCalls.h"
+#include "app/services/WorkerJob.h"
+#include "app/shell/AppModel.h"
+#include "app/shell/SidebarModel.h"
+#include "kit/banks/BankSync.h"
+#include "kit/banks/Plaid.h"
+#include "kit/base/VellamorError.h"
+#include "kit/platform/DeviceName.h"
+#include "kit/platform/Keychain.h"
+#include "kit/platform/URLSessionHTTP.h"
+
+namespace vellamor {
+
+namespace {
+
+constexpr int intervalChoices[] = {1, 3, 6, 12, 24};
+constexpr char ellipsis[] = "\u2026";
+
+QString text(std::string_view view) {
+  return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
+}
+
+// Spaces and tabs at either end; typed keys keep inner characters as they are.
+std::string trimBlanks(const QString& value) {
+  qsizetype start = 0;
+  qsizetype end = value.size();
+  const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+  while (start < end && blank(value[start])) ++start;
+  while (end > start && blank(value[end - 1])) --end;
+  return value.mid(start, end - start).toStdString();
+}
+
+// The kinds whose rows offer "Sync".
+bool canSync(SourceKind kind) {
+  return kind == SourceKind::simplefin || kind == SourceKind::plaid || kind == SourceKind::coinbase;
+}
+
+Plaid::Environment environmentOf(const QString& raw) {
+  return Plaid::environmentFromRaw(raw.toStdString()).value_or(Plaid::Environment::production);
+}
+
+}  // namespace
+
+// A web sign-in in progress: the job waits on `callback` until the window reports.
+struct ConnectionsModel::SignIn {
+  std::promise<std::string> callback;
+  std::once_flag reported;
+
+  void finish(std::string url) {
+    std::call_once(reported, [&] { callback.set_value(std::move(url)); });
+  }
+  void fail(std::exception_ptr error) {
+    std::call_once(reported, [&] { callback.set_exception(std::move(error)); });
+  }
+};
+
+ConnectionsModel::ConnectionsModel(QObject* parent)
+    : QAbstractListModel(parent), model_(AppModel::shared()) {
+  if (model_) {
+    readWorkspace();
+    connect(model_, &AppModel::ledgerChanged, this, &ConnectionsModel::readWorkspace);
+    connect(model_, &AppModel::keysVersionChanged, this, &ConnectionsModel::checkPlaidKeys);
+  }
+  checkPlaidKeys();
+}
+
+ConnectionsModel::~ConnectionsModel() {
+  // A sign-in still waiting ends as canceled, so its job does not wait forever.
+  if (signIn_) {
+    signIn_->fail(
+        std::make_exception_ptr(VellamorError::notAllowed("Coinbase sign-in was canceled.")));
+  }
+}
+
+void ConnectionsModel::setServices(Services services) {
+  services_ = std::move(services);
+  checkPlaidKeys();
+}
+
+Keychain& ConnectionsModel::keychain() const {
+  return services_.keychain ? *services_.keychain : Keychain::shared();
+}
+
+std::unique_ptr<HTTPClient> ConnectionsModel::makeHTTP() const {
+  if (services_.http) return services_.http();
+  return std::make_unique<URLSessionHTTP>();
+}
+
+int ConnectionsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant ConnectionsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
+  const Row& row = rows_[static_cast<std::size_t>(index.row())];
+  const Connection& connection = row.connection;
+  switch (role) {
+    case IdRole:
+      return QString::fromStdString(connection.id);
+    case NameRole:
+    case Qt::DisplayRole:
+      return QString::fromStdString(connection.name);
+    case SymbolRole:
+      return symbolName(connection.kind);
+    case DetailRole:
+      return detailText(connection, row.accounts, model_ ? model_->now() : Timestamp{});
+    case ErrorRole:
+      return QString::fromStdString(connection.lastError.value_or(std::string()));
+    case CanSyncRole:
+      return canSync(connection.kind);
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> ConnectionsModel::roleNames() const {
+  return {{IdRole, "connectionId"}, {NameRole, "name"},   {SymbolRole, "symbol"},
+          {DetailRole, "detail"},   {ErrorRole, "error"}, {CanSyncRole, "canSync"}};
+}
+
+void ConnectionsModel::readWorkspace() {
+  const Workspace& workspace = model_->ledger().workspace();
+  std::vector<Row> rows;
+  rows.reserve(workspace.connections.size());
+  for (const Connection& connection : workspace.connections) {
+    Row row{connection, 0};
+    for (const Account& account : workspace.accounts) {
+      if (account.connectionID == connection.id) ++row.accounts;
+    }
+    rows.push_back(std::move(row));
+  }
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+  const int hours = static_cast<int>(workspace.settings.syncEveryHours);
+  if (hours != syncEveryHours_) {
+    syncEveryHours_ = hours;
+    emit syncEveryHoursChanged();
+  }
+}
+
+void ConnectionsModel::setSettings(SettingsModel* settings) {
+  if (settings_ == settings) return;
+  settings_ = settings;
+  emit settingsChanged();
+}
+
+QVariantList ConnectionsModel::intervalOptions() const {
+  QVariantList list;
+  for (int hours : intervalChoices) {
+    QVariantMap entry;
+    entry.insert(QStringLiteral("value"), hours);
+    entry.insert(QStringLiteral("title"), intervalTitle(hours));
+    list.append(entry);
+  }
+  return list;
+}
+
+QString ConnectionsModel::intervalTitle(int hours) {
+  return hours == 24 ? QStringLiteral("Day") : QString::number(hours) + QLatin1Char('h');
+}
+
+QString ConnectionsModel::symbolName(SourceKind kind) {
+  switch (kind) {
+    case SourceKind::financekit:
+      return QStringLiteral("wallet.pass");
+    case SourceKind::csv:
+      return QStringLiteral("doc.text");
+    case SourceKind::coinbase:
+      return QStringLiteral("bitcoinsign.circle");
+    case SourceKind::simplefin:
+    case SourceKind::plaid:
+    case SourceKind::manual:
+      break;
+  }
+  return QStringLiteral("building.columns");
+}
+
+QString ConnectionsModel::detailText(const Connection& connection, int accountCount,
+                                     Timestamp now) {
+  const QString state =
+      connection.lastSyncAt
+          ? QStringLiteral("synced ") + SidebarModel::relativeTime(*connection.lastSyncAt, now)
+          : QStringLiteral("never synced");
+  return text(title(connection.kind)) + QStringLiteral(" · ") + QString::number(accountCount) +
+         QStringLiteral(" accounts · ") + state;
+}
+
+QString ConnectionsModel::importMessage(std::size_t transactions, std::size_t accounts) {
+  return QStringLiteral("Imported %1 transactions into %2 account%3.")
+      .arg(transactions)
+      .arg(accounts)
+      .arg(accounts == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString ConnectionsModel::plaidConnectLabel(const QString& institution) {
+  return QStringLiteral("Connecting ") +
+         (institution.isEmpty() ? QStringLiteral("your bank") : institution) +
+         QString::fromUtf8(ellipsis);
+}
+
+void ConnectionsModel::run(const QString& label, std::function<void()> operation,
+                           std::function<void(bool)> after) {
+  if (settings_) {
+    settings_->run(label, std::move(operation), std::move(after));
+    return;
+  }
+  // Without a page (a test of this model alone) the operation still runs and reports.
+  runOffMain<Done>(
+      this,
+      [operation = std::move(operation)] {
+        operation();
+        return Done{};
+      },
+      [this, after = std::move(after)](JobOutcome<Done> outcome) {
+        if (model_) {
+          if (!outcome.ok()) model_->setMessage(QString::fromStdString(outcome.failure()));
+          model_->reload(true);
+          model_->schedulePush();
+        }
+        if (after) after(outcome.ok());
+      });
+}
+
+// ---- Rows ----
+
+void ConnectionsModel::syncConnection(const QString& id) {
+  if (!model_) return;
+  const auto found = std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) {
+    return row.connection.id == id.toStdString();
+  });
+  if (found == rows_.end()) return;
+  const Connection connection = found->connection;
+  WorkspaceStore* store = &model_->store();
+  Keychain* keys = &keychain();
+  const Timestamp now = model_->now();
+  run(QStringLiteral("Syncing ") + QString::fromStdString(connection.name) +
+          QString::fromUtf8(ellipsis),
+      [store, keys, connection, now, http = std::shared_ptr<HTTPClient>(makeHTTP())] {
+        BankSync(*store, *http, *keys).sync(connection, now);
+      });
+}
+
+void ConnectionsModel::removeConnection(const QString& id) {
+  if (!model_) return;
+  WorkspaceStore* store = &model_->store();
+  Keychain* keys = &keychain();
+  QPointer<AppModel> target(model_);
+  runOffMain<Done>(
+      this,
+      [store, keys, id = id.toStdString(), http = std::shared_ptr<HTTPClient>(makeHTTP())] {
+        BankCalls::removeConnection(BankSync(*store, *http, *keys), id);
+        return Done{};
+      },
+      [target](JobOutcome<Done> outcome) {
+        if (!target) return;
+        // The next push carries the removal.
+        if (outcome.ok()) {
+          target->reload(true);
+        } else {
+          target->setMessage(QString::fromStdString(outcome.failure()));
+        }
+      });
+}
+
+// ---- SimpleFIN ----
+
+void ConnectionsModel::connectSimpleFIN(const QString& setupToken) {
+  if (!model_ || setupToken.isEmpty()) return;
+  WorkspaceStore* store = &model_->store();
+  Keychain* keys = &keychain();
+  const Timestamp now = model_->now();
+  run(QStringLiteral("Connecting SimpleFIN") + QString::fromUtf8(ellipsis),
+      [store, keys, now, token = setupToken.toStdString(),
+       http = std::shared_ptr<HTTPClient>(makeHTTP())]() mutable {
+        BankSync sync(*store, *http, *keys);
+        // The token is a secret: gone from memory once claimed or refused.
+        struct Wipe {
+          std::string& token;
+          ~Wipe() { wipeSecret(token); }
+        } wipe{token};
+        BankCalls::addSimpleFIN(sync, token, "SimpleFIN Bridge", now);
+      });
+}
+
+void ConnectionsModel::loadSimpleFINDemo() {
+  if (!model_) return;
+  WorkspaceStore* store = &model_->store();
+  Keychain* keys = &keychain();
+  const Timestamp now = model_->now();
+  run(QStringLiteral("Loading the SimpleFIN demo") + QString::fromUtf8(ellipsis),
+      [store, keys, now, http = std::shared_ptr<HTTPClient>(makeHTTP())] {
+        BankSync sync(*store, *http, *keys);
+        BankCalls::addSimpleFIN(sync, std::nullopt, "SimpleFIN Bridge", now);
+      });
+}
+
+// ---- CSV ----
+
+void ConnectionsModel::importCSV(const QUrl& file) {
+  if (!model_) return;
+  WorkspaceStore* store = &model_->store();
+  Keychain* keys = &keychain();
+  const Timestamp now = model_->now();
+  QPointer<AppModel> target(model_);
+  const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+  runOffMain<BankCalls::ImportCounts>(
+      this,
+      [store, keys, now, path, http = std::shared_ptr<HTTPClient>(makeHTTP())] {
+        QFile input(path);
+        if (!input.open(QIODevice::ReadOnly)) {
+          throw VellamorError::missing("Couldn't read " + QFileInfo(path).fileName().toStdString() +
+                                       ": " + input.errorString().toStdString() + ".");
+        }
+        const QByteArray bytes = input.readAll();
+        return BankCalls::importCSV(BankSync(*store, *http, *keys), bytes.toStdString(),
+                                    QFileInfo(path).fileName().toStdString(), now);
+      },
+      [target](JobOutcome<BankCalls::ImportCounts> outcome) {
+        if (!target) return;
+        if (!outcome.ok()) {
+          target->setMessage(QString::fromStdString(outcome.failure()));
+          return;
+        }
+        target->reload(true);
+        target->schedulePush();
+        target->setMessage(importMessage(outcome.result().transactions, outcome.result().accounts));
+      });
+}
+
+// ---- Interval ----
+
+void ConnectionsModel::setSyncEveryHours(int hours) {
+  if (!model_ || hours < 1) return;
+  SettingsModel::updateWorkspace(
+      this, *model_, [hours](Workspace& workspace) { workspace.settings.syncEveryHours = hours; });
+}
+
+// ---- Plaid ----
+
+bool ConnectionsModel::canSavePlaidKeys(const QString& clientID, const QString& secret) const {
+  return !clientID.trimmed().isEmpty() && !secret.trimmed().isEmpty();
+}
+
+void ConnectionsModel::checkPlaidKeys() {
+  Keychain* keys = &keychain();
+  runOffMain<bool>(
+      this, [keys] { return keys->has(Keychain::Item::plaidClientID()); },
+      [this](JobOutcome<bool> outcome) {
+        const bool saved = outcome.ok() && outcome.result();
+        if (saved == plaidKeysSaved_) return;
+        plaidKeysSaved_ = saved;
+        emit plaidKeysSavedChanged();
+      });
+}
+
+void ConnectionsModel::savePlaidKeys(const QString& clientID, const QString& secret) {
+  // A blank save would store empty keys and still say "Keys saved".
+  if (!canSavePlaidKeys(clientID, secret)) return;
+  Keychain* keys = &keychain();
+  QPointer<AppModel> target(model_);
+  runOffMain<Done>(
+      this,
+      [keys, clientID = trimBlanks(clientID), secret = trimBlanks(secret)]() mutable {
+        struct Wipe {
+          std::string& a;
+          std::string& b;
+          ~Wipe() {
+            wipeSecret(a);
+            wipeSecret(b);
+          }
+        } wipe{clientID, secret};
+        keys->write(clientID, Keychain::Item::plaidClientID());
+        keys->write(secret, Keychain::Item::plaidSecret());
+        return Done{};
+      },
+      [this, target](JobOutcome<Done> outcome) {
+        if (!outcome.ok()) {
+          if (target) target->setMessage(QString::fromStdString(outcome.failure()));
+          return;
+        }
+        emit plaidKeysStored();
+        if (target) target->setKeysVersion(target->keysVersion() + 1);
+        checkPlaidKeys();
+      });
+}
+
+void ConnectionsModel::setPlaidLinkToken(const QString& token) {
+  if (plaidLinkToken_ == token) return;
+  plaidLinkToken_ = token;
+  emit plaidLinkTokenChanged();
+}
+
+void ConnectionsModel::startPlaidLink(const QString& environment) {
+  if (!model_) return;
+  Keychain* keys = &keychain();
+  auto token = std::make_shared<std::string>();
+  run(
+      QStringLiteral("Starting Plaid Link") + QString::fromUtf8(ellipsis),
+      [keys, token, environment = environmentOf(environment),
+       http = std::shared_ptr<HTTPClient>(makeHTTP())] {
+        const auto plaid = Plaid::fromKeychain(environment, *keys, *http);
+        if (!plaid) throw VellamorError::missing("Save your Plaid keys first.");
+        *token = plaid->createLinkToken(DeviceName::current());
+      },
+      [this, token](bool succeeded) {
+        if (succeeded) setPlaidLinkToken(QString::fromStdString(*token));
+      });
+}
+
+void ConnectionsModel::addPlaidTestBank() {
+  if (!model_) return;
+  WorkspaceStore* store = &model_->store();
+  Keychain* keys = &keychain();
+  const Timestamp now = model_->now();
+  run(QStringLiteral("Connecting the Plaid sandbox bank") + QString::fromUtf8(ellipsis),
+      [store, keys, now, http = std::shared_ptr<HTTPClient>(makeHTTP())] {
+        const auto plaid = Plaid::fromKeychain(Plaid::Environment::sandbox, *keys, *http);
+        if (!plaid) throw VellamorError::missing("Save your Plaid sandbox keys first.");
+        const std::string publicToken = plaid->createSandboxPublicToken("ins_109508");
+        BankCalls::addPlaid(BankSync(*store, *http, *keys), publicToken,
+                            "First Platypus Bank (sandbox)", Plaid::Environment::sandbox, now);
+      });
+}
+
+void ConnectionsModel::finishPlaidLink(const QString& publicToken, const QString& institution,
+                                       const QString& environment) {
+  setPlaidLinkToken(QString());
+  if (publicToken.isEmpty() || !model_) return;
+  WorkspaceStore* store = &model_->store();
+  Keychain* keys = &keychain();
+  const Timestamp now = model_->now();
+  const std::string name = institution.isEmpty() ? "Bank" : institution.toStdString();
+  run(plaidConnectLabel(institution),
+      [store, keys, now, name, token = publicToken.toStdString(),
+       environment = environmentOf(environment), http = std::shared_ptr<HTTPClient>(makeHTTP())] {
+        BankCalls::addPlaid(BankSync(*store, *http, *keys), token, name, environment, now);
+      });
+}
+
+// ---- Coinbase ----
+
+void ConnectionsModel::checkCoinbaseSignIn() {
+  runOffMain<bool>(
+      this,
+      [http = std::shared_ptr<HTTPClient>(makeHTTP())] {
+        return BankCalls::coinbaseSignInAvailable(*http);
+      },
+      [this](JobOutcome<bool> outcome) {
+        const bool ready = outcome.ok() && outcome.result();
+        if (ready == coinbaseSignInReady_) return;
+        coinbaseSignInReady_ = ready;
+        emit coinbaseSignInReadyChanged();
+      });
+}
+
+bool ConnectionsModel::canConnectCoinbase(const QString& name, const QString& secret) const {
+  if (name.isEmpty()) return false;
+  return !secret.isEmpty() || BankCalls::isCoinbaseKeyJSON(name.toStdString());
+}
+
+void ConnectionsModel::connectCoinbaseKey(const QString& name, const QString& secret) {
+  if (!model_ || !canConnectCoinbase(name, secret)) return;
+  WorkspaceStore* store = &model_->store();
+  Keychain* keys = &keychain();
+  const Timestamp now = model_->now();
+  run(QStringLiteral("Connecting Coinbase") + QString::fromUtf8(ellipsis),
+      [store, keys, now, name = name.toStdString(), secret = secret.toStdString(),
+       http = std::shared_ptr<HTTPClient>(makeHTTP())]() mutable {
+        struct Wipe {
+          std::string& a;
+          std::string& b;
+          ~Wipe() {
+            wipeSecret(a);
+            wipeSecret(b);
+          }
+        } wipe{name, secret};
+        BankCalls::connectCoinbaseKey(BankSync(*store, *http, *keys), name, secret, now);
+      });
+}
+
+void ConnectionsModel::setCoinbaseSignInURL(const QString& url) {
+  if (coinbaseSignInURL_ == url) return;
+  coinbaseSignInURL_ = url;
+  emit coinbaseSignInURLChanged();
+}
+
+void ConnectionsModel::signInWithCoinbase() {
+  if (!model_) return;
+  // A second sign-in replaces the first, which ends as canceled: no job waits forever.
+  if (signIn_) {
+    signIn_->fail(
+        std::make_exception_ptr(VellamorError::notAllowed("Coinbase sign-in was canceled.")));
+  }
+  auto signIn = std::make_shared<SignIn>();
+  signIn_ = signIn;
+  WorkspaceStore* store = &model_->store();
+  Keychain* keys = &keychain();
+  const Timestamp now = model_->now();
+  QPointer<ConnectionsModel> self(this);
+  run(
+      QStringLiteral("Signing in to Coinbase") + QString::fromUtf8(ellipsis),
+      [self, signIn, store, keys, now, http = std::shared_ptr<HTTPClient>(makeHTTP())] {
+        auto future = signIn->callback.get_future();
+        BankCalls::signInWithCoinbase(
+            BankSync(*store, *http, *keys), now, [self, &future](const std::string& url) {
+              QMetaObject::invokeMethod(
+                  QCoreApplication::instance(),
+                  [self, url] {
+                    if (self) self->setCoinbaseSignInURL(QString::fromStdString(url));
+                  },
+                  Qt::QueuedConnection);
+              return future.get();
+            });
+      },
+      [this, signIn](bool) {
+        if (signIn_ == signIn) {
+          signIn_.reset();
+          setCoinbaseSignInURL(QString());
+        }
+      });
+}
+
+void ConnectionsModel::finishCoinbaseSignIn(const QString& callbackURL, const QString& failure) {
+  if (!signIn_) return;
+  setCoinbaseSignInURL(QString());
+  if (!callbackURL.isEmpty()) {
+    signIn_->finish(callbackURL.toStdString());
+  } else if (failure == QLatin1String("canceled") || failure.isEmpty()) {
+    signIn_->fail(std::make_exception_ptr(
+        failure.isEmpty() ? VellamorError::network("Coinbase sign-in didn't finish.")
+                          : VellamorError::notAllowed("Coinbase sign-in was canceled.")));
+  } else {
+    signIn_->fail(std::make_exception_ptr(VellamorError::network(failure.toStdString())));
+  }
+}
+
+}  // namespace vellamor

@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Vellamor
+import Vellamor.UI
+import Vellamor.Web
+
+// The settings page: seven sections in a column at most 760 points wide — Appearance,
+// Connections, Ask, iCloud and iPhone with the agents row, Your data, Support and About —
+// with the CSV importer and the Plaid Link sheet that belong to the whole page. Its state
+// starts afresh each time the page is shown.
+ScreenScaffold {
+    id: root
+    objectName: "settingsScreen"
+    title: "Settings"
+
+    SettingsModel {
+        id: settings
+    }
+
+    ConnectionsModel {
+        id: connections
+        settings: settings
+    }
+
+    ColumnLayout {
+        objectName: "settingsColumn"
+        Layout.fillWidth: true
+        Layout.maximumWidth: 760
+        Layout.alignment: Qt.AlignLeft
+        spacing: 24
+
+        AppearanceSection {
+            settings: settings
+            Layout.fillWidth: true
+        }
+
+        ConnectionsSection {
+            id: connectionsSection
+            settings: settings
+            connections: connections
+            onChooseFile: importer.open()
+            Layout.fillWidth: true
+        }
+
+        AskSection {
+            Layout.fillWidth: true
+        }
+
+        CloudSection {
+            settings: settings
+            Layout.fillWidth: true
+        }
+
+        DataSection {
+            Layout.fillWidth: true
+        }
+
+        AboutSection {
+            settings: settings
+            Layout.fillWidth: true
+        }
+    }
+
+    FileDialog {
+        id: importer
+        objectName: "csvImporter"
+        title: "Import a CSV"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["CSV files (*.csv)", "Text files (*.txt)"]
+        onAccepted: connections.importCSV(selectedFile)
+    }
+
+    // A Link session while a link token waits; closing it in any way clears the token.
+    Loader {
+        objectName: "plaidLinkLoader"
+        active: connections.plaidLinkToken !== ""
+        sourceComponent: PlaidLinkSheet {
+            objectName: "plaidLinkSheet"
+            token: connections.plaidLinkToken
+            visible: true
+            onDone: (publicToken, institution) =>
+                    connections.finishPlaidLink(publicToken, institution,
+                                                connectionsSection.plaidEnvironment)
+        }
+    }
+
+    // The Coinbase sign-in window while a sign-in waits for its return.
+    Loader {
+        objectName: "coinbaseSignInLoader"
+        active: connections.coinbaseSignInURL !== ""
+        sourceComponent: CoinbaseSignInWindow {
+            objectName: "coinbaseSignInWindow"
+            address: connections.coinbaseSignInURL
+            visible: true
+            onDone: (callbackURL, failure) =>
+                    connections.finishCoinbaseSignIn(callbackURL, failure)
+        }
+    }
+
+    // The app's "Import CSV…" asks through Navigation; shown or already waiting, it opens
+    // the importer and is cleared.
+    Connections {
+        target: Navigation
+        function onWantsCSVImportChanged() {
+            if (settings.takeCSVImportRequest())
+                importer.open()
+        }
+    }
+
+    Component.onCompleted: if (settings.takeCSVImportRequest()) importer.open()
+}

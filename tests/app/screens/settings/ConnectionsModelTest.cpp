@@ -1,0 +1,232 @@
+// The Connections section's model without drawing: one row per stored connection with its
+// kind, account count, sync state and error; the interval; the Plaid keys and Link token;
+// the Coinbase field rules; and the sentences the section shows.
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/screens/settings/ConnectionsModel.h"
+#include "app/screens/settings/SettingsModel.h"
+#include "kit/platform/Keychain.h"
+#include "kit/store/WorkspaceStore.h"
+#include "tests/app/screens/settings/SettingsBench.h"
+#include "tests/support/qt/UnitTestMain.h"
+
+using namespace vellamor;
+using vellamor::testing::SettingsBench;
+using vellamor::testing::settingsNow;
+
+namespace {
+
+// A keychain whose writes fail as a locked keyring does.
+class RefusingKeychain final : public Keychain {
+ public:
+  std::optional<std::string> read(const Item&) override { return std::nullopt; }
+  void write(const std::string&, const Item&) override {
+    throw KeychainError(2, "The keyring is locked");
+  }
+  void remove(const Item&) override {}
+};
+
+struct Section {
+  SettingsBench bench;
+  SettingsModel settings;
+  ConnectionsModel connections;
+
+  explicit Section(Keychain* keychain = nullptr) {
+    connections.setSettings(&settings);
+    ConnectionsModel::Services services;
+    services.keychain = keychain ? keychain : &bench.keychain;
+    services.http = [http = bench.http] {
+      struct Shared final : HTTPClient {
+        std::shared_ptr<HTTPClient> inner;
+        HTTPResponse send(const HTTPRequest& request) override { return inner->send(request); }
+      };
+      auto client = std::make_unique<Shared>();
+      client->inner = http;
+      return client;
+    };
+    connections.setServices(std::move(services));
+  }
+
+  QString role(int row, int role) const { return connections.index(row).data(role).toString(); }
+};
+
+}  // namespace
+
+class ConnectionsModelTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aRowPerConnectionInStoredOrder() {
+    Section section;
+    QCOMPARE(section.connections.rowCount(), 4);
+    QStringList lines;
+    for (int row = 0; row < 4; ++row) {
+      lines << section.role(row, ConnectionsModel::NameRole) + " | " +
+                   section.role(row, ConnectionsModel::SymbolRole) + " | " +
+                   section.role(row, ConnectionsModel::DetailRole) + " | " +
+                   section.role(row, ConnectionsModel::ErrorRole) + " | " +
+                   section.role(row, ConnectionsModel::CanSyncRole);
+    }
+    // The hidden account counts; "accounts" stays plural for one; the error is its own
+    // line; only the kinds that sync offer Sync.
+    QCOMPARE(lines,
+             QStringList({"SimpleFIN Bridge | building.columns | SimpleFIN Bridge · 2 accounts · "
+                          "synced 3 hours ago |  | true",
+                          "export.csv | doc.text | CSV import · 0 accounts · never synced | 2 rows "
+                          "could not be read. | false",
+                          "Apple Wallet | wallet.pass | Apple Wallet · 1 accounts · never synced "
+                          "|  | false",
+                          "Coinbase | bitcoinsign.circle | Coinbase (your read-only key) · 0 "
+                          "accounts · synced yesterday |  | true"}));
+  }
+
+  void theRowsFollowTheStore() {
+    Section section;
+    QVERIFY(section.bench.reloaded([&] {
+      section.bench.app->store().update([](Workspace& w) { w.connections.clear(); });
+      section.bench.app->reload(true);
+    }));
+    QCOMPARE(section.connections.rowCount(), 0);
+  }
+
+  void theIntervalChoicesAndTheirStore() {
+    Section section;
+    QStringList titles;
+    for (const QVariant& option : section.connections.intervalOptions()) {
+      titles << option.toMap().value("title").toString();
+    }
+    QCOMPARE(titles, QStringList({"1h", "3h", "6h", "12h", "Day"}));
+    QCOMPARE(section.connections.syncEveryHours(), 6);
+    QVERIFY(section.bench.reloaded([&] { section.connections.setSyncEveryHours(24); }));
+    QCOMPARE(WorkspaceStore(section.bench.path()).loadWorkspace().settings.syncEveryHours, 24);
+    QCOMPARE(section.connections.syncEveryHours(), 24);
+    QVERIFY(section.bench.app->background().pushPending());
+  }
+
+  void theImportSentence_data() {
+    QTest::addColumn<int>("transactions");
+    QTest::addColumn<int>("accounts");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("one account") << 12 << 1 << "Imported 12 transactions into 1 account.";
+    QTest::newRow("two accounts") << 1 << 2 << "Imported 1 transactions into 2 accounts.";
+    QTest::newRow("none") << 0 << 0 << "Imported 0 transactions into 0 accounts.";
+  }
+  void theImportSentence() {
+    QFETCH(int, transactions);
+    QFETCH(int, accounts);
+    QFETCH(QString, sentence);
+    QCOMPARE(ConnectionsModel::importMessage(transactions, accounts), sentence);
+  }
+
+  void thePlaidConnectLabelNamesTheBank() {
+    QCOMPARE(ConnectionsModel::plaidConnectLabel("Chase"),
+             QStringLiteral("Connecting Chase\u2026"));
+    QCOMPARE(ConnectionsModel::plaidConnectLabel(""), QStringLiteral("Connecting your bank\u2026"));
+  }
+
+  void plaidKeysNeedMoreThanBlanks_data() {
+    QTest::addColumn<QString>("clientID");
+    QTest::addColumn<QString>("secret");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("both") << "id"
+                          << "s" << true;
+    QTest::newRow("empty id") << ""
+                              << "s" << false;
+    QTest::newRow("blank secret") << "id"
+                                  << " \t" << false;
+    QTest::newRow("padded") << "  id "
+                            << " s" << true;
+  }
+  void plaidKeysNeedMoreThanBlanks() {
+    QFETCH(QString, clientID);
+    QFETCH(QString, secret);
+    QFETCH(bool, allowed);
+    Section section;
+    QCOMPARE(section.connections.canSavePlaidKeys(clientID, secret), allowed);
+    // Even when called, a blank save stores nothing and claims nothing.
+    QSignalSpy stored(&section.connections, &ConnectionsModel::plaidKeysStored);
+    section.connections.savePlaidKeys(clientID, secret);
+    if (allowed) {
+      QVERIFY(stored.wait(5000));
+      QTRY_VERIFY(section.connections.plaidKeysSaved());
+    } else {
+      QVERIFY(!stored.wait(200));
+      QVERIFY(!section.bench.keychain.read(Keychain::Item::plaidClientID()));
+    }
+  }
+
+  void savedPlaidKeysAreTrimmedAndRaiseTheKeysVersion() {
+    Section section;
+    QVERIFY(!section.connections.plaidKeysSaved());
+    QSignalSpy stored(&section.connections, &ConnectionsModel::plaidKeysStored);
+    section.connections.savePlaidKeys(" client-1\t", "\tsecret-2 ");
+    QVERIFY(stored.wait(5000));
+    QCOMPARE(section.bench.keychain.read(Keychain::Item::plaidClientID()),
+             std::optional<std::string>("client-1"));
+    QCOMPARE(section.bench.keychain.read(Keychain::Item::plaidSecret()),
+             std::optional<std::string>("secret-2"));
+    QCOMPARE(section.bench.app->keysVersion(), 1);
+    QTRY_VERIFY(section.connections.plaidKeysSaved());
+    // Nothing of the keys reaches the workspace.
+    QVERIFY(section.bench.file("workspace.json").find("secret-2") == std::string::npos);
+  }
+
+  void aRefusedKeychainWriteIsShownAndKeepsTheFields() {
+    RefusingKeychain refusing;
+    Section section(&refusing);
+    QSignalSpy stored(&section.connections, &ConnectionsModel::plaidKeysStored);
+    section.connections.savePlaidKeys("client", "secret");
+    QTRY_VERIFY(!section.bench.app->message().isEmpty());
+    QVERIFY(section.bench.app->message().contains("The keyring is locked"));
+    QCOMPARE(stored.count(), 0);
+    QCOMPARE(section.bench.app->keysVersion(), 0);
+  }
+
+  void plaidLinkNeedsTheKeysFirst() {
+    Section section;
+    section.connections.startPlaidLink("production");
+    QCOMPARE(section.settings.working(), QStringLiteral("Starting Plaid Link\u2026"));
+    QTRY_COMPARE(section.bench.app->message(), QString("Save your Plaid keys first."));
+    QCOMPARE(section.connections.plaidLinkToken(), QString());
+    QCOMPARE(section.settings.working(), QString());
+    QVERIFY(section.bench.http->received().empty());
+  }
+
+  void plaidLinkOpensWithANewToken() {
+    Section section;
+    section.bench.keychain.write("client", Keychain::Item::plaidClientID());
+    section.bench.keychain.write("secret", Keychain::Item::plaidSecret());
+    section.bench.http->reply(R"({"link_token":"link-sandbox-42","expiration":"x"})");
+    QSignalSpy token(&section.connections, &ConnectionsModel::plaidLinkTokenChanged);
+    section.connections.startPlaidLink("sandbox");
+    QVERIFY(token.wait(5000));
+    QCOMPARE(section.connections.plaidLinkToken(), QString("link-sandbox-42"));
+    const auto requests = section.bench.http->received();
+    QCOMPARE(requests.size(), std::size_t(1));
+    QCOMPARE(requests[0].url, std::string("https://sandbox.plaid.com/link/token/create"));
+    // Link ends without a public token (exit or cancel): the sheet closes, nothing else.
+    section.connections.finishPlaidLink(QString(), QString(), "sandbox");
+    QCOMPARE(section.connections.plaidLinkToken(), QString());
+    QCOMPARE(section.settings.working(), QString());
+  }
+
+  void theTestBankNeedsSandboxKeys() {
+    Section section;
+    section.connections.addPlaidTestBank();
+    QTRY_COMPARE(section.bench.app->message(), QString("Save your Plaid sandbox keys first."));
+  }
+
+  void aSyncFailureIsShownAndTheRowKeepsIt() {
+    Section section;
+    // No access URL in the keychain for the bridge.
+    section.connections.syncConnection("c-bridge");
+    QCOMPARE(section.settings.working(), QStringLiteral("Syncing SimpleFIN Bridge\u2026"));
+    QTRY_VERIFY(!section.bench.app->message().isEmpty());
+    QTRY_COMPARE(section.settings.working(), QString());
+  }
+};
+
+VELLAMOR_REGISTER_TEST(ConnectionsModelTest);
+
+#include "ConnectionsModelTest.moc"

@@ -1,0 +1,141 @@
+import QtQuick
+import QtTest
+import Vellamor
+import Vellamor.UI
+
+// The settings page through the window's root view on the settings' test workspace, driven
+// as a user would: a theme and the dark mode are chosen (stored preferences), the sync
+// interval and the iPhone switch are changed (workspace.json), the Claude API key is saved
+// (the keychain, never the files, and the field empties), and everything is backed up and
+// restored after the confirmation (a safety copy in Backups).
+Item {
+    id: stage
+    width: 1280
+    height: 1600
+
+    Component {
+        id: rootComponent
+
+        Item {
+            width: 1280
+            height: 1600
+            Vellamor.palette: Themes.palette(VellamorTheme.Afterhours, false)
+
+            ContentView {
+                anchors.fill: parent
+            }
+        }
+    }
+
+    TestCase {
+        id: testCase
+        name: "SettingsScreen"
+        when: windowShown
+
+        property var root: null
+
+        function init() {
+            Navigation.selection = Screens.Overview
+            root = createTemporaryObject(rootComponent, stage)
+            waitForRendering(root)
+            Navigation.selection = Screens.Settings
+            tryVerify(() => page() !== null)
+            waitForRendering(root)
+        }
+
+        function page() {
+            const loader = findChild(root, "screen.Settings")
+            return loader ? findChild(loader, "settingsScreen") : null
+        }
+
+        function find(name) {
+            const item = findChild(page(), name)
+            verify(item !== null, name + " not found")
+            return item
+        }
+
+        function click(name) {
+            const target = find(name)
+            verify(target.visible, name + " is hidden")
+            mouseClick(target)
+            return target
+        }
+
+        function dismissMessage() {
+            const ok = findChild(root, "messageAlertOK")
+            if (AppModel.message !== "" && ok) mouseClick(ok)
+            AppModel.clearMessage()
+        }
+
+        function workspace() {
+            return JSON.parse(settingsFixture.workspaceFile("workspace.json"))
+        }
+
+        function test_themeAndAppearanceAreStored() {
+            click("theme.evergreen")
+            compare(settingsFixture.preference("theme"), "evergreen")
+            verify(find("theme.evergreen").selected)
+            verify(!find("theme.afterhours").selected)
+            const picker = find("settingsAppearanceModePicker")
+            mouseClick(findChild(picker, "pillSegment2"))
+            compare(settingsFixture.preference("appearance"), "dark")
+            click("theme.afterhours")
+            compare(settingsFixture.preference("theme"), "afterhours")
+        }
+
+        function test_intervalAndIPhoneSharingGoToTheWorkspace() {
+            const picker = find("syncIntervalPicker")
+            mouseClick(findChild(picker, "pillSegment4"))
+            tryCompare(workspace().settings, "syncEveryHours", 24)
+            click("cloud.share")
+            tryVerify(() => workspace().settings.shareWithIPhone === false)
+            tryCompare(find("cloud.share"), "checked", false)
+            click("cloud.share")
+            tryVerify(() => workspace().settings.shareWithIPhone === true)
+        }
+
+        function test_theAPIKeyGoesToTheKeychainOnly() {
+            const field = find("ask.key")
+            compare(field.placeholderText, "Claude API key")
+            verify(!find("ask.saveKey").enabled)
+            field.forceActiveFocus()
+            keyClick(Qt.Key_Space)
+            verify(!find("ask.saveKey").enabled, "blanks alone cannot be saved")
+            field.text = " sk-ant-test-key "
+            click("ask.saveKey")
+            tryCompare(field, "text", "")
+            tryCompare(field, "placeholderText", "Saved in Keychain")
+            compare(settingsFixture.keychainValue("ask.claude-key"), "sk-ant-test-key")
+            verify(settingsFixture.workspaceFile("workspace.json").indexOf("sk-ant") < 0)
+        }
+
+        function test_backUpThenRestore() {
+            const backupDialog = find("data.backupDialog")
+            backupDialog.selectedFile = settingsFixture.fileURL("all.vellamor-backup.json")
+            backupDialog.accept()
+            tryCompare(AppModel, "message", "Backed up to all.vellamor-backup.json.")
+            dismissMessage()
+            verify(settingsFixture.fileExists("all.vellamor-backup.json"))
+
+            const restoreDialog = find("data.restoreDialog")
+            restoreDialog.selectedFile = settingsFixture.fileURL("all.vellamor-backup.json")
+            restoreDialog.accept()
+            const confirmation = find("data.restoreConfirmation")
+            tryCompare(confirmation, "opened", true)
+            verify(findChild(confirmation.contentItem, "restoreDetails").text
+                   .indexOf(": 3 transactions in 3 accounts.") > 0)
+            mouseClick(findChild(confirmation.contentItem, "restore.confirm"))
+            tryVerify(() => AppModel.message.startsWith("Restored. Your previous data is saved as "))
+            compare(settingsFixture.backups().length, 1)
+            dismissMessage()
+        }
+
+        function test_aFailedSyncShowsItsMessage() {
+            const row = find("connection.c-bridge")
+            mouseClick(findChild(row, "connectionSync"))
+            tryVerify(() => AppModel.message !== "")
+            tryCompare(findChild(root, "messageAlert"), "visible", true)
+            dismissMessage()
+        }
+    }
+}
