@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Vellamor
 import Vellamor.UI
+import Vellamor.Settings
 
 // About: the app's icon for the chosen theme, its name and version, what it is, the update
 // check when this copy has an update feed.

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Vellamor.UI
+import Vellamor.Settings
 
 // Appearance: one card per theme, then the light/dark choice.
 ColumnLayout {

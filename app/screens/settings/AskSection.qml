@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vellamor
 import Vellamor.UI
+import Vellamor.Settings
 
 // Ask: who answers, what that source sees, its model, and for the two key-based sources
 // the API key, which goes to the keychain and is never shown back.
@@ -89,14 +90,14 @@ ColumnLayout {
         spacing: 8
         Layout.fillWidth: true
 
-        TextField {
+        SettingsField {
             id: keyField
             objectName: "ask.key"
             placeholderText: ask.keyPlaceholder
             echoMode: TextInput.Password
             Layout.fillWidth: true
         }
-        TextField {
+        SettingsField {
             objectName: "ask.model"
             placeholderText: "Model"
             text: ask.providerModel

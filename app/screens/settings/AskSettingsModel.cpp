@@ -48,13 +48,11 @@ AskSettingsModel::AskSettingsModel(QObject* parent) : QObject(parent), model_(Ap
     connect(model_, &AppModel::ledgerChanged, this, &AskSettingsModel::readWorkspace);
     connect(model_, &AppModel::keysVersionChanged, this, &AskSettingsModel::checkKey);
   }
-  checkKey();
+  // Once the creator has handed in its keychain.
+  QMetaObject::invokeMethod(this, &AskSettingsModel::checkKey, Qt::QueuedConnection);
 }
 
-void AskSettingsModel::setKeychain(Keychain* keychain) {
-  keychain_ = keychain;
-  checkKey();
-}
+void AskSettingsModel::setKeychain(Keychain* keychain) { keychain_ = keychain; }
 
 Keychain& AskSettingsModel::keychain() const { return keychain_ ? *keychain_ : Keychain::shared(); }
 
@@ -231,6 +229,7 @@ void AskSettingsModel::saveAPIKey(const QString& key) {
 void AskSettingsModel::checkKey() {
   const std::optional<Keychain::Item> item = keyItem(source_);
   if (!item) {
+    ++keyChecks_;
     if (keyStored_) {
       keyStored_ = false;
       emit keyStoredChanged();
@@ -238,11 +237,12 @@ void AskSettingsModel::checkKey() {
     return;
   }
   Keychain* keys = &keychain();
-  const AskProvider asked = source_;
+  const int check = ++keyChecks_;
   runOffMain<bool>(
       this, [keys, item = *item] { return keys->read(item).has_value(); },
-      [this, asked](JobOutcome<bool> outcome) {
-        if (asked != source_) return;
+      [this, check](JobOutcome<bool> outcome) {
+        // Only the latest question counts (the source or the key may have moved since).
+        if (check != keyChecks_) return;
         const bool stored = outcome.ok() && outcome.result();
         if (stored == keyStored_) return;
         keyStored_ = stored;

@@ -100,6 +100,7 @@ class AskSettingsModel : public QObject {
   std::vector<AskProvider> installed_;
   Settings settings_;
   bool keyStored_ = false;
+  int keyChecks_ = 0;
 };
 
 }  // namespace vellamor

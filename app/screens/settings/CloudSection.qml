@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vellamor
 import Vellamor.UI
+import Vellamor.Settings
 
 // iCloud and iPhone: sharing with the phone app, an exchange on request with the state of
 // the last one, and what coding agents may do, with the way to their settings.
@@ -19,12 +20,11 @@ ColumnLayout {
         Layout.fillWidth: true
     }
 
-    Switch {
+    SettingsSwitch {
         id: share
         objectName: "cloud.share"
         text: "Share with Vellamor on my iPhone and iPad"
         checked: root.settings.shareWithIPhone
-        font: Vellamor.palette.textFont(13, Font.Normal)
         onToggled: {
             root.settings.setShareWithIPhone(checked)
             // Shows the stored value again: the new one once written, the old on failure.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vellamor.UI
+import Vellamor.Settings
 
 // Coinbase, read-only: sign in on Coinbase's page when the sign-in service answers, or
 // paste an API key (its name and private key, or the whole downloaded JSON file). The
@@ -57,14 +58,14 @@ ColumnLayout {
         spacing: 8
         Layout.fillWidth: true
 
-        TextField {
+        SettingsField {
             id: keyName
             objectName: "coinbase.name"
             placeholderText: "Key name (organizations/…/apiKeys/…), or paste the JSON"
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
         }
-        TextField {
+        SettingsField {
             id: privateKey
             objectName: "coinbase.secret"
             placeholderText: "Private key"

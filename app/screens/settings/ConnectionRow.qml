@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Vellamor.UI
+import Vellamor.Settings
 
 // One data source: its kind's symbol, name, "kind · N accounts · sync state", the last
 // error when there is one, and Sync (kinds that sync) and Remove.

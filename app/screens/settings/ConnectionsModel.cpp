@@ -73,7 +73,8 @@ ConnectionsModel::ConnectionsModel(QObject* parent)
     connect(model_, &AppModel::ledgerChanged, this, &ConnectionsModel::readWorkspace);
     connect(model_, &AppModel::keysVersionChanged, this, &ConnectionsModel::checkPlaidKeys);
   }
-  checkPlaidKeys();
+  // Once the creator has handed in its services.
+  QMetaObject::invokeMethod(this, &ConnectionsModel::checkPlaidKeys, Qt::QueuedConnection);
 }
 
 ConnectionsModel::~ConnectionsModel() {
@@ -84,10 +85,7 @@ ConnectionsModel::~ConnectionsModel() {
   }
 }
 
-void ConnectionsModel::setServices(Services services) {
-  services_ = std::move(services);
-  checkPlaidKeys();
-}
+void ConnectionsModel::setServices(Services services) { services_ = std::move(services); }
 
 Keychain& ConnectionsModel::keychain() const {
   return services_.keychain ? *services_.keychain : Keychain::shared();
@@ -356,9 +354,12 @@ bool ConnectionsModel::canSavePlaidKeys(const QString& clientID, const QString& 
 
 void ConnectionsModel::checkPlaidKeys() {
   Keychain* keys = &keychain();
+  const int check = ++plaidChecks_;
   runOffMain<bool>(
       this, [keys] { return keys->has(Keychain::Item::plaidClientID()); },
-      [this](JobOutcome<bool> outcome) {
+      [this, check](JobOutcome<bool> outcome) {
+        // A slower earlier answer never overwrites a later one.
+        if (check != plaidChecks_) return;
         const bool saved = outcome.ok() && outcome.result();
         if (saved == plaidKeysSaved_) return;
         plaidKeysSaved_ = saved;

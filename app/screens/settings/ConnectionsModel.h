@@ -174,6 +174,7 @@ class ConnectionsModel : public QAbstractListModel {
   std::vector<Row> rows_;
   int syncEveryHours_ = 6;
   bool plaidKeysSaved_ = false;
+  int plaidChecks_ = 0;
   QString plaidLinkToken_;
   bool coinbaseSignInReady_ = false;
   QString coinbaseSignInURL_;

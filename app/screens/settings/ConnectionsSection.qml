@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vellamor.UI
+import Vellamor.Settings
 
 // Connections: the data sources with Sync and Remove, the SimpleFIN Bridge, Plaid and
 // Coinbase panels, the CSV import, the Apple Wallet note and the sync interval. The action
@@ -88,7 +89,7 @@ ColumnLayout {
                 spacing: 8
                 Layout.fillWidth: true
 
-                TextField {
+                SettingsField {
                     id: simplefinToken
                     objectName: "simplefin.token"
                     placeholderText: "Setup token"

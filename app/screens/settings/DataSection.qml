@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vellamor.UI
+import Vellamor.Settings
 
 // Your data: every transaction as CSV, a whole backup, and a restore after the user has
 // seen what the backup holds. Files are chosen in the desktop's own dialogs.
@@ -14,6 +15,11 @@ ColumnLayout {
     YourDataModel {
         id: data
     }
+
+    // What the dialogs do with the file the user chose.
+    function exportTo(file) { data.exportCSV(file) }
+    function backUpTo(file) { data.backUp(file) }
+    function restoreFrom(file) { data.prepareRestore(file) }
 
     SectionHeader {
         title: "Your data"
@@ -65,7 +71,7 @@ ColumnLayout {
         fileMode: FileDialog.SaveFile
         nameFilters: ["CSV files (*.csv)"]
         defaultSuffix: "csv"
-        onAccepted: data.exportCSV(selectedFile)
+        onAccepted: root.exportTo(selectedFile)
     }
 
     FileDialog {
@@ -74,7 +80,7 @@ ColumnLayout {
         fileMode: FileDialog.SaveFile
         nameFilters: ["JSON files (*.json)"]
         defaultSuffix: "json"
-        onAccepted: data.backUp(selectedFile)
+        onAccepted: root.backUpTo(selectedFile)
     }
 
     FileDialog {
@@ -82,7 +88,7 @@ ColumnLayout {
         objectName: "data.restoreDialog"
         fileMode: FileDialog.OpenFile
         nameFilters: ["JSON files (*.json)"]
-        onAccepted: data.prepareRestore(selectedFile)
+        onAccepted: root.restoreFrom(selectedFile)
     }
 
     RestoreDialog {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vellamor.UI
+import Vellamor.Settings
 
 // Plaid with the user's own keys: the keys go to the keychain and are never shown back
 // ("Keys saved" tells that a client ID is stored); banks connect through Plaid Link, and
@@ -59,13 +60,13 @@ ColumnLayout {
         spacing: 8
         Layout.fillWidth: true
 
-        TextField {
+        SettingsField {
             id: clientID
             objectName: "plaid.clientID"
             placeholderText: "Client ID"
             Layout.fillWidth: true
         }
-        TextField {
+        SettingsField {
             id: secret
             objectName: "plaid.secret"
             placeholderText: "Secret"

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vellamor.UI
+import Vellamor.Settings
 
 // The confirmation before a restore replaces everything: what the backup holds, then
 // "Restore" (the default) or "Cancel". Closing it in any other way cancels.

@@ -4,7 +4,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vellamor
 import Vellamor.UI
-import Vellamor.Web
+import Vellamor.Settings
 
 // The settings page: seven sections in a column at most 760 points wide — Appearance,
 // Connections, Ask, iCloud and iPhone with the agents row, Your data, Support and About —
@@ -72,30 +72,40 @@ ScreenScaffold {
         onAccepted: connections.importCSV(selectedFile)
     }
 
-    // A Link session while a link token waits; closing it in any way clears the token.
+    // A Link session while a link token waits; closing it in any way clears the token. The
+    // web pages load only when needed: the web engine starts with the first of them.
     Loader {
+        id: plaidLink
         objectName: "plaidLinkLoader"
         active: connections.plaidLinkToken !== ""
-        sourceComponent: PlaidLinkSheet {
-            objectName: "plaidLinkSheet"
-            token: connections.plaidLinkToken
-            visible: true
-            onDone: (publicToken, institution) =>
-                    connections.finishPlaidLink(publicToken, institution,
-                                                connectionsSection.plaidEnvironment)
+        onActiveChanged: if (active) setSource("qrc:/qt/qml/Vellamor/Web/PlaidLinkSheet.qml",
+                                               { token: connections.plaidLinkToken })
+        onLoaded: item.open()
+
+        Connections {
+            target: plaidLink.item
+            function onDone(publicToken, institution) {
+                connections.finishPlaidLink(publicToken, institution,
+                                            connectionsSection.plaidEnvironment)
+            }
         }
     }
 
     // The Coinbase sign-in window while a sign-in waits for its return.
     Loader {
+        id: coinbaseSignIn
         objectName: "coinbaseSignInLoader"
         active: connections.coinbaseSignInURL !== ""
-        sourceComponent: CoinbaseSignInWindow {
-            objectName: "coinbaseSignInWindow"
-            address: connections.coinbaseSignInURL
-            visible: true
-            onDone: (callbackURL, failure) =>
-                    connections.finishCoinbaseSignIn(callbackURL, failure)
+        onActiveChanged: if (active)
+                             setSource("qrc:/qt/qml/Vellamor/Web/CoinbaseSignInWindow.qml",
+                                       { address: connections.coinbaseSignInURL })
+        onLoaded: item.show()
+
+        Connections {
+            target: coinbaseSignIn.item
+            function onDone(callbackURL, failure) {
+                connections.finishCoinbaseSignIn(callbackURL, failure)
+            }
         }
     }
 

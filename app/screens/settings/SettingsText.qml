@@ -1,5 +1,6 @@
 import QtQuick
 import Vellamor.UI
+import Vellamor.Settings
 
 // Text of the settings page in the default design: `size` points, `weight`, the text
 // colour or, with `muted`, the secondary one (kept legible on the page's grounds).

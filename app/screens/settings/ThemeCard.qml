@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Vellamor.UI
+import Vellamor.Settings
 
 // One theme in the appearance section: its light and dark swatches, name and description,
 // the app icon it brings, and a check and accent border when it is the chosen one.

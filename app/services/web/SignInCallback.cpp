@@ -11,8 +11,8 @@ SignInCallback::SignInCallback(QObject* parent) : QWebEngineUrlSchemeHandler(par
 void SignInCallback::registerScheme() {
   QWebEngineUrlScheme callback(scheme);
   callback.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-  // Nothing may read or embed it; it is only ever an address to stop at.
-  callback.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+  // No local powers: it is only ever an address the sign-in page sends the browser to.
+  callback.setFlags({});
   QWebEngineUrlScheme::registerScheme(callback);
 }
 

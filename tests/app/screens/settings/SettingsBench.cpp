@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <fstream>
 #include <sstream>
@@ -96,10 +97,14 @@ std::vector<HTTPRequest> ScriptedHTTP::received() const {
 }
 
 SettingsBench::SettingsBench(bool withWorkspace) {
+  // Whatever reaches for the process's keychain never finds the user's.
+  qputenv("VELLAMOR_MEMORY_KEYCHAIN", "1");
   if (withWorkspace) writeSettingsWorkspace(path());
   app = std::make_unique<AppModel>(
       path(), [](std::string_view) {}, [] { return AppModel::Clock::time_point(settingsNow()); });
 }
+
+SettingsBench::~SettingsBench() { QThreadPool::globalInstance()->waitForDone(); }
 
 std::string SettingsBench::file(const std::string& name) const {
   std::ifstream input(path() / name);

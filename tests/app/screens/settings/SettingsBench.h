@@ -51,6 +51,8 @@ struct SettingsBench {
   std::unique_ptr<AppModel> app;
 
   explicit SettingsBench(bool withWorkspace = true);
+  // Waits for the work still running: it reads the keychain and the store of this bench.
+  ~SettingsBench();
 
   std::filesystem::path path() const { return folder.path().toStdString(); }
   // The text of a workspace file; empty when missing.

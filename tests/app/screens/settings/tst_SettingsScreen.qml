@@ -11,14 +11,14 @@ import Vellamor.UI
 Item {
     id: stage
     width: 1280
-    height: 1600
+    height: 3200
 
     Component {
         id: rootComponent
 
         Item {
             width: 1280
-            height: 1600
+            height: 3200
             Vellamor.palette: Themes.palette(VellamorTheme.Afterhours, false)
 
             ContentView {
@@ -35,6 +35,7 @@ Item {
         property var root: null
 
         function init() {
+            AppModel.clearMessage()
             Navigation.selection = Screens.Overview
             root = createTemporaryObject(rootComponent, stage)
             waitForRendering(root)
@@ -67,6 +68,12 @@ Item {
             AppModel.clearMessage()
         }
 
+        // The desktop's file dialogs are the platform's: the test hands the section the
+        // file a user would have chosen in them.
+        function chooseFile(action, url) {
+            find("dataSection")[action](url)
+        }
+
         function workspace() {
             return JSON.parse(settingsFixture.workspaceFile("workspace.json"))
         }
@@ -86,7 +93,7 @@ Item {
         function test_intervalAndIPhoneSharingGoToTheWorkspace() {
             const picker = find("syncIntervalPicker")
             mouseClick(findChild(picker, "pillSegment4"))
-            tryCompare(workspace().settings, "syncEveryHours", 24)
+            tryVerify(() => workspace().settings.syncEveryHours === 24)
             click("cloud.share")
             tryVerify(() => workspace().settings.shareWithIPhone === false)
             tryCompare(find("cloud.share"), "checked", false)
@@ -110,16 +117,12 @@ Item {
         }
 
         function test_backUpThenRestore() {
-            const backupDialog = find("data.backupDialog")
-            backupDialog.selectedFile = settingsFixture.fileURL("all.vellamor-backup.json")
-            backupDialog.accept()
+            chooseFile("backUpTo", settingsFixture.fileURL("all.vellamor-backup.json"))
             tryCompare(AppModel, "message", "Backed up to all.vellamor-backup.json.")
             dismissMessage()
             verify(settingsFixture.fileExists("all.vellamor-backup.json"))
 
-            const restoreDialog = find("data.restoreDialog")
-            restoreDialog.selectedFile = settingsFixture.fileURL("all.vellamor-backup.json")
-            restoreDialog.accept()
+            chooseFile("restoreFrom", settingsFixture.fileURL("all.vellamor-backup.json"))
             const confirmation = find("data.restoreConfirmation")
             tryCompare(confirmation, "opened", true)
             verify(findChild(confirmation.contentItem, "restoreDetails").text

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Vellamor
 import Vellamor.UI
+import Vellamor.Settings
 
 // Pictures for people, not a comparison: the whole settings page on the settings' test
 // workspace, tall enough to show every section, in every theme, light and dark, saved as
@@ -10,14 +11,14 @@ import Vellamor.UI
 Item {
     id: stage
     width: 980
-    height: 3000
+    height: 1950
 
     Component {
         id: page
 
         Rectangle {
             width: 980
-            height: 3000
+            height: 1950
             color: Vellamor.palette.contentBackground
 
             SettingsScreen {
