@@ -19,6 +19,9 @@ ScreenScaffold {
         id: settings
     }
 
+    // What the importer does with the file the user chose.
+    function importFrom(file) { connections.importCSV(file) }
+
     ConnectionsModel {
         id: connections
         settings: settings
@@ -69,7 +72,7 @@ ScreenScaffold {
         title: "Import a CSV"
         fileMode: FileDialog.OpenFile
         nameFilters: ["CSV files (*.csv)", "Text files (*.txt)"]
-        onAccepted: connections.importCSV(selectedFile)
+        onAccepted: root.importFrom(selectedFile)
     }
 
     // A Link session while a link token waits; closing it in any way clears the token. The

@@ -1,7 +1,10 @@
 // The settings' Qt Quick tests run against an app model on the settings' test workspace
 // (SettingsBench.h) with the Claude API key as the answer source, the keychain in memory
-// and the clock fixed. QML reads `settingsFixture` to look at the workspace files, the
-// keychain and the stored preferences afterwards, and for a folder to save files in.
+// and the clock fixed, and a SimpleFIN Bridge over TLS on 127.0.0.1 whose authority the
+// network client trusts (SSL_CERT_FILE). Every other address goes through a proxy that is
+// not there, so nothing leaves the machine. QML reads `settingsFixture` to look at the
+// workspace files, the keychain and the stored preferences afterwards, for the bridge's
+// setup token, and for a folder to save files in.
 #include <QDir>
 #include <QFile>
 #include <QObject>
@@ -13,9 +16,11 @@
 #include <memory>
 
 #include "app/shell/AppModel.h"
+#include "kit/base/Digest.h"
 #include "kit/platform/Keychain.h"
 #include "kit/store/WorkspaceStore.h"
 #include "tests/app/screens/settings/SettingsBench.h"
+#include "tests/support/TLSTestServer.h"
 #include "tests/support/qt/QuickFixture.h"
 #include "ui/theme/VellamorPreferences.h"
 
@@ -23,12 +28,52 @@ namespace {
 
 using namespace vellamor;
 
+// What the bridge answers: a claim of the setup token, then the accounts with two
+// transactions in the days before the fixture's clock.
+vellamor::testing::ServerReply bridgeAnswer(const vellamor::testing::ReceivedRequest& request,
+                                            int port) {
+  using vellamor::testing::ServerReply;
+  if (request.method == "POST" && request.target == "/claim/token-1") {
+    return {200,
+            {{"Content-Type", "text/plain"}},
+            "https://demo:secret@127.0.0.1:" + std::to_string(port) + "/simplefin",
+            false};
+  }
+  if (request.method == "GET" && request.target.rfind("/simplefin/accounts", 0) == 0) {
+    const long long now = vellamor::testing::settingsNow().time_since_epoch().count();
+    return ServerReply::json(
+        200, R"({"errors":[],"accounts":[{"id":"everyday","name":"Everyday Checking",
+          "currency":"USD","balance":"2210.00","balance-date":)" +
+                 std::to_string(now) +
+                 R"(,"org":{"name":"Bridge Credit Union"},"transactions":[
+          {"id":"b1","posted":)" +
+                 std::to_string(now - 2 * 86400) +
+                 R"(,"amount":"-18.25","description":"BAKERY"},
+          {"id":"b2","posted":)" +
+                 std::to_string(now - 9 * 86400) +
+                 R"(,"amount":"-64.00","description":"FUEL"}]}]})");
+  }
+  return {404, {}, {}, false};
+}
+
 class SettingsFixtureObject : public QObject {
   Q_OBJECT
 
+  // The setup token of the bridge on 127.0.0.1.
+  Q_PROPERTY(QString setupToken MEMBER setupToken_ CONSTANT)
+
  public:
-  SettingsFixtureObject(QString workspace, QString files)
-      : workspace_(std::move(workspace)), files_(std::move(files)) {}
+  SettingsFixtureObject(QString workspace, QString files, QString setupToken)
+      : workspace_(std::move(workspace)),
+        files_(std::move(files)),
+        setupToken_(std::move(setupToken)) {}
+
+  // Writes a file of the test's own.
+  Q_INVOKABLE QUrl writeFile(const QString& name, const QString& text) const {
+    QFile file(QDir(files_).filePath(name));
+    if (file.open(QIODevice::WriteOnly)) file.write(text.toUtf8());
+    return QUrl::fromLocalFile(file.fileName());
+  }
 
   // The text of a workspace file ("workspace.json"); empty when it is missing.
   Q_INVOKABLE QString workspaceFile(const QString& name) const {
@@ -69,12 +114,22 @@ class SettingsFixtureObject : public QObject {
  private:
   QString workspace_;
   QString files_;
+  QString setupToken_;
 };
 
 class SettingsFixture : public vellamor::testing::QuickFixture {
  public:
   void applicationAvailable() override {
     qputenv("VELLAMOR_MEMORY_KEYCHAIN", "1");
+    certificates_.writeAuthority(files_.filePath("authority.pem").toStdString());
+    qputenv("SSL_CERT_FILE", files_.filePath("authority.pem").toLocal8Bit());
+    qputenv("https_proxy", "http://127.0.0.1:9");
+    qputenv("http_proxy", "http://127.0.0.1:9");
+    qputenv("no_proxy", "127.0.0.1");
+    bridge_ = std::make_unique<vellamor::testing::TLSTestServer>(
+        certificates_, [this](const vellamor::testing::ReceivedRequest& request) {
+          return bridgeAnswer(request, bridge_->port());
+        });
     vellamor::testing::writeSettingsWorkspace(workspace_.path().toStdString());
     WorkspaceStore(workspace_.path().toStdString()).update([](Workspace& w) {
       w.settings.askProvider = AskProvider::claude;
@@ -83,7 +138,9 @@ class SettingsFixture : public vellamor::testing::QuickFixture {
     model_ = std::make_unique<AppModel>(
         workspace_.path().toStdString(), [](std::string_view) {},
         [now] { return AppModel::Clock::time_point(now); });
-    object_ = std::make_unique<SettingsFixtureObject>(workspace_.path(), files_.path());
+    const std::string claim = bridge_->origin() + "/claim/token-1";
+    object_ = std::make_unique<SettingsFixtureObject>(workspace_.path(), files_.path(),
+                                                      QString::fromStdString(base64Encode(claim)));
   }
 
   void engineAvailable(QQmlEngine& engine) override {
@@ -93,6 +150,8 @@ class SettingsFixture : public vellamor::testing::QuickFixture {
  private:
   QTemporaryDir workspace_;
   QTemporaryDir files_;
+  vellamor::testing::TestCertificates certificates_;
+  std::unique_ptr<vellamor::testing::TLSTestServer> bridge_;
   std::unique_ptr<AppModel> model_;
   std::unique_ptr<SettingsFixtureObject> object_;
 };

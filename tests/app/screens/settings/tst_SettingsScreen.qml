@@ -4,10 +4,12 @@ import Vellamor
 import Vellamor.UI
 
 // The settings page through the window's root view on the settings' test workspace, driven
-// as a user would: a theme and the dark mode are chosen (stored preferences), the sync
-// interval and the iPhone switch are changed (workspace.json), the Claude API key is saved
-// (the keychain, never the files, and the field empties), and everything is backed up and
-// restored after the confirmation (a safety copy in Backups).
+// as a user would: a SimpleFIN Bridge (over TLS on 127.0.0.1) is connected with its setup
+// token, synced and removed, and a CSV file imported (the workspace files); a theme and the
+// dark mode are chosen (stored preferences); the sync interval and the iPhone switch are
+// changed (workspace.json); the Claude API key is saved (the keychain, never the files, and
+// the field empties); everything is backed up and restored after the confirmation (a
+// safety copy in Backups).
 Item {
     id: stage
     width: 1280
@@ -78,6 +80,63 @@ Item {
             return JSON.parse(settingsFixture.workspaceFile("workspace.json"))
         }
 
+        function connectionNamed(name) {
+            return workspace().connections.filter(c => c.name === name)
+        }
+
+        function test_aSimpleFINBridgeIsConnectedSyncedAndRemoved() {
+            const before = workspace().connections.length
+            const field = find("simplefin.token")
+            verify(!find("simplefin.connect").enabled)
+            field.text = settingsFixture.setupToken
+            click("simplefin.connect")
+            // The token leaves the field before anything is sent.
+            compare(field.text, "")
+            tryVerify(() => settingsFixture.workspaceFile("transactions.json").indexOf("BAKERY") > 0,
+                      10000)
+            tryCompare(find("workingIndicator"), "visible", false)
+            compare(AppModel.message, "")
+            compare(workspace().connections.length, before + 1)
+            const added = workspace().connections[before]
+            compare(added.name, "SimpleFIN Bridge")
+            compare(added.kind, "simplefin")
+            verify(settingsFixture.workspaceFile("workspace.json").indexOf("demo:secret") < 0,
+                   "the access URL stays in the keychain")
+
+            const row = find("connection." + added.id)
+            tryVerify(() => findChild(row, "connectionDetail").text
+                      === "SimpleFIN Bridge · 1 accounts · synced now")
+            mouseClick(findChild(row, "connectionSync"))
+            compare(find("workingLabel").text, "Syncing SimpleFIN Bridge…")
+            tryCompare(find("workingIndicator"), "visible", false, 10000)
+            compare(AppModel.message, "")
+
+            // Rows are drawn again after every reload.
+            tryVerify(() => findChild(page(), "connection." + added.id) !== null)
+            mouseClick(findChild(find("connection." + added.id), "connectionRemove"))
+            tryVerify(() => workspace().connections.length === before)
+            verify(settingsFixture.workspaceFile("transactions.json").indexOf("BAKERY") < 0)
+        }
+
+        function test_aCSVFileIsImported() {
+            const file = settingsFixture.writeFile("bank.csv",
+                "date,name,amount\n2026-03-02,Corner Cafe,-4.50\n2026-03-03,Book Shop,-12.00\n")
+            page().importFrom(file)
+            tryCompare(AppModel, "message", "Imported 2 transactions into 1 account.")
+            compare(connectionNamed("bank.csv").length, 1)
+            verify(settingsFixture.workspaceFile("transactions.json").indexOf("Corner Cafe") > 0)
+            dismissMessage()
+        }
+
+        function test_theMenusImportRequestOpensTheImporter() {
+            Navigation.selection = Screens.Overview
+            Navigation.selection = Screens.Settings
+            Navigation.wantsCSVImport = true
+            tryCompare(find("csvImporter"), "visible", true)
+            compare(Navigation.wantsCSVImport, false)
+            find("csvImporter").reject()
+        }
+
         function test_themeAndAppearanceAreStored() {
             click("theme.evergreen")
             compare(settingsFixture.preference("theme"), "evergreen")
@@ -117,6 +176,9 @@ Item {
         }
 
         function test_backUpThenRestore() {
+            const transactions = JSON.parse(settingsFixture.workspaceFile("transactions.json"))
+                                 .length
+            const accounts = workspace().accounts.length
             chooseFile("backUpTo", settingsFixture.fileURL("all.vellamor-backup.json"))
             tryCompare(AppModel, "message", "Backed up to all.vellamor-backup.json.")
             dismissMessage()
@@ -126,7 +188,7 @@ Item {
             const confirmation = find("data.restoreConfirmation")
             tryCompare(confirmation, "opened", true)
             verify(findChild(confirmation.contentItem, "restoreDetails").text
-                   .indexOf(": 3 transactions in 3 accounts.") > 0)
+                   .indexOf(": " + transactions + " transactions in " + accounts + " accounts.") > 0)
             mouseClick(findChild(confirmation.contentItem, "restore.confirm"))
             tryVerify(() => AppModel.message.startsWith("Restored. Your previous data is saved as "))
             compare(settingsFixture.backups().length, 1)
