@@ -80,6 +80,13 @@ Item {
             return JSON.parse(settingsFixture.workspaceFile("workspace.json"))
         }
 
+        // A connection's row, once the page has drawn it (rows follow each reload).
+        function rowOf(id) {
+            tryVerify(() => findChild(page(), "connection." + id) !== null, 10000,
+                      "no row for " + id)
+            return findChild(page(), "connection." + id)
+        }
+
         function connectionNamed(name) {
             return workspace().connections.filter(c => c.name === name)
         }
@@ -103,17 +110,14 @@ Item {
             verify(settingsFixture.workspaceFile("workspace.json").indexOf("demo:secret") < 0,
                    "the access URL stays in the keychain")
 
-            const row = find("connection." + added.id)
-            tryVerify(() => findChild(row, "connectionDetail").text
+            tryVerify(() => findChild(rowOf(added.id), "connectionDetail").text
                       === "SimpleFIN Bridge · 1 accounts · synced now")
-            mouseClick(findChild(row, "connectionSync"))
+            mouseClick(findChild(rowOf(added.id), "connectionSync"))
             compare(find("workingLabel").text, "Syncing SimpleFIN Bridge…")
             tryCompare(find("workingIndicator"), "visible", false, 10000)
             compare(AppModel.message, "")
 
-            // Rows are drawn again after every reload.
-            tryVerify(() => findChild(page(), "connection." + added.id) !== null)
-            mouseClick(findChild(find("connection." + added.id), "connectionRemove"))
+            mouseClick(findChild(rowOf(added.id), "connectionRemove"))
             tryVerify(() => workspace().connections.length === before)
             verify(settingsFixture.workspaceFile("transactions.json").indexOf("BAKERY") < 0)
         }
@@ -196,8 +200,7 @@ Item {
         }
 
         function test_aFailedSyncShowsItsMessage() {
-            const row = find("connection.c-bridge")
-            mouseClick(findChild(row, "connectionSync"))
+            mouseClick(findChild(rowOf("c-bridge"), "connectionSync"))
             tryVerify(() => AppModel.message !== "")
             tryCompare(findChild(root, "messageAlert"), "visible", true)
             dismissMessage()
