@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vellamor
@@ -82,8 +81,8 @@ ScreenScaffold {
         objectName: "plaidLinkLoader"
         active: connections.plaidLinkToken !== ""
         onActiveChanged: if (active) setSource("qrc:/qt/qml/Vellamor/Web/PlaidLinkSheet.qml",
-                                               { token: connections.plaidLinkToken })
-        onLoaded: item.open()
+                                               { token: connections.plaidLinkToken,
+                                                 visible: true })
 
         Connections {
             target: plaidLink.item
@@ -101,8 +100,8 @@ ScreenScaffold {
         active: connections.coinbaseSignInURL !== ""
         onActiveChanged: if (active)
                              setSource("qrc:/qt/qml/Vellamor/Web/CoinbaseSignInWindow.qml",
-                                       { address: connections.coinbaseSignInURL })
-        onLoaded: item.show()
+                                       { address: connections.coinbaseSignInURL,
+                                         visible: true })
 
         Connections {
             target: coinbaseSignIn.item

@@ -15,8 +15,9 @@ T.AbstractButton {
     property bool isDefault
     property bool selected
 
-    implicitWidth: row.implicitWidth + 20
-    implicitHeight: row.implicitHeight + 20
+    padding: 10
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     Accessible.role: Accessible.Button
     Accessible.name: title
     Accessible.checkable: true
@@ -29,74 +30,68 @@ T.AbstractButton {
         border.color: Vellamor.palette.accent
     }
 
-    contentItem: Item {
-        RowLayout {
-            id: row
-            x: 10
-            y: 10
-            width: parent.width - 20
-            spacing: 12
+    contentItem: RowLayout {
+        spacing: 12
+
+        Row {
+            spacing: 4
+            Layout.alignment: Qt.AlignVCenter
+
+            ThemeSwatch {
+                theme: root.theme
+                dark: false
+            }
+            ThemeSwatch {
+                theme: root.theme
+                dark: true
+            }
+        }
+
+        ColumnLayout {
+            spacing: 2
+            Layout.fillWidth: true
 
             Row {
-                spacing: 4
-                Layout.alignment: Qt.AlignVCenter
-
-                ThemeSwatch {
-                    theme: root.theme
-                    dark: false
-                }
-                ThemeSwatch {
-                    theme: root.theme
-                    dark: true
-                }
-            }
-
-            ColumnLayout {
-                spacing: 2
-                Layout.fillWidth: true
-
-                Row {
-                    spacing: 6
-
-                    SettingsText {
-                        objectName: "themeTitle"
-                        text: root.title
-                        size: 13
-                        weight: Font.DemiBold
-                        wrapMode: Text.NoWrap
-                    }
-                    SettingsText {
-                        objectName: "themeDefault"
-                        visible: root.isDefault
-                        anchors.baseline: parent.children[0].baseline
-                        text: "Default"
-                        size: 10
-                        weight: Font.Bold
-                        muted: true
-                        wrapMode: Text.NoWrap
-                    }
-                }
+                spacing: 6
 
                 SettingsText {
-                    text: root.description
+                    objectName: "themeTitle"
+                    text: root.title
+                    size: 13
+                    weight: Font.DemiBold
+                    wrapMode: Text.NoWrap
+                }
+                SettingsText {
+                    objectName: "themeDefault"
+                    visible: root.isDefault
+                    anchors.baseline: parent.children[0].baseline
+                    text: "Default"
+                    size: 10
+                    weight: Font.Bold
                     muted: true
-                    Layout.fillWidth: true
+                    wrapMode: Text.NoWrap
                 }
             }
 
-            AppIconImage {
-                theme: root.theme
-                Layout.preferredWidth: 28
-                Layout.preferredHeight: 28
+            SettingsText {
+                text: root.description
+                muted: true
+                Layout.fillWidth: true
             }
+        }
 
-            SymbolImage {
-                objectName: "themeCheck"
-                visible: root.selected
-                name: "checkmark.circle.fill"
-                size: 16
-                color: Vellamor.palette.readable(Vellamor.palette.accent)
-            }
+        AppIconImage {
+            theme: root.theme
+            Layout.preferredWidth: 28
+            Layout.preferredHeight: 28
+        }
+
+        SymbolImage {
+            objectName: "themeCheck"
+            visible: root.selected
+            name: "checkmark.circle.fill"
+            size: 16
+            color: Vellamor.palette.readable(Vellamor.palette.accent)
         }
     }
 }

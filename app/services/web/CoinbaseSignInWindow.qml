@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import QtWebEngine
 import Vellamor.UI
 import Vellamor.Web

@@ -33,13 +33,13 @@ Popup {
 
     PlaidLinkBridge {
         id: bridge
-        WebChannel.id: "vellamor"
         onFinished: (publicToken, institution) => root.done(publicToken, institution)
     }
 
+    // The page's script finds the bridge as "vellamor".
     WebChannel {
         id: channel
-        registeredObjects: [bridge]
+        Component.onCompleted: registerObject("vellamor", bridge)
     }
 
     WebEngineProfile {
@@ -68,7 +68,6 @@ Popup {
         }
 
         WebEngineView {
-            id: view
             objectName: "plaidLink.view"
             profile: privateProfile
             webChannel: channel
