@@ -35,7 +35,9 @@ std::string icuLocaleID(std::string_view posixName) {
 }
 
 std::string userLocaleID(LocaleCategory category) {
-  const char* specific = category == LocaleCategory::time ? "LC_TIME" : "LC_MONETARY";
+  const char* specific = category == LocaleCategory::time       ? "LC_TIME"
+                         : category == LocaleCategory::monetary ? "LC_MONETARY"
+                                                                : "LC_NUMERIC";
   for (const char* name : {"LC_ALL", specific, "LANG"}) {
     std::string_view value = variable(name);
     if (!value.empty()) return icuLocaleID(value);

@@ -9,7 +9,7 @@
 
 namespace vellamor {
 
-enum class LocaleCategory { time, monetary };
+enum class LocaleCategory { time, monetary, numeric };
 
 // The ICU locale id ("de_DE") for one category: LC_ALL, then LC_TIME or LC_MONETARY, then
 // LANG; empty variables count as unset. "en_US" when none is set or the name is C or POSIX.

@@ -15,6 +15,8 @@ ScreenScaffold {
     objectName: "overviewScreen"
 
     readonly property OverviewModel overview: OverviewModel {}
+    // The first result of the page's model has arrived.
+    readonly property bool ready: overview.ready
     readonly property WorthALookModel review: WorthALookModel {}
 
     title: qsTr("Overview")

@@ -13,6 +13,8 @@ ScreenScaffold {
     objectName: "recurringScreen"
 
     readonly property RecurringModel recurring: RecurringModel {}
+    // The first result of the page's model has arrived.
+    readonly property bool ready: recurring.ready
 
     title: qsTr("Recurring")
     subtitle: recurring.subtitle

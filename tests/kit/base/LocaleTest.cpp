@@ -67,5 +67,17 @@ TEST(LocaleTest, UserLocaleFollowsThePosixPrecedence) {
   }
 }
 
+TEST(LocaleTest, NumbersFollowLCNumeric) {
+  {
+    ScopedEnvironment env{{"LC_ALL", std::nullopt},
+                          {"LC_NUMERIC", "de_DE.UTF-8"},
+                          {"LC_MONETARY", "fr_FR.UTF-8"},
+                          {"LANG", "en_GB.UTF-8"}};
+    EXPECT_EQ(userLocaleID(LocaleCategory::numeric), "de_DE");
+  }
+  ScopedEnvironment env{{"LC_ALL", std::nullopt}, {"LC_NUMERIC", std::nullopt}, {"LANG", "en_GB"}};
+  EXPECT_EQ(userLocaleID(LocaleCategory::numeric), "en_GB");
+}
+
 }  // namespace
 }  // namespace vellamor

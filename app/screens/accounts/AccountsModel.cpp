@@ -1,0 +1,322 @@
+#include "app/screens/accounts/AccountsModel.h"
+
+#include <QVariantMap>
+
+#include <unicode/curramt.h>
+#include <unicode/fmtable.h>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/numfmt.h>
+#include <unicode/parsepos.h>
+
+#include <memory>
+#include <utility>
+
+#include "kit/banks/BankSync.h"
+#include "kit/base/DayKey.h"
+#include "kit/base/Locale.h"
+#include "kit/ledger/NetWorth.h"
+#include "kit/model/Money.h"
+#include "kit/platform/MemoryKeychain.h"
+#include "kit/platform/URLSessionHTTP.h"
+#include "ui/charts/SparklineSamples.h"
+
+namespace vellamor {
+
+namespace {
+
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+constexpr std::int64_t kHistoryDays = 60;
+
+const Connection* connectionOf(const Workspace& workspace, const Account& account) {
+  for (const Connection& connection : workspace.connections) {
+    if (connection.id == account.connectionID) return &connection;
+  }
+  return nullptr;
+}
+
+icu::UnicodeString currencyCode(std::string_view currency) {
+  return icu::UnicodeString::fromUTF8(
+      icu::StringPiece(currency.data(), static_cast<int32_t>(currency.size())));
+}
+
+// The whole of `text` read by `format`; nothing when any of it is left over.
+std::optional<Decimal> parseWhole(icu::NumberFormat& format, const icu::UnicodeString& text) {
+  icu::Formattable result;
+  icu::ParsePosition position(0);
+  format.parse(text, result, position);
+  if (position.getErrorIndex() >= 0 || position.getIndex() != text.length()) return std::nullopt;
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::StringPiece digits = result.getDecimalNumber(status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return Decimal::parse(std::string_view(digits.data(), static_cast<std::size_t>(digits.size())));
+}
+
+}  // namespace
+
+namespace accountsPage {
+
+int colorIndex(AccountKind kind) {
+  switch (kind) {
+    case AccountKind::checking:
+    case AccountKind::savings:
+    case AccountKind::loan:
+      return 1;
+    case AccountKind::credit:
+      return 4;
+    case AccountKind::investment:
+    case AccountKind::crypto:
+      return 0;
+    case AccountKind::property:
+    case AccountKind::other:
+      return 2;
+  }
+  return 2;
+}
+
+std::string detailLine(const Account& account, const Connection* connection) {
+  std::vector<std::string> parts{account.institution, std::string(title(account.kind))};
+  if (connection) parts.emplace_back(title(connection->kind));
+  std::string line;
+  std::vector<std::string> kept;
+  for (std::string& part : parts) {
+    if (std::find(kept.begin(), kept.end(), part) != kept.end()) continue;
+    if (!kept.empty()) line += " · ";
+    line += part;
+    kept.push_back(std::move(part));
+  }
+  return line;
+}
+
+std::optional<Decimal> parseBalance(std::string_view text, std::string_view currency) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale(userLocaleID(LocaleCategory::monetary).c_str());
+  const icu::UnicodeString typed =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+          .trim();
+  if (typed.isEmpty()) return std::nullopt;
+  std::unique_ptr<icu::NumberFormat> money(
+      icu::NumberFormat::createCurrencyInstance(locale, status));
+  if (U_SUCCESS(status) && money) {
+    money->setCurrency(currencyCode(currency).getTerminatedBuffer(), status);
+    money->setLenient(true);
+    if (U_SUCCESS(status)) {
+      if (auto value = parseWhole(*money, typed)) return value;
+    }
+  }
+  // A plain number in the locale's own form reads too ("1234.5", "1.234,5").
+  status = U_ZERO_ERROR;
+  std::unique_ptr<icu::NumberFormat> number(icu::NumberFormat::createInstance(locale, status));
+  if (U_FAILURE(status) || !number) return std::nullopt;
+  return parseWhole(*number, typed);
+}
+
+std::string balanceText(const Decimal& balance, std::string_view currency) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale locale(userLocaleID(LocaleCategory::monetary).c_str());
+  const std::string digits = balance.toString();
+  const icu::UnicodeString text =
+      icu::number::NumberFormatter::withLocale(locale)
+          .unit(icu::CurrencyUnit(currencyCode(currency).getTerminatedBuffer(), status))
+          .formatDecimal(icu::StringPiece(digits.data(), static_cast<int32_t>(digits.size())),
+                         status)
+          .toString(status);
+  if (U_FAILURE(status)) return digits;
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+View build(const Ledger& ledger, std::string_view today) {
+  View view;
+  const Workspace& workspace = ledger.workspace();
+  view.subtitle = std::to_string(visibleAccounts(ledger).size()) + " accounts · net worth " +
+                  Money::format(netWorth(ledger), false, false);
+  view.connectFirst = workspace.accounts.empty();
+  view.assets = assets(ledger);
+  view.debts = debts(ledger);
+  view.netWorth = netWorth(ledger);
+
+  bool firstGroup = true;
+  for (AccountGroup group : allCases<AccountGroup>()) {
+    bool first = true;
+    const Decimal groupTotal = total(ledger, group);
+    for (const Account& account : workspace.accounts) {
+      if (vellamor::group(account.kind) != group) continue;
+      const Connection* connection = connectionOf(workspace, account);
+      const std::vector<DayBalance> series = accountSeries(ledger, account.id, kHistoryDays, today);
+
+      AccountRowData row;
+      row.accountID = qs(account.id);
+      row.displayName = qs(account.displayName());
+      row.name = qs(account.name);
+      row.institution = qs(account.institution);
+      row.hidden = account.hidden;
+      row.detail = qs(detailLine(account, connection));
+      row.balance = qs(account.balance.toString());
+      row.asOf = qs("as of " + DayKey::formatted(DayKey::from(account.balanceDate), "yMMMd"));
+      row.colorIndex = colorIndex(account.kind);
+      row.sparkline = sparklineSamples(series);
+      row.firstInGroup = first;
+      row.firstGroup = first && firstGroup;
+      row.groupTitle = qs(title(group));
+      row.groupTotal = qs(groupTotal.toString());
+
+      std::vector<NetWorthPoint> points;
+      for (const DayBalance& day : series) {
+        // A debt draws no band; the line still follows the balance.
+        points.push_back(
+            {day.day, day.balance, {{group, day.balance.isNegative() ? Decimal() : day.balance}}});
+      }
+      row.hasChart = points.size() >= 2;
+      row.chart = NetWorthSeries(std::move(points));
+      row.nickname = account.nickname ? qs(*account.nickname) : QString();
+      row.kind = static_cast<int>(account.kind);
+      row.balanceEditable = connection && (connection->kind == SourceKind::csv ||
+                                           connection->kind == SourceKind::manual);
+      row.balanceField = qs(balanceText(account.balance, account.currency));
+      view.rows.push_back(std::move(row));
+      if (first) firstGroup = false;
+      first = false;
+    }
+  }
+  return view;
+}
+
+}  // namespace accountsPage
+
+AccountsModel::AccountsModel(QObject* parent) : AccountsModel(AppModel::shared(), parent) {}
+
+AccountsModel::AccountsModel(AppModel* appModel, QObject* parent) : QObject(parent), jobs_(this) {
+  setAppModel(appModel);
+}
+
+void AccountsModel::setAppModel(AppModel* model) {
+  if (appModel_ == model && ledgerConnection_) return;
+  disconnect(ledgerConnection_);
+  appModel_ = model;
+  if (model) {
+    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &AccountsModel::refresh);
+  }
+  emit appModelChanged();
+  refresh();
+}
+
+QVariantList AccountsModel::kindOptions() {
+  QVariantList options;
+  for (AccountKind kind : allCases<AccountKind>()) {
+    options.append(QVariantMap{{QStringLiteral("value"), static_cast<int>(kind)},
+                               {QStringLiteral("title"), qs(title(kind))}});
+  }
+  return options;
+}
+
+void AccountsModel::refresh() {
+  if (!appModel_) return;
+  jobs_.start(
+      [ledger = appModel_->ledgerHandle(), today = DayKey::from(appModel_->now())] {
+        return accountsPage::build(*ledger, today);
+      },
+      [this](accountsPage::View view) { apply(std::move(view)); });
+}
+
+void AccountsModel::apply(accountsPage::View view) {
+  const accountsPage::View old = std::exchange(view_, std::move(view));
+  accounts_.setRows(view_.rows);
+  if (!ready_ || old.subtitle != view_.subtitle || old.connectFirst != view_.connectFirst ||
+      old.assets != view_.assets || old.debts != view_.debts || old.netWorth != view_.netWorth) {
+    emit pageChanged();
+  }
+  if (!ready_) {
+    ready_ = true;
+    emit readyChanged();
+  }
+}
+
+QString AccountsModel::subtitle() const { return qs(view_.subtitle); }
+QString AccountsModel::assets() const { return qs(view_.assets.toString()); }
+QString AccountsModel::debts() const { return qs(view_.debts.toString()); }
+QString AccountsModel::netWorth() const { return qs(view_.netWorth.toString()); }
+
+void AccountsModel::setSelected(const QString& accountID) {
+  if (selected_ == accountID) return;
+  selected_ = accountID;
+  emit selectedChanged();
+}
+
+void AccountsModel::toggle(const QString& accountID) {
+  setSelected(selected_ == accountID ? QString() : accountID);
+}
+
+void AccountsModel::changeAccount(const QString& accountID, std::function<void(Account&)> change) {
+  if (!appModel_) return;
+  appModel_->updateWorkspace(
+      [id = accountID.toStdString(), change = std::move(change)](Workspace& workspace) {
+        // An account that vanished meanwhile changes nothing; the write still happens.
+        for (Account& account : workspace.accounts) {
+          if (account.id != id) continue;
+          change(account);
+          return;
+        }
+      });
+}
+
+void AccountsModel::setNickname(const QString& accountID, const QString& nickname) {
+  changeAccount(accountID, [nickname = nickname.toStdString()](Account& account) {
+    // Taken as typed, spaces and all; only an empty text removes it.
+    if (nickname.empty()) {
+      account.nickname.reset();
+    } else {
+      account.nickname = nickname;
+    }
+  });
+}
+
+void AccountsModel::setKind(const QString& accountID, int kind) {
+  const auto kinds = allCases<AccountKind>();
+  if (kind < 0 || kind >= static_cast<int>(kinds.size())) return;
+  changeAccount(accountID, [chosen = kinds[static_cast<std::size_t>(kind)]](Account& account) {
+    account.kind = chosen;
+    account.kindChosen = true;
+  });
+}
+
+void AccountsModel::setHidden(const QString& accountID, bool hidden) {
+  changeAccount(accountID, [hidden](Account& account) { account.hidden = hidden; });
+}
+
+bool AccountsModel::setBalance(const QString& accountID, const QString& text) {
+  if (!appModel_) return false;
+  std::string currency = "USD";
+  if (const Account* account = appModel_->ledger().workspace().account(accountID.toStdString())) {
+    currency = account->currency;
+  }
+  const std::optional<Decimal> balance = accountsPage::parseBalance(text.toStdString(), currency);
+  if (!balance) return false;
+  const Timestamp now = appModel_->now();
+  appModel_->writeStore(
+      [id = accountID.toStdString(), value = *balance, day = DayKey::from(now),
+       now](WorkspaceStore& store) {
+        // Setting a balance reaches no network and no secret.
+        URLSessionHTTP http;
+        MemoryKeychain keychain;
+        BankSync(store, http, keychain).setAccountBalance(id, value, day, now);
+      },
+      [model = appModel_](bool written) {
+        // After a failure part of the history may be rewritten: show what is stored.
+        if (!written && model) model->reload(true);
+      });
+  return true;
+}
+
+void AccountsModel::openTransactions(const QString& accountID) {
+  if (!appModel_) return;
+  Q_UNUSED(accountID);
+  appModel_->navigation().setSelection(Screen::Transactions);
+  // TODO(issue 19): set the transactions filter's account once the filter has landed.
+}
+
+}  // namespace vellamor

@@ -1,0 +1,293 @@
+// The accounts page: kind colours, detail lines, sections and totals, sparklines and the
+// details' chart, typed balances, and the settings written to the workspace.
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/screens/accounts/AccountsModel.h"
+#include "kit/base/DayKey.h"
+#include "kit/store/WorkspaceStore.h"
+#include "tests/support/LedgerFixtures.h"
+#include "tests/support/qt/UnitTestMain.h"
+
+using namespace vellamor;
+using namespace vellamor::fixtures;
+
+namespace {
+
+const std::string kToday = "2026-03-15";
+const Timestamp kNow = *DayKey::date(kToday) + std::chrono::hours(12);
+
+Connection connection(std::string id, SourceKind kind) {
+  Connection c;
+  c.id = std::move(id);
+  c.kind = kind;
+  c.name = c.id;
+  return c;
+}
+
+Account at(Account a, std::string connectionID, std::string institution = "Bank") {
+  a.connectionID = std::move(connectionID);
+  a.institution = std::move(institution);
+  return a;
+}
+
+const AccountRowData* row(const accountsPage::View& view, const char* id) {
+  for (const AccountRowData& r : view.rows) {
+    if (r.accountID == id) return &r;
+  }
+  return nullptr;
+}
+
+struct Bench {
+  QTemporaryDir folder;
+  std::unique_ptr<AppModel> app;
+  std::unique_ptr<AccountsModel> model;
+
+  explicit Bench(const Workspace& workspace, const std::vector<Transaction>& transactions = {}) {
+    store().saveAll(workspace, transactions, {}, {});
+    app = std::make_unique<AppModel>(
+        folder.path().toStdString(), [](std::string_view) {},
+        [] { return AppModel::Clock::time_point(kNow); });
+    model = std::make_unique<AccountsModel>(app.get(), nullptr);
+  }
+  WorkspaceStore store() const { return WorkspaceStore(folder.path().toStdString()); }
+  Account stored(const std::string& id) const { return *store().loadWorkspace().account(id); }
+};
+
+Workspace twoAccounts() {
+  Workspace w;
+  w.connections = {connection("bridge", SourceKind::simplefin),
+                   connection("file", SourceKind::csv)};
+  w.accounts = {at(account("chk", AccountKind::checking, "100"), "bridge", "Chase"),
+                at(account("card", AccountKind::credit, "-40"), "file", "Card export")};
+  return w;
+}
+
+}  // namespace
+
+class AccountsModelTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qputenv("LC_ALL", "en_US.UTF-8"); }
+
+  void kindColours() {
+    QCOMPARE(accountsPage::colorIndex(AccountKind::checking), 1);
+    QCOMPARE(accountsPage::colorIndex(AccountKind::savings), 1);
+    QCOMPARE(accountsPage::colorIndex(AccountKind::credit), 4);
+    QCOMPARE(accountsPage::colorIndex(AccountKind::investment), 0);
+    QCOMPARE(accountsPage::colorIndex(AccountKind::loan), 1);
+    QCOMPARE(accountsPage::colorIndex(AccountKind::crypto), 0);
+    QCOMPARE(accountsPage::colorIndex(AccountKind::property), 2);
+    QCOMPARE(accountsPage::colorIndex(AccountKind::other), 2);
+  }
+
+  void detailLine_data() {
+    QTest::addColumn<QString>("institution");
+    QTest::addColumn<int>("source");  // -1: the connection is gone
+    QTest::addColumn<QString>("line");
+    QTest::newRow("all three") << "Chase" << int(SourceKind::simplefin)
+                               << "Chase · Checking · SimpleFIN Bridge";
+    QTest::newRow("connection removed") << "Chase" << -1 << "Chase · Checking";
+    QTest::newRow("institution is the kind")
+        << "Checking" << int(SourceKind::plaid) << "Checking · Plaid (your keys)";
+    QTest::newRow("institution is the source")
+        << "Manual" << int(SourceKind::manual) << "Manual · Checking";
+  }
+  void detailLine() {
+    QFETCH(QString, institution);
+    QFETCH(int, source);
+    QFETCH(QString, line);
+    Account a = at(account("chk"), "c", institution.toStdString());
+    Connection c = connection("c", static_cast<SourceKind>(std::max(source, 0)));
+    QCOMPARE(QString::fromStdString(accountsPage::detailLine(a, source < 0 ? nullptr : &c)), line);
+  }
+
+  void sectionsAndTotals() {
+    LedgerBuilder builder;
+    builder.workspace.connections = {connection("conn", SourceKind::simplefin)};
+    builder.account("loan", AccountKind::loan, "-900")
+        .account("house", AccountKind::property, "5000")
+        .account("btc", AccountKind::crypto, "30")
+        .account("card", AccountKind::credit, "-40")
+        .account(hidden(account("old", AccountKind::checking, "12")))
+        .account("chk", AccountKind::checking, "100");
+    const auto view = accountsPage::build(builder.build(), kToday);
+    QStringList order;
+    for (const AccountRowData& r : view.rows) order << r.accountID;
+    // Cash (the hidden account too), Credit, Investments, Loans, Other.
+    QCOMPARE(order, (QStringList{"old", "chk", "card", "btc", "loan", "house"}));
+    QVERIFY(view.rows[0].firstInGroup && view.rows[0].firstGroup);
+    QVERIFY(!view.rows[1].firstInGroup);
+    QVERIFY(view.rows[2].firstInGroup && !view.rows[2].firstGroup);
+    QCOMPARE(view.rows[0].groupTitle, QString("Cash"));
+    // A hidden account is listed but counts nowhere.
+    QVERIFY(view.rows[0].hidden);
+    QCOMPARE(view.rows[0].groupTotal, QString("100"));
+    QCOMPARE(view.subtitle, std::string("5 accounts · net worth $4,190"));
+    QCOMPARE(view.assets, dec("5130"));
+    QCOMPARE(view.debts, dec("-940"));
+    QVERIFY(!view.connectFirst);
+  }
+
+  void fewOrNoAccounts() {
+    const auto none = accountsPage::build(LedgerBuilder().build(), kToday);
+    QVERIFY(none.connectFirst);
+    QCOMPARE(none.subtitle, std::string("0 accounts · net worth $0"));
+    const auto hiddenOnly = accountsPage::build(
+        LedgerBuilder().account(hidden(account("old", AccountKind::checking, "12"))).build(),
+        kToday);
+    QVERIFY(!hiddenOnly.connectFirst);
+    QCOMPARE(hiddenOnly.subtitle, std::string("0 accounts · net worth $0"));
+    QCOMPARE(hiddenOnly.rows.size(), std::size_t(1));
+    const auto one = accountsPage::build(
+        LedgerBuilder().account("chk", AccountKind::checking, "1234.56").build(), kToday);
+    QCOMPARE(one.subtitle, std::string("1 accounts · net worth $1,235"));
+  }
+
+  void historyAndChart() {
+    LedgerBuilder builder;
+    builder.account("card", AccountKind::credit, "-40").account("chk", AccountKind::checking, "9");
+    for (int i = 0; i < 4; ++i) builder.point("chk", DayKey::adding(-i, kToday), "9");
+    for (int i = 0; i < 60; ++i) builder.point("card", DayKey::adding(-i, kToday), "-40");
+    const auto view = accountsPage::build(builder.build(), kToday);
+    const AccountRowData* card = row(view, "card");
+    QCOMPARE(card->sparkline.size(), 15);
+    QVERIFY(card->hasChart);
+    // A debt puts nothing in its group's band; the total keeps the balance.
+    const NetWorthPoint& last = card->chart.points().back();
+    QCOMPARE(last.total, dec("-40"));
+    QCOMPARE(last.byGroup.at(AccountGroup::credit), Decimal());
+    QVERIFY(row(view, "chk")->sparkline.isEmpty());
+    QVERIFY(row(view, "chk")->hasChart);
+
+    const auto single = accountsPage::build(
+        LedgerBuilder().account("chk").point("chk", kToday, "5").build(), kToday);
+    QVERIFY(!single.rows[0].hasChart);
+  }
+
+  void balanceFieldOnlyForTypedBalances() {
+    LedgerBuilder builder;
+    builder.workspace.connections = {
+        connection("bridge", SourceKind::simplefin), connection("file", SourceKind::csv),
+        connection("hand", SourceKind::manual), connection("wallet", SourceKind::financekit)};
+    builder.account(at(account("a"), "bridge"))
+        .account(at(account("b"), "file"))
+        .account(at(account("c"), "hand"))
+        .account(at(account("d"), "wallet"))
+        .account(at(account("e"), "gone"));
+    const auto view = accountsPage::build(builder.build(), kToday);
+    QStringList editable;
+    for (const AccountRowData& r : view.rows) {
+      if (r.balanceEditable) editable << r.accountID;
+    }
+    QCOMPARE(editable, (QStringList{"b", "c"}));
+  }
+
+  void typedBalances_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value");  // empty: not an amount
+    QTest::newRow("currency text") << "$1,234.50"
+                                   << "1234.50";
+    QTest::newRow("plain number") << "1234.5"
+                                  << "1234.5";
+    QTest::newRow("a debt") << "-$120.00"
+                            << "-120";
+    QTest::newRow("spaces around") << " 80 "
+                                   << "80";
+    QTest::newRow("words") << "about ten"
+                           << "";
+    QTest::newRow("trailing rubbish") << "12abc"
+                                      << "";
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+  void typedBalances() {
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    const auto parsed = accountsPage::parseBalance(typed.toStdString(), "USD");
+    QCOMPARE(parsed.has_value(), !value.isEmpty());
+    if (parsed) QCOMPARE(*parsed, dec(value.toStdString()));
+    QCOMPARE(QString::fromStdString(accountsPage::balanceText(dec("-120"), "USD")),
+             QString("-$120.00"));
+  }
+
+  void oneRowIsOpenAtATime() {
+    Bench bench(twoAccounts());
+    AccountsModel& model = *bench.model;
+    model.toggle("chk");
+    QCOMPARE(model.selected(), QString("chk"));
+    model.toggle("card");
+    QCOMPARE(model.selected(), QString("card"));
+    model.toggle("card");
+    QCOMPARE(model.selected(), QString());
+  }
+
+  void settingsAreWrittenAsTheyChange() {
+    Bench bench(twoAccounts());
+    AccountsModel& model = *bench.model;
+    QTRY_VERIFY(model.ready());
+
+    // Every keystroke is a write; the last one stays.
+    for (const char* typed : {"E", "Ev", "Eve", "Ever", "Every"}) model.setNickname("chk", typed);
+    QTRY_COMPARE(bench.stored("chk").nickname, std::optional<std::string>("Every"));
+    QTRY_COMPARE(bench.app->ledger().workspace().account("chk")->displayName(),
+                 std::string("Every"));
+    // Spaces are kept; an empty text removes the nickname.
+    model.setNickname("chk", "  ");
+    QTRY_COMPARE(bench.stored("chk").nickname, std::optional<std::string>("  "));
+    model.setNickname("chk", "");
+    QTRY_VERIFY(!bench.stored("chk").nickname.has_value());
+
+    // A new kind moves the row to its group; it stays open.
+    model.toggle("chk");
+    model.setKind("chk", int(AccountKind::investment));
+    QTRY_COMPARE(bench.stored("chk").kind, AccountKind::investment);
+    QCOMPARE(bench.stored("chk").kindChosen, std::optional(true));
+    QTRY_COMPARE(model.accounts()->data(model.accounts()->index(1, 0),
+                                        model.accounts()->roleNames().key("accountID")),
+                 QVariant(QString("chk")));
+    QCOMPARE(model.selected(), QString("chk"));
+
+    model.setHidden("card", true);
+    QTRY_VERIFY(bench.stored("card").hidden);
+    QTRY_COMPARE(model.subtitle(), QString("1 accounts · net worth $100"));
+  }
+
+  void aTypedBalanceRebuildsTheHistory() {
+    std::vector<Transaction> spending = {tx("t1", "card", "2026-03-10", "-25", "Hotel"),
+                                         tx("t2", "card", "2026-03-12", "-15", "Taxi")};
+    Bench bench(twoAccounts(), spending);
+    AccountsModel& model = *bench.model;
+    QTRY_VERIFY(model.ready());
+
+    QVERIFY(!model.setBalance("card", "lots"));
+    QTest::qWait(20);
+    QCOMPARE(bench.stored("card").balance, dec("-40"));
+
+    QVERIFY(model.setBalance("card", "-$300.00"));
+    QTRY_COMPARE(bench.stored("card").balance, dec("-300"));
+    QTRY_COMPARE(bench.app->ledger().workspace().account("card")->balance, dec("-300"));
+    // Today's point at the new balance, and older days rebuilt from the transactions.
+    const auto balances = bench.store().loadBalances();
+    std::map<std::string, Decimal> card;
+    for (const BalancePoint& point : balances) {
+      if (point.accountID == "card") card[point.day] = point.balance;
+    }
+    QCOMPARE(card.at(kToday), dec("-300"));
+    QCOMPARE(card.at("2026-03-11"), dec("-285"));
+    QVERIFY(bench.app->message().isEmpty());
+  }
+
+  void aBalanceForAVanishedAccountSaysSo() {
+    Bench bench(twoAccounts());
+    QTRY_VERIFY(bench.model->ready());
+    QVERIFY(bench.model->setBalance("gone", "10"));
+    QTRY_COMPARE(bench.app->message(), QString("No account gone."));
+  }
+};
+
+VELLAMOR_REGISTER_TEST(AccountsModelTest);
+
+#include "AccountsModelTest.moc"
