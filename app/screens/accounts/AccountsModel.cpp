@@ -12,6 +12,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/screens/transactions/TransactionsFilter.h"
 #include "kit/banks/BankSync.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/Locale.h"
@@ -314,9 +315,9 @@ bool AccountsModel::setBalance(const QString& accountID, const QString& text) {
 
 void AccountsModel::openTransactions(const QString& accountID) {
   if (!appModel_) return;
-  Q_UNUSED(accountID);
+  // The list opens already narrowed to the account; the rest of the filter stays as it was.
+  TransactionsFilter::shared().setAccountID(accountID);
   appModel_->navigation().setSelection(Screen::Transactions);
-  // TODO(issue 19): set the transactions filter's account once the filter has landed.
 }
 
 }  // namespace vellamor

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app/screens/accounts/AccountsModel.h"
+#include "app/screens/transactions/TransactionsFilter.h"
 #include "kit/base/DayKey.h"
 #include "kit/store/WorkspaceStore.h"
 #include "tests/support/LedgerFixtures.h"
@@ -278,6 +279,20 @@ class AccountsModelTest : public QObject {
     QCOMPARE(card.at(kToday), dec("-300"));
     QCOMPARE(card.at("2026-03-11"), dec("-285"));
     QVERIFY(bench.app->message().isEmpty());
+  }
+
+  void transactionsOpenNarrowedToTheAccount() {
+    Bench bench(twoAccounts());
+    TransactionsFilter& filter = TransactionsFilter::shared();
+    filter.clearAll();
+    filter.setText("taxi");
+    filter.setAccountID("card");
+    bench.model->openTransactions("chk");
+    QCOMPARE(bench.app->navigation().selection(), Screen::Transactions);
+    QCOMPARE(filter.accountID(), QString("chk"));
+    // The search typed there earlier stays.
+    QCOMPARE(filter.text(), QString("taxi"));
+    filter.clearAll();
   }
 
   void aBalanceForAVanishedAccountSaysSo() {
