@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -222,21 +220,20 @@ ColumnLayout {
                 }
             }
 
-            Loader {
-                active: root.open
-                visible: active
+            // Built with the row and shown while it is open (a loaded component could not
+            // reach the row's properties).
+            AccountDetailsPanel {
+                visible: root.open
+                accounts: root.accounts
+                accountID: root.accountID
+                chart: root.chart
+                hasChart: root.hasChart
+                nickname: root.nickname
+                kind: root.kind
+                hidden: root.hidden
+                balanceEditable: root.balanceEditable
+                balanceField: root.balanceField
                 Layout.fillWidth: true
-                sourceComponent: AccountDetailsPanel {
-                    accounts: root.accounts
-                    accountID: root.accountID
-                    chart: root.chart
-                    hasChart: root.hasChart
-                    nickname: root.nickname
-                    kind: root.kind
-                    hidden: root.hidden
-                    balanceEditable: root.balanceEditable
-                    balanceField: root.balanceField
-                }
             }
         }
     }

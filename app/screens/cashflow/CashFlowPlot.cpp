@@ -70,6 +70,11 @@ void CashFlowPlot::rebuild() {
   emit labelsChanged();
 }
 
+QColor CashFlowPlot::spendColor(const VellamorPalette& palette) {
+  // A theme whose accent is its gain colour would draw both bars alike.
+  return palette.accent() == palette.positive() ? palette.category(1) : palette.accent();
+}
+
 charts::CashFlow::Colors CashFlowPlot::colors(const VellamorPalette& palette) {
   // The bars are the chart's meaning: their colour, at the design's opacity over the
   // panel, is kept legible there.
@@ -77,7 +82,7 @@ charts::CashFlow::Colors CashFlowPlot::colors(const VellamorPalette& palette) {
   const QColor ground = palette.isAlmanac() ? palette.contentBackground() : palette.surface();
   charts::CashFlow::Colors colors;
   colors.income = color(palette.readableOn(over(palette.positive(), opacity, ground), ground));
-  colors.spend = color(palette.readableOn(over(palette.accent(), opacity, ground), ground));
+  colors.spend = color(palette.readableOn(over(spendColor(palette), opacity, ground), ground));
   colors.kept = color(palette.text());
   colors.line = color(palette.line());
   return colors;

@@ -60,6 +60,9 @@ class CashFlowPlot : public vellamor::ChartItem {
   QFont valueFont() const { return vellamorPalette().numberFont(10, QFont::Normal); }
   QFont monthFont() const { return vellamorPalette().textFont(10, QFont::Normal); }
 
+  // The spend bars' colour: the accent, or the second category colour where the accent is
+  // the gain colour (the same rule as the legend's swatch).
+  static QColor spendColor(const VellamorPalette& palette);
   // The colours of the marks on `ground`: the bars at their opacity, made legible.
   static charts::CashFlow::Colors colors(const VellamorPalette& palette);
 

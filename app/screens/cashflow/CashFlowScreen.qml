@@ -15,6 +15,10 @@ ScreenScaffold {
     readonly property CashFlowModel cashFlow: CashFlowModel {}
     // The first result of the page's model has arrived.
     readonly property bool ready: cashFlow.ready
+    // Spend bars in the accent, unless the theme's accent is its gain colour (as the chart).
+    readonly property color spendColor: Qt.colorEqual(Vellamor.palette.accent,
+                                                      Vellamor.palette.positive)
+                                        ? Vellamor.palette.category(1) : Vellamor.palette.accent
 
     title: qsTr("Cash Flow")
     subtitle: qsTr("What came in, what went out, and what you kept")
@@ -88,7 +92,7 @@ ScreenScaffold {
                                 color: legendItem.modelData.kind === "income"
                                        ? Vellamor.palette.readable(Vellamor.palette.positive)
                                        : legendItem.modelData.kind === "spend"
-                                         ? Vellamor.palette.readable(Vellamor.palette.accent)
+                                         ? Vellamor.palette.readable(root.spendColor)
                                          : Vellamor.palette.text
                             }
 

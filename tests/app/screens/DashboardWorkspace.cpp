@@ -139,6 +139,8 @@ void writeDashboardWorkspace(const std::filesystem::path& folder) {
   w.add("cafe", "amex", "2026-03-06", "-12.50", "CORNER CAFE", "dining", false);
   w.add("dinner", "amex", "2026-03-08", "-64.00", "LUCA TRATTORIA", "dining", false);
   w.add("flight", "travel", "2026-02-14", "-120.00", "SKYWAYS AIR", "travel");
+  // One purchase long before the rest: a year's cash-flow window starts with its month.
+  w.add("ladder", "chk", "2025-07-19", "-45.00", "CORNER HARDWARE", "home");
 
   std::vector<BalancePoint> balances;
   history(balances, "chk", 2400, 3120.40);

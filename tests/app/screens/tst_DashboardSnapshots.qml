@@ -38,8 +38,22 @@ Item {
             dashboardFixture.open("generated")
         }
 
+        function openFirstAccount(screen) {
+            const list = findChild(screen, "accountsList")
+            for (let i = 0; i < list.children.length; ++i) {
+                const id = list.children[i].accountID
+                if (id !== undefined) {
+                    screen.accounts.toggle(id)
+                    tryVerify(() => findChild(list.children[i], "accountDetails").visible)
+                    return
+                }
+            }
+        }
+
         function test_snapshots_data() {
             return [{ tag: "Overview", screen: Screens.Overview },
+                    { tag: "Accounts", screen: Screens.Accounts },
+                    { tag: "Investments", screen: Screens.Investments },
                     { tag: "CashFlow", screen: Screens.CashFlow },
                     { tag: "Recurring", screen: Screens.Recurring }]
         }
@@ -53,6 +67,9 @@ Item {
                     item.Vellamor.palette = Themes.palette(theme, dark)
                     const screen = findChild(item, "sheetLoader").item
                     tryVerify(() => screen.ready, 10000, data.tag + " never became ready")
+                    // The accounts page with its first row open, as after a click.
+                    if (data.screen === Screens.Accounts)
+                        openFirstAccount(screen)
                     // The whole page: the frame's header and its content at full height.
                     wait(50)
                     const header = findChild(screen, "scaffoldHeader")

@@ -2,7 +2,10 @@
 // bars and kept points against the zero rule, and each theme's marks.
 #include <QTest>
 
+#include <cmath>
+
 #include "app/screens/cashflow/CashFlowGeometry.h"
+#include "app/screens/cashflow/CashFlowPlot.h"
 #include "kit/base/DayKey.h"
 #include "tests/support/LedgerFixtures.h"
 #include "tests/support/qt/UnitTestMain.h"
@@ -134,6 +137,19 @@ class CashFlowGeometryTest : public QObject {
     QVERIFY(layout.months.size() < 24);
     for (std::size_t i = 1; i < layout.months.size(); ++i) {
       QVERIFY(layout.months[i].x > layout.months[i - 1].x + layout.months[i - 1].width);
+    }
+  }
+
+  void incomeAndSpendBarsDifferInEveryTheme() {
+    // Evergreen's accent is its gain colour: the spend bars take another colour there.
+    for (VellamorTheme theme : allThemes) {
+      for (bool dark : {false, true}) {
+        const auto colors = CashFlowPlot::colors(VellamorPalette(theme, dark));
+        const double distance = std::abs(colors.income.r - colors.spend.r) +
+                                std::abs(colors.income.g - colors.spend.g) +
+                                std::abs(colors.income.b - colors.spend.b);
+        QVERIFY2(distance > 0.2, qPrintable(QString::fromUtf8(rawValue(theme).data())));
+      }
     }
   }
 };

@@ -1,0 +1,136 @@
+import QtQuick
+import QtTest
+import Vellamor
+import Vellamor.UI
+
+// The accounts screen through the real root view on the small test workspace, driven as a
+// user would: open it from the sidebar, open the travel card's row, give it a nickname and
+// type its balance; then the workspace files hold both, with the rebuilt balance history.
+Item {
+    id: stage
+    width: 1280
+    height: 900
+
+    Component {
+        id: rootComponent
+
+        Item {
+            width: 1280
+            height: 900
+            Vellamor.palette: Themes.palette(VellamorTheme.Evergreen, false)
+
+            ContentView {
+                anchors.fill: parent
+            }
+        }
+    }
+
+    TestCase {
+        name: "AccountsScreen"
+        when: windowShown
+
+        property var root: null
+
+        function initTestCase() {
+            dashboardFixture.open("small")
+        }
+
+        function init() {
+            Navigation.selection = Screens.Overview
+            root = createTemporaryObject(rootComponent, stage)
+            waitForRendering(root)
+        }
+
+        function find(name, within) {
+            const found = findChild(within || root, name)
+            verify(found !== null, name + " not found")
+            return found
+        }
+
+        function click(name, within) {
+            const target = find(name, within)
+            tryVerify(() => target.visible && target.width > 0, 2000, name + " not shown")
+            waitForRendering(root)
+            mouseClick(target)
+            return target
+        }
+
+        function typeText(text) {
+            for (const character of text)
+                keyClick(character)
+        }
+
+        function storedAccount(id) {
+            const workspace = JSON.parse(dashboardFixture.workspaceFile("workspace.json"))
+            return workspace.accounts.find(a => a.id === id)
+        }
+
+        function storedBalances(id) {
+            const points = JSON.parse(dashboardFixture.workspaceFile("balances.json"))
+            return points.filter(p => p.accountID === id)
+        }
+
+        function openAccounts() {
+            click("nav.Accounts")
+            tryVerify(() => findChild(root, "accountsScreen") !== null)
+            const page = find("accountsScreen")
+            tryVerify(() => page.ready, 5000)
+            return page
+        }
+
+        function test_renameAndTypeABalance() {
+            const page = openAccounts()
+            compare(find("scaffoldTitle", page).text, "Accounts")
+            // Seven visible accounts; the hidden one is listed but not counted.
+            verify(page.subtitle.startsWith("7 accounts · net worth "), page.subtitle)
+            verify(findChild(page, "account.old") !== null)
+
+            click("accountHeader.travel", page)
+            const row = find("account.travel", page)
+            tryVerify(() => find("accountDetails", row).visible)
+            const details = find("accountDetails", row)
+
+            // Each keystroke writes; the row's name follows.
+            click("accountNickname", details)
+            typeText("Trips")
+            tryCompare(find("accountName", row), "text", "Trips")
+            tryVerify(() => storedAccount("travel").nickname === "Trips")
+
+            // A typed balance replaces the balance and its history, dated today.
+            const balance = find("accountBalance", details)
+            verify(balance.visible, "a CSV account takes a typed balance")
+            mouseClick(balance)
+            balance.input.selectAll()
+            typeText("-250.75")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => Number(storedAccount("travel").balance) === -250.75, 5000)
+            tryVerify(() => {
+                const today = storedBalances("travel").find(p => p.day === "2026-03-15")
+                return today !== undefined && Number(today.balance) === -250.75
+            }, 5000)
+            // The flight on 2026-02-14 is undone going back: the day before it read -130.75.
+            const before = storedBalances("travel").find(p => p.day === "2026-02-13")
+            verify(before !== undefined, "the history is rebuilt backwards")
+            compare(Number(before.balance), -130.75)
+            // The row stays open and shows the new balance.
+            verify(find("accountDetails", find("account.travel", page)).visible)
+            tryCompare(find("accountBalanceText", find("account.travel", page)), "value",
+                       "-250.75")
+            // An account of a bank connection takes no typed balance.
+            click("accountHeader.chk", page)
+            const checking = find("account.chk", page)
+            tryVerify(() => find("accountDetails", checking).visible)
+            verify(!find("accountBalance", checking).visible)
+            verify(!find("accountDetails", find("account.travel", page)).visible, "one row open at a time")
+        }
+
+        function test_transactionsOpensNarrowedToTheAccount() {
+            const page = openAccounts()
+            click("accountHeader.amex", page)
+            const row = find("account.amex", page)
+            tryVerify(() => find("accountDetails", row).visible)
+            click("accountTransactions", row)
+            tryCompare(Navigation, "selection", Screens.Transactions)
+        }
+    }
+}
