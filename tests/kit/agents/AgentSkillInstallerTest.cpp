@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "tests/kit/agents/AgentsTestSupport.h"
 
@@ -316,6 +319,26 @@ TEST_F(SkillTest, AFailedInstallLeavesNoStagingAndTheOldFolder) {
   }
   EXPECT_THROW(installer().install(Agent::claudeCode, false), VellamorError);
   ::chmod((home() / ".claude" / "skills").c_str(), 0755);
+  EXPECT_EQ(readText(skillIn({".claude", "skills"}) / "SKILL.md"), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(home() / ".claude" / "skills"),
+                          fs::directory_iterator()),
+            1);
+}
+
+// A write that fails half-way (here: a file-size limit, which holds for every user):
+// no staging folder is left and the old skill is untouched.
+TEST_F(SkillTest, AWriteFailingMidInstallLeavesNoStagingAndTheOldFolder) {
+  const std::string old = "---\nname: vellamor-mcp\nmetadata:\n  version: 0.9\n---\n";
+  put(skillIn({".claude", "skills"}), old);
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 8;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(installer().install(Agent::claudeCode, false), VellamorError);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
   EXPECT_EQ(readText(skillIn({".claude", "skills"}) / "SKILL.md"), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(home() / ".claude" / "skills"),
                           fs::directory_iterator()),
