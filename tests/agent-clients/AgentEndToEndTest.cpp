@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -111,6 +112,34 @@ with open(args[args.index("--output-last-message") + 1], "w") as answer:
   EXPECT_EQ(AskSource::run("How much?", AskProvider::codex, std::nullopt, std::chrono::seconds(60),
                            context),
             "13 tools in " + (folder_ / "workspace").string());
+}
+
+// The program's own `--ask` answers through the chosen local agent: the hooks are in place
+// before the mode runs, the tool is found under the home folder and gets the question.
+TEST_F(EndToEndTest, AskModeAnswersThroughTheChosenLocalAgent) {
+  fs::create_directories(folder_ / "workspace");
+  std::ofstream(folder_ / "workspace" / "workspace.json")
+      << R"({"settings":{"agentsCanSetKeys":false,"agentsCanWrite":false,)"
+      << R"("askProvider":"claude-code","claudeModel":"claude-sonnet","openAIModel":"gpt-5",)"
+      << R"("shareWithIPhone":true,"syncEveryHours":6}})";
+  script(folder_ / "home" / ".local" / "bin" / "claude", R"(#!/bin/sh
+if grep -q 'What did I spend' -; then heard=yes; else heard=no; fi
+printf '{"type":"result","is_error":false,"result":"Stand-in heard the question: %s"}' "$heard"
+)");
+  const std::string command = "HOME='" + (folder_ / "home").string() + "' TMPDIR='" +
+                              (folder_ / "tmp").string() + "' '" + VELLAMOR_EXECUTABLE +
+                              "' --ask 'What did I spend?' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(output.starts_with("[Claude Code] Stand-in heard the question: yes\n")) << output;
+  // The run cleaned up after itself.
+  EXPECT_TRUE(fs::is_empty(folder_ / "tmp"));
 }
 
 }  // namespace
