@@ -56,6 +56,26 @@ std::string encodeTransactionsFile(const std::vector<Transaction>& transactions)
   return encodeTransactionsText(transactions);
 }
 
+// edits.json the same way: the ids sorted, not a tree of every edit that then sorts itself.
+std::string encodeEditsFile(const TransactionEdits& edits) {
+  std::vector<const TransactionEdits::value_type*> sorted;
+  sorted.reserve(edits.size());
+  for (const auto& entry : edits) sorted.push_back(&entry);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
+  std::string out;
+  out.reserve(2 + edits.size() * 160);
+  out += '{';
+  for (const auto* entry : sorted) {
+    if (out.size() > 1) out += ',';
+    out += Json(entry->first).dump(WorkspaceStore::encoder());
+    out += ':';
+    out += entry->second.toJson().dump(WorkspaceStore::encoder());
+  }
+  out += '}';
+  return out;
+}
+
 // The three large files are read straight from their text into records.
 const auto decodeWorkspace = [](std::string_view text) {
   return Workspace::fromJson(Json::parse(text));
@@ -289,8 +309,7 @@ std::vector<Transaction> WorkspaceStore::modifyTransactions(
 
 TransactionEdits WorkspaceStore::modifyEdits(TransactionEdits missing,
                                              const std::function<void(TransactionEdits&)>& body) {
-  return modify(File::edits, std::move(missing), body, decodeEditMap,
-                [](const TransactionEdits& value) { return encodeEdits(value); });
+  return modify(File::edits, std::move(missing), body, decodeEditMap, encodeEditsFile);
 }
 
 std::vector<BalancePoint> WorkspaceStore::modifyBalances(
@@ -347,7 +366,7 @@ TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
         found != edits.end() ? found->second : TransactionEdit(transactionID, stamp, device);
     change(edit);
     edits.insert_or_assign(transactionID, std::move(edit));
-    return encodeFile(encodeEdits(edits));
+    return encodeEditsFile(edits);
   });
   return stored;
 }
@@ -385,7 +404,7 @@ TransactionMerge WorkspaceStore::mergeTransactions(const std::vector<Transaction
     if (const std::optional<std::string> editBytes = readBytes(File::edits)) {
       TransactionEdits edits = decodeFile(path(File::edits), *editBytes, decodeEditMap);
       if (carryEdits(edits, result.posted) > 0) {
-        writeBytes(File::edits, encodeFile(encodeEdits(edits)), false);
+        writeBytes(File::edits, encodeEditsFile(edits), false);
       }
     }
   }

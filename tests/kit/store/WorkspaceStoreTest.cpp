@@ -106,6 +106,21 @@ TEST(WorkspaceStore, ABodyThatChangesNothingRewritesTheFileInTheStoreForm) {
             R"([{"accountID":"a","balance":10.50,"day":"2026-01-01"}])");
 }
 
+// edits.json is written without a tree of the whole map; the bytes must still be the
+// encoder's: members in byte order of their ids, ids escaped as any JSON text.
+TEST(WorkspaceStore, EditsAreWrittenInTheEncodersBytes) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  TransactionEdits edits;
+  for (const char* id : {"b", "a", "\xC3\xA9t\xC3\xA9", "A", "a\"q/\\", "10", "9", "a:1", ""}) {
+    TransactionEdit edit(id, at("2026-01-01T00:00:00Z"), "Mac");
+    edit.note = std::string("note of ") + id;
+    edits.emplace(id, edit);
+  }
+  store.modifyEdits({}, [&](TransactionEdits& value) { value = edits; });
+  EXPECT_EQ(readText(store.path(File::edits)), encodeEdits(edits).dump());
+  EXPECT_EQ(store.loadEdits(), edits);
+}
 TEST(WorkspaceStore, ModifyKeepsWhatTheLastWriteLeft) {
   TempFolder temp;
   WorkspaceStore store(temp.path());
