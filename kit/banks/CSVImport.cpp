@@ -204,6 +204,17 @@ bool equalsIgnoringASCIICase(std::string_view text, std::string_view lower) {
   return true;
 }
 
+bool isSeparatorOrQuote(char c) {
+  static constexpr auto table = [] {
+    std::array<bool, 256> marks{};
+    marks[static_cast<unsigned char>(',')] = true;
+    marks[static_cast<unsigned char>('\n')] = true;
+    marks[static_cast<unsigned char>('"')] = true;
+    return marks;
+  }();
+  return table[static_cast<unsigned char>(c)];
+}
+
 }  // namespace
 
 std::vector<std::vector<std::string>> parseRows(std::string_view input) {
@@ -254,8 +265,10 @@ std::vector<std::vector<std::string>> parseRows(std::string_view input) {
       }
       continue;
     }
-    const std::size_t special = text.find_first_of(",\n\"", i);
-    if (special == std::string_view::npos) {
+    // find_first_of looks each character up in the set of three; this is one compare each.
+    std::size_t special = i;
+    while (special < text.size() && !isSeparatorOrQuote(text[special])) ++special;
+    if (special == text.size()) {
       field.append(text.substr(i));
       break;
     }

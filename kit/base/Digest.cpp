@@ -6,8 +6,14 @@
 namespace vellamor {
 
 std::array<std::uint8_t, 32> sha256(std::string_view bytes) {
+  // SHA256() looks the algorithm up on every call, which costs more than hashing a short
+  // text; the looked-up algorithm is shared by all threads for the life of the process.
+  static EVP_MD* const method = EVP_MD_fetch(nullptr, "SHA256", nullptr);
   std::array<std::uint8_t, 32> digest{};
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest.data());
+  if (method == nullptr ||
+      EVP_Digest(bytes.data(), bytes.size(), digest.data(), nullptr, method, nullptr) != 1) {
+    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest.data());
+  }
   return digest;
 }
 

@@ -173,14 +173,26 @@ TransactionMerge mergeTransactions(std::vector<Transaction>& stored,
                                    const std::vector<Transaction>& incoming) {
   TransactionMerge result;
   const std::size_t storedCount = stored.size();
+  // Room for every incoming transaction: a first import appends tens of thousands, and
+  // each growth of the list would move all stored ones.
+  stored.reserve(storedCount + incoming.size());
   PositionsByID byID(stored);
   byID.reserve(stored.size() + incoming.size());
-  // Positions of pending transactions, in stored order: the posted search only visits
-  // these (a handful) instead of the whole list.
-  std::set<std::size_t> pending;
+  // Positions of pending transactions by account, in stored order: a posted transaction
+  // only searches its own account's (a handful) instead of the whole list. A posted one
+  // matches only a pending one of its account, so the first match in an account's order is
+  // the first in the list's.
+  std::unordered_map<std::string, std::set<std::size_t>> pendingByAccount;
+  const auto addPending = [&](std::size_t position) {
+    pendingByAccount[stored[position].accountID].insert(position);
+  };
+  const auto dropPending = [&](std::size_t position) {
+    const auto account = pendingByAccount.find(stored[position].accountID);
+    if (account != pendingByAccount.end()) account->second.erase(position);
+  };
   for (std::size_t i = 0; i < stored.size(); ++i) {
     byID.insert(i);  // a duplicated id keeps its first position
-    if (stored[i].pending) pending.insert(i);
+    if (stored[i].pending) addPending(i);
   }
 
   for (const Transaction& t : incoming) {
@@ -189,24 +201,23 @@ TransactionMerge mergeTransactions(std::vector<Transaction>& stored,
       // Every pull stamps its own import time; that alone is no change.
       const Timestamp importedAt = s.importedAt;
       if (sameExceptImportTime(s, t)) continue;
+      if (s.pending) dropPending(*found);  // under the account it had
       s = t;
       s.importedAt = importedAt;
-      if (s.pending) {
-        pending.insert(*found);
-      } else {
-        pending.erase(*found);
-      }
+      if (s.pending) addPending(*found);
       ++result.updated;
       continue;
     }
 
-    if (!t.pending) {
+    const auto accountPending =
+        t.pending ? pendingByAccount.end() : pendingByAccount.find(t.accountID);
+    if (accountPending != pendingByAccount.end()) {
       std::optional<std::size_t> match;
       std::string postedStart;  // computed on the first candidate only
       bool haveStart = false;
-      for (std::size_t j : pending) {
+      for (std::size_t j : accountPending->second) {
         const Transaction& s = stored[j];
-        if (s.accountID != t.accountID || s.amount != t.amount) continue;
+        if (s.amount != t.amount) continue;
         if (!withinPostingWindow(s.day, t.day)) continue;
         if (!haveStart) {
           postedStart = descriptionStart(t.description);
@@ -222,8 +233,8 @@ TransactionMerge mergeTransactions(std::vector<Transaction>& stored,
         // of an id must not take the first copy's entry with it.
         if (byID.find(stored[j].id) == j) byID.erase(j);
         result.posted.push_back({stored[j].id, t.id});
+        accountPending->second.erase(j);
         stored[j] = t;
-        pending.erase(j);
         byID.insert(j);
         ++result.updated;
         continue;
@@ -232,7 +243,7 @@ TransactionMerge mergeTransactions(std::vector<Transaction>& stored,
 
     stored.push_back(t);
     byID.insert(stored.size() - 1);
-    if (t.pending) pending.insert(stored.size() - 1);
+    if (t.pending) addPending(stored.size() - 1);
     ++result.added;
   }
 

@@ -56,21 +56,82 @@ std::string encodeTransactionsFile(const std::vector<Transaction>& transactions)
   return encodeTransactionsText(transactions);
 }
 
-// edits.json the same way: the ids sorted, not a tree of every edit that then sorts itself.
+// One edit as TransactionEdit::toJson() dumped would write it: members in sorted key order,
+// absent fields left out; texts go through the encoder's own escaping.
+void appendEditText(std::string& out, const TransactionEdit& edit) {
+  const auto text = [&](std::string_view value) {
+    Json::appendString(out, value, WorkspaceStore::encoder());
+  };
+  const auto flag = [&](bool value) { out += value ? "true" : "false"; };
+  out += '{';
+  if (edit.categoryID) {
+    out += "\"categoryID\":";
+    text(*edit.categoryID);
+    out += ',';
+  }
+  out += "\"device\":";
+  text(edit.device);
+  if (edit.excluded) {
+    out += ",\"excluded\":";
+    flag(*edit.excluded);
+  }
+  if (edit.name) {
+    out += ",\"name\":";
+    text(*edit.name);
+  }
+  if (edit.note) {
+    out += ",\"note\":";
+    text(*edit.note);
+  }
+  if (edit.refundOf) {
+    out += ",\"refundOf\":";
+    text(*edit.refundOf);
+  }
+  if (edit.reviewed) {
+    out += ",\"reviewed\":";
+    flag(*edit.reviewed);
+  }
+  if (edit.splits) {
+    out += ",\"splits\":[";
+    for (std::size_t i = 0; i < edit.splits->size(); ++i) {
+      if (i > 0) out += ',';
+      out += (*edit.splits)[i].toJson().dump(WorkspaceStore::encoder());
+    }
+    out += ']';
+  }
+  if (edit.tags) {
+    out += ",\"tags\":[";
+    for (std::size_t i = 0; i < edit.tags->size(); ++i) {
+      if (i > 0) out += ',';
+      text((*edit.tags)[i]);
+    }
+    out += ']';
+  }
+  out += ",\"transactionID\":";
+  text(edit.transactionID);
+  out += ",\"updatedAt\":";
+  text(formatISO8601(edit.updatedAt));
+  out += '}';
+}
+
+// edits.json the same way: the ids sorted, then edit by edit, instead of a tree of every
+// edit that then sorts its members.
 std::string encodeEditsFile(const TransactionEdits& edits) {
-  std::vector<const TransactionEdits::value_type*> sorted;
+  // The ids as views beside their edits: the sort compares them without going through the
+  // map's nodes.
+  std::vector<std::pair<std::string_view, const TransactionEdit*>> sorted;
   sorted.reserve(edits.size());
-  for (const auto& entry : edits) sorted.push_back(&entry);
+  for (const auto& [id, edit] : edits) sorted.emplace_back(id, &edit);
   std::sort(sorted.begin(), sorted.end(),
-            [](const auto* a, const auto* b) { return a->first < b->first; });
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string out;
   out.reserve(2 + edits.size() * 160);
   out += '{';
-  for (const auto* entry : sorted) {
+  for (const auto& [id, edit] : sorted) {
     if (out.size() > 1) out += ',';
-    out += Json(entry->first).dump(WorkspaceStore::encoder());
+    Json::appendString(out, id, WorkspaceStore::encoder());
     out += ':';
-    out += entry->second.toJson().dump(WorkspaceStore::encoder());
+    appendEditText(out, *edit);
   }
   out += '}';
   return out;

@@ -106,21 +106,42 @@ TEST(WorkspaceStore, ABodyThatChangesNothingRewritesTheFileInTheStoreForm) {
             R"([{"accountID":"a","balance":10.50,"day":"2026-01-01"}])");
 }
 
-// edits.json is written without a tree of the whole map; the bytes must still be the
-// encoder's: members in byte order of their ids, ids escaped as any JSON text.
+// edits.json is written edit by edit; the bytes must still be the encoder's: members in
+// byte order of their ids, every field of an edit in its key order, texts escaped as the
+// encoder escapes them, absent fields left out and empty or false ones kept.
 TEST(WorkspaceStore, EditsAreWrittenInTheEncodersBytes) {
   TempFolder temp;
   WorkspaceStore store(temp.path());
   TransactionEdits edits;
-  for (const char* id : {"b", "a", "\xC3\xA9t\xC3\xA9", "A", "a\"q/\\", "10", "9", "a:1", ""}) {
-    TransactionEdit edit(id, at("2026-01-01T00:00:00Z"), "Mac");
-    edit.note = std::string("note of ") + id;
-    edits.emplace(id, edit);
+  const char* const ids[] = {"b", "a", "\xC3\xA9t\xC3\xA9", "A", "a\"q/\\", "10", "9", "a:1", ""};
+  for (std::size_t i = 0; i < std::size(ids); ++i) {
+    TransactionEdit edit(ids[i], at("2026-01-01T00:00:00Z"), "Mac");
+    if (i % 2 == 0) edit.note = std::string("note of \n\t") + ids[i];
+    if (i % 3 == 0) edit.reviewed = i % 2 == 0;
+    edits.emplace(ids[i], edit);
   }
+  TransactionEdit full("everything", at("2026-02-03T04:05:06Z"), "CSV import");
+  full.name = "Caf\xC3\xA9 \"Bleu\"";
+  full.categoryID = "food";
+  full.note = "";
+  full.tags = std::vector<std::string>{"work", "a/b", "\x01"};
+  full.reviewed = false;
+  full.splits = std::vector<Split>{{"s1", testing::dec("10.50"), "food", std::nullopt},
+                                   {"s2", testing::dec("2"), "fun", "half"}};
+  full.excluded = true;
+  full.refundOf = "x:1";
+  edits.emplace(full.transactionID, full);
+  TransactionEdit empty("empties", at("2026-02-03T04:05:06Z"), "");
+  empty.tags = std::vector<std::string>{};
+  empty.splits = std::vector<Split>{};
+  empty.excluded = false;
+  edits.emplace(empty.transactionID, empty);
+
   store.modifyEdits({}, [&](TransactionEdits& value) { value = edits; });
   EXPECT_EQ(readText(store.path(File::edits)), encodeEdits(edits).dump());
   EXPECT_EQ(store.loadEdits(), edits);
 }
+
 TEST(WorkspaceStore, ModifyKeepsWhatTheLastWriteLeft) {
   TempFolder temp;
   WorkspaceStore store(temp.path());
