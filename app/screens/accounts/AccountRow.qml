@@ -138,22 +138,27 @@ ColumnLayout {
                         Layout.fillWidth: true
                         Layout.minimumWidth: 0
 
-                        RowLayout {
-                            spacing: 6
+                        // The name takes what the Hidden tag leaves, the tag right after it
+                        // (no ids: this is the button's deferred content).
+                        Item {
+                            implicitHeight: children[0].implicitHeight
                             Layout.fillWidth: true
 
                             Text {
                                 objectName: "accountName"
+                                width: Math.min(implicitWidth, parent.width
+                                                - (root.hidden ? parent.children[1].implicitWidth + 6
+                                                               : 0))
                                 text: root.displayName
                                 color: Vellamor.palette.text
                                 font: Vellamor.palette.textFont(14, Font.DemiBold)
                                 elide: Text.ElideRight
-                                Layout.maximumWidth: implicitWidth
-                                Layout.fillWidth: true
                             }
 
                             Text {
                                 objectName: "accountHiddenTag"
+                                x: parent.children[0].width + 6
+                                y: (parent.children[0].height - height) / 2
                                 visible: root.hidden
                                 text: qsTr("Hidden")
                                 color: Vellamor.palette.secondaryText
