@@ -1,0 +1,101 @@
+// vellamor_dashboard_bench: the view-model work of opening each dashboard screen on the
+// generated workspaces (10k and 100k transactions, 1M with --large), without drawing: the
+// overview (at its 90-day period), accounts, recurring, cash flow (one year) and
+// investments (three months). Goal: each under 100 ms at 100k; the models do this work on
+// Qt's thread pool, never on the main thread.
+//
+//   vellamor_dashboard_bench [--large] [Google Benchmark flags]
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "app/screens/accounts/AccountsModel.h"
+#include "app/screens/cashflow/CashFlowModel.h"
+#include "app/screens/investments/InvestmentsModel.h"
+#include "app/screens/overview/OverviewModel.h"
+#include "app/screens/recurring/RecurringModel.h"
+#include "app/shell/AppModel.h"
+#include "bench/Fixtures.h"
+#include "kit/base/DayKey.h"
+
+namespace {
+
+using namespace vellamor;
+using namespace vellamor::bench;
+
+Timestamp benchNow() { return *DayKey::date(benchToday) + std::chrono::hours(12); }
+
+// An app model per size on the generated folder, its clock on the bench's today. Nothing is
+// written to the folder.
+AppModel& appModel(std::size_t transactions) {
+  static std::map<std::size_t, std::unique_ptr<AppModel>> models;
+  auto& model = models[transactions];
+  if (!model) {
+    AppModel::Parts parts;
+    parts.onDevice.available = [] { return false; };
+    model = std::make_unique<AppModel>(
+        workspaceFolder(transactions), [](std::string_view) {},
+        [] { return AppModel::Clock::time_point(benchNow()); }, std::move(parts));
+  }
+  return *model;
+}
+
+void OverviewOpen(benchmark::State& state, std::size_t transactions) {
+  const Ledger& ledger = appModel(transactions).ledger();
+  const overview::AskTitle title = [](const Settings&) { return std::string("Ask"); };
+  for (auto _ : state) benchmark::DoNotOptimize(overview::build(ledger, benchToday, 90, title));
+}
+VELLAMOR_SIZED_BENCHMARK(OverviewOpen);
+
+void AccountsOpen(benchmark::State& state, std::size_t transactions) {
+  const Ledger& ledger = appModel(transactions).ledger();
+  for (auto _ : state) benchmark::DoNotOptimize(accountsPage::build(ledger, benchToday));
+}
+VELLAMOR_SIZED_BENCHMARK(AccountsOpen);
+
+void RecurringOpen(benchmark::State& state, std::size_t transactions) {
+  const Ledger& ledger = appModel(transactions).ledger();
+  for (auto _ : state) benchmark::DoNotOptimize(recurringPage::build(ledger, benchToday));
+}
+VELLAMOR_SIZED_BENCHMARK(RecurringOpen);
+
+void CashFlowOpen(benchmark::State& state, std::size_t transactions) {
+  const Ledger& ledger = appModel(transactions).ledger();
+  for (auto _ : state) benchmark::DoNotOptimize(cashFlowPage::build(ledger, benchToday, 12));
+}
+VELLAMOR_SIZED_BENCHMARK(CashFlowOpen);
+
+void InvestmentsOpen(benchmark::State& state, std::size_t transactions) {
+  const Ledger& ledger = appModel(transactions).ledger();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(investmentsPage::build(ledger, benchToday, 90, benchNow()));
+  }
+}
+VELLAMOR_SIZED_BENCHMARK(InvestmentsOpen);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  const char* env = std::getenv("VELLAMOR_BENCH_LARGE");
+  bool large = env != nullptr && std::strcmp(env, "1") == 0;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--large") == 0) {
+      large = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(args.size());
+  registerSizedBenchmarks(benchSizes(large));
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
