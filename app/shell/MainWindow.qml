@@ -117,5 +117,12 @@ ApplicationWindow {
             objectName: "contentView"
             anchors.fill: parent
         }
+
+        // The weekly support request over the content, when this build has it.
+        Loader {
+            objectName: "supportReminderLoader"
+            anchors.fill: parent
+            source: ScreenDirectory.view("SupportReminder")
+        }
     }
 }

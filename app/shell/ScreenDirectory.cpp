@@ -54,8 +54,10 @@ QString viewName(Screen screen) {
   return {};
 }
 
-QUrl ScreenDirectory::source(Screen screen) const {
-  const QString path = qmlFiles().value(viewName(screen) + QStringLiteral(".qml"));
+QUrl ScreenDirectory::source(Screen screen) const { return view(viewName(screen)); }
+
+QUrl ScreenDirectory::view(const QString& name) const {
+  const QString path = qmlFiles().value(name + QStringLiteral(".qml"));
   if (path.isEmpty()) return {};
   // ":/qt/qml/…" as a URL the engine resolves against the module's own folder.
   return QUrl(QStringLiteral("qrc") + path);

@@ -32,6 +32,9 @@ class ScreenDirectory : public QObject {
   // The view's file in the linked resources ("qrc:/qt/qml/Vellamor/Budgets/BudgetsScreen.qml"),
   // or an empty URL when no linked module has it.
   Q_INVOKABLE QUrl source(vellamor::Screens::Value screen) const;
+  // Any other view by name ("SupportReminder"), found the same way; empty when no linked
+  // module has it.
+  Q_INVOKABLE QUrl view(const QString& name) const;
 
   static QStringList askStarterQuestions();
 };

@@ -5,12 +5,13 @@ import Vellamor.UI
 import Vellamor.Settings
 
 // About: the app's icon for the chosen theme, its name and version, what it is, the update
-// check when this copy has an update feed.
+// check when this copy has an update feed, and the product's site.
 ColumnLayout {
     id: root
     objectName: "aboutSection"
 
     required property SettingsModel settings
+    required property SupportModel support
 
     spacing: 8
 
@@ -58,6 +59,12 @@ ColumnLayout {
             enabled: AppUpdates.canCheck
             text: "Check for Updates…"
             onClicked: AppUpdates.checkForUpdates()
+        }
+
+        SecondaryButtonStyle {
+            objectName: "about.site"
+            text: root.support.siteHost
+            onClicked: root.support.openSite()
         }
     }
 

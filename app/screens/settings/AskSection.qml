@@ -5,6 +5,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vellamor
 import Vellamor.UI
+import Vellamor.AskSource
 import Vellamor.Settings
 
 // Ask: who answers, what that source sees, its model, and for the two key-based sources
@@ -27,6 +28,12 @@ ColumnLayout {
     SettingsText {
         text: "Who answers"
         weight: Font.DemiBold
+    }
+
+    // The one way to change who answers: outside sources only after consent.
+    AskSourcePicker {
+        objectName: "ask.sourcePicker"
+        Layout.fillWidth: true
     }
 
     SettingsText {

@@ -2,7 +2,8 @@
 // current answer source sees and where a question goes, the model choice (pills for a
 // local agent, a text field for the two key-based providers) and the API key of those
 // two, which goes straight to the keychain and is never shown back: the section only
-// knows whether one is stored. The source itself is switched by the answer-source picker.
+// knows whether one is stored. The source itself is switched only by the answer-source
+// picker (AskSourceModel), and the agents' model choices are AskSourceChoice's.
 //
 // Main thread only; keychain reads and writes run off it. Follows the app model's ledger
 // (the stored settings) and its keysVersion.
@@ -15,7 +16,6 @@
 #include <QVariantList>
 
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -47,11 +47,6 @@ class AskSettingsModel : public QObject {
   Q_PROPERTY(QString keyPlaceholder READ keyPlaceholder NOTIFY keyStoredChanged FINAL)
 
  public:
-  struct ModelOption {
-    std::optional<std::string> value;  // none: the tool's default model
-    std::string label;
-  };
-
   explicit AskSettingsModel(QObject* parent = nullptr);
 
   // A test's keychain; Keychain::shared() otherwise.
@@ -76,7 +71,6 @@ class AskSettingsModel : public QObject {
   Q_INVOKABLE void saveAPIKey(const QString& key);
 
   // ---- Pure pieces ----
-  static std::span<const ModelOption> agentModelOptions(AskProvider agent);
   static QString explainerText(AskProvider source, const std::vector<AskProvider>& installed,
                                const std::string& appleStatus);
   // The pills with the stored model marked; a stored model not in the table marks none.

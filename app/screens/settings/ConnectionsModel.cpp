@@ -342,8 +342,8 @@ void ConnectionsModel::importCSV(const QUrl& file) {
 
 void ConnectionsModel::setSyncEveryHours(int hours) {
   if (!model_ || hours < 1) return;
-  SettingsModel::updateWorkspace(
-      this, *model_, [hours](Workspace& workspace) { workspace.settings.syncEveryHours = hours; });
+  model_->updateWorkspace(
+      [hours](Workspace& workspace) { workspace.settings.syncEveryHours = hours; });
 }
 
 // ---- Plaid ----

@@ -16,8 +16,8 @@ Popup {
 
     property bool answered: false
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
+    // Centred in the window; declared here, so it draws with this page's theme.
+    anchors.centerIn: Overlay.overlay
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape

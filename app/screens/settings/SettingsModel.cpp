@@ -8,6 +8,8 @@
 #include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/Navigation.h"
+#include "kit/support/SupportPrompt.h"
+#include "ui/theme/StandardDefaults.h"
 #include "ui/theme/VellamorPreferences.h"
 #include "ui/theme/VellamorTheme.h"
 
@@ -145,7 +147,7 @@ void SettingsModel::run(const QString& label, std::function<void()> operation,
       },
       [this, after = std::move(after)](JobOutcome<Done> outcome) {
         if (outcome.ok()) {
-          // TODO(issue 22): count one engagement for the support prompt.
+          SupportPrompt::noteEngagement(standardUserDefaults());
         } else if (model_) {
           model_->setMessage(QString::fromStdString(outcome.failure()));
         }
@@ -159,34 +161,10 @@ void SettingsModel::run(const QString& label, std::function<void()> operation,
       });
 }
 
-void SettingsModel::updateWorkspace(QObject* owner, AppModel& model,
-                                    std::function<void(Workspace&)> change, bool push,
-                                    std::function<void(bool)> done) {
-  QPointer<AppModel> target(&model);
-  WorkspaceStore* store = &model.store();
-  runOffMain<Done>(
-      owner,
-      [store, change = std::move(change)] {
-        store->update(change);
-        return Done{};
-      },
-      [target, push, done = std::move(done)](JobOutcome<Done> outcome) {
-        if (target) {
-          if (outcome.ok()) {
-            target->reload(true);
-            if (push) target->schedulePush();
-          } else {
-            target->setMessage(QString::fromStdString(outcome.failure()));
-          }
-        }
-        if (done) done(outcome.ok());
-      });
-}
-
 void SettingsModel::setShareWithIPhone(bool share) {
   if (!model_) return;
-  updateWorkspace(this, *model_,
-                  [share](Workspace& workspace) { workspace.settings.shareWithIPhone = share; });
+  model_->updateWorkspace(
+      [share](Workspace& workspace) { workspace.settings.shareWithIPhone = share; });
 }
 
 void SettingsModel::syncICloudNow() {

@@ -77,13 +77,6 @@ class SettingsModel : public QObject {
   void run(const QString& label, std::function<void()> operation,
            std::function<void(bool succeeded)> after = {});
 
-  // The edit pattern of the settings: `change` on the stored workspace off the main
-  // thread; on success a forced reload and (with `push`) a push; on failure the message.
-  // `done` learns which, on the main thread.
-  static void updateWorkspace(QObject* owner, AppModel& model,
-                              std::function<void(Workspace&)> change, bool push = true,
-                              std::function<void(bool written)> done = {});
-
   // "Version " + short version + " (" + build + ")", each "0" when missing.
   static QString versionText(const std::optional<std::string>& shortVersion,
                              const std::optional<std::string>& build);

@@ -26,6 +26,10 @@ ScreenScaffold {
         settings: settings
     }
 
+    SupportModel {
+        id: support
+    }
+
     ColumnLayout {
         objectName: "settingsColumn"
         Layout.fillWidth: true
@@ -59,8 +63,14 @@ ScreenScaffold {
             Layout.fillWidth: true
         }
 
+        SupportSection {
+            support: support
+            Layout.fillWidth: true
+        }
+
         AboutSection {
             settings: settings
+            support: support
             Layout.fillWidth: true
         }
     }

@@ -18,8 +18,8 @@ Popup {
 
     signal done(string publicToken, string institution)
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
+    // Centred in the window; declared here, so it draws with this page's theme.
+    anchors.centerIn: Overlay.overlay
     width: 460
     height: 700
     modal: true

@@ -1,21 +1,33 @@
 // The settings page's own model without drawing: the appearance choices as stored, the
-// action runner's label, message, reload and push, the iPhone switch through the store,
-// the agents row and the About line.
+// action runner's label, message, reload, push and engagement count, the iPhone switch through the
+// store, the agents row and the About line.
 #include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
 #include <fstream>
+#include <string>
 
 #include "app/screens/settings/SettingsModel.h"
 #include "kit/base/VellamorError.h"
 #include "kit/store/WorkspaceStore.h"
+#include "kit/support/SupportPrompt.h"
 #include "tests/app/screens/settings/SettingsBench.h"
 #include "tests/support/qt/UnitTestMain.h"
+#include "ui/theme/StandardDefaults.h"
 #include "ui/theme/VellamorPreferences.h"
 
 using namespace vellamor;
 using vellamor::testing::SettingsBench;
+
+namespace {
+
+// The support prompt's engagement count in the standard preferences.
+long long engagements() {
+  return std::stoll(standardUserDefaults().read(SupportPrompt::engagementCountKey).value_or("0"));
+}
+
+}  // namespace
 
 class SettingsModelTest : public QObject {
   Q_OBJECT
@@ -81,6 +93,7 @@ class SettingsModelTest : public QObject {
     QFETCH(bool, fails);
     SettingsBench bench;
     SettingsModel settings;
+    const long long engagementsBefore = engagements();
     std::atomic<bool> release = false;
     bool after = false;
     bool succeeded = false;
@@ -106,6 +119,8 @@ class SettingsModelTest : public QObject {
     QVERIFY(bench.app->background().pushPending());
     QTRY_VERIFY(reloads.count() > 0);
     QCOMPARE(bench.app->ledger().workspace().settings.syncEveryHours, 12);
+    // Only a finished action counts as use.
+    QCOMPARE(engagements(), engagementsBefore + (fails ? 0 : 1));
   }
 
   void theFirstActionToEndClearsTheLabel() {

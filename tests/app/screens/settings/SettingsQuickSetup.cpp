@@ -4,7 +4,9 @@
 // network client trusts (SSL_CERT_FILE). Every other address goes through a proxy that is
 // not there, so nothing leaves the machine. QML reads `settingsFixture` to look at the
 // workspace files, the keychain and the stored preferences afterwards, for the bridge's
-// setup token, and for a folder to save files in.
+// setup token, for a folder to save files in, and for the web pages the app asked to open
+// (caught here, so no browser starts).
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QObject>
@@ -22,6 +24,7 @@
 #include "tests/app/screens/settings/SettingsBench.h"
 #include "tests/support/TLSTestServer.h"
 #include "tests/support/qt/QuickFixture.h"
+#include "ui/theme/StandardDefaults.h"
 #include "ui/theme/VellamorPreferences.h"
 
 namespace {
@@ -61,6 +64,8 @@ class SettingsFixtureObject : public QObject {
 
   // The setup token of the bridge on 127.0.0.1.
   Q_PROPERTY(QString setupToken MEMBER setupToken_ CONSTANT)
+  // The web addresses the app asked the desktop to open, in order (no browser starts).
+  Q_PROPERTY(QStringList openedLinks MEMBER openedLinks_ NOTIFY openedLinksChanged)
 
  public:
   SettingsFixtureObject(QString workspace, QString files, QString setupToken)
@@ -99,6 +104,13 @@ class SettingsFixtureObject : public QObject {
   Q_INVOKABLE void setPreference(const QString& key, const QString& value) const {
     VellamorPreferences::store().setValue(key, value);
   }
+  // A value of the standard preferences, where the support prompt keeps its state.
+  Q_INVOKABLE QString standardPreference(const QString& key) const {
+    return QString::fromStdString(standardUserDefaults().read(key.toStdString()).value_or(""));
+  }
+  Q_INVOKABLE void setStandardPreference(const QString& key, const QString& value) const {
+    standardUserDefaults().write(key.toStdString(), value.toStdString());
+  }
   // The keychain's value of an item of the Ask section ("ask.claude-key"); empty when none.
   Q_INVOKABLE QString keychainValue(const QString& account) const {
     for (const Keychain::Item& item :
@@ -111,14 +123,26 @@ class SettingsFixtureObject : public QObject {
     return {};
   }
 
+ signals:
+  void openedLinksChanged();
+
+ public slots:
+  void openLink(const QUrl& url) {
+    openedLinks_ << url.toString();
+    emit openedLinksChanged();
+  }
+
  private:
   QString workspace_;
   QString files_;
   QString setupToken_;
+  QStringList openedLinks_;
 };
 
 class SettingsFixture : public vellamor::testing::QuickFixture {
  public:
+  ~SettingsFixture() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+
   void applicationAvailable() override {
     qputenv("VELLAMOR_MEMORY_KEYCHAIN", "1");
     certificates_.writeAuthority(files_.filePath("authority.pem").toStdString());
@@ -141,6 +165,7 @@ class SettingsFixture : public vellamor::testing::QuickFixture {
     const std::string claim = bridge_->origin() + "/claim/token-1";
     object_ = std::make_unique<SettingsFixtureObject>(workspace_.path(), files_.path(),
                                                       QString::fromStdString(base64Encode(claim)));
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), object_.get(), "openLink");
   }
 
   void engineAvailable(QQmlEngine& engine) override {

@@ -8,8 +8,9 @@ import Vellamor.UI
 // token, synced and removed, and a CSV file imported (the workspace files); a theme and the
 // dark mode are chosen (stored preferences); the sync interval and the iPhone switch are
 // changed (workspace.json); the Claude API key is saved (the keychain, never the files, and
-// the field empties); everything is backed up and restored after the confirmation (a
-// safety copy in Backups).
+// the field empties); the answer source is switched through the consent question;
+// everything is backed up and restored after the confirmation (a safety copy in Backups);
+// the support rows record what the user opened (the standard preferences).
 Item {
     id: stage
     width: 1280
@@ -99,10 +100,15 @@ Item {
             click("simplefin.connect")
             // The token leaves the field before anything is sent.
             compare(field.text, "")
+            const engagements = Number(settingsFixture.standardPreference(
+                                           "vellamor.engagement.count") || "0")
             tryVerify(() => settingsFixture.workspaceFile("transactions.json").indexOf("BAKERY") > 0,
                       10000)
             tryCompare(find("workingIndicator"), "visible", false)
             compare(AppModel.message, "")
+            // A finished connect counts as use for the support prompt.
+            compare(Number(settingsFixture.standardPreference("vellamor.engagement.count")),
+                    engagements + 1)
             compare(workspace().connections.length, before + 1)
             const added = workspace().connections[before]
             compare(added.name, "SimpleFIN Bridge")
@@ -177,6 +183,53 @@ Item {
             tryCompare(field, "placeholderText", "Saved in Keychain")
             compare(settingsFixture.keychainValue("ask.claude-key"), "sk-ant-test-key")
             verify(settingsFixture.workspaceFile("workspace.json").indexOf("sk-ant") < 0)
+        }
+
+        // Choosing another source through the shared picker asks first; declining writes
+        // nothing, accepting stores it and shows that source's rows.
+        function test_theAnswerSourceChangesOnlyAfterConsent() {
+            const picker = find("ask.sourcePicker")
+            const consent = findChild(picker, "askSourceConsent")
+            verify(consent !== null)
+            mouseClick(findChild(picker, "askSource.openai"))
+            tryCompare(consent, "opened", true)
+            mouseClick(findChild(consent.contentItem, "askSourceConsent.keep"))
+            tryCompare(consent, "visible", false)
+            compare(workspace().settings.askProvider, "claude")
+
+            mouseClick(findChild(picker, "askSource.openai"))
+            tryCompare(consent, "opened", true)
+            mouseClick(findChild(consent.contentItem, "askSourceConsent.use"))
+            tryVerify(() => workspace().settings.askProvider === "openai")
+            tryCompare(find("ask.key"), "placeholderText", "OpenAI API key")
+
+            mouseClick(findChild(picker, "askSource.claude"))
+            tryCompare(consent, "opened", true)
+            mouseClick(findChild(consent.contentItem, "askSourceConsent.use"))
+            tryVerify(() => workspace().settings.askProvider === "claude")
+        }
+
+        // A support row records its way of helping in the standard preferences, then opens
+        // its page; sharing records at the click and shows the link to copy.
+        function test_supportRowsRecordAndOpen() {
+            const before = settingsFixture.openedLinks.length
+            click("settings.review")
+            verify(settingsFixture.standardPreference("vellamor.community.supportActions")
+                   .split(",").indexOf("feedback") >= 0)
+            compare(settingsFixture.openedLinks.length, before + 1)
+            verify(settingsFixture.openedLinks[before].endsWith("/apps?app=vellamor#feedback"))
+
+            click("settings.share")
+            verify(settingsFixture.standardPreference("vellamor.community.supportActions")
+                   .split(",").indexOf("share") >= 0)
+            const dialog = find("shareLinkDialog")
+            tryCompare(dialog, "opened", true)
+            verify(findChild(dialog.contentItem, "share.link").text
+                   .indexOf(find("about.site").text) > 0)
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+            // Opening nothing more than the page asked for.
+            compare(settingsFixture.openedLinks.length, before + 1)
         }
 
         function test_backUpThenRestore() {

@@ -11,14 +11,14 @@ import Vellamor.Settings
 Item {
     id: stage
     width: 980
-    height: 1950
+    height: 2280
 
     Component {
         id: page
 
         Rectangle {
             width: 980
-            height: 1950
+            height: 2280
             color: Vellamor.palette.contentBackground
 
             SettingsScreen {
