@@ -10,7 +10,7 @@ namespace vellamor::Symbols {
 namespace {
 
 // Keep sorted by name (a test checks).
-constexpr std::array<Symbol, 73> symbols = {{
+constexpr std::array<Symbol, 75> symbols = {{
     {"airplane", "flight", 0xE539},
     {"arrow.clockwise", "refresh", 0xE5D5},
     {"arrow.down.circle", "arrow_circle_down", 0xF181},
@@ -59,9 +59,11 @@ constexpr std::array<Symbol, 73> symbols = {{
     {"list.bullet.rectangle", "list_alt", 0xE0EE},
     {"lock.shield", "security", 0xE32A},
     {"magnifyingglass", "search", 0xE8B6},
+    {"minus", "remove", 0xE15B},
     {"minus.circle", "remove_circle_outline", 0xE15D},
     {"number", "tag", 0xE9EF},
     {"person.badge.key", "manage_accounts", 0xF02E},
+    {"plus", "add", 0xE145},
     {"plus.circle", "add_circle_outline", 0xE148},
     {"puzzlepiece.extension", "extension", 0xE87B},
     {"questionmark.circle", "help_outline", 0xE8FD},

@@ -70,7 +70,9 @@ Item {
                 }
                 const shown = loaderOf(screen).item
                 verify(shown !== null, title + " drew nothing")
-                compare(findChild(shown, "scaffoldTitle").text, title)
+                // The Ask page is titled after the source that answers.
+                compare(findChild(shown, "scaffoldTitle").text,
+                        screen === Screens.Ask ? "Ask Apple Intelligence" : title)
             }
         }
 

@@ -1,0 +1,156 @@
+#include "app/screens/ask/AskScreenModel.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThreadPool>
+
+#include "app/screens/asksource/AskSourceChoice.h"
+#include "kit/ask/AskVellamor.h"
+#include "kit/platform/Keychain.h"
+#include "ui/marks/ProviderMarks.h"
+
+namespace vellamor {
+
+AskScreenModel::AskScreenModel(QObject* parent)
+    : AskScreenModel(AppModel::shared(),
+                     Lookup{&AskVellamor::installedAgents,
+                            [](AskProvider provider) {
+                              return AskVellamor::isConfigured(provider, Keychain::shared());
+                            },
+                            [] { return AskVellamor::appleStatus(); }},
+                     parent) {}
+
+AskScreenModel::AskScreenModel(AppModel* appModel, Lookup lookup, QObject* parent)
+    : QObject(parent), lookup_(std::move(lookup)) {
+  setAppModel(appModel);
+}
+
+AskScreenModel::~AskScreenModel() = default;
+
+void AskScreenModel::setAppModel(AppModel* model) {
+  if (appModel_ == model && ledgerConnection_) return;
+  disconnect(ledgerConnection_);
+  disconnect(keysConnection_);
+  appModel_ = model;
+  if (model) {
+    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &AskScreenModel::refresh);
+    keysConnection_ = connect(model, &AppModel::keysVersionChanged, this, &AskScreenModel::refresh);
+  }
+  emit appModelChanged();
+  refresh();
+}
+
+QString AskScreenModel::title(AskProvider shown) {
+  switch (shown) {
+    case AskProvider::apple:
+      return QStringLiteral("Ask Apple Intelligence");
+    case AskProvider::claude:
+    case AskProvider::claudeCode:
+      return QStringLiteral("Ask Claude");
+    case AskProvider::openai:
+      return QStringLiteral("Ask OpenAI");
+    case AskProvider::codex:
+      return QStringLiteral("Ask Codex");
+    case AskProvider::gemini:
+      return QStringLiteral("Ask Gemini");
+  }
+  return QStringLiteral("Ask Apple Intelligence");
+}
+
+QString AskScreenModel::title() const { return title(shown_); }
+
+QString AskScreenModel::caption(AskProvider chosen, const Settings& settings,
+                                const std::string& appleStatus) {
+  switch (chosen) {
+    case AskProvider::apple:
+      return QStringLiteral("Apple Intelligence on this Mac \u00B7 ") +
+             QString::fromStdString(appleStatus);
+    case AskProvider::claude:
+      return QStringLiteral("Claude with your key (") +
+             QString::fromStdString(settings.claudeModel) + QLatin1Char(')');
+    case AskProvider::openai:
+      return QStringLiteral("OpenAI with your key (") +
+             QString::fromStdString(settings.openAIModel) + QLatin1Char(')');
+    case AskProvider::claudeCode:
+    case AskProvider::codex:
+      return agentTitle(chosen) + QStringLiteral(" on this Mac (") +
+             QString::fromStdString(AskSourceChoice::agentModelTitle(chosen, settings)) +
+             QStringLiteral(") \u00B7 reads your numbers through Vellamor's tools");
+    case AskProvider::gemini:
+      return QStringLiteral("Gemini on this Mac (") +
+             QString::fromStdString(AskSourceChoice::agentModelTitle(chosen, settings)) +
+             QStringLiteral(") \u00B7 answers from a summary of your numbers");
+  }
+  return {};
+}
+
+QString AskScreenModel::agentTitle(AskProvider agent) {
+  return QString::fromUtf8(vellamor::title(agent).data());
+}
+
+QString AskScreenModel::agentName(AskProvider agent) {
+  return agent == AskProvider::claudeCode ? QStringLiteral("Claude") : agentTitle(agent);
+}
+
+int AskScreenModel::shownProviderValue() const {
+  return static_cast<int>(AskProviders::fromKit(shown_));
+}
+
+int AskScreenModel::hintAgentValue() const {
+  return hint_ ? static_cast<int>(AskProviders::fromKit(*hint_))
+               : static_cast<int>(AskProviders::Value::None);
+}
+
+QString AskScreenModel::hintTitle() const {
+  return hint_ ? agentTitle(*hint_) + QStringLiteral(" is on this Mac") : QString();
+}
+
+QString AskScreenModel::hintText() const {
+  return hint_ ? QStringLiteral("Answer with ") + agentName(*hint_) +
+                     QStringLiteral(
+                         " for deeper answers. Vellamor shows what it would read "
+                         "before anything leaves this Mac.")
+               : QString();
+}
+
+QString AskScreenModel::hintButton() const {
+  return hint_ ? QStringLiteral("Use ") + agentName(*hint_) : QString();
+}
+
+void AskScreenModel::refresh() {
+  if (!appModel_) return;
+  const int generation = ++*generation_;
+  std::weak_ptr<int> current = generation_;
+  QPointer<AskScreenModel> self(this);
+  QThreadPool::globalInstance()->start([self, current, generation, lookup = lookup_,
+                                        settings = appModel_->ledger().workspace().settings] {
+    Result result;
+    const AskProvider chosen = AskVellamor::activeAskProvider(settings);
+    result.shown =
+        chosen != AskProvider::apple && lookup.configured(chosen) ? chosen : AskProvider::apple;
+    result.caption =
+        caption(chosen, settings, chosen == AskProvider::apple ? lookup.appleStatus() : "");
+    if (result.shown == AskProvider::apple) {
+      const std::vector<AskProvider> agents = lookup.installedAgents();
+      if (!agents.empty()) result.hint = agents.front();
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, current, generation, result] {
+          const auto latest = current.lock();
+          if (!self || !latest || *latest != generation) return;
+          self->apply(result);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void AskScreenModel::apply(const Result& result) {
+  if (result.shown == shown_ && result.caption == caption_ && result.hint == hint_) return;
+  shown_ = result.shown;
+  caption_ = result.caption;
+  hint_ = result.hint;
+  emit sourceChanged();
+}
+
+}  // namespace vellamor

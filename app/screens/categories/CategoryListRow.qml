@@ -1,0 +1,148 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vellamor
+import Vellamor.UI
+import Vellamor.Categories
+
+// One row of the category list: a group's header with its month total, or a category with
+// its emoji, name, kind, month total and menu (move to a group, colour, its transactions).
+Item {
+    id: root
+
+    required property int index
+    required property int kind
+    required property string rowID
+    required property string name
+    required property string total
+    required property string emoji
+    required property string kindLabel
+    required property int colorIndex
+    required property CategoriesModel categories
+
+    readonly property bool isGroup: kind === CategoriesModel.Group
+    readonly property alias menu: rowMenu
+
+    objectName: (isGroup ? "categories.group." : "categories.row.") + rowID
+    implicitHeight: isGroup ? header.implicitHeight + (index > 0 ? 16 : 0)
+                            : categoryRow.implicitHeight + 8
+
+    SectionHeader {
+        id: header
+        visible: root.isGroup
+        y: root.index > 0 ? 16 : 0
+        width: root.width
+        title: root.name
+
+        MoneyText {
+            value: root.total
+            size: 12
+            weight: Font.DemiBold
+        }
+    }
+
+    RowLayout {
+        id: categoryRow
+        visible: !root.isGroup
+        y: 4
+        width: root.width
+        spacing: 10
+
+        EmojiPickerButton {
+            categoryID: root.rowID
+            name: root.name
+            emoji: root.emoji
+            colorIndex: root.colorIndex
+            categories: root.categories
+        }
+
+        Text {
+            text: root.name
+            font: Vellamor.palette.textFont(13, Font.Medium)
+            color: Vellamor.palette.text
+            elide: Text.ElideRight
+            Layout.minimumWidth: Math.min(implicitWidth, 60)
+        }
+
+        Text {
+            text: root.kindLabel
+            visible: text !== ""
+            font: Vellamor.palette.textFont(11, Font.Normal)
+            color: Vellamor.palette.secondaryText
+        }
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        MoneyText {
+            value: root.total
+            size: 12
+            weight: Font.Normal
+        }
+
+        Button {
+            id: menuButton
+            objectName: "categories.menu." + root.rowID
+            flat: true
+            Layout.preferredWidth: 26
+            Layout.preferredHeight: 24
+            Accessible.name: "Options for " + root.name
+            onClicked: rowMenu.popup(menuButton, 0, menuButton.height)
+
+            contentItem: SymbolImage {
+                name: "ellipsis"
+                size: 14
+                color: Vellamor.palette.secondaryText
+            }
+
+            background: Item {}
+
+            Menu {
+                id: rowMenu
+
+                Menu {
+                    id: groupMenu
+                    title: "Move to group"
+
+                    Instantiator {
+                        model: root.categories.groupOptions
+                        delegate: MenuItem {
+                            id: groupItem
+                            required property var modelData
+                            text: groupItem.modelData.title
+                            onTriggered: root.categories.moveToGroup(root.rowID,
+                                                                     groupItem.modelData.value)
+                        }
+                        onObjectAdded: (index, object) => groupMenu.insertItem(index, object)
+                        onObjectRemoved: (index, object) => groupMenu.removeItem(object)
+                    }
+                }
+
+                Menu {
+                    id: colorMenu
+                    title: "Color"
+
+                    Instantiator {
+                        model: 6
+                        delegate: MenuItem {
+                            id: colorItem
+                            required property int index
+                            text: "Color " + (colorItem.index + 1)
+                            onTriggered: root.categories.setColor(root.rowID, colorItem.index)
+                        }
+                        onObjectAdded: (index, object) => colorMenu.insertItem(index, object)
+                        onObjectRemoved: (index, object) => colorMenu.removeItem(object)
+                    }
+                }
+
+                MenuItem {
+                    text: "Show transactions"
+                    onTriggered: root.categories.showTransactions(root.rowID)
+                }
+            }
+        }
+    }
+}

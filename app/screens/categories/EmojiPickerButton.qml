@@ -1,0 +1,104 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Vellamor
+import Vellamor.UI
+import Vellamor.Categories
+
+// A category's emoji on a tint of its colour; pressing it opens a grid of emoji to choose
+// from, the current one highlighted. Choosing stores the emoji as the category's own and
+// closes the grid.
+T.AbstractButton {
+    id: root
+
+    required property string categoryID
+    required property string name
+    required property string emoji
+    required property int colorIndex
+    required property CategoriesModel categories
+
+    // The open grid (for tests that choose as a user would).
+    readonly property alias grid: grid
+
+    objectName: "categories.emoji." + categoryID
+    implicitWidth: 28
+    implicitHeight: 28
+    Accessible.name: "Emoji for " + name
+    ToolTip.text: "Change the emoji for " + name
+    ToolTip.visible: hovered && !picker.opened
+    ToolTip.delay: 600
+    onClicked: picker.open()
+
+    contentItem: Text {
+        text: root.emoji
+        font.pixelSize: 14
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Rectangle {
+        radius: 7
+        color: Vellamor.palette.category(root.colorIndex)
+        opacity: Vellamor.palette.dark ? 0.22 : 0.15
+    }
+
+    Popup {
+        id: picker
+        objectName: "categories.emojiPicker"
+        y: root.height + 6
+        x: Math.round((root.width - width) / 2)
+        padding: 10
+
+        background: Rectangle {
+            radius: 10
+            color: Vellamor.palette.surface
+            border.width: 1
+            border.color: Vellamor.palette.line
+        }
+
+        GridLayout {
+            id: grid
+            columns: 8
+            columnSpacing: 4
+            rowSpacing: 4
+
+            Repeater {
+                model: root.categories.emojiChoices
+
+                T.AbstractButton {
+                    id: cell
+
+                    required property string modelData
+                    required property int index
+
+                    objectName: "categories.emojiChoice." + index
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    Accessible.name: modelData
+                    onClicked: {
+                        root.categories.chooseEmoji(root.categoryID, modelData)
+                        picker.close()
+                    }
+
+                    contentItem: Text {
+                        text: cell.modelData
+                        font.pixelSize: 18
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+
+                    background: Rectangle {
+                        radius: 6
+                        color: cell.modelData === root.emoji
+                               ? Qt.rgba(Vellamor.palette.accent.r, Vellamor.palette.accent.g,
+                                         Vellamor.palette.accent.b, 0.2)
+                               : "transparent"
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,140 @@
+import QtQuick
+import QtTest
+import Vellamor
+import Vellamor.UI
+import Vellamor.Categories
+
+// "Categories & Rules" through the real root view on the planning workspace: a category
+// added (trimmed, into the chosen group), an emoji chosen, a rule written with its live
+// preview and added in front of the others; then the workspace file.
+Item {
+    id: stage
+    width: 1400
+    height: 900
+
+    Component {
+        id: rootComponent
+
+        Item {
+            width: 1400
+            height: 900
+            Vellamor.palette: Themes.palette(VellamorTheme.Afterhours, true)
+
+            ContentView {
+                anchors.fill: parent
+            }
+        }
+    }
+
+    TestCase {
+        name: "CategoriesScreen"
+        when: windowShown
+
+        property var root: null
+
+        function find(name, within) {
+            const item = findChild(within === undefined ? root : within, name)
+            verify(item !== null, name + " not found")
+            return item
+        }
+
+        function click(name) {
+            const target = find(name)
+            verify(target.visible, name + " is hidden")
+            mouseClick(target)
+            return target
+        }
+
+        function type(name, text) {
+            const field = click(name)
+            field.selectAll()
+            for (const c of text)
+                keyClick(c)
+        }
+
+        function choose(picker, value) {
+            const button = click(picker)
+            const popover = find("choicePopover", button)
+            tryVerify(() => popover.opened)
+            waitForRendering(popover.contentItem)
+            // The list names its rows by position.
+            const index = button.options.findIndex(o => o.value === value)
+            verify(index >= 0, value + " is not offered")
+            mouseClick(find("option." + index, popover.contentItem))
+            tryVerify(() => !popover.visible)
+        }
+
+        function workspace() {
+            return JSON.parse(planFixture.workspaceFile("workspace.json"))
+        }
+
+        function init() {
+            Navigation.selection = Screens.Overview
+            root = createTemporaryObject(rootComponent, stage)
+            waitForRendering(root)
+            click("nav.Categories & Rules")
+            tryVerify(() => findChild(root, "categoriesScreen") !== null)
+        }
+
+        function test_categoriesAndRules() {
+            compare(find("scaffoldTitle").text, "Categories & Rules")
+            compare(find("scaffoldSubtitle").text, "15 categories in 4 groups · 2 rules")
+
+            // A category, typed with blanks around it, into Essentials (the add panel is at
+            // the foot of the page).
+            const scroller = find("scaffoldScroller")
+            scroller.contentY = scroller.contentHeight - scroller.height
+            waitForRendering(root)
+            type("categories.newCategory", "  Pets ")
+            choose("categories.newCategoryGroup", "essentials")
+            click("categories.addCategory")
+            compare(find("categories.newCategory").text, "")
+            tryVerify(() => workspace().categories.some(c => c.name === "Pets"))
+            const pets = workspace().categories.find(c => c.name === "Pets")
+            compare(pets.groupID, "essentials")
+            compare(pets.symbol, "tag")
+            compare(pets.colorIndex, 3)
+            tryCompare(find("scaffoldSubtitle"), "text", "16 categories in 4 groups · 2 rules")
+            tryVerify(() => findChild(root, "categories.row." + pets.id) !== null)
+
+            // An emoji for Groceries, once the list has settled after the new row.
+            planFixture.waitForWrites()
+            tryCompare(AppModel, "loading", false)
+            scroller.contentY = 0
+            waitForRendering(root)
+            const emoji = click("categories.emoji.groceries")
+            tryVerify(() => emoji.grid.visible && emoji.grid.children.length >= 40)
+            let star = null
+            for (let i = 0; i < emoji.grid.children.length; ++i) {
+                if (emoji.grid.children[i].objectName === "categories.emojiChoice.39")
+                    star = emoji.grid.children[i]
+            }
+            verify(star !== null)
+            waitForRendering(emoji.grid)
+            mouseClick(star)
+            tryVerify(() => workspace().categories.find(c => c.id === "groceries").emoji
+                      === "\u2B50\uFE0F")
+
+            // A rule with its preview.
+            type("rules.matchText", "corner cafe")
+            tryCompare(find("rules.count"), "text", "Matches 11 existing transactions")
+            verify(find("rules.preview").visible)
+            compare(find("rules.more").text, "and 7 more")
+            choose("rules.category", "dining")
+            // The visit filed under groceries by hand would stay there unless asked.
+            tryCompare(find("rules.override"), "text", "Also change the 1 you filed by hand")
+            verify(find("rules.override").visible)
+            click("rules.add")
+            compare(find("rules.matchText").text, "")
+            compare(find("rules.count").text, "")
+            tryVerify(() => workspace().rules.length === 3)
+            const rule = workspace().rules[0]
+            compare(rule.matchText, "corner cafe")
+            compare(rule.setCategoryID, "dining")
+            verify(rule.enabled)
+            verify(rule.rename === undefined)
+            tryVerify(() => findChild(root, "rules.card." + rule.id) !== null)
+            tryCompare(find("rules.summary." + rule.id), "text", "→ Dining · 11 matches")
+        }
+    }
+}
