@@ -93,7 +93,10 @@ Item {
             typeText("  Where did my money go?  ")
             click("overviewAsk", page)
             tryCompare(Navigation, "selection", Screens.Ask)
-            compare(Navigation.pendingQuestion, "Where did my money go?")
+            // The Ask page takes the question over as it opens and sends it, trimmed.
+            tryCompare(Navigation, "pendingQuestion", "")
+            tryVerify(() => findChild(root, "ask.turn.0") !== null)
+            compare(find("ask.turn.0").question, "Where did my money go?")
         }
     }
 }
