@@ -10,6 +10,7 @@
 
 #include "kit/base/Identifier.h"
 #include "kit/platform/AtomicFile.h"
+#include "kit/platform/Descriptor.h"
 #include "kit/platform/FileError.h"
 
 namespace vellamor::AgentSetup {
@@ -47,17 +48,6 @@ void refuseLinkOrFolder(const fs::path& file) {
   const Entry entry = look(file);
   if (entry != Entry::none && entry != Entry::file) {
     throw SetupError(SetupError::Case::unsafeFile);
-  }
-}
-
-void writeAll(int fd, std::string_view bytes, const fs::path& shown) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw fileError("write", shown, errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
 }
 
@@ -183,12 +173,7 @@ void writeKeepingMode(const fs::path& path, std::string_view bytes) {
     return fileError("write", path, error);
   };
   if (oldMode && ::fchmod(fd, *oldMode) != 0) throw fail(errno);
-  try {
-    writeAll(fd, bytes, path);
-  } catch (...) {
-    fail(0);
-    throw;
-  }
+  if (const int error = writeAll(fd, bytes)) throw fail(error);
   if (::fsync(fd) != 0) throw fail(errno);
   const int closed = ::close(fd);
   fd = -1;

@@ -19,6 +19,7 @@
 #include "kit/base/Json.h"
 #include "kit/base/UnicodeText.h"
 #include "kit/platform/AtomicFile.h"
+#include "kit/platform/Descriptor.h"
 #include "kit/platform/FileError.h"
 #include "kit/platform/Paths.h"
 
@@ -104,15 +105,9 @@ void createFolder(const fs::path& folder) {
 void writeNewFile(const fs::path& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) throw fileError("write", path, errno);
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw fileError("write", path, error);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+  if (const int error = writeAll(fd, bytes)) {
+    ::close(fd);
+    throw fileError("write", path, error);
   }
   if (::close(fd) != 0) throw fileError("write", path, errno);
 }
@@ -172,11 +167,9 @@ void moveToTrash(const fs::path& path, const fs::path& trash, Timestamp deletedA
       if (errno == EEXIST) continue;
       throw fileError("write", infoFile, errno);
     }
-    const bool written =
-        ::write(fd, record.data(), record.size()) == static_cast<ssize_t>(record.size());
-    const int writeError = errno;
+    const int writeError = writeAll(fd, record);
     ::close(fd);
-    if (!written) {
+    if (writeError != 0) {
       ::unlink(infoFile.c_str());
       throw fileError("write", infoFile, writeError);
     }

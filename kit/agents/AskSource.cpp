@@ -23,6 +23,7 @@
 #include "kit/base/UnicodeText.h"
 #include "kit/base/VellamorError.h"
 #include "kit/platform/AtomicFile.h"
+#include "kit/platform/Descriptor.h"
 #include "kit/platform/FileError.h"
 #include "kit/platform/Paths.h"
 
@@ -111,15 +112,9 @@ class RunFolder {
 void writePlainFile(const fs::path& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) throw fileError("write", path, errno);
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      throw fileError("write", path, error);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+  if (const int error = writeAll(fd, bytes)) {
+    ::close(fd);
+    throw fileError("write", path, error);
   }
   if (::close(fd) != 0) throw fileError("write", path, errno);
 }

@@ -15,6 +15,7 @@
 #include "kit/base/Identifier.h"
 #include "kit/base/Json.h"
 #include "kit/platform/AtomicFile.h"
+#include "kit/platform/Descriptor.h"
 #include "kit/platform/FileError.h"
 #include "kit/platform/FileLock.h"
 
@@ -39,20 +40,6 @@ constexpr std::size_t readChunk = 64 * 1024;
 
 using Code = CloudError::Code;
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) noexcept : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const noexcept { return fd_; }
-
- private:
-  int fd_;
-};
-
 // Replaces a file in one step (temporary file and rename) without flushing it: the
 // callers flush the whole file system once for many files (syncFileSystem), which costs
 // one journal commit instead of one per file.
@@ -61,17 +48,7 @@ void writeUnsynced(const fs::path& path, std::string_view bytes) {
       (path.parent_path() / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);  // mode 0600
   if (fd < 0) throw fileError("write", path, errno);
-  std::size_t done = 0;
-  int failure = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      failure = errno;
-      break;
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
+  int failure = writeAll(fd, bytes);
   if (::close(fd) != 0 && failure == 0) failure = errno;
   if (failure == 0 && ::rename(pattern.c_str(), path.c_str()) != 0) failure = errno;
   if (failure != 0) {
@@ -308,16 +285,8 @@ void appendToLog(const fs::path& log, std::string_view batch,
     lines += '\n';
   }
   // One write at the end: a batch's lines are contiguous in the log. The caller flushes.
-  off_t at = sizeOf(fd.get(), log);
-  std::size_t done = 0;
-  while (done < lines.size()) {
-    const ssize_t wrote = ::pwrite(fd.get(), lines.data() + done, lines.size() - done, at);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      throw fileError("write", log, errno);
-    }
-    done += static_cast<std::size_t>(wrote);
-    at += wrote;
+  if (const int failure = writeAll(fd.get(), lines, sizeOf(fd.get(), log))) {
+    throw fileError("write", log, failure);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "kit/platform/Descriptor.h"
 #include "kit/platform/FileError.h"
 
 namespace vellamor {
@@ -29,17 +30,7 @@ PrivateTempFile::PrivateTempFile(std::string_view name, std::string_view bytes) 
     fs::remove(folder_, error);
     throw fileError("create", path_, failure);
   }
-  std::size_t done = 0;
-  int failure = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      failure = errno;
-      break;
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
+  int failure = writeAll(fd, bytes);
   if (::close(fd) != 0 && failure == 0) failure = errno;
   if (failure != 0) {
     fs::remove_all(folder_, error);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/platform/Descriptor.h"
 #include "kit/platform/FileError.h"
 
 namespace vellamor {
@@ -19,29 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Closes a descriptor on every path out of a function.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) noexcept : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const noexcept { return fd_; }
-  // Gives up the descriptor without closing it.
-  void release() noexcept { fd_ = -1; }
-  // Closes now and reports close()'s error (NFS reports write errors only here).
-  int close() noexcept {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
 fs::path folderOf(const fs::path& path) {
   fs::path folder = path.parent_path();
   return folder.empty() ? fs::path(".") : folder;
@@ -49,20 +27,6 @@ fs::path folderOf(const fs::path& path) {
 
 std::string temporaryPrefix(const fs::path& path) {
   return "." + path.filename().string() + ".tmp-";
-}
-
-void writeAll(int fd, std::string_view bytes, const fs::path& shownPath) {
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw fileError("write", shownPath, errno);
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
 }
 
 // Makes the rename durable. Some file systems cannot sync a folder (EINVAL); the rename
@@ -168,7 +132,7 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes, ExistingF
   const fs::path temporaryPath(temporary);
   try {
     if (::fchmod(fd.get(), 0600) != 0) throw fileError("write", path, errno);
-    writeAll(fd.get(), bytes, path);
+    if (const int failure = writeAll(fd.get(), bytes)) throw fileError("write", path, failure);
     if (::fsync(fd.get()) != 0) throw fileError("write", path, errno);
     if (fd.close() != 0) throw fileError("write", path, errno);
     if (existing == ExistingFile::keep) {
