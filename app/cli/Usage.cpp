@@ -33,11 +33,10 @@ constexpr Mode modes[] = {
      "pulls every bank connection of the workspace once and prints what changed", true},
 };
 
-// What the build lacks beyond the modes above. Take a line out when it lands.
+// What a build configured without the window lacks beyond the modes above.
 constexpr std::string_view notYet[] = {
-    "the window with its screens",
-    "connecting banks and importing CSV files (both are set up in the window)",
-    "sharing with the phone",
+    "the window with its screens, and what is set up there (connecting banks, importing "
+    "CSV files, sharing with the phone): this build was configured without the window",
 };
 
 // `text` broken at spaces into lines of at most 80 columns, the first starting at column
@@ -74,8 +73,8 @@ std::string text() {
 }
 
 std::string withoutWindow() {
-  std::string out = fmt::format("{} {}: this build has no window yet.\nWhat it does:\n",
-                                AppInfo::name, AppInfo::version);
+  std::string out = fmt::format("{} {}: this build has no window.\nWhat it does:\n", AppInfo::name,
+                                AppInfo::version);
   for (const Mode& mode : modes) {
     if (mode.built) out += fmt::format("  {:<24} {}\n", mode.synopsis, wrapped(mode.does, 27));
   }
