@@ -226,31 +226,12 @@ std::optional<CategorySuggestion> AppModel::suggestion(const std::string& entryI
 
 void AppModel::applyEdit(const std::string& transactionID, EditChange change,
                          std::function<void(bool)> done) {
-  QPointer<AppModel> self(this);
-  QThreadPool::globalInstance()->start(
-      [self, store = store_, transactionID, change = std::move(change), done = std::move(done)] {
-        std::string failure;
-        try {
-          store->updateEdit(transactionID, change);
-        } catch (const std::exception& error) {
-          failure = error.what();
-          if (failure.empty()) failure = "The change could not be saved.";
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, failure, done] {
-              if (!self) return;
-              if (!failure.empty()) {
-                self->setMessage(QString::fromStdString(failure));
-              } else {
-                self->reload(true);
-                self->schedulePush();
-                SupportPrompt::noteEngagement(standardUserDefaults());
-              }
-              if (done) done(failure.empty());
-            },
-            Qt::QueuedConnection);
-      });
+  writeStore([transactionID, change = std::move(change)](
+                 WorkspaceStore& store) { store.updateEdit(transactionID, change); },
+             [done = std::move(done)](bool saved) {
+               if (saved) SupportPrompt::noteEngagement(standardUserDefaults());
+               if (done) done(saved);
+             });
 }
 
 void AppModel::writeStore(std::function<void(WorkspaceStore&)> write,

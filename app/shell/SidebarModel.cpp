@@ -297,20 +297,7 @@ QString SidebarModel::footerText(std::optional<Timestamp> lastSyncAt, Timestamp 
 }
 
 QString SidebarModel::askTitle(AskProvider provider) {
-  switch (provider) {
-    case AskProvider::apple:
-      return QStringLiteral("Ask Apple Intelligence");
-    case AskProvider::claude:
-    case AskProvider::claudeCode:
-      return QStringLiteral("Ask Claude");
-    case AskProvider::openai:
-      return QStringLiteral("Ask OpenAI");
-    case AskProvider::codex:
-      return QStringLiteral("Ask Codex");
-    case AskProvider::gemini:
-      return QStringLiteral("Ask Gemini");
-  }
-  return QStringLiteral("Ask Apple Intelligence");
+  return QString::fromStdString(AskVellamor::askTitle(provider));
 }
 
 AskProvider SidebarModel::answeringProvider(const Settings& settings) {

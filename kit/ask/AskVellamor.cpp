@@ -199,11 +199,10 @@ bool AskVellamor::hasCredentials(AskProvider provider, Keychain& keychain) {
   return false;
 }
 
-std::string AskVellamor::askButtonTitle(AskProvider provider, Keychain& keychain) {
-  if (provider == AskProvider::apple || !hasCredentials(provider, keychain)) {
-    return "Ask Apple Intelligence";
-  }
+std::string AskVellamor::askTitle(AskProvider provider) {
   switch (provider) {
+    case AskProvider::apple:
+      break;
     case AskProvider::claude:
     case AskProvider::claudeCode:
       return "Ask Claude";
@@ -213,10 +212,12 @@ std::string AskVellamor::askButtonTitle(AskProvider provider, Keychain& keychain
       return "Ask Codex";
     case AskProvider::gemini:
       return "Ask Gemini";
-    case AskProvider::apple:
-      break;
   }
   return "Ask Apple Intelligence";
+}
+
+std::string AskVellamor::askButtonTitle(AskProvider provider, Keychain& keychain) {
+  return askTitle(hasCredentials(provider, keychain) ? provider : AskProvider::apple);
 }
 
 }  // namespace vellamor

@@ -96,6 +96,8 @@ class AskVellamor {
   static bool isConfigured(AskProvider provider, Keychain& keychain) {
     return hasCredentials(provider, keychain);
   }
+  // The title that names who answers, such as "Ask Claude".
+  static std::string askTitle(AskProvider provider);
   // The ask button's title: "Ask Apple Intelligence" unless the provider has credentials.
   static std::string askButtonTitle(AskProvider provider, Keychain& keychain);
   // An answer's text styled for the chat bubble: inline Markdown only, everything else as

@@ -41,20 +41,7 @@ void AskScreenModel::setAppModel(AppModel* model) {
 }
 
 QString AskScreenModel::title(AskProvider shown) {
-  switch (shown) {
-    case AskProvider::apple:
-      return QStringLiteral("Ask Apple Intelligence");
-    case AskProvider::claude:
-    case AskProvider::claudeCode:
-      return QStringLiteral("Ask Claude");
-    case AskProvider::openai:
-      return QStringLiteral("Ask OpenAI");
-    case AskProvider::codex:
-      return QStringLiteral("Ask Codex");
-    case AskProvider::gemini:
-      return QStringLiteral("Ask Gemini");
-  }
-  return QStringLiteral("Ask Apple Intelligence");
+  return QString::fromStdString(AskVellamor::askTitle(shown));
 }
 
 QString AskScreenModel::title() const { return title(shown_); }
