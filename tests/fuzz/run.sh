@@ -4,6 +4,8 @@
 #
 #   tests/fuzz/run.sh                    every harness, 25 s each
 #   FUZZ_SECONDS=600 tests/fuzz/run.sh large-files
+#   tests/fuzz/run.sh --with-tests       first the core's tests in the same build (CI: the
+#                                        sanitized core is compiled once for both)
 #
 # What a harness finds is saved as build-fuzz/fuzz-artifacts/<harness>-crash-…; keep it in
 # tests/fuzz/regressions/<harness>/ (kit_tests replays every file there) and fix the cause.
@@ -11,6 +13,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-25}
+with_tests=0
+if [[ ${1:-} == --with-tests ]]; then
+  with_tests=1
+  shift
+fi
 harnesses=("$@")
 ((${#harnesses[@]})) || harnesses=(large-files agent-line decimal-text bank-answers model-reply csv-import)
 
@@ -19,9 +26,17 @@ CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebI
   >/dev/null
 targets=()
 for harness in "${harnesses[@]}"; do targets+=("${harness//-/_}_fuzzer"); done
+if ((with_tests)); then targets+=(kit_tests); fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
-export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+if ((with_tests)); then
+  echo "== core tests under ASan + UBSan =="
+  (cd "$build" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    ctest --output-on-failure -j "$(nproc)" -R '^kit\.')
+fi
+
+export ASAN_OPTIONS=detect_leaks=1
 mkdir -p "$build/fuzz-artifacts"
 for harness in "${harnesses[@]}"; do
   echo "== fuzzing $harness for $seconds s =="

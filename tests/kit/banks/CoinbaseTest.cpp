@@ -184,7 +184,9 @@ TEST(CoinbaseSigningFailures, KeysThatDoNotReadFailBeforeAnyRequest) {
   BIO* bio = BIO_new(BIO_s_mem());
   PEM_write_bio_PrivateKey_traditional(bio, p384, nullptr, nullptr, 0, nullptr, nullptr);
   char* data = nullptr;
-  const std::string p384Pem(data, static_cast<std::size_t>(BIO_get_mem_data(bio, &data)));
+  // The length first: the order in which a call's arguments are evaluated is unspecified.
+  const auto length = static_cast<std::size_t>(BIO_get_mem_data(bio, &data));
+  const std::string p384Pem(data, length);
   BIO_free(bio);
   EVP_PKEY_free(p384);
   const std::string seed48 = base64Encode(std::string(48, 'x'));
