@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "kit/store/WorkspaceStore.h"
+#include "tests/support/LedgerFixtures.h"
 
 namespace vellamor::testing {
 
 namespace {
-
-Decimal money(const char* text) { return *Decimal::parse(text); }
 
 Account account(std::string id, std::string name, std::string institution, AccountKind kind,
                 const char* balance) {
@@ -19,7 +18,7 @@ Account account(std::string id, std::string name, std::string institution, Accou
   a.name = std::move(name);
   a.institution = std::move(institution);
   a.kind = kind;
-  a.balance = money(balance);
+  a.balance = fixtures::dec(balance);
   a.currency = "USD";
   a.balanceDate = shellLastSync();
   return a;
@@ -27,12 +26,8 @@ Account account(std::string id, std::string name, std::string institution, Accou
 
 Transaction transaction(std::string id, std::string accountID, std::string day, const char* amount,
                         std::string description) {
-  Transaction t;
-  t.id = std::move(id);
-  t.accountID = std::move(accountID);
-  t.day = std::move(day);
-  t.amount = money(amount);
-  t.description = std::move(description);
+  Transaction t = fixtures::tx(std::move(id), std::move(accountID), std::move(day), amount,
+                               std::move(description));
   t.importedAt = shellLastSync();
   return t;
 }

@@ -4,12 +4,11 @@
 #include <QTest>
 
 #include "kit/cloud/CloudSync.h"
+#include "tests/support/LedgerFixtures.h"
 
 namespace vellamor::testing {
 
 namespace {
-
-Decimal money(const char* text) { return *Decimal::parse(text); }
 
 Account account(std::string id, std::string name, std::string institution, AccountKind kind) {
   Account a;
@@ -25,12 +24,8 @@ Account account(std::string id, std::string name, std::string institution, Accou
 
 Transaction transaction(std::string id, std::string accountID, std::string day, const char* amount,
                         std::string description) {
-  Transaction t;
-  t.id = std::move(id);
-  t.accountID = std::move(accountID);
-  t.day = std::move(day);
-  t.amount = money(amount);
-  t.description = std::move(description);
+  Transaction t = fixtures::tx(std::move(id), std::move(accountID), std::move(day), amount,
+                               std::move(description));
   t.importedAt = transactionsNow();
   return t;
 }
