@@ -7,24 +7,19 @@
 #include "app/cli/AskMode.h"
 #include "app/cli/CommandLine.h"
 #include "app/cli/HeadlessModes.h"
+#include "app/cli/ProcessHooks.h"
 #include "app/cli/SyncMode.h"
 #include "app/cli/Usage.h"
-#include "kit/agents/AskSource.h"
-#include "kit/ask/AskVellamor.h"
+#include "app/cli/WindowModule.h"
 #include "kit/platform/SandboxMigration.h"
-#ifdef VELLAMOR_WINDOW
-#include "app/shell/WindowedApp.h"
-#endif
 
 int main(int argc, char** argv) {
   using vellamor::Role;
 
   // First in every role, the agent server included; it writes only to standard error.
   vellamor::SandboxMigration::run();
-  // Before any role: `--ask` and the window's Ask screen answer through a local agent tool
-  // when one is the chosen source.
-  vellamor::AskVellamor::setInstalledAgents([] { return vellamor::AskSource::availableAgents(); });
-  vellamor::AskVellamor::setAgentRunner(vellamor::AskSource::answer);
+  // Before any role; the window's module installs the same in its own copy of the core.
+  vellamor::installProcessHooks();
 
   const std::vector<std::string_view> arguments(argv, argv + argc);
   if (argc == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
@@ -45,11 +40,12 @@ int main(int argc, char** argv) {
   }
 #ifdef VELLAMOR_WINDOW
   // Without a display Qt would abort; over SSH and in CI say so and what works instead.
-  if (!vellamor::displayAvailable()) {
+  if (!vellamor::WindowModule::displayAvailable()) {
     std::fputs(vellamor::Usage::withoutDisplay().c_str(), stderr);
     return 1;
   }
-  return vellamor::runWindowedApp(argc, argv);
+  // The window's libraries load only now, with the module that needs them.
+  return vellamor::WindowModule::run(argc, argv);
 #else
   std::fputs(vellamor::Usage::withoutWindow().c_str(), stderr);
   return 0;

@@ -90,14 +90,6 @@ std::unique_ptr<QSystemTrayIcon> makeTray(QQuickWindow* window, QObject* parent)
 
 }  // namespace
 
-bool displayAvailable() {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value && *value) return true;
-  }
-  return false;
-}
-
 int runWindowedApp(int argc, char** argv) {
   // The web pages (Plaid Link, the Coinbase sign-in) need both before the application.
   SignInCallback::registerScheme();

@@ -7,10 +7,6 @@
 
 namespace vellamor {
 
-// Whether there is a display to show the window on: a Qt platform named in
-// QT_QPA_PLATFORM, or an X or Wayland display in the environment.
-bool displayAvailable();
-
 // Runs the app until it quits; gives the exit status. A store that cannot be opened is
 // reported ("Could not open the Vellamor store: …") and ends the app with status 1.
 int runWindowedApp(int argc, char** argv);

@@ -1,38 +1,89 @@
 #include "kit/platform/URLSessionHTTP.h"
 
 #include <curl/curl.h>
+// Calls go through Curl's pointers, named as the functions; the header's macros of those
+// names would stand in for them.
+#undef curl_easy_setopt
+#undef curl_easy_getinfo
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "kit/base/VellamorError.h"
+#include "kit/platform/SharedLibrary.h"
 
 namespace vellamor {
 namespace {
 
+// The libcurl functions this client uses, loaded at the first request.
+struct Curl {
+  explicit Curl(const SharedLibrary& library)
+      : VELLAMOR_BIND(library, curl_global_init),
+        VELLAMOR_BIND(library, curl_easy_init),
+        VELLAMOR_BIND(library, curl_easy_cleanup),
+        VELLAMOR_BIND(library, curl_easy_setopt),
+        VELLAMOR_BIND(library, curl_easy_perform),
+        VELLAMOR_BIND(library, curl_easy_getinfo),
+        VELLAMOR_BIND(library, curl_easy_strerror),
+        VELLAMOR_BIND(library, curl_slist_append),
+        VELLAMOR_BIND(library, curl_slist_free_all),
+        VELLAMOR_BIND(library, curl_url),
+        VELLAMOR_BIND(library, curl_url_set),
+        VELLAMOR_BIND(library, curl_url_get),
+        VELLAMOR_BIND(library, curl_url_cleanup),
+        VELLAMOR_BIND(library, curl_free) {
+    // Once, before any handle exists: the table is made once per process, under a lock.
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      throw VellamorError::network("The network library did not start.");
+    }
+  }
+
+  decltype(&::curl_global_init) curl_global_init;
+  decltype(&::curl_easy_init) curl_easy_init;
+  decltype(&::curl_easy_cleanup) curl_easy_cleanup;
+  decltype(&::curl_easy_setopt) curl_easy_setopt;
+  decltype(&::curl_easy_perform) curl_easy_perform;
+  decltype(&::curl_easy_getinfo) curl_easy_getinfo;
+  decltype(&::curl_easy_strerror) curl_easy_strerror;
+  decltype(&::curl_slist_append) curl_slist_append;
+  decltype(&::curl_slist_free_all) curl_slist_free_all;
+  decltype(&::curl_url) curl_url;
+  decltype(&::curl_url_set) curl_url_set;
+  decltype(&::curl_url_get) curl_url_get;
+  decltype(&::curl_url_cleanup) curl_url_cleanup;
+  decltype(&::curl_free) curl_free;
+};
+
+const Curl& loadCurl(const std::string& fileName) {
+  try {
+    return SharedLibrary::loadOnce<Curl>(fileName);
+  } catch (const VellamorError& error) {
+    if (error.kind() == VellamorError::Kind::network) throw;
+    throw VellamorError::network(std::string("The network library did not start: ") + error.what());
+  }
+}
+
 struct EasyCleanup {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  const Curl* curl;
+  void operator()(CURL* handle) const { curl->curl_easy_cleanup(handle); }
 };
 struct ListFree {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  const Curl* curl;
+  void operator()(curl_slist* list) const { curl->curl_slist_free_all(list); }
 };
 struct URLCleanup {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  const Curl* curl;
+  void operator()(CURLU* url) const { curl->curl_url_cleanup(url); }
 };
 struct CurlFree {
-  void operator()(char* text) const { curl_free(text); }
+  const Curl* curl;
+  void operator()(char* text) const { curl->curl_free(text); }
 };
 using Easy = std::unique_ptr<CURL, EasyCleanup>;
 using HeaderList = std::unique_ptr<curl_slist, ListFree>;
 using URL = std::unique_ptr<CURLU, URLCleanup>;
 using CurlText = std::unique_ptr<char, CurlFree>;
-
-void initialiseOnce() {
-  // curl_global_init must run once before any handle exists, whatever thread comes first.
-  static const CURLcode status = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (status != CURLE_OK) throw VellamorError::network("The network library did not start.");
-}
 
 struct Target {
   std::string scheme;
@@ -40,19 +91,19 @@ struct Target {
 };
 
 // Scheme and host of the URL; the rest (path, query, user) never reaches a message.
-Target targetOf(const std::string& url) {
-  URL parsed(curl_url());
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
+Target targetOf(const Curl& curl, const std::string& url) {
+  URL parsed(curl.curl_url(), {&curl});
+  if (!parsed || curl.curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) {
     throw VellamorError::network("No HTTP response.");
   }
   Target target;
   char* part = nullptr;
-  if (curl_url_get(parsed.get(), CURLUPART_SCHEME, &part, 0) == CURLUE_OK) {
-    target.scheme = CurlText(part).get();
+  if (curl.curl_url_get(parsed.get(), CURLUPART_SCHEME, &part, 0) == CURLUE_OK) {
+    target.scheme = CurlText(part, {&curl}).get();
   }
   part = nullptr;
-  if (curl_url_get(parsed.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) {
-    target.host = CurlText(part).get();
+  if (curl.curl_url_get(parsed.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+    target.host = CurlText(part, {&curl}).get();
   }
   return target;
 }
@@ -81,9 +132,9 @@ size_t collectHeader(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-[[noreturn]] void throwTransportFailure(CURLcode code, const char* detail,
+[[noreturn]] void throwTransportFailure(const Curl& curl, CURLcode code, const char* detail,
                                         const std::string& host) {
-  const std::string reason = detail[0] != '\0' ? detail : curl_easy_strerror(code);
+  const std::string reason = detail[0] != '\0' ? detail : curl.curl_easy_strerror(code);
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
       throw VellamorError::network(host + " didn't answer in time.");
@@ -105,55 +156,59 @@ size_t collectHeader(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
+URLSessionHTTP::URLSessionHTTP(std::string libraryFileName)
+    : libraryFileName_(std::move(libraryFileName)) {}
+
 HTTPResponse URLSessionHTTP::send(const HTTPRequest& request) {
-  initialiseOnce();
-  const Target target = targetOf(request.url);
+  const Curl& curl = loadCurl(libraryFileName_);
+  const Target target = targetOf(curl, request.url);
   if (target.scheme != "http" && target.scheme != "https") {
     throw VellamorError::network("No HTTP response.");
   }
 
-  Easy easy(curl_easy_init());
+  Easy easy(curl.curl_easy_init(), {&curl});
   if (!easy) throw VellamorError::network("The network library did not start.");
   CURL* handle = easy.get();
   char errorText[CURL_ERROR_SIZE] = {};
   HTTPResponse response;
 
-  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM: threads may send at once
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  curl.curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // no SIGALRM: threads may send at once
+  curl.curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  curl.curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
   if (const char* bundle = std::getenv("SSL_CERT_FILE"); bundle != nullptr && bundle[0] != '\0') {
-    curl_easy_setopt(handle, CURLOPT_CAINFO, bundle);
-    curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);  // the bundle replaces the store
+    curl.curl_easy_setopt(handle, CURLOPT_CAINFO, bundle);
+    curl.curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);  // the bundle replaces the store
   }
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
-  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, collectHeader);
-  curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response.headers);
+  curl.curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+  curl.curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
+  curl.curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+  curl.curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, collectHeader);
+  curl.curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response.headers);
 
   if (request.method == "GET") {
-    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    curl.curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   } else if (request.method == "HEAD") {
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    curl.curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
   } else {
-    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl.curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
   if (request.body || request.method == "POST") {
     const std::string& body = request.body ? *request.body : std::string();
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    curl.curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                          static_cast<curl_off_t>(body.size()));
+    curl.curl_easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, body.c_str());
     // COPYPOSTFIELDS turns the request into a POST; keep the caller's method.
-    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl.curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
 
   // The caller's fields, and empty ones that remove what libcurl would add by itself.
-  HeaderList headers;
+  HeaderList headers(nullptr, {&curl});
   auto add = [&](const std::string& line) {
-    curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
+    curl_slist* extended = curl.curl_slist_append(headers.get(), line.c_str());
     if (extended == nullptr) throw VellamorError::network("The network library ran out of memory.");
     (void)headers.release();
     headers.reset(extended);
@@ -165,14 +220,14 @@ HTTPResponse URLSessionHTTP::send(const HTTPRequest& request) {
   for (const char* automatic : {"Accept", "Expect", "Content-Type"}) {
     if (!request.header(automatic)) add(std::string(automatic) + ":");
   }
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+  curl.curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
 
-  const CURLcode result = curl_easy_perform(handle);
+  const CURLcode result = curl.curl_easy_perform(handle);
   if (result == CURLE_UNSUPPORTED_PROTOCOL) throw VellamorError::network("No HTTP response.");
-  if (result != CURLE_OK) throwTransportFailure(result, errorText, target.host);
+  if (result != CURLE_OK) throwTransportFailure(curl, result, errorText, target.host);
 
   long status = 0;
-  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  curl.curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
   if (status == 0) throw VellamorError::network("No HTTP response.");
   response.status = static_cast<int>(status);
   return response;

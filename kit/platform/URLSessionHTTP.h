@@ -12,8 +12,13 @@
 //   suppressed.
 // - Proxies named by the usual environment variables (https_proxy, no_proxy …) are used.
 //
+// libcurl is loaded at the first request, not at program start; when it cannot be loaded,
+// send() fails with "The network library did not start: …" (a network error).
+//
 // Stateless: each send() uses its own connection, so concurrent calls share nothing.
 #pragma once
+
+#include <string>
 
 #include "kit/platform/HTTPClient.h"
 
@@ -21,7 +26,14 @@ namespace vellamor {
 
 class URLSessionHTTP final : public HTTPClient {
  public:
+  URLSessionHTTP() = default;
+  // With libcurl under another file name (tests name one that is not there).
+  explicit URLSessionHTTP(std::string libraryFileName);
+
   HTTPResponse send(const HTTPRequest& request) override;
+
+ private:
+  std::string libraryFileName_ = "libcurl.so.4";
 };
 
 }  // namespace vellamor

@@ -237,35 +237,50 @@ TEST(KeychainShared, ConcurrentFirstUseAgrees) {
   });
 }
 
-// With no session bus to reach, the system backend reads nothing, deletes quietly and
-// fails a write with a sentence that says why and never repeats the secret.
+// With no session bus to reach, or without libsecret on the machine, the system backend
+// reads nothing, deletes quietly and fails a write with a sentence that says why and never
+// repeats the secret.
 TEST(SecretServiceKeychain, UnreachableServiceKeepsSecretOutOfError) {
   expectInFreshProcess([]() -> std::string {
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vellamor-test/bus", 1);
     unsetenv("DISPLAY");
     const std::string secret = "sk-live-DO-NOT-LEAK-4242";
-    SecretServiceKeychain keychain;
-    const Item item = Item::connection("C1");
-    if (keychain.read(item)) return "read gave a value";
-    if (keychain.has(item)) return "has gave yes";
-    const Keychain::Lookup lookup = keychain.lookup(item);
-    if (lookup.value) return "lookup gave a value";
-    if (!lookup.failure.starts_with("The system keyring is not available: ")) {
-      return "lookup gave no reason: " + lookup.failure;
-    }
-    keychain.remove(item);
-    try {
-      keychain.write(secret, item);
-      return "write did not fail";
-    } catch (const KeychainError& error) {
-      const std::string text = error.what();
-      if (text.find(secret) != std::string::npos) return "secret in error text";
-      if (text.find("DO-NOT-LEAK") != std::string::npos) return "part of secret in error text";
-      if (text.rfind("Keychain error ", 0) != 0) return "unexpected text: " + text;
-      if (text.find("The system keyring is not available: ") == std::string::npos) {
-        return "unexpected text: " + text;
+    struct Case {
+      const char* name;
+      SecretServiceKeychain keychain;
+      const char* reason;  // what the failures say after "The system keyring is not available: "
+    };
+    Case cases[] = {
+        {"no session bus", SecretServiceKeychain(), ""},
+        {"no libsecret", SecretServiceKeychain("libvellamor-absent-secret.so.0"),
+         "The system library libvellamor-absent-secret.so.0 could not be loaded"},
+    };
+    for (Case& c : cases) {
+      SecretServiceKeychain& keychain = c.keychain;
+      const std::string prefix = std::string("The system keyring is not available: ") + c.reason;
+      const std::string tag = std::string(c.name) + ": ";
+      const Item item = Item::connection("C1");
+      if (keychain.read(item)) return tag + "read gave a value";
+      if (keychain.has(item)) return tag + "has gave yes";
+      const Keychain::Lookup lookup = keychain.lookup(item);
+      if (lookup.value) return tag + "lookup gave a value";
+      if (!lookup.failure.starts_with(prefix)) return tag + "lookup gave: " + lookup.failure;
+      keychain.remove(item);
+      try {
+        keychain.write(secret, item);
+        return tag + "write did not fail";
+      } catch (const KeychainError& error) {
+        const std::string text = error.what();
+        if (text.find(secret) != std::string::npos) return tag + "secret in error text";
+        if (text.find("DO-NOT-LEAK") != std::string::npos) {
+          return tag + "part of secret in error text";
+        }
+        if (text.rfind("Keychain error ", 0) != 0) return tag + "unexpected text: " + text;
+        if (text.find(prefix) == std::string::npos) return tag + "unexpected text: " + text;
+        if (error.kind() != VellamorError::Kind::network) {
+          return tag + "unexpected kind: " + text;
+        }
       }
-      if (error.kind() != VellamorError::Kind::network) return "unexpected kind: " + text;
     }
     return "";
   });

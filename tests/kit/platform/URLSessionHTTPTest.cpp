@@ -227,5 +227,27 @@ TEST(URLSessionHTTPSchemes, OnlyHTTPSchemesAreSent) {
   }
 }
 
+// libcurl is loaded at the first request: without it, a send fails as a network error
+// that names the library, and nothing is sent.
+TEST(URLSessionHTTPLibrary, AMissingLibraryIsANetworkFailureNamingIt) {
+  URLSessionHTTP client("libvellamor-absent-curl.so.4");
+  HTTPRequest request;
+  request.url = "https://127.0.0.1:9/";
+  for (int attempt = 0; attempt < 2; ++attempt) {  // a failed load is tried again
+    try {
+      client.send(request);
+      ADD_FAILURE() << "sent without libcurl";
+    } catch (const VellamorError& error) {
+      EXPECT_EQ(error.kind(), VellamorError::Kind::network);
+      EXPECT_EQ(std::string(error.what())
+                    .rfind("The network library did not start: The system library "
+                           "libvellamor-absent-curl.so.4 could not be loaded (",
+                           0),
+                0u)
+          << error.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellamor

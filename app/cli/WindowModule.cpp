@@ -1,0 +1,79 @@
+#include "app/cli/WindowModule.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+#include "kit/base/VellamorError.h"
+
+#ifndef VELLAMOR_WINDOW_MODULE_RELATIVE
+#define VELLAMOR_WINDOW_MODULE_RELATIVE "../lib/vellamor"
+#endif
+
+namespace vellamor::WindowModule {
+
+namespace fs = std::filesystem;
+
+bool displayAvailable() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+std::vector<fs::path> candidates(const fs::path& executable) {
+  const fs::path folder = executable.parent_path();
+  return {folder / fileName,
+          (folder / VELLAMOR_WINDOW_MODULE_RELATIVE / fileName).lexically_normal()};
+}
+
+Entry load(const std::vector<fs::path>& places) {
+  for (const fs::path& place : places) {
+    std::error_code error;
+    if (!fs::is_regular_file(place, error)) continue;
+    // RTLD_LOCAL: the module's own copy of the core stays its own, and nothing it brings
+    // can stand in for this program's symbols.
+    void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* reason = ::dlerror();
+      throw VellamorError::invalid("The window module " + place.string() +
+                                   " could not be loaded: " + (reason ? reason : "unknown error") +
+                                   ".");
+    }
+    void* entry = ::dlsym(handle, entryName);
+    if (!entry) {
+      ::dlclose(handle);
+      throw VellamorError::invalid("The window module " + place.string() +
+                                   " is not one of this program's: it has no " + entryName + ".");
+    }
+    return reinterpret_cast<Entry>(entry);
+  }
+  std::string looked;
+  for (const fs::path& place : places) looked += (looked.empty() ? "" : " or ") + place.string();
+  throw VellamorError::missing(std::string("The window module ") + fileName +
+                               " is missing (looked for " + looked +
+                               "). Reinstall Vellamor to open the window; --mcp, --ask and "
+                               "--sync work without it.");
+}
+
+int run(int argc, char** argv) {
+  Entry entry = nullptr;
+  try {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    if (error) {
+      throw VellamorError::missing(
+          "Could not find this program's own file to load the window: " + error.message() + ".");
+    }
+    entry = load(candidates(executable));
+  } catch (const VellamorError& error) {
+    std::fprintf(stderr, "vellamor: %s\n", error.what());
+    return 1;
+  }
+  return entry(argc, argv);
+}
+
+}  // namespace vellamor::WindowModule
