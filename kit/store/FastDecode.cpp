@@ -1,17 +1,22 @@
 #include "kit/store/FastDecode.h"
 
+#include <sched.h>
 #include <simdjson.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "kit/base/Decimal.h"
@@ -501,18 +506,36 @@ class PaddedBuffer {
 // through a buffer of a few pieces, reused. Reads are two pieces long, so that moving the
 // unread rest to the front of the buffer touches at most about half the bytes twice, while
 // the buffer stays small: every fresh page of it costs a page fault.
+//
+// A file's buffer has a byte to spare before its text and simdjson's padding after it, so
+// that a piece can be read where it lies, its brackets written over the commas of its cuts
+// (see Pieces): the text is copied once, by the read.
 class Source {
  public:
   explicit Source(std::string_view text) noexcept : text_(text) {}
-  Source(const ReadAt& read, std::size_t pieceBytes) noexcept
-      : read_(&read), chunkBytes_(std::max<std::size_t>(pieceBytes, 1) * 2) {}
+  // The file's bytes from `begin` up to `end` (or up to its end).
+  Source(const ReadAt& read, std::size_t pieceBytes, std::uint64_t begin = 0,
+         std::uint64_t end = std::numeric_limits<std::uint64_t>::max()) noexcept
+      : read_(&read),
+        chunkBytes_(std::max<std::size_t>(pieceBytes, 1) * 2),
+        start_(begin),
+        offset_(begin),
+        limit_(end) {}
 
   // What is in memory and not consumed yet.
   std::string_view view() const noexcept {
-    return read_ ? std::string_view(buffer_.get() + begin_, end_ - begin_) : text_.substr(begin_);
+    return read_ ? std::string_view(text() + begin_, end_ - begin_) : text_.substr(begin_);
   }
+  // view() in a buffer of this object's own, which may be written from the byte before it
+  // up to simdjson's padding after it; null for a text in memory, which is not ours to write.
+  char* writableView() noexcept { return read_ ? text() + begin_ : nullptr; }
   // Whether view() reaches the end of the text.
   bool ended() const noexcept { return read_ == nullptr || ended_; }
+  // Whether this is the text from its first byte, and to its last.
+  bool atStart() const noexcept { return read_ == nullptr || start_ == 0; }
+  bool atEnd() const noexcept {
+    return read_ == nullptr || limit_ == std::numeric_limits<std::uint64_t>::max();
+  }
   void consume(std::size_t bytes) noexcept { begin_ += bytes; }
 
   // Reads more of the file: at least a chunk, and at least as much as is in memory, so
@@ -521,17 +544,24 @@ class Source {
     const std::size_t held = end_ - begin_;
     const std::size_t wanted = held + std::max(chunkBytes_, held);
     if (wanted > capacity_) {
-      std::unique_ptr<char[]> larger(new char[wanted]);
-      if (held > 0) std::memcpy(larger.get(), buffer_.get() + begin_, held);  // none at first
+      // Growing by half at least, so that a buffer is replaced a few times at most.
+      const std::size_t capacity = std::max(wanted, capacity_ + capacity_ / 2);
+      std::unique_ptr<char[]> larger(new char[1 + capacity + 1 + simdjson::SIMDJSON_PADDING]);
+      if (held > 0) std::memcpy(larger.get() + 1, text() + begin_, held);  // none at first
       buffer_ = std::move(larger);
-      capacity_ = wanted;
+      capacity_ = capacity;
     } else {
-      std::memmove(buffer_.get(), buffer_.get() + begin_, held);
+      std::memmove(text(), text() + begin_, held);
     }
     begin_ = 0;
     end_ = held;
     while (end_ < wanted) {
-      const std::size_t got = (*read_)(offset_, buffer_.get() + end_, wanted - end_);
+      const std::uint64_t left = limit_ - offset_;
+      const std::size_t got =
+          left == 0
+              ? 0
+              : (*read_)(offset_, text() + end_,
+                         static_cast<std::size_t>(std::min<std::uint64_t>(left, wanted - end_)));
       if (got == 0) {
         ended_ = true;
         break;
@@ -542,6 +572,8 @@ class Source {
   }
 
  private:
+  char* text() const noexcept { return buffer_.get() + 1; }
+
   std::string_view text_;
   const ReadAt* read_ = nullptr;
   std::size_t chunkBytes_ = 0;
@@ -549,9 +581,39 @@ class Source {
   std::size_t capacity_ = 0;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  std::uint64_t start_ = 0;
   std::uint64_t offset_ = 0;
+  std::uint64_t limit_ = std::numeric_limits<std::uint64_t>::max();
   bool ended_ = false;
 };
+
+// Whether c may follow a string's closing quote in valid JSON.
+bool mayFollowString(char c) noexcept {
+  return c == ',' || c == ':' || c == '}' || c == ']' || isSpace(c);
+}
+
+// The position in `text` of the comma of the first cut (see Pieces) at or after `from`, in
+// a list (`open` '[') or an object ('{'), or npos.
+std::size_t findCut(std::string_view text, std::size_t from, char open) noexcept {
+  const std::size_t size = text.size();
+  while (from < size) {
+    const void* found = std::memchr(text.data() + from, '}', size - from);
+    if (found == nullptr) break;
+    const std::size_t brace =
+        static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    std::size_t at = brace + 1;
+    if (at < size && text[at] == ',') {
+      ++at;
+      if (open == '[' && at < size && text[at] == '{') ++at;
+      if ((open != '[' || text[at - 1] == '{') && at + 1 < size && text[at] == '"' &&
+          !mayFollowString(text[at + 1])) {
+        return brace + 1;
+      }
+    }
+    from = brace + 1;
+  }
+  return std::string_view::npos;
+}
 
 // A file's top-level list (or object) cut into pieces of about `pieceBytes`, each read as
 // a list (or object) of its own, so that simdjson's copy of the text, index of its
@@ -566,13 +628,19 @@ class Source {
 // as a list with at least one element, the text reads as the list of all their elements:
 // cutting accepts nothing that reading whole would not. A cut between nested objects
 // leaves a piece unreadable, and the caller then reads the text whole.
+//
+// A part of the text (Part below) starts after a cut's comma or ends at one: its first piece
+// gets an opening bracket, its last a closing one, in the same way.
 class Pieces {
  public:
-  Pieces(Source& source, char open, char close, std::size_t pieceBytes) noexcept
+  Pieces(Source& source, char open, char close, std::size_t pieceBytes, bool atStart = true,
+         bool atEnd = true) noexcept
       : source_(source),
         open_(open),
         close_(close),
-        pieceBytes_(std::max<std::size_t>(pieceBytes, 1)) {}
+        pieceBytes_(std::max<std::size_t>(pieceBytes, 1)),
+        atEnd_(atEnd),
+        started_(!atStart) {}
 
   // Copies the next piece into `buffer`; false after the last one. `whole` tells whether
   // the piece is the whole text.
@@ -582,22 +650,37 @@ class Pieces {
     std::size_t cut = std::string_view::npos;
     for (;;) {
       text = source_.view();
-      cut = text.size() > pieceBytes_ ? findCut(text, pieceBytes_) : std::string_view::npos;
+      cut = text.size() > pieceBytes_ ? findCut(text, pieceBytes_, open_) : std::string_view::npos;
       if (cut != std::string_view::npos || source_.ended()) break;
       source_.more();
     }
     const bool first = !started_;
     const bool last = cut == std::string_view::npos;
     const std::size_t end = last ? text.size() : cut;
-    const std::size_t length = (first ? 0 : 1) + end + (last ? 0 : 1);
-    char* const data = buffer.room(length);
-    char* out = data;
-    if (!first) *out++ = open_;
-    std::memcpy(out, text.data(), end);
-    out += end;
-    if (!last) *out = close_;
-    piece = simdjson::padded_string_view(data, length, buffer.capacity());
-    whole = first && last;
+    // A part's piece between brackets of its own must hold a record: "[]" would read as an
+    // empty list where the text has none.
+    if ((!first || (last && !atEnd_)) && std::all_of(text.data(), text.data() + end, isSpace)) {
+      notPlain();
+    }
+    const bool closed = !last || !atEnd_;
+    const std::size_t length = (first ? 0 : 1) + end + (closed ? 1 : 0);
+    if (char* const inPlace = source_.writableView()) {
+      // Over the comma before the piece (read with the piece before, or the spare byte) and
+      // the comma of its cut: neither is read again.
+      char* const data = first ? inPlace : inPlace - 1;
+      if (!first) *data = open_;
+      if (closed) inPlace[end] = close_;
+      piece = simdjson::padded_string_view(data, length, length + simdjson::SIMDJSON_PADDING);
+    } else {
+      char* const data = buffer.room(length);
+      char* out = data;
+      if (!first) *out++ = open_;
+      std::memcpy(out, text.data(), end);
+      out += end;
+      if (closed) *out = close_;
+      piece = simdjson::padded_string_view(data, length, buffer.capacity());
+    }
+    whole = first && last && atEnd_;
     started_ = true;
     if (last) {
       finished_ = true;
@@ -611,38 +694,12 @@ class Pieces {
   bool cut() const noexcept { return cut_; }
 
  private:
-  // Whether c may follow a string's closing quote in valid JSON.
-  static bool mayFollowString(char c) noexcept {
-    return c == ',' || c == ':' || c == '}' || c == ']' || isSpace(c);
-  }
-
-  // The position in `text` of the comma of the first cut at or after `from`, or npos.
-  std::size_t findCut(std::string_view text, std::size_t from) const noexcept {
-    const std::size_t size = text.size();
-    while (from < size) {
-      const void* found = std::memchr(text.data() + from, '}', size - from);
-      if (found == nullptr) break;
-      const std::size_t brace =
-          static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-      std::size_t at = brace + 1;
-      if (at < size && text[at] == ',') {
-        ++at;
-        if (open_ == '[' && at < size && text[at] == '{') ++at;
-        if ((open_ != '[' || text[at - 1] == '{') && at + 1 < size && text[at] == '"' &&
-            !mayFollowString(text[at + 1])) {
-          return brace + 1;
-        }
-      }
-      from = brace + 1;
-    }
-    return std::string_view::npos;
-  }
-
   Source& source_;
   char open_;
   char close_;
   std::size_t pieceBytes_;
-  bool started_ = false;
+  bool atEnd_;
+  bool started_;
   bool finished_ = false;
   bool cut_ = false;
 };
@@ -651,7 +708,7 @@ class Pieces {
 class PieceReader {
  public:
   PieceReader(Source& source, char open, char close, std::size_t pieceBytes)
-      : pieces_(source, open, close, pieceBytes), open_(open) {}
+      : pieces_(source, open, close, pieceBytes, source.atStart(), source.atEnd()), open_(open) {}
 
   // Starts on the next piece; false after the last one.
   bool next() {
@@ -804,14 +861,105 @@ auto attempt(std::string_view text, std::size_t pieceBytes, Read read)
   }
 }
 
-// Reads a file in pieces; nullopt when that fails, for the caller to read the text whole.
-template <class Read>
-auto attemptFile(const ReadAt& readAt, std::size_t pieceBytes, Read read)
-    -> std::optional<decltype(read(std::declval<Source&>(), pieceBytes, std::declval<bool&>()))> {
-  bool cut = false;
+// The bytes of a file from `begin` up to `end`: one part of it, the last one reaching to the
+// file's end, whatever its size by then.
+struct Span {
+  std::uint64_t begin = 0;
+  std::uint64_t end = std::numeric_limits<std::uint64_t>::max();
+};
+
+// Up to `bytes` bytes of the file from `offset` (fewer at its end).
+std::string readWindow(const ReadAt& read, std::uint64_t offset, std::size_t bytes) {
+  std::string window(bytes, '\0');
+  std::size_t filled = 0;
+  while (filled < bytes) {
+    const std::size_t got = read(offset + filled, window.data() + filled, bytes - filled);
+    if (got == 0) break;
+    filled += got;
+  }
+  window.resize(filled);
+  return window;
+}
+
+// The file cut into up to `parts` parts of about equal size, each between two cuts (see
+// Pieces) found near its share of `sizeHint`: fewer where no cut is found near a share, as
+// in a file of a few long records.
+std::vector<Span> spansOf(const ReadAt& read, std::size_t sizeHint, std::size_t parts, char open) {
+  constexpr std::size_t firstWindow = std::size_t{16} << 10;
+  constexpr std::size_t lastWindow = std::size_t{1} << 20;
+  std::vector<Span> spans(1);
+  for (std::size_t i = 1; i < parts; ++i) {
+    const std::uint64_t from = std::max<std::uint64_t>(spans.back().begin, sizeHint / parts * i);
+    std::size_t cut = std::string_view::npos;
+    for (std::size_t bytes = firstWindow; cut == std::string_view::npos && bytes <= lastWindow;
+         bytes *= 4) {
+      const std::string window = readWindow(read, from, bytes);
+      cut = findCut(window, 0, open);
+      if (window.size() < bytes) break;  // the file ends in it
+    }
+    if (cut == std::string_view::npos) break;
+    spans.back().end = from + cut;
+    spans.push_back(Span{from + cut + 1});
+  }
+  return spans;
+}
+
+// Reads a file in pieces, and in parts on threads of their own where that pays (`parts` 0:
+// as many as its size and the cores allow): `read(source, pieceBytes, sizeHint, cut)` reads
+// one part, `merge(parts)` joins the parts' records in order. nullopt
+// when a part is not plain, for the caller to read the text whole; otherwise the error met
+// first in the file's order, as reading it in one go would meet it.
+template <class Read, class Merge>
+auto attemptFile(const ReadAt& readAt, std::size_t sizeHint, std::size_t pieceBytes,
+                 std::size_t parts, char open, Read read, Merge merge)
+    -> std::optional<decltype(read(std::declval<Source&>(), pieceBytes, sizeHint,
+                                   std::declval<bool&>()))> {
+  using Records =
+      decltype(read(std::declval<Source&>(), pieceBytes, sizeHint, std::declval<bool&>()));
+  const std::size_t cores = usableCores();
+  if (parts == 0) parts = std::min({cores, fastDecodeMostParts, sizeHint / fastDecodePartBytes});
+  const auto readSpan = [&](const Span& span, std::size_t hint) {
+    bool cut = false;
+    Source source(readAt, pieceBytes, span.begin, span.end);
+    return read(source, pieceBytes, hint, cut);
+  };
   try {
-    Source source(readAt, pieceBytes);
-    return read(source, pieceBytes, cut);
+    if (parts <= 1) return readSpan(Span{}, sizeHint);
+    const std::vector<Span> spans = spansOf(readAt, sizeHint, parts, open);
+    if (spans.size() == 1) return readSpan(Span{}, sizeHint);
+
+    std::vector<std::optional<Records>> results(spans.size());
+    std::vector<std::exception_ptr> errors(spans.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&]() noexcept {
+      for (std::size_t i; (i = next.fetch_add(1)) < spans.size();) {
+        const Span& span = spans[i];
+        const std::size_t hint =
+            i + 1 < spans.size()
+                ? static_cast<std::size_t>(span.end - span.begin)
+                : (sizeHint > span.begin ? sizeHint - static_cast<std::size_t>(span.begin) : 0);
+        try {
+          results[i].emplace(readSpan(span, hint));
+        } catch (...) {
+          errors[i] = std::current_exception();
+        }
+      }
+    };
+    {
+      std::vector<std::jthread> helpers;
+      const std::size_t threads = std::min(cores, spans.size());
+      helpers.reserve(threads - 1);
+      try {
+        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+      } catch (const std::system_error&) {
+        // No more threads to be had: the parts left are read on the threads there are.
+      }
+      work();
+    }
+    for (const std::exception_ptr& error : errors) {
+      if (error) std::rethrow_exception(error);
+    }
+    return merge(results);
   } catch (const NotPlain&) {
     return std::nullopt;
   }
@@ -821,6 +969,13 @@ constexpr std::size_t transactionBytes = 128;
 constexpr std::size_t balanceBytes = 64;
 
 }  // namespace
+
+std::size_t usableCores() noexcept {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return static_cast<std::size_t>(std::max(CPU_COUNT(&set), 1));
+}
 
 std::optional<std::vector<Transaction>> fastDecodeTransactions(std::string_view text,
                                                                std::size_t pieceBytes) {
@@ -843,28 +998,70 @@ std::optional<TransactionEdits> fastDecodeEdits(std::string_view text, std::size
   });
 }
 
+// The parts' records in order, moved, so that their texts are not copied.
+template <class Record>
+std::vector<Record> joined(std::vector<std::optional<std::vector<Record>>>& parts) {
+  std::size_t count = 0;
+  for (const auto& part : parts) count += part->size();
+  std::vector<Record> records = std::move(*parts.front());
+  records.reserve(count);
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    std::move(parts[i]->begin(), parts[i]->end(), std::back_inserter(records));
+    parts[i].reset();
+  }
+  return records;
+}
+
+// Of two edits under one id, in one part or in two, the later one is kept.
+TransactionEdits joined(std::vector<std::optional<TransactionEdits>>& parts) {
+  std::size_t count = 0;
+  for (const auto& part : parts) count += part->size();
+  TransactionEdits edits = std::move(*parts.front());
+  edits.reserve(count);
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    TransactionEdits& part = *parts[i];
+    while (!part.empty()) {
+      auto [at, inserted, node] = edits.insert(part.extract(part.begin()));
+      if (!inserted) at->second = std::move(node.mapped());
+    }
+  }
+  return edits;
+}
+
 std::optional<std::vector<Transaction>> fastReadTransactions(const ReadAt& read,
                                                              std::size_t sizeHint,
                                                              const KeepDay& keep,
-                                                             std::size_t pieceBytes) {
-  return attemptFile(read, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
-    if (keep) return readKeptTransactions(source, bytes, cut, keep);
-    return readList<Transaction>(source, sizeHint, bytes, transactionBytes, readTransaction, cut);
-  });
+                                                             std::size_t pieceBytes,
+                                                             std::size_t parts) {
+  return attemptFile(
+      read, sizeHint, pieceBytes, parts, '[',
+      [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
+        if (keep) return readKeptTransactions(source, bytes, cut, keep);
+        return readList<Transaction>(source, hint, bytes, transactionBytes, readTransaction, cut);
+      },
+      [](auto& parts) { return joined(parts); });
 }
 
 std::optional<TransactionEdits> fastReadEdits(const ReadAt& read, std::size_t sizeHint,
-                                              const KeepEdit& keep, std::size_t pieceBytes) {
-  return attemptFile(read, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
-    return readEdits(source, sizeHint, bytes, cut, keep);
-  });
+                                              const KeepEdit& keep, std::size_t pieceBytes,
+                                              std::size_t parts) {
+  return attemptFile(
+      read, sizeHint, pieceBytes, parts, '{',
+      [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
+        return readEdits(source, hint, bytes, cut, keep);
+      },
+      [](auto& parts) { return joined(parts); });
 }
 
 std::optional<std::vector<BalancePoint>> fastReadBalances(const ReadAt& read, std::size_t sizeHint,
-                                                          std::size_t pieceBytes) {
-  return attemptFile(read, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
-    return readList<BalancePoint>(source, sizeHint, bytes, balanceBytes, readBalance, cut);
-  });
+                                                          std::size_t pieceBytes,
+                                                          std::size_t parts) {
+  return attemptFile(
+      read, sizeHint, pieceBytes, parts, '[',
+      [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
+        return readList<BalancePoint>(source, hint, bytes, balanceBytes, readBalance, cut);
+      },
+      [](auto& parts) { return joined(parts); });
 }
 
 }  // namespace vellamor

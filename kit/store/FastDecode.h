@@ -31,6 +31,11 @@ namespace vellamor {
 // cut between every two records.
 inline constexpr std::size_t fastDecodePieceBytes = std::size_t{256} << 10;
 
+// A large file is read in parts of at least this many bytes, at most this many at once, each
+// on a thread of its own (as many as there are cores), where cutting it pays.
+inline constexpr std::size_t fastDecodePartBytes = std::size_t{4} << 20;
+inline constexpr std::size_t fastDecodeMostParts = 4;
+
 // Reads up to `size` bytes of a file, starting `offset` bytes into it, into `buffer`; gives
 // how many it read, 0 only at the file's end. Whatever it throws passes through.
 using ReadAt = std::function<std::size_t(std::uint64_t offset, char* buffer, std::size_t size)>;
@@ -41,6 +46,9 @@ using ReadAt = std::function<std::size_t(std::uint64_t offset, char* buffer, std
 using KeepDay = std::function<bool(std::string_view day)>;
 using KeepEdit = std::function<bool(std::string_view transactionID)>;
 
+// How many cores the calling thread may run on (at least 1).
+std::size_t usableCores() noexcept;
+
 std::optional<std::vector<Transaction>> fastDecodeTransactions(
     std::string_view text, std::size_t pieceBytes = fastDecodePieceBytes);
 std::optional<TransactionEdits> fastDecodeEdits(std::string_view text,
@@ -48,16 +56,22 @@ std::optional<TransactionEdits> fastDecodeEdits(std::string_view text,
 std::optional<std::vector<BalancePoint>> fastDecodeBalances(
     std::string_view text, std::size_t pieceBytes = fastDecodePieceBytes);
 
-// The same from a file of about `sizeHint` bytes read in order through `read`, a few pieces
-// at a time: the whole text is never in memory. nullopt when the file is not read whole this
-// way (the caller then reads its whole text and decodes that).
+// The same from a file of about `sizeHint` bytes read through `read`, a few pieces at a
+// time: the whole text is never in memory. nullopt when the file is not read whole this way
+// (the caller then reads its whole text and decodes that).
+//
+// A file is cut into up to `parts` parts read at once on threads of their own (0: as many
+// as its size and the cores allow), so `read` and `keep` may be called from several threads
+// at once. The result is the same whatever the parts.
 std::optional<std::vector<Transaction>> fastReadTransactions(
     const ReadAt& read, std::size_t sizeHint, const KeepDay& keep = {},
-    std::size_t pieceBytes = fastDecodePieceBytes);
+    std::size_t pieceBytes = fastDecodePieceBytes, std::size_t parts = 0);
 std::optional<TransactionEdits> fastReadEdits(const ReadAt& read, std::size_t sizeHint,
                                               const KeepEdit& keep = {},
-                                              std::size_t pieceBytes = fastDecodePieceBytes);
+                                              std::size_t pieceBytes = fastDecodePieceBytes,
+                                              std::size_t parts = 0);
 std::optional<std::vector<BalancePoint>> fastReadBalances(
-    const ReadAt& read, std::size_t sizeHint, std::size_t pieceBytes = fastDecodePieceBytes);
+    const ReadAt& read, std::size_t sizeHint, std::size_t pieceBytes = fastDecodePieceBytes,
+    std::size_t parts = 0);
 
 }  // namespace vellamor

@@ -4,14 +4,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <initializer_list>
 #include <new>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -25,6 +30,7 @@
 #include "kit/platform/Paths.h"
 #include "kit/store/Backup.h"
 #include "kit/store/EditsFileScan.h"
+#include "kit/store/FastDecode.h"
 #include "kit/store/LargeFiles.h"
 
 namespace vellamor {
@@ -227,6 +233,42 @@ auto loadInPieces(const fs::path& path, Decode decode)
   }
 }
 
+// Runs `jobs` at once where there are cores to spare, each on a thread of its own but the
+// first; one after another otherwise. Gives each job's error (or null) in their order, for
+// the caller to throw the one that reading in order would have met first.
+template <std::size_t N>
+std::array<std::exception_ptr, N> runAtOnce(const std::array<std::function<void()>, N>& jobs) {
+  std::array<std::exception_ptr, N> errors;
+  const auto run = [&](std::size_t i) noexcept {
+    try {
+      jobs[i]();
+    } catch (...) {
+      errors[i] = std::current_exception();
+    }
+  };
+  std::vector<std::jthread> helpers;
+  if (usableCores() > 1) {
+    helpers.reserve(N - 1);
+    for (std::size_t i = 1; i < N; ++i) {
+      try {
+        helpers.emplace_back(run, i);
+      } catch (const std::system_error&) {
+        run(i);  // no thread to be had: this one reads it
+      }
+    }
+  } else {
+    for (std::size_t i = 1; i < N; ++i) run(i);
+  }
+  run(0);
+  return errors;
+}
+
+void throwFirst(std::initializer_list<std::exception_ptr> errors) {
+  for (const std::exception_ptr& error : errors) {
+    if (error) std::rethrow_exception(error);
+  }
+}
+
 }  // namespace
 
 std::vector<Transaction> WorkspaceStore::loadTransactions() const {
@@ -250,10 +292,24 @@ std::vector<BalancePoint> WorkspaceStore::loadBalances() const {
 }
 
 Ledger WorkspaceStore::loadLedger() const {
-  Workspace workspace = loadWorkspace();
-  std::vector<Transaction> transactions = loadTransactions();
-  TransactionEdits edits = loadEdits();
-  std::vector<BalancePoint> balances = loadBalances();
+  Workspace workspace;
+  std::vector<Transaction> transactions;
+  TransactionEdits edits;
+  std::vector<BalancePoint> balances;
+  // The files are independent: read at once, they take about as long as the largest. The
+  // workspace file is small, not worth a thread of its own.
+  std::exception_ptr workspaceError;
+  const auto errors =
+      runAtOnce<3>({[&] { transactions = loadTransactions(); }, [&] { edits = loadEdits(); },
+                    [&] {
+                      try {
+                        workspace = loadWorkspace();
+                      } catch (...) {
+                        workspaceError = std::current_exception();
+                      }
+                      balances = loadBalances();
+                    }});
+  throwFirst({workspaceError, errors[0], errors[1], errors[2]});
   return Ledger(std::move(workspace), std::move(transactions), edits, std::move(balances));
 }
 
@@ -267,17 +323,34 @@ Ledger WorkspaceStore::loadLedgerForMonth(std::string_view month) const {
   // (the differential test of this against loadLedger() goes over every month).
   const std::string firstDay = std::string(month) + "-01";
   const std::string from = DayKey::adding(-Ledger::transferWindowDays, firstDay);
-  Workspace workspace = loadWorkspace();
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const noexcept {
       return std::hash<std::string_view>{}(text);
     }
   };
-  std::vector<Transaction> transactions =
-      loadInPieces(path(File::transactions), [&](const ReadAt& read, std::size_t size) {
-        return readTransactionsFile(read, size, [&](std::string_view day) { return day >= from; });
-      }).value_or(std::vector<Transaction>());
+  Workspace workspace;
+  std::vector<Transaction> transactions;
+  std::vector<BalancePoint> balances;
+  // The edits wait for the transactions they keep; the other files are read meanwhile.
+  std::exception_ptr workspaceError;
+  const auto errors = runAtOnce<2>(
+      {[&] {
+         transactions =
+             loadInPieces(path(File::transactions), [&](const ReadAt& read, std::size_t size) {
+               return readTransactionsFile(read, size,
+                                           [&](std::string_view day) { return day >= from; });
+             }).value_or(std::vector<Transaction>());
+       },
+       [&] {
+         try {
+           workspace = loadWorkspace();
+         } catch (...) {
+           workspaceError = std::current_exception();
+         }
+         balances = loadBalances();
+       }});
+  throwFirst({workspaceError, errors[0]});
   std::unordered_set<std::string, TextHash, std::equal_to<>> kept;
   for (const Transaction& transaction : transactions) kept.insert(transaction.id);
   TransactionEdits edits =
@@ -285,7 +358,7 @@ Ledger WorkspaceStore::loadLedgerForMonth(std::string_view month) const {
         return readEditsFile(read, size,
                              [&](std::string_view id) { return kept.find(id) != kept.end(); });
       }).value_or(TransactionEdits());
-  std::vector<BalancePoint> balances = loadBalances();
+  throwFirst({errors[1]});
   return Ledger(std::move(workspace), std::move(transactions), edits, std::move(balances));
 }
 

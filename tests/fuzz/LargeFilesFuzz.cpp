@@ -94,11 +94,14 @@ void checkFile(const char* file, std::string_view input, Tree tree, Text text, F
                 expected.text + "\"" + how);
     for (const std::size_t pieces : pieceSizes(input)) {
       const std::size_t step = pieces == fastDecodePieceBytes ? input.size() : 1 + pieces % 7;
+      // Cut into parts too, read on threads of their own: 2 to 4 parts with small pieces.
+      const std::size_t parts = pieces == fastDecodePieceBytes ? 0 : 2 + pieces % 3;
       const std::optional<Records> direct =
-          fastFile(readerOf(input, step), input.size(), filtered, pieces);
+          fastFile(readerOf(input, step), input.size(), filtered, pieces, parts);
       if (!direct) continue;
-      const std::string inPieces = " (a file in pieces of " + std::to_string(pieces) +
-                                   " bytes, read " + std::to_string(step) + " at a time)" + how;
+      const std::string inPieces = " (a file in pieces of " + std::to_string(pieces) + " bytes, " +
+                                   std::to_string(parts) + " parts, read " + std::to_string(step) +
+                                   " at a time)" + how;
       require(treeOutcome.read, where + "the direct file reader read a text the tree refuses: " +
                                     treeOutcome.text + inPieces);
       require(encode(*direct).dump() == expected.text &&
@@ -162,8 +165,10 @@ void fuzzLargeFiles(std::string_view input) {
       [](const ReadAt& read, std::size_t size, bool filtered) {
         return readTransactionsFile(read, size, filtered ? KeepDay(keepText) : KeepDay());
       },
-      [](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces) {
-        return fastReadTransactions(read, size, filtered ? KeepDay(keepText) : KeepDay(), pieces);
+      [](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces,
+         std::size_t parts) {
+        return fastReadTransactions(read, size, filtered ? KeepDay(keepText) : KeepDay(), pieces,
+                                    parts);
       },
       [](std::vector<Transaction> records) {
         std::erase_if(records, [](const Transaction& t) { return !keepText(t.day); });
@@ -177,8 +182,9 @@ void fuzzLargeFiles(std::string_view input) {
       [](const ReadAt& read, std::size_t size, bool filtered) {
         return readEditsFile(read, size, filtered ? KeepEdit(keepText) : KeepEdit());
       },
-      [](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces) {
-        return fastReadEdits(read, size, filtered ? KeepEdit(keepText) : KeepEdit(), pieces);
+      [](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces,
+         std::size_t parts) {
+        return fastReadEdits(read, size, filtered ? KeepEdit(keepText) : KeepEdit(), pieces, parts);
       },
       [](TransactionEdits edits) {
         std::erase_if(edits, [](const auto& member) { return !keepText(member.first); });
@@ -191,8 +197,8 @@ void fuzzLargeFiles(std::string_view input) {
       [](std::string_view text) { return decodeBalancesText(text); },
       [](std::string_view text, std::size_t pieces) { return fastDecodeBalances(text, pieces); },
       [](const ReadAt& read, std::size_t size, bool) { return readBalancesFile(read, size); },
-      [](const ReadAt& read, std::size_t size, bool, std::size_t pieces) {
-        return fastReadBalances(read, size, pieces);
+      [](const ReadAt& read, std::size_t size, bool, std::size_t pieces, std::size_t parts) {
+        return fastReadBalances(read, size, pieces, parts);
       },
       [](std::vector<BalancePoint> points) { return points; },
       [](const std::vector<BalancePoint>& points) { return encodeBalances(points); });

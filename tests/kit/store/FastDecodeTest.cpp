@@ -43,9 +43,10 @@ struct FileKind {
   std::function<std::string(std::string_view)> text;  // the public text entry point
   // The fast path alone, reading in pieces of the given size, or notTaken.
   std::function<std::string(std::string_view, std::size_t)> fast;
-  // The public entry point that reads a file in pieces, and its fast path alone.
+  // The public entry point that reads a file in pieces, and its fast path alone (in pieces of
+  // the given size, cut into the given number of parts).
   std::function<std::string(const ReadAt&, std::size_t)> file;
-  std::function<std::string(const ReadAt&, std::size_t, std::size_t)> fastFile;
+  std::function<std::string(const ReadAt&, std::size_t, std::size_t, std::size_t)> fastFile;
 };
 
 // Small enough to cut the text between every two records.
@@ -77,30 +78,32 @@ const FileKind transactionsFile{
     [](const ReadAt& read, std::size_t size) {
       return outcome([&] { return readTransactionsFile(read, size); }, encodeTransactions);
     },
-    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes) -> std::string {
-      auto records = fastReadTransactions(read, size, {}, pieceBytes);
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes,
+       std::size_t parts) -> std::string {
+      auto records = fastReadTransactions(read, size, {}, pieceBytes, parts);
       return records ? "records " + encodeTransactions(*records).dump() : notTaken;
     }};
 
-const FileKind editsFile{
-    "edits",
-    [](std::string_view text) {
-      return outcome([&] { return decodeEdits(Json::parse(text)); }, encodeEdits);
-    },
-    [](std::string_view text) {
-      return outcome([&] { return decodeEditsText(text); }, encodeEdits);
-    },
-    [](std::string_view text, std::size_t pieceBytes) -> std::string {
-      auto edits = fastDecodeEdits(text, pieceBytes);
-      return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
-    },
-    [](const ReadAt& read, std::size_t size) {
-      return outcome([&] { return readEditsFile(read, size); }, encodeEdits);
-    },
-    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes) -> std::string {
-      auto edits = fastReadEdits(read, size, {}, pieceBytes);
-      return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
-    }};
+const FileKind editsFile{"edits",
+                         [](std::string_view text) {
+                           return outcome([&] { return decodeEdits(Json::parse(text)); },
+                                          encodeEdits);
+                         },
+                         [](std::string_view text) {
+                           return outcome([&] { return decodeEditsText(text); }, encodeEdits);
+                         },
+                         [](std::string_view text, std::size_t pieceBytes) -> std::string {
+                           auto edits = fastDecodeEdits(text, pieceBytes);
+                           return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
+                         },
+                         [](const ReadAt& read, std::size_t size) {
+                           return outcome([&] { return readEditsFile(read, size); }, encodeEdits);
+                         },
+                         [](const ReadAt& read, std::size_t size, std::size_t pieceBytes,
+                            std::size_t parts) -> std::string {
+                           auto edits = fastReadEdits(read, size, {}, pieceBytes, parts);
+                           return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
+                         }};
 
 const FileKind balancesFile{
     "balances",
@@ -117,8 +120,9 @@ const FileKind balancesFile{
     [](const ReadAt& read, std::size_t size) {
       return outcome([&] { return readBalancesFile(read, size); }, encodeBalances);
     },
-    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes) -> std::string {
-      auto points = fastReadBalances(read, size, pieceBytes);
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes,
+       std::size_t parts) -> std::string {
+      auto points = fastReadBalances(read, size, pieceBytes, parts);
       return points ? "records " + encodeBalances(*points).dump() : notTaken;
     }};
 
@@ -141,10 +145,13 @@ std::string expectSameAsTree(const FileKind& kind, std::string_view text) {
           << "read " << chunk << " bytes at a time, size hint " << hint;
     }
     for (const std::size_t pieceBytes : {fastDecodePieceBytes, tinyPieces, std::size_t{300}}) {
-      const std::string fast = kind.fastFile(fileOf(text, chunk), text.size(), pieceBytes);
-      if (fast != notTaken) {
-        EXPECT_EQ(fast, tree) << "a file read " << chunk << " bytes at a time, in pieces of "
-                              << pieceBytes << " bytes";
+      // Parts cut wherever a share of the file falls: in its first record, in every one.
+      for (const std::size_t parts : {std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+        const std::string fast = kind.fastFile(fileOf(text, chunk), text.size(), pieceBytes, parts);
+        if (fast != notTaken) {
+          EXPECT_EQ(fast, tree) << "a file read " << chunk << " bytes at a time, in pieces of "
+                                << pieceBytes << " bytes, " << parts << " parts";
+        }
       }
     }
   }
@@ -412,6 +419,56 @@ TEST(FastDecodeTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
       EXPECT_EQ(kind->fast(text, tinyPieces) != notTaken, taken);
     }
   }
+}
+
+// Files cut into parts read on threads of their own read as one read in order: records
+// longer than the stretch searched for a cut, an edit under one id in two parts (the later
+// one is kept), a size hint far off the file's size.
+TEST(FastDecodeTest, AFileReadInPartsReadsAsItWhole) {
+  Generator generator(7);
+  const Style plain{"compact, sorted"};
+  const Writer writer(plain, generator);
+  const std::string longText(100'000, 'x');
+  std::string longRecords = "[";
+  for (int i = 0; i < 9; ++i) {
+    if (i > 0) longRecords += ",";
+    longRecords += R"({"accountID":"a","amount":-1.5,"day":"2026-03-0)" + std::to_string(i + 1) +
+                   R"(","description":")" + longText + R"(","id":"t)" + std::to_string(i) +
+                   R"(","importedAt":"2026-03-02T08:00:00Z","pending":false})";
+  }
+  longRecords += "]";
+  const auto editBy = [](const char* device) {
+    return std::string(R"({"device":")") + device +
+           R"(","transactionID":"x-0","updatedAt":"2026-03-02T08:00:00Z"})";
+  };
+  const std::string members = editsText(writer, generator, 200);
+  const std::string repeated = R"({"x-0":)" + editBy("first") + "," +
+                               members.substr(1, members.size() - 2) + R"(,"x-0":)" +
+                               editBy("second") + "}";
+  const struct {
+    const char* name;
+    const FileKind* kind;
+    std::string text;
+  } cases[] = {
+      {"many records", &transactionsFile, transactionsText(writer, generator, 3000)},
+      {"records longer than a search for a cut", &transactionsFile, longRecords},
+      {"one record", &transactionsFile, transactionsText(writer, generator, 1)},
+      {"an id edited in two parts", &editsFile, repeated},
+      {"balance points", &balancesFile, balancesText(writer, generator, 3000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string tree = c.kind->tree(c.text);
+    ASSERT_EQ(tree.rfind("records ", 0), 0u) << tree.substr(0, 300);
+    for (const std::size_t parts : {std::size_t{2}, std::size_t{3}, std::size_t{8}}) {
+      for (const std::size_t hint : {c.text.size(), c.text.size() / 3, 4 * c.text.size()}) {
+        EXPECT_EQ(c.kind->fastFile(fileOf(c.text, 4096), hint, fastDecodePieceBytes, parts), tree)
+            << parts << " parts, size hint " << hint;
+      }
+    }
+  }
+  EXPECT_NE(repeated.find("first"), std::string::npos);
+  EXPECT_EQ(editsFile.tree(repeated).find("first"), std::string::npos);
 }
 
 TEST(FastDecodeTest, TheStoresOwnFormIsReadDirectlyDigitForDigit) {

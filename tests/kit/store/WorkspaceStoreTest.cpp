@@ -432,6 +432,51 @@ TEST(WorkspaceStore, SaveAllReplacesTheFourFilesAndLoadLedgerReadsThem) {
   EXPECT_EQ(ledger.balances(), balances);
 }
 
+// The files are read at once; with several of them broken, the error is still the one that
+// reading them in order (workspace, transactions, edits, balances) meets first.
+TEST(WorkspaceStore, LoadingTheLedgerReportsTheFirstBrokenFileInOrder) {
+  const struct {
+    const char* scenario;
+    std::vector<File> broken;
+    File named;
+  } cases[] = {
+      {"every file",
+       {File::workspace, File::transactions, File::edits, File::balances},
+       File::workspace},
+      {"all but the workspace",
+       {File::transactions, File::edits, File::balances},
+       File::transactions},
+      {"edits and balances", {File::edits, File::balances}, File::edits},
+      {"balances only", {File::balances}, File::balances},
+      {"transactions and balances", {File::transactions, File::balances}, File::transactions},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    TempFolder temp;
+    WorkspaceStore store(temp.path());
+    store.saveAll(Workspace{}, {txn("t1", "2026-02-01", "-7.25")}, {}, {});
+    for (const File file : c.broken) writeText(store.path(file), "[{\"broken\"");
+    const std::string expected = store.path(c.named).filename().string();
+    for (const bool month : {false, true}) {
+      try {
+        if (month) {
+          store.loadLedgerForMonth("2026-02");
+        } else {
+          store.loadLedger();
+        }
+        ADD_FAILURE() << "no error";
+      } catch (const VellamorError& error) {
+        const std::string what = error.what();
+        EXPECT_NE(what.find(expected), std::string::npos) << what << (month ? " (month)" : "");
+        for (const File other : c.broken) {
+          if (other == c.named) continue;
+          EXPECT_EQ(what.find(store.path(other).filename().string()), std::string::npos) << what;
+        }
+      }
+    }
+  }
+}
+
 TEST(WorkspaceStore, DefaultFolder) {
   TempFolder temp;
   const fs::path cwd = fs::current_path();
