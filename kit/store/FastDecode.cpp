@@ -1033,6 +1033,9 @@ std::optional<std::vector<Transaction>> fastReadTransactions(const ReadAt& read,
                                                              const KeepDay& keep,
                                                              std::size_t pieceBytes,
                                                              std::size_t parts) {
+  // All records kept, joining parts would move each into fresh memory: that costs more
+  // than reading them at once gains (the other files are read alongside instead).
+  if (!keep && parts == 0) parts = 1;
   return attemptFile(
       read, sizeHint, pieceBytes, parts, '[',
       [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {

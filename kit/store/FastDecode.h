@@ -61,8 +61,9 @@ std::optional<std::vector<BalancePoint>> fastDecodeBalances(
 // (the caller then reads its whole text and decodes that).
 //
 // A file is cut into up to `parts` parts read at once on threads of their own (0: as many
-// as its size and the cores allow), so `read` and `keep` may be called from several threads
-// at once. The result is the same whatever the parts.
+// as its size and the cores allow; transactions all kept are read in one), so `read` and
+// `keep` may be called from several threads at once. The result is the same whatever the
+// parts.
 std::optional<std::vector<Transaction>> fastReadTransactions(
     const ReadAt& read, std::size_t sizeHint, const KeepDay& keep = {},
     std::size_t pieceBytes = fastDecodePieceBytes, std::size_t parts = 0);
