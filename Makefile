@@ -42,8 +42,8 @@ test: build
 run: build
 	@$(BUILD)/app/vellamor $(ARGS)
 
-# The program, its desktop entry and icons under PREFIX (default /usr/local), so the
-# desktop lists the app.
+# The program (bin/vellamor, and the window's module in lib/vellamor), its desktop entry and
+# icons under PREFIX (default /usr/local), so the desktop lists the app.
 PREFIX ?= /usr/local
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
