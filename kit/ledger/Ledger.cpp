@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <numeric>
 
@@ -18,8 +20,6 @@
 namespace vellamor {
 
 namespace {
-
-std::size_t textHash(std::string_view text) noexcept { return std::hash<std::string_view>{}(text); }
 
 // Number of UTF-8 characters in `text`, counting no further than `limit` + 1.
 std::size_t characterCount(std::string_view text, std::size_t limit) {
@@ -73,75 +73,138 @@ void resolveInto(LedgerEntry& entry, Transaction&& transaction, const Rule* rule
   entry.transaction = std::move(transaction);
 }
 
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const noexcept { return textHash(text); }
-};
-template <class Value>
-using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
-
 // The resolve's pure, text-only parts, worked out once per distinct input of a build: a
 // workspace has tens of thousands of transactions but only thousands of distinct
 // descriptions, and the name cleanup, the category guess and the rules' text scan are most
-// of the resolve's cost.
+// of the resolve's cost. One record per distinct (amount sign, description, payee, bank
+// category): the rules' candidates read "description payee", the name the payee or the
+// description, the guess all three texts (an absent one as empty, the bank category's
+// presence too) and the sign. Found through one hash of the fields, without a key built.
 class ResolveMemo {
  public:
-  explicit ResolveMemo(const RuleMatcher& rules) : rules_(rules) {}
+  struct Resolved {
+    std::vector<std::uint32_t> candidates;
+    bool named = false;
+    std::string name;
+    bool guessed = false;
+    std::string_view guess;
+  };
 
-  const Rule* rule(const Transaction& transaction) {
-    // The rules search "description payee"; candidates depend on that text alone, the
-    // amount bounds and the account are then tried per transaction.
-    key_.assign(transaction.description);
-    key_ += ' ';
-    if (transaction.payee) key_ += *transaction.payee;
-    auto found = candidates_.find(key_);
-    if (found == candidates_.end()) {
-      ruleSearchText(transaction, text_);
-      std::vector<std::uint32_t> list;
-      rules_.candidates(text_, list);
-      found = candidates_.emplace(key_, std::move(list)).first;
-    }
-    return rules_.firstOf(found->second, transaction);
-  }
+  explicit ResolveMemo(const RuleMatcher& rules) : rules_(rules), table_(1024) {}
 
-  const std::string& name(const std::string& raw) {
-    auto found = names_.find(raw);
-    if (found == names_.end()) found = names_.emplace(raw, Defaults::cleanName(raw)).first;
-    return found->second;
-  }
-
-  std::string_view guess(const Transaction& transaction) {
-    // The guess reads the three texts (an absent text as empty, the bank category also as
-    // a merchant code) and only the amount's sign.
-    key_.clear();
+  // The record of `transaction`'s inputs, made on first sight. Valid until the next call.
+  Resolved& of(const Transaction& transaction) {
     const int sign = transaction.amount.signum();
-    key_ += static_cast<char>('1' + sign);
-    key_ += transaction.bankCategory ? '+' : '-';
-    appendField(transaction.description);
-    appendField(transaction.payee ? std::string_view(*transaction.payee) : std::string_view());
-    appendField(transaction.bankCategory ? std::string_view(*transaction.bankCategory)
-                                         : std::string_view());
-    auto found = guesses_.find(key_);
-    if (found == guesses_.end()) {
-      found = guesses_.emplace(key_, Defaults::guessCategory(transaction)).first;
+    const std::string_view description = transaction.description;
+    const std::string_view payee =
+        transaction.payee ? std::string_view(*transaction.payee) : std::string_view();
+    const bool hasBankCategory = transaction.bankCategory.has_value();
+    const std::string_view bankCategory =
+        hasBankCategory ? std::string_view(*transaction.bankCategory) : std::string_view();
+    const auto flags = static_cast<std::uint32_t>((sign + 1) * 2 + (hasBankCategory ? 1 : 0));
+    std::uint64_t hash = ledgerhash::text(description, flags);
+    hash = ledgerhash::text(payee, hash);
+    hash = ledgerhash::text(bankCategory, hash);
+    // The three texts of a record lie side by side in keys_, so a hit reads one stretch.
+    const auto same = [&](std::uint32_t position) {
+      const Key& held = keys_[position];
+      if (held.hash != hash || held.flags != flags || held.description != description.size() ||
+          held.payee != payee.size() || held.bankCategory != bankCategory.size()) {
+        return false;
+      }
+      const char* text = texts_.data() + held.offset;
+      return std::memcmp(text, description.data(), description.size()) == 0 &&
+             std::memcmp(text + description.size(), payee.data(), payee.size()) == 0 &&
+             std::memcmp(text + description.size() + payee.size(), bankCategory.data(),
+                         bankCategory.size()) == 0;
+    };
+    const std::uint32_t found = table_.find(hash, same);
+    if (found != ledgerhash::PositionTable::none) return records_[found];
+
+    if (!table_.hasRoom()) grow();
+    keys_.push_back({hash, texts_.size(), flags, static_cast<std::uint32_t>(description.size()),
+                     static_cast<std::uint32_t>(payee.size()),
+                     static_cast<std::uint32_t>(bankCategory.size())});
+    texts_.append(description);
+    texts_.append(payee);
+    texts_.append(bankCategory);
+    Resolved& made = records_.emplace_back();
+    ruleSearchText(transaction, text_);
+    rules_.candidates(text_, made.candidates);
+    table_.insert(hash, static_cast<std::uint32_t>(records_.size() - 1),
+                  [](std::uint32_t) { return false; });
+    return made;
+  }
+
+  static std::string_view guess(Resolved& resolved, const Transaction& transaction) {
+    if (!resolved.guessed) {
+      resolved.guess = Defaults::guessCategory(transaction);
+      resolved.guessed = true;
     }
-    return found->second;
+    return resolved.guess;
   }
 
  private:
-  // Length-prefixed, so that no two different triples give one key.
-  void appendField(std::string_view field) {
-    key_ += std::to_string(field.size());
-    key_ += ':';
-    key_ += field;
+  struct Key {
+    std::uint64_t hash;
+    std::size_t offset;  // into texts_
+    std::uint32_t flags;
+    std::uint32_t description;  // lengths of the three texts
+    std::uint32_t payee;
+    std::uint32_t bankCategory;
+  };
+
+  void grow() {
+    table_.reset(records_.size() * 2);
+    for (std::uint32_t position = 0; position < records_.size(); ++position) {
+      table_.insert(keys_[position].hash, position, [](std::uint32_t) { return false; });
+    }
   }
 
   const RuleMatcher& rules_;
-  std::string key_;
   std::string text_;
-  TextMap<std::vector<std::uint32_t>> candidates_;
-  TextMap<std::string> names_;
-  TextMap<std::string_view> guesses_;
+  std::vector<Key> keys_;
+  std::string texts_;
+  // A deque: records stay where they are while later ones are added.
+  std::deque<Resolved> records_;
+  ledgerhash::PositionTable table_;
+};
+
+// The edits by transaction id in one flat table, so that a transaction without an edit
+// (most of them) is turned away by the table alone, without walking the map's nodes.
+class EditIndex {
+ public:
+  explicit EditIndex(const TransactionEdits& edits) : table_(edits.size()) {
+    edits_.reserve(edits.size());
+    for (const auto& filed : edits) {
+      edits_.push_back(&filed);
+      table_.insert(ledgerhash::text(filed.first), static_cast<std::uint32_t>(edits_.size() - 1),
+                    [](std::uint32_t) { return false; });
+    }
+  }
+
+  // Starts loading the edit that `hash` most likely names, a few transactions before its
+  // turn: the edits lie scattered in memory, and a found one is read at once.
+  void prefetch(std::uint64_t hash) const {
+    if (edits_.empty()) return;
+    const std::uint32_t found = table_.find(hash, [](std::uint32_t) { return true; });
+    if (found == ledgerhash::PositionTable::none) return;
+    const auto* bytes = reinterpret_cast<const char*>(edits_[found]);
+    for (std::size_t offset = 0; offset < sizeof(TransactionEdits::value_type); offset += 64) {
+      __builtin_prefetch(bytes + offset);
+    }
+  }
+
+  const TransactionEdit* find(const std::string& id, std::uint64_t hash) const {
+    if (edits_.empty()) return nullptr;
+    const std::uint32_t found =
+        table_.find(hash, [&](std::uint32_t position) { return edits_[position]->first == id; });
+    return found == ledgerhash::PositionTable::none ? nullptr : &edits_[found]->second;
+  }
+
+ private:
+  std::vector<const TransactionEdits::value_type*> edits_;
+  ledgerhash::PositionTable table_;
 };
 
 // The first eight bytes of a text as a big-endian number (zero-padded): numbers compare as
@@ -252,19 +315,54 @@ Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
 
   const RuleMatcher rules(workspace_.rules);
   ResolveMemo memo(rules);
-  entries_.reserve(order.size());
-  for (const std::uint32_t i : order) {
-    Transaction& transaction = transactions[i];
-    const TransactionEdit* edit = nullptr;
-    if (!edits.empty()) {
-      auto found = edits.find(transaction.id);
-      if (found != edits.end()) edit = &found->second;
+  const EditIndex editIndex(edits);
+  // The transactions' texts lie scattered over the heap and are read here for the first
+  // time since decoding, so the loop asks for them some steps ahead: the record, then its
+  // texts, then the edit its id names.
+  constexpr std::size_t recordAhead = 16;
+  constexpr std::size_t textAhead = 8;
+  constexpr std::size_t editAhead = 4;
+  const std::size_t count = order.size();
+  std::vector<std::uint64_t> idHashes(count);
+  const auto prefetchRecord = [&](std::size_t k) {
+    const auto* bytes = reinterpret_cast<const char*>(&transactions[order[k]]);
+    for (std::size_t offset = 0; offset < sizeof(Transaction); offset += 64) {
+      __builtin_prefetch(bytes + offset);
     }
-    const Rule* rule = memo.rule(transaction);
+  };
+  const auto prefetchTexts = [&](std::size_t k) {
+    const Transaction& t = transactions[order[k]];
+    __builtin_prefetch(t.id.data());
+    __builtin_prefetch(t.description.data());
+    if (t.payee) __builtin_prefetch(t.payee->data());
+    if (t.bankCategory) __builtin_prefetch(t.bankCategory->data());
+  };
+  const auto hashID = [&](std::size_t k) {
+    idHashes[k] = ledgerhash::text(transactions[order[k]].id);
+    editIndex.prefetch(idHashes[k]);
+  };
+  for (std::size_t k = 0; k < std::min(recordAhead, count); ++k) prefetchRecord(k);
+  for (std::size_t k = 0; k < std::min(textAhead, count); ++k) prefetchTexts(k);
+  for (std::size_t k = 0; k < std::min(editAhead, count); ++k) hashID(k);
+  entries_.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + recordAhead < count) prefetchRecord(k + recordAhead);
+    if (k + textAhead < count) prefetchTexts(k + textAhead);
+    if (k + editAhead < count) hashID(k + editAhead);
+    Transaction& transaction = transactions[order[k]];
+    const TransactionEdit* edit = editIndex.find(transaction.id, idHashes[k]);
+    ResolveMemo::Resolved& resolved = memo.of(transaction);
+    const Rule* rule = rules.firstOf(resolved.candidates, transaction);
     resolveInto(
         entries_.emplace_back(), std::move(transaction), rule, edit,
-        [&](const std::string& raw) -> const std::string& { return memo.name(raw); },
-        [&](const Transaction& t) { return memo.guess(t); });
+        [&](const std::string& raw) -> const std::string& {
+          if (!resolved.named) {
+            resolved.name = Defaults::cleanName(raw);
+            resolved.named = true;
+          }
+          return resolved.name;
+        },
+        [&](const Transaction& t) { return ResolveMemo::guess(resolved, t); });
   }
 
   entries_ = pairTransfers(std::move(entries_), workspace_);
@@ -273,28 +371,19 @@ Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
   for (std::size_t i = 0; i < workspace_.accounts.size(); ++i) {
     accountHasEntries[i] = accounts[workspace_.accounts[i].id].hasEntries ? 1 : 0;
   }
-  buildIndices(accountHasEntries);
+  buildIndices(accountHasEntries, idHashes);
 }
 
-void Ledger::buildIndices(const std::vector<std::uint8_t>& accountHasEntries) {
+void Ledger::buildIndices(const std::vector<std::uint8_t>& accountHasEntries,
+                          const std::vector<std::uint64_t>& idHashes) {
   accountHasEntries_ = accountHasEntries;
 
-  // Entry positions by id: a power-of-two table at most half full, linear probing.
-  const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, entries_.size() * 2));
-  idTable_.assign(slots, 0);
-  const std::size_t mask = slots - 1;
+  // Entry positions by id; the first in ledger order stays.
+  idTable_.reset(entries_.size());
   for (std::size_t position = 0; position < entries_.size(); ++position) {
     const std::string& id = entries_[position].transaction.id;
-    std::size_t slot = textHash(id) & mask;
-    while (true) {
-      const std::uint32_t held = idTable_[slot];
-      if (held == 0) {
-        idTable_[slot] = static_cast<std::uint32_t>(position + 1);
-        break;
-      }
-      if (entries_[held - 1].transaction.id == id) break;  // the first in ledger order stays
-      slot = (slot + 1) & mask;
-    }
+    idTable_.insert(idHashes[position], static_cast<std::uint32_t>(position),
+                    [&](std::uint32_t held) { return entries_[held].transaction.id == id; });
   }
 
   categoryIndex_.reserve(workspace_.categories.size());
@@ -319,14 +408,10 @@ void Ledger::buildIndices(const std::vector<std::uint8_t>& accountHasEntries) {
 }
 
 const LedgerEntry* Ledger::entry(std::string_view id) const noexcept {
-  if (idTable_.empty()) return nullptr;
-  const std::size_t mask = idTable_.size() - 1;
-  std::size_t slot = textHash(id) & mask;
-  while (const std::uint32_t held = idTable_[slot]) {
-    if (entries_[held - 1].transaction.id == id) return &entries_[held - 1];
-    slot = (slot + 1) & mask;
-  }
-  return nullptr;
+  const std::uint32_t found = idTable_.find(ledgerhash::text(id), [&](std::uint32_t held) {
+    return entries_[held].transaction.id == id;
+  });
+  return found == ledgerhash::PositionTable::none ? nullptr : &entries_[found];
 }
 
 LedgerEntry Ledger::resolve(Transaction transaction, const std::vector<Rule>& rules,

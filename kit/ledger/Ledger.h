@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/ledger/TextHash.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Category.h"
 #include "kit/model/Enums.h"
@@ -129,14 +130,15 @@ class Ledger {
   }
 
  private:
-  void buildIndices(const std::vector<std::uint8_t>& accountHasEntries);
+  // `idHashes`: ledgerhash::text of each entry's id, by position.
+  void buildIndices(const std::vector<std::uint8_t>& accountHasEntries,
+                    const std::vector<std::uint64_t>& idHashes);
   Workspace workspace_;
   std::vector<LedgerEntry> entries_;
   std::vector<BalancePoint> balances_;
 
-  // Open-addressing table of entry positions + 1 (0: empty slot), keyed by transaction
-  // id; holds the first position of each id.
-  std::vector<std::uint32_t> idTable_;
+  // Entry positions by transaction id; holds the first position of each id.
+  ledgerhash::PositionTable idTable_;
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const noexcept {
