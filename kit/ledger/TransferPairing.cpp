@@ -65,17 +65,22 @@ std::vector<LedgerEntry> Ledger::pairTransfers(std::vector<LedgerEntry> entries,
     }
   }
 
-  // Inflow index: positions of eligible inflows with a valid day, grouped by amount (by
-  // value, so 100 and 100.00 meet), each group in ledger order.
-  std::vector<std::uint32_t> inflows;
+  // Inflow index: eligible inflows with a valid day, grouped by amount (by value, so 100
+  // and 100.00 meet), each group in ledger order. What the search reads of each inflow is
+  // kept beside it, so the searches stay in this array instead of hopping over entries.
+  struct Inflow {
+    Decimal amount;
+    std::int64_t day;
+    std::uint32_t position;
+  };
+  std::vector<Inflow> inflows;
   for (std::size_t p = 0; p < count; ++p) {
     if (days[p] != kNoDay && entries[p].transaction.amount.signum() > 0) {
-      inflows.push_back(static_cast<std::uint32_t>(p));
+      inflows.push_back({entries[p].transaction.amount, days[p], static_cast<std::uint32_t>(p)});
     }
   }
-  std::stable_sort(inflows.begin(), inflows.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return entries[a].transaction.amount < entries[b].transaction.amount;
-  });
+  std::stable_sort(inflows.begin(), inflows.end(),
+                   [](const Inflow& a, const Inflow& b) { return a.amount < b.amount; });
   std::vector<std::uint32_t> next(inflows.size() + 1);
   for (std::uint32_t i = 0; i < next.size(); ++i) next[i] = i;
 
@@ -89,36 +94,32 @@ std::vector<LedgerEntry> Ledger::pairTransfers(std::vector<LedgerEntry> entries,
     if (days[p] == kNoDay || entries[p].transaction.amount.signum() >= 0) continue;
     const LedgerEntry& outflow = entries[p];
     const Decimal size = outflow.transaction.amount.magnitude();
-    const auto byAmount = [&](std::uint32_t position) -> const Decimal& {
-      return entries[position].transaction.amount;
-    };
     const auto runBegin = std::lower_bound(
         inflows.begin(), inflows.end(), size,
-        [&](std::uint32_t position, const Decimal& value) { return byAmount(position) < value; });
+        [](const Inflow& inflow, const Decimal& value) { return inflow.amount < value; });
     const auto runEnd = std::upper_bound(
         runBegin, inflows.end(), size,
-        [&](const Decimal& value, std::uint32_t position) { return value < byAmount(position); });
+        [](const Decimal& value, const Inflow& inflow) { return value < inflow.amount; });
     if (runBegin == runEnd) continue;
 
     const std::int64_t day = days[p];
     auto scanFrom = runBegin;
     if (descending) {
       // Skip the inflows more than the window later than the outflow.
-      scanFrom = std::partition_point(runBegin, runEnd, [&](std::uint32_t position) {
-        return days[position] > day + kWindowDays;
-      });
+      scanFrom = std::partition_point(
+          runBegin, runEnd, [&](const Inflow& inflow) { return inflow.day > day + kWindowDays; });
     }
     const auto endIndex = static_cast<std::uint32_t>(runEnd - inflows.begin());
     std::uint32_t i = nextFree(next, static_cast<std::uint32_t>(scanFrom - inflows.begin()));
     while (i < endIndex) {
-      const std::uint32_t position = inflows[i];
-      const std::int64_t distance = days[position] - day;
+      const Inflow& inflow = inflows[i];
+      const std::int64_t distance = inflow.day - day;
       if (descending && distance < -kWindowDays) break;  // the rest are earlier still
       if (distance <= kWindowDays && distance >= -kWindowDays &&
-          entries[position].transaction.accountID != outflow.transaction.accountID) {
+          entries[inflow.position].transaction.accountID != outflow.transaction.accountID) {
         next[i] = i + 1;  // used
         mark(entries[p]);
-        mark(entries[position]);
+        mark(entries[inflow.position]);
         break;
       }
       i = nextFree(next, i + 1);

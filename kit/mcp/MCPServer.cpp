@@ -1,7 +1,10 @@
 // The server object, the line transport and the JSON-RPC router.
 #include "kit/mcp/MCPServer.h"
 
+#include <poll.h>
+
 #include <array>
+#include <atomic>
 #include <exception>
 #include <istream>
 #include <ostream>
@@ -104,6 +107,10 @@ void MCPServer::run(int inputFD, int outputFD) {
         [outputFD](std::string_view bytes) {
           // A failed write loses this reply only; a closed reader ends the server.
           return writeAll(outputFD, bytes) != WriteOutcome::closed;
+        },
+        [inputFD] {
+          pollfd ready{inputFD, POLLIN, 0};
+          return ::poll(&ready, 1, 0) > 0;
         });
 }
 
@@ -121,17 +128,35 @@ void MCPServer::run(std::istream& input, std::ostream& output) {
       });
 }
 
+namespace {
+
+// What a server whose input ended kept (see MCPServer::serve()): reachable from here for the
+// rest of the process, so leak checkers count it as in use.
+struct Kept {
+  std::optional<Ledger> ledger;
+  std::optional<Json> reply;
+};
+std::atomic<Kept*> kept{nullptr};
+
+}  // namespace
+
+const Ledger* MCPServer::keptForExit() noexcept {
+  const Kept* held = kept.load();
+  return held && held->ledger ? &*held->ledger : nullptr;
+}
+
 void MCPServer::serve(const std::function<std::size_t(char*, std::size_t)>& read,
-                      const std::function<bool(std::string_view)>& write) {
+                      const std::function<bool(std::string_view)>& write,
+                      const std::function<bool()>& inputWaiting) {
   LineBuffer lines(maxLineBytes);
   bool outputOpen = true;
   const auto onLine = [&](std::string_view line, bool cut) {
     if (!outputOpen) return;
+    std::optional<Json> reply;
     std::string bytes;
     try {
       // A cut line is not the request that was sent: whatever its prefix says, it is not run.
-      const std::optional<Json> reply =
-          cut ? errorReply(nullptr, parseErrorCode, "Parse error.") : handleLine(line);
+      reply = cut ? errorReply(nullptr, parseErrorCode, "Parse error.") : handleLine(line);
       if (!reply) return;
       bytes = reply->dump();
     } catch (const std::exception&) {
@@ -139,8 +164,12 @@ void MCPServer::serve(const std::function<std::size_t(char*, std::size_t)>& read
     }
     bytes.push_back('\n');
     outputOpen = write(bytes);
-    // Freed once the reply is out, so the agent never waits for it.
-    held_.reset();
+    if (inputWaiting && inputWaiting()) {
+      heldReply_ = std::move(reply);
+    } else {
+      // Freed now, while the agent reads the reply, so it never waits for it.
+      held_.reset();
+    }
   };
 
   std::array<char, 64 * 1024> chunk;
@@ -148,10 +177,17 @@ void MCPServer::serve(const std::function<std::size_t(char*, std::size_t)>& read
     const std::size_t count = read(chunk.data(), chunk.size());
     if (count == 0) {
       lines.finish(onLine);
-      return;
+      break;
     }
+    heldReply_.reset();
+    held_.reset();
     lines.feed(std::string_view(chunk.data(), count), onLine);
   }
+  if (held_) {
+    delete kept.exchange(new Kept{std::move(held_), std::move(heldReply_)});
+    held_.reset();
+  }
+  heldReply_.reset();
 }
 
 // ---- router ------------------------------------------------------------------------------

@@ -71,8 +71,22 @@ class MCPServer final {
   void run(std::istream& input, std::ostream& output);
   // The loop both use: `read` fills a buffer and returns the count (0 at end of input);
   // `write` sends one reply line, newline included, and returns false when output is gone.
+  // `inputWaiting`, when given, says without waiting whether a read would return at once
+  // (more input or its end is there).
+  //
+  // A call's ledger and reply are freed once the reply is out, while the agent is idle.
+  // When input is already waiting they are left for it: more requests free them before
+  // they run; the end of input keeps them for the rest of the process (keptForExit()),
+  // since the process is then about to end and freeing a large ledger piece by piece
+  // would only delay that. Only the last server's are kept, so a process that runs many
+  // servers holds at most one such ledger.
   void serve(const std::function<std::size_t(char*, std::size_t)>& read,
-             const std::function<bool(std::string_view)>& write);
+             const std::function<bool(std::string_view)>& write,
+             const std::function<bool()>& inputWaiting = {});
+
+  // The ledger that the last server to reach the end of its input kept (see serve());
+  // null when there is none.
+  static const Ledger* keptForExit() noexcept;
 
   // The reply to one whole line (without its newline), or nothing for a notification.
   std::optional<Json> handleLine(std::string_view line);
@@ -91,8 +105,10 @@ class MCPServer final {
   Json callTool(std::string_view name, const Json& arguments);
 
   WorkspaceStore& store_;
-  // The last call's ledger, kept until its reply is written.
+  // The last call's ledger, kept until its reply is written (see serve()).
   std::optional<Ledger> held_;
+  // The last reply, when it is left for the input to decide (see serve()).
+  std::optional<Json> heldReply_;
   std::string clientName_ = "Agent";
   SyncOperation sync_;
   Clock clock_;

@@ -1,7 +1,12 @@
 // The transport and JSON-RPC router, fed with lines as a client writes them; the replies
 // are compared byte for byte (keys come out sorted, compact, one per line).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
 
 #include <csignal>
 #include <sstream>
@@ -326,6 +331,113 @@ TEST(CutLineTest, ALineCutAtTheLimitIsRefusedAndNeverRun) {
       EXPECT_EQ(reply, parseError + "\n" + R"({"id":2,"jsonrpc":"2.0","result":{}})") << c.scenario;
     }
   }
+}
+
+}  // namespace
+}  // namespace vellamor
+
+namespace vellamor {
+namespace {
+
+// A call's ledger is kept past the end of input only when the input had already ended (or
+// more was waiting) as the reply went out; otherwise it is freed while the agent is idle.
+struct KeepCase {
+  const char* scenario;
+  std::string request;
+  int waiting;  // inputWaiting: -1 none given, 0 never, 1 always
+  bool kept;    // the call's ledger is the one kept for the process
+};
+
+class KeepForExitTest : public ::testing::TestWithParam<KeepCase> {};
+
+// Serves `input` in one chunk, then its end; gives the output.
+std::string serveOnce(MCPServer& server, const std::string& input, int waiting) {
+  bool given = false;
+  std::string output;
+  std::function<bool()> inputWaiting;
+  if (waiting >= 0) inputWaiting = [waiting] { return waiting == 1; };
+  server.serve(
+      [&](char* buffer, std::size_t capacity) -> std::size_t {
+        if (given) return 0;
+        given = true;
+        const std::size_t count = std::min(capacity, input.size());
+        std::copy_n(input.data(), count, buffer);
+        return count;
+      },
+      [&](std::string_view bytes) {
+        output += bytes;
+        return true;
+      },
+      inputWaiting);
+  return output;
+}
+
+TEST_P(KeepForExitTest, KeepsTheLastLedgerOnlyWhenInputEndedAsTheReplyWentOut) {
+  const KeepCase& c = GetParam();
+  FakeSync sync;
+  // First a known ledger is kept: the workspace with history (nine more entries).
+  ScratchFolder before;
+  WorkspaceStore beforeStore(before.path(), mcptest::testClock());
+  mcptest::writeFixture(beforeStore, false, /*history=*/true);
+  MCPServer first(beforeStore, false, sync.operation(), mcptest::testClock());
+  const std::string call =
+      R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_accounts","arguments":{}}})"
+      "\n";
+  serveOnce(first, call, 1);
+  ASSERT_NE(MCPServer::keptForExit(), nullptr);
+  const std::size_t known = MCPServer::keptForExit()->entries().size();
+  ASSERT_EQ(known, 9u + 3u);
+
+  ScratchFolder folder;
+  WorkspaceStore store(folder.path(), mcptest::testClock());
+  mcptest::writeFixture(store, false);
+  MCPServer server(store, false, sync.operation(), mcptest::testClock());
+  const std::string output = serveOnce(server, c.request + "\n", c.waiting);
+
+  // The reply is the same whatever happens to the ledger afterwards.
+  MCPServer reference(store, false, sync.operation(), mcptest::testClock());
+  EXPECT_EQ(output, mcptest::sendLine(reference, c.request) + "\n");
+  ASSERT_NE(MCPServer::keptForExit(), nullptr);
+  EXPECT_EQ(MCPServer::keptForExit()->entries().size(), c.kept ? 3u : known);
+}
+
+const std::string kListAccounts =
+    R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"list_accounts","arguments":{}}})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, KeepForExitTest,
+    ::testing::Values(KeepCase{"InputEndedBeforeTheReply", kListAccounts, 1, true},
+                      KeepCase{"AgentIdleAfterTheReply", kListAccounts, 0, false},
+                      KeepCase{"StreamsWithoutAWaitingCheck", kListAccounts, -1, false},
+                      KeepCase{"NoLedgerBuilt", R"({"jsonrpc":"2.0","id":3,"method":"ping"})", 1,
+                               false}),
+    [](const ::testing::TestParamInfo<KeepCase>& info) { return info.param.scenario; });
+
+TEST(KeepForExitTest, RunOverAClosedPipeKeepsTheLastCallsLedger) {
+  ScratchFolder folder;
+  WorkspaceStore store(folder.path(), mcptest::testClock());
+  mcptest::writeFixture(store, false);
+  FakeSync sync;
+  MCPServer server(store, false, sync.operation(), mcptest::testClock());
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const std::string requests = kListAccounts + "\n";
+  ASSERT_EQ(::write(input[1], requests.data(), requests.size()),
+            static_cast<ssize_t>(requests.size()));
+  ::close(input[1]);  // the agent has said all it will
+  const std::filesystem::path replies = folder.path() / "replies";
+  const int output = ::open(replies.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(output, 0);
+  server.run(input[0], output);
+  ::close(input[0]);
+  ::close(output);
+  std::ifstream written(replies);
+  std::string line;
+  ASSERT_TRUE(std::getline(written, line));
+  MCPServer reference(store, false, sync.operation(), mcptest::testClock());
+  EXPECT_EQ(line, mcptest::sendLine(reference, kListAccounts));
+  ASSERT_NE(MCPServer::keptForExit(), nullptr);
+  EXPECT_EQ(MCPServer::keptForExit()->entries().size(), 3u);
 }
 
 }  // namespace
