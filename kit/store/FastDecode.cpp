@@ -572,7 +572,8 @@ class Source {
   }
 
  private:
-  char* text() const noexcept { return buffer_.get() + 1; }
+  // Null before the first read (no offset may be applied to it then).
+  char* text() const noexcept { return buffer_ ? buffer_.get() + 1 : nullptr; }
 
   std::string_view text_;
   const ReadAt* read_ = nullptr;
