@@ -544,8 +544,9 @@ class Source {
     const std::size_t held = end_ - begin_;
     const std::size_t wanted = held + std::max(chunkBytes_, held);
     if (wanted > capacity_) {
-      // Growing by half at least, so that a buffer is replaced a few times at most.
-      const std::size_t capacity = std::max(wanted, capacity_ + capacity_ / 2);
+      // Half as much again as wanted: the unread rest of a read plus the next read fit, and
+      // a buffer is replaced a few times at most (at first, usually never).
+      const std::size_t capacity = std::max(wanted + wanted / 2, capacity_ + capacity_ / 2);
       std::unique_ptr<char[]> larger(new char[1 + capacity + 1 + simdjson::SIMDJSON_PADDING]);
       if (held > 0) std::memcpy(larger.get() + 1, text() + begin_, held);  // none at first
       buffer_ = std::move(larger);

@@ -29,7 +29,7 @@ namespace vellamor {
 // Files are read in pieces of about this many bytes, so that the parser's buffers stay
 // small and are reused (FastDecode.cpp says how the text is cut). Tests pass small sizes to
 // cut between every two records.
-inline constexpr std::size_t fastDecodePieceBytes = std::size_t{256} << 10;
+inline constexpr std::size_t fastDecodePieceBytes = std::size_t{128} << 10;
 
 // A large file is read in parts of at least this many bytes, at most this many at once, each
 // on a thread of its own (as many as there are cores), where cutting it pays.
