@@ -1,8 +1,12 @@
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "kit/base/Hashing.h"
 #include "kit/ledger/CategorySuggestions.h"
 #include "kit/ledger/RuleMatcher.h"
+#include "kit/ledger/TextHash.h"
 
 namespace vellamor {
 
@@ -14,22 +18,43 @@ CategoryTally categoryTally(const Ledger& ledger) {
   // Every choice the user made by hand counts, "other" included, whatever else holds for
   // the entry.
   CategoryTally tally;
+  // Each distinct name is keyed once; the tally's nodes stay where they are as it grows.
+  std::vector<std::string_view> names;
+  std::vector<std::map<std::string, std::int64_t>*> countsOfName;
+  ledgerhash::PositionTable byName(1024);
   for (const LedgerEntry& entry : ledger.entries()) {
-    if (entry.categoryChosen) ++tally[Ledger::recurringKey(entry.name)][entry.categoryID];
+    if (!entry.categoryChosen) continue;
+    const std::string_view name = entry.name;
+    const std::uint64_t hash = ledgerhash::text(name);
+    std::uint32_t named = byName.find(hash, [&](std::uint32_t at) { return names[at] == name; });
+    if (named == ledgerhash::PositionTable::none) {
+      if (!byName.hasRoom()) {
+        byName.reset(names.size() * 2);
+        for (std::uint32_t at = 0; at < names.size(); ++at) {
+          byName.insert(ledgerhash::text(names[at]), at, [](std::uint32_t) { return false; });
+        }
+      }
+      named = static_cast<std::uint32_t>(names.size());
+      names.push_back(name);
+      countsOfName.push_back(&tally[Ledger::recurringKey(name)]);
+      byName.insert(hash, named, [](std::uint32_t) { return false; });
+    }
+    ++(*countsOfName[named])[entry.categoryID];
   }
   return tally;
 }
 
-std::optional<CategorySuggestion> categorySuggestion(const Ledger& ledger, const LedgerEntry& entry,
-                                                     const CategoryTally& tally) {
-  const auto counts = tally.find(Ledger::recurringKey(entry.name));
-  if (counts == tally.end()) return std::nullopt;
+namespace {
 
+// The suggestion for `entry` from the choices filed under its merchant key.
+std::optional<CategorySuggestion> suggestionFrom(
+    const Ledger& ledger, const LedgerEntry& entry,
+    const std::map<std::string, std::int64_t>& counts) {
   // The most frequent choice; counts are ordered by category id, so on a tie the smallest
   // id wins and the answer never depends on hashing.
   const std::string* chosen = nullptr;
   std::int64_t times = 0;
-  for (const auto& [categoryID, count] : counts->second) {
+  for (const auto& [categoryID, count] : counts) {
     if (!chosen || count > times) {
       chosen = &categoryID;
       times = count;
@@ -45,13 +70,44 @@ std::optional<CategorySuggestion> categorySuggestion(const Ledger& ledger, const
                             "You put " + entry.name + " in " + target->name + " " + ending + "."};
 }
 
+}  // namespace
+
+std::optional<CategorySuggestion> categorySuggestion(const Ledger& ledger, const LedgerEntry& entry,
+                                                     const CategoryTally& tally) {
+  const auto counts = tally.find(Ledger::recurringKey(entry.name));
+  if (counts == tally.end()) return std::nullopt;
+  return suggestionFrom(ledger, entry, counts->second);
+}
+
 std::vector<CategorySuggestion> historySuggestions(const Ledger& ledger) {
   std::vector<CategorySuggestion> suggestions;
   const CategoryTally tally = categoryTally(ledger);
   if (tally.empty()) return suggestions;
+  // Names repeat far more than they vary: each distinct name's tally is looked up once
+  // (null: no choices under its merchant key).
+  std::vector<std::string_view> names;
+  std::vector<const std::map<std::string, std::int64_t>*> countsOfName;
+  ledgerhash::PositionTable byName(1024);
   for (const LedgerEntry& entry : ledger.entries()) {
     if (!entry.isUncategorised()) continue;
-    if (auto suggestion = categorySuggestion(ledger, entry, tally)) {
+    const std::string_view name = entry.name;
+    const std::uint64_t hash = ledgerhash::text(name);
+    std::uint32_t named = byName.find(hash, [&](std::uint32_t at) { return names[at] == name; });
+    if (named == ledgerhash::PositionTable::none) {
+      if (!byName.hasRoom()) {
+        byName.reset(names.size() * 2);
+        for (std::uint32_t at = 0; at < names.size(); ++at) {
+          byName.insert(ledgerhash::text(names[at]), at, [](std::uint32_t) { return false; });
+        }
+      }
+      const auto counts = tally.find(Ledger::recurringKey(name));
+      named = static_cast<std::uint32_t>(names.size());
+      names.push_back(name);
+      countsOfName.push_back(counts == tally.end() ? nullptr : &counts->second);
+      byName.insert(hash, named, [](std::uint32_t) { return false; });
+    }
+    if (!countsOfName[named]) continue;
+    if (auto suggestion = suggestionFrom(ledger, entry, *countsOfName[named])) {
       suggestions.push_back(std::move(*suggestion));
     }
   }

@@ -60,12 +60,13 @@ std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view to
   std::vector<Refund> refunds;
   for (std::size_t position = 0; position < ledger.entries().size(); ++position) {
     const LedgerEntry& entry = ledger.entries()[position];
-    if (entry.amount().signum() <= 0 || entry.refundOf || entry.excluded || entry.categoryChosen ||
-        ledger.categoryKind(entry.categoryID) == CategoryKind::transfer) {
+    if (entry.amount().signum() <= 0 || entry.refundOf || entry.excluded || entry.categoryChosen) {
       continue;
     }
+    // Most entries are long past the window: the day rules them out before any lookup.
     const auto day = DayKey::number(entry.transaction.day);
     if (!day || *todayNumber - *day > refundWindowDays) continue;
+    if (ledger.categoryKind(entry.categoryID) == CategoryKind::transfer) continue;
     refunds.push_back({static_cast<std::uint32_t>(position), *day, refunds.size()});
   }
   if (refunds.empty()) return {};
