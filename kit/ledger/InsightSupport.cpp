@@ -66,7 +66,7 @@ ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes) {
 
     if (withSizes) {
       magnitudes_[position] = entry.amount().magnitude();
-      fingerprints_[position] = fingerprint(entry.id());
+      fingerprints_[position] = ledger.idHash(position);
     }
 
     const std::string_view name = entry.name;
@@ -101,13 +101,6 @@ std::optional<std::size_t> ChargeGroups::find(std::string_view key) const {
   return found->second;
 }
 
-std::uint64_t ChargeGroups::fingerprint(const std::string& id) {
-  std::uint64_t head = 0;
-  std::uint64_t tail = 0;
-  const std::size_t n = std::min<std::size_t>(8, id.size());
-  std::memcpy(&head, id.data(), n);
-  std::memcpy(&tail, id.data() + id.size() - n, n);
-  return head ^ (tail * 0x9E3779B97F4A7C15ULL) ^ (static_cast<std::uint64_t>(id.size()) << 56);
-}
+std::uint64_t ChargeGroups::fingerprint(const std::string& id) { return ledgerhash::text(id); }
 
 }  // namespace vellamor::insights

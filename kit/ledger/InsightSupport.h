@@ -53,7 +53,7 @@ class ChargeGroups {
   const Decimal& magnitude(std::uint32_t position) const { return magnitudes_[position]; }
   std::uint64_t idFingerprint(std::uint32_t position) const { return fingerprints_[position]; }
 
-  // Length, first and last eight bytes of an id mixed: equal ids have equal fingerprints.
+  // A hash of an id (the ledger's idHash()): equal ids have equal fingerprints.
   static std::uint64_t fingerprint(const std::string& id);
 
  private:

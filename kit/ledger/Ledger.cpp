@@ -371,18 +371,18 @@ Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
   for (std::size_t i = 0; i < workspace_.accounts.size(); ++i) {
     accountHasEntries[i] = accounts[workspace_.accounts[i].id].hasEntries ? 1 : 0;
   }
-  buildIndices(accountHasEntries, idHashes);
+  idHashes_ = std::move(idHashes);
+  buildIndices(accountHasEntries);
 }
 
-void Ledger::buildIndices(const std::vector<std::uint8_t>& accountHasEntries,
-                          const std::vector<std::uint64_t>& idHashes) {
+void Ledger::buildIndices(const std::vector<std::uint8_t>& accountHasEntries) {
   accountHasEntries_ = accountHasEntries;
 
   // Entry positions by id; the first in ledger order stays.
   idTable_.reset(entries_.size());
   for (std::size_t position = 0; position < entries_.size(); ++position) {
     const std::string& id = entries_[position].transaction.id;
-    idTable_.insert(idHashes[position], static_cast<std::uint32_t>(position),
+    idTable_.insert(idHashes_[position], static_cast<std::uint32_t>(position),
                     [&](std::uint32_t held) { return entries_[held].transaction.id == id; });
   }
 

@@ -124,19 +124,23 @@ class Ledger {
   // Positions in balances() of one account's points, oldest day first; points of one
   // account on one day keep their stored order, so the last of them is the latest word.
   std::span<const std::uint32_t> pointsOf(std::string_view accountID) const;
+  // ledgerhash::text of the id of the entry at `position` (kept from the build, so that
+  // callers comparing ids by hash need not read them).
+  std::uint64_t idHash(std::size_t position) const noexcept { return idHashes_[position]; }
   // Whether any entry belongs to the id of the workspace account at `accountIndex`.
   bool accountHasEntries(std::size_t accountIndex) const noexcept {
     return accountHasEntries_[accountIndex] != 0;
   }
 
  private:
-  // `idHashes`: ledgerhash::text of each entry's id, by position.
-  void buildIndices(const std::vector<std::uint8_t>& accountHasEntries,
-                    const std::vector<std::uint64_t>& idHashes);
+  // Reads idHashes_.
+  void buildIndices(const std::vector<std::uint8_t>& accountHasEntries);
   Workspace workspace_;
   std::vector<LedgerEntry> entries_;
   std::vector<BalancePoint> balances_;
 
+  // ledgerhash::text of each entry's id, by position.
+  std::vector<std::uint64_t> idHashes_;
   // Entry positions by transaction id; holds the first position of each id.
   ledgerhash::PositionTable idTable_;
   struct TextHash {
