@@ -60,14 +60,19 @@ Json errorReply(const Json& id, int code, std::string_view message) {
 
 // The tools/call result: the payload as sorted compact JSON text and as structured
 // content.
-Json toolResult(const Json& id, const Json& payload) {
+Json toolResult(const Json& id, Json payload) {
   Json result;
   try {
-    result = Json(Json::Object{
-        {"content", Json(Json::Array{Json(Json::Object{
-                        {"type", "text"}, {"text", unicode::wellFormed(payload.dump())}})})},
-        {"structuredContent", payload},
-    });
+    // Built by moves: initializer lists copy, and the payload and its text can be large.
+    Json::Object text;
+    text.emplace_back("text", Json(unicode::wellFormed(payload.dump())));
+    text.emplace_back("type", Json("text"));
+    Json::Array content;
+    content.emplace_back(std::move(text));
+    Json::Object members;
+    members.emplace_back("content", Json(std::move(content)));
+    members.emplace_back("structuredContent", std::move(payload));
+    result = Json(std::move(members));
   } catch (const std::exception& error) {
     result = Json(Json::Object{
         {"content",
@@ -75,7 +80,11 @@ Json toolResult(const Json& id, const Json& payload) {
         {"isError", true},
     });
   }
-  return Json(Json::Object{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+  Json::Object reply;
+  reply.emplace_back("id", id);
+  reply.emplace_back("jsonrpc", Json("2.0"));
+  reply.emplace_back("result", std::move(result));
+  return Json(std::move(reply));
 }
 
 // The tools/call result of a failed tool: the sentence as text, "isError": true.
