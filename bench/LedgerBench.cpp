@@ -1,6 +1,7 @@
 // Building the ledger: from records already in memory (LedgerBuild), and the whole path
 // the app takes after a change, from the four files on disk to a built ledger
-// (ReadAndBuild). The inputs' copies and the old ledger's destruction are not timed.
+// (ReadAndBuild), and transfer pairing alone (LedgerPairTransfers). The inputs' copies and the old
+// ledger's destruction are not timed.
 #include <optional>
 #include <utility>
 
@@ -27,6 +28,23 @@ void LedgerBuild(benchmark::State& state, std::size_t transactions) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * transactions));
 }
 VELLAMOR_SIZED_BENCHMARK(LedgerBuild);
+
+// Transfer pairing alone, over the built ledger's entries (copied untimed).
+void LedgerPairTransfers(benchmark::State& state, std::size_t transactions) {
+  const Ledger& built = builtLedger(transactions);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<LedgerEntry> entries = built.entries();
+    state.ResumeTiming();
+    entries = Ledger::pairTransfers(std::move(entries), built.workspace());
+    benchmark::DoNotOptimize(entries.data());
+    state.PauseTiming();
+    entries = {};
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * transactions));
+}
+VELLAMOR_SIZED_BENCHMARK(LedgerPairTransfers);
 
 void ReadAndBuild(benchmark::State& state, std::size_t transactions) {
   const auto folder = workspaceFolder(transactions);

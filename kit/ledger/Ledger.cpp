@@ -16,6 +16,7 @@
 #include "kit/ledger/MerchantName.h"
 #include "kit/ledger/RuleMatcher.h"
 #include "kit/ledger/TextMatch.h"
+#include "kit/ledger/TransferPairing.h"
 
 namespace vellamor {
 
@@ -345,6 +346,7 @@ Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
   for (std::size_t k = 0; k < std::min(textAhead, count); ++k) prefetchTexts(k);
   for (std::size_t k = 0; k < std::min(editAhead, count); ++k) hashID(k);
   entries_.reserve(count);
+  TransferPairing pairing;
   for (std::size_t k = 0; k < count; ++k) {
     if (k + recordAhead < count) prefetchRecord(k + recordAhead);
     if (k + textAhead < count) prefetchTexts(k + textAhead);
@@ -363,9 +365,11 @@ Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
           return resolved.name;
         },
         [&](const Transaction& t) { return ResolveMemo::guess(resolved, t); });
+    // Gathered now, while the entry is at hand, instead of reading every entry again.
+    pairing.add(entries_.back(), static_cast<std::uint32_t>(k));
   }
 
-  entries_ = pairTransfers(std::move(entries_), workspace_);
+  pairing.pair(entries_, workspace_);
 
   std::vector<std::uint8_t> accountHasEntries(workspace_.accounts.size(), 0);
   for (std::size_t i = 0; i < workspace_.accounts.size(); ++i) {

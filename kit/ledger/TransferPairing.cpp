@@ -6,13 +6,14 @@
 
 #include "kit/base/DayKey.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/TextHash.h"
+#include "kit/ledger/TransferPairing.h"
 
 namespace vellamor {
 
 namespace {
 
 constexpr std::int64_t kWindowDays = Ledger::transferWindowDays;
-constexpr std::int64_t kNoDay = std::numeric_limits<std::int64_t>::min();
 
 bool eligible(const LedgerEntry& entry) {
   return !entry.categoryChosen && !entry.ruleID && !entry.transaction.pending;
@@ -30,57 +31,61 @@ std::uint32_t nextFree(std::vector<std::uint32_t>& next, std::uint32_t i) {
 
 }  // namespace
 
+void TransferPairing::add(const LedgerEntry& entry, std::uint32_t position) {
+  // A day that is not a day key is never within any window, so such entries are left out
+  // altogether.
+  if (!eligible(entry) || entry.transaction.amount.isZero()) return;
+  const std::string& key = entry.transaction.day;
+  if (!havePrevious_ || key != previousKey_) {
+    previousDay_ = DayKey::number(key).value_or(noDay);
+    previousKey_ = key;
+    havePrevious_ = true;
+  }
+  if (previousDay_ == noDay) return;
+  if (previousDay_ > lastValid_) descending_ = false;
+  lastValid_ = previousDay_;
+  const Decimal& amount = entry.transaction.amount;
+  (amount.isNegative() ? outflows_ : inflows_).push_back({amount, previousDay_, position});
+}
+
 std::vector<LedgerEntry> Ledger::pairTransfers(std::vector<LedgerEntry> entries,
                                                const Workspace& workspace) {
+  TransferPairing pairing;
+  for (std::size_t p = 0; p < entries.size(); ++p) {
+    pairing.add(entries[p], static_cast<std::uint32_t>(p));
+  }
+  pairing.pair(entries, workspace);
+  return entries;
+}
+
+void TransferPairing::pair(std::vector<LedgerEntry>& entries, const Workspace& workspace) {
   std::vector<std::string_view> transferIDs;
   for (const Category& category : workspace.categories) {
     if (category.kind == CategoryKind::transfer) transferIDs.push_back(category.id);
   }
+  std::vector<Side>& inflows = inflows_;
+  const bool descending = descending_;
 
-  // Day numbers of the entries that can take part. Days repeat in long runs in ledger
-  // order, so each distinct run is parsed once. A day that is not a day key is never
-  // within any window, so such entries are left out altogether.
-  const std::size_t count = entries.size();
-  std::vector<std::int64_t> days(count, kNoDay);
-  std::string_view previousKey;
-  std::int64_t previousDay = kNoDay;
-  bool havePrevious = false;
-  // With strict keys, text order is day order, so along ledger order valid day numbers
-  // never increase. Windows are then found by binary search; otherwise by scanning.
-  bool descending = true;
-  std::int64_t lastValid = std::numeric_limits<std::int64_t>::max();
-  for (std::size_t p = 0; p < count; ++p) {
-    const LedgerEntry& entry = entries[p];
-    if (!eligible(entry) || entry.transaction.amount.isZero()) continue;
-    const std::string& key = entry.transaction.day;
-    if (!havePrevious || key != previousKey) {
-      previousDay = DayKey::number(key).value_or(kNoDay);
-      previousKey = key;
-      havePrevious = true;
-    }
-    days[p] = previousDay;
-    if (previousDay != kNoDay) {
-      if (previousDay > lastValid) descending = false;
-      lastValid = previousDay;
-    }
-  }
-
-  // Inflow index: eligible inflows with a valid day, grouped by amount (by value, so 100
-  // and 100.00 meet), each group in ledger order. What the search reads of each inflow is
-  // kept beside it, so the searches stay in this array instead of hopping over entries.
-  struct Inflow {
-    Decimal amount;
-    std::int64_t day;
-    std::uint32_t position;
-  };
-  std::vector<Inflow> inflows;
-  for (std::size_t p = 0; p < count; ++p) {
-    if (days[p] != kNoDay && entries[p].transaction.amount.signum() > 0) {
-      inflows.push_back({entries[p].transaction.amount, days[p], static_cast<std::uint32_t>(p)});
-    }
-  }
+  // Inflows grouped by amount (by value, so 100 and 100.00 meet), each group in ledger
+  // order, and the groups found by amount through a table instead of a binary search per
+  // outflow.
   std::stable_sort(inflows.begin(), inflows.end(),
-                   [](const Inflow& a, const Inflow& b) { return a.amount < b.amount; });
+                   [](const Side& a, const Side& b) { return a.amount < b.amount; });
+  struct Run {
+    std::uint32_t begin;
+    std::uint32_t end;
+  };
+  std::vector<Run> runs;
+  for (std::uint32_t i = 0; i < inflows.size(); ++i) {
+    if (i == 0 || inflows[i].amount != inflows[i - 1].amount) {
+      runs.push_back({i, i});
+    }
+    runs.back().end = i + 1;
+  }
+  ledgerhash::PositionTable runTable(runs.size());
+  for (std::uint32_t r = 0; r < runs.size(); ++r) {
+    runTable.insert(inflows[runs[r].begin].amount.hash(), r, [](std::uint32_t) { return false; });
+  }
   std::vector<std::uint32_t> next(inflows.size() + 1);
   for (std::uint32_t i = 0; i < next.size(); ++i) next[i] = i;
 
@@ -90,42 +95,38 @@ std::vector<LedgerEntry> Ledger::pairTransfers(std::vector<LedgerEntry> entries,
     }
   };
 
-  for (std::size_t p = 0; p < count; ++p) {
-    if (days[p] == kNoDay || entries[p].transaction.amount.signum() >= 0) continue;
-    const LedgerEntry& outflow = entries[p];
-    const Decimal size = outflow.transaction.amount.magnitude();
-    const auto runBegin = std::lower_bound(
-        inflows.begin(), inflows.end(), size,
-        [](const Inflow& inflow, const Decimal& value) { return inflow.amount < value; });
-    const auto runEnd = std::upper_bound(
-        runBegin, inflows.end(), size,
-        [](const Decimal& value, const Inflow& inflow) { return value < inflow.amount; });
-    if (runBegin == runEnd) continue;
+  for (const Side& outflow : outflows_) {
+    const Decimal size = outflow.amount.magnitude();
+    const std::uint32_t run = runTable.find(
+        size.hash(), [&](std::uint32_t r) { return inflows[runs[r].begin].amount == size; });
+    if (run == ledgerhash::PositionTable::none) continue;
+    const auto runBegin = inflows.begin() + runs[run].begin;
+    const auto runEnd = inflows.begin() + runs[run].end;
 
-    const std::int64_t day = days[p];
+    const std::int64_t day = outflow.day;
     auto scanFrom = runBegin;
     if (descending) {
       // Skip the inflows more than the window later than the outflow.
       scanFrom = std::partition_point(
-          runBegin, runEnd, [&](const Inflow& inflow) { return inflow.day > day + kWindowDays; });
+          runBegin, runEnd, [&](const Side& inflow) { return inflow.day > day + kWindowDays; });
     }
-    const auto endIndex = static_cast<std::uint32_t>(runEnd - inflows.begin());
+    const std::uint32_t endIndex = runs[run].end;
     std::uint32_t i = nextFree(next, static_cast<std::uint32_t>(scanFrom - inflows.begin()));
+    const std::string& account = entries[outflow.position].transaction.accountID;
     while (i < endIndex) {
-      const Inflow& inflow = inflows[i];
+      const Side& inflow = inflows[i];
       const std::int64_t distance = inflow.day - day;
       if (descending && distance < -kWindowDays) break;  // the rest are earlier still
       if (distance <= kWindowDays && distance >= -kWindowDays &&
-          entries[inflow.position].transaction.accountID != outflow.transaction.accountID) {
+          entries[inflow.position].transaction.accountID != account) {
         next[i] = i + 1;  // used
-        mark(entries[p]);
+        mark(entries[outflow.position]);
         mark(entries[inflow.position]);
         break;
       }
       i = nextFree(next, i + 1);
     }
   }
-  return entries;
 }
 
 }  // namespace vellamor
