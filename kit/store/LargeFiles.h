@@ -46,7 +46,9 @@ Json encodeBalances(const std::vector<BalancePoint>& points);
 // The three files read through `read` (a file of about `sizeHint` bytes) in pieces, so that
 // the whole text is never in memory; a text the pieces do not take is then read whole and
 // decoded as by the text decoders. The same records and errors as the text decoders give,
-// less the records `keep` leaves out (every record is still read and checked).
+// less the records `keep` leaves out (every record is still read and checked). A large file
+// is read in parts on several threads (FastDecode.h): `read` and `keep` must allow calls
+// from several threads at once.
 std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t sizeHint,
                                               const KeepDay& keep = {});
 TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const KeepEdit& keep = {});
