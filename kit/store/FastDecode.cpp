@@ -907,19 +907,20 @@ std::vector<Span> spansOf(const ReadAt& read, std::size_t sizeHint, std::size_t 
 }
 
 // Reads a file in pieces, and in parts on threads of their own where that pays (`parts` 0:
-// as many as its size and the cores allow): `read(source, pieceBytes, sizeHint, cut)` reads
+// as many as its size in parts of `partBytes` and the cores allow): `read(source,
+// pieceBytes, sizeHint, cut)` reads
 // one part, `merge(parts)` joins the parts' records in order. nullopt
 // when a part is not plain, for the caller to read the text whole; otherwise the error met
 // first in the file's order, as reading it in one go would meet it.
 template <class Read, class Merge>
 auto attemptFile(const ReadAt& readAt, std::size_t sizeHint, std::size_t pieceBytes,
-                 std::size_t parts, char open, Read read, Merge merge)
+                 std::size_t parts, std::size_t partBytes, char open, Read read, Merge merge)
     -> std::optional<decltype(read(std::declval<Source&>(), pieceBytes, sizeHint,
                                    std::declval<bool&>()))> {
   using Records =
       decltype(read(std::declval<Source&>(), pieceBytes, sizeHint, std::declval<bool&>()));
   const std::size_t cores = usableCores();
-  if (parts == 0) parts = std::min({cores, fastDecodeMostParts, sizeHint / fastDecodePartBytes});
+  if (parts == 0) parts = std::min({cores, fastDecodeMostParts, sizeHint / partBytes});
   const auto readSpan = [&](const Span& span, std::size_t hint) {
     bool cut = false;
     Source source(readAt, pieceBytes, span.begin, span.end);
@@ -1039,7 +1040,7 @@ std::optional<std::vector<Transaction>> fastReadTransactions(const ReadAt& read,
   // than reading them at once gains (the other files are read alongside instead).
   if (!keep && parts == 0) parts = 1;
   return attemptFile(
-      read, sizeHint, pieceBytes, parts, '[',
+      read, sizeHint, pieceBytes, parts, fastDecodeFilteredPartBytes, '[',
       [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
         if (keep) return readKeptTransactions(source, bytes, cut, keep);
         return readList<Transaction>(source, hint, bytes, transactionBytes, readTransaction, cut);
@@ -1051,7 +1052,8 @@ std::optional<TransactionEdits> fastReadEdits(const ReadAt& read, std::size_t si
                                               const KeepEdit& keep, std::size_t pieceBytes,
                                               std::size_t parts) {
   return attemptFile(
-      read, sizeHint, pieceBytes, parts, '{',
+      read, sizeHint, pieceBytes, parts, keep ? fastDecodeFilteredPartBytes : fastDecodePartBytes,
+      '{',
       [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
         return readEdits(source, hint, bytes, cut, keep);
       },
@@ -1062,7 +1064,7 @@ std::optional<std::vector<BalancePoint>> fastReadBalances(const ReadAt& read, st
                                                           std::size_t pieceBytes,
                                                           std::size_t parts) {
   return attemptFile(
-      read, sizeHint, pieceBytes, parts, '[',
+      read, sizeHint, pieceBytes, parts, fastDecodePartBytes, '[',
       [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
         return readList<BalancePoint>(source, hint, bytes, balanceBytes, readBalance, cut);
       },
