@@ -85,7 +85,7 @@ class MCPServer final {
              const std::function<bool()>& inputWaiting = {});
 
   // The ledger that the last server to reach the end of its input kept (see serve());
-  // null when there is none.
+  // null when there is none. Valid until another server's input ends.
   static const Ledger* keptForExit() noexcept;
 
   // The reply to one whole line (without its newline), or nothing for a notification.
