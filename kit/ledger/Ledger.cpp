@@ -113,11 +113,12 @@ class ResolveMemo {
           held.payee != payee.size() || held.bankCategory != bankCategory.size()) {
         return false;
       }
-      const char* text = texts_.data() + held.offset;
-      return std::memcmp(text, description.data(), description.size()) == 0 &&
-             std::memcmp(text + description.size(), payee.data(), payee.size()) == 0 &&
-             std::memcmp(text + description.size() + payee.size(), bankCategory.data(),
-                         bankCategory.size()) == 0;
+      // string_view comparisons, not memcmp: an empty view's data() may be null.
+      const std::string_view text(texts_.data() + held.offset,
+                                  description.size() + payee.size() + bankCategory.size());
+      return text.substr(0, description.size()) == description &&
+             text.substr(description.size(), payee.size()) == payee &&
+             text.substr(description.size() + payee.size()) == bankCategory;
     };
     const std::uint32_t found = table_.find(hash, same);
     if (found != ledgerhash::PositionTable::none) return records_[found];
