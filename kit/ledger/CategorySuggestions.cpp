@@ -19,26 +19,12 @@ CategoryTally categoryTally(const Ledger& ledger) {
   // the entry.
   CategoryTally tally;
   // Each distinct name is keyed once; the tally's nodes stay where they are as it grows.
-  std::vector<std::string_view> names;
+  ledgerhash::TextIndex names;
   std::vector<std::map<std::string, std::int64_t>*> countsOfName;
-  ledgerhash::PositionTable byName(1024);
   for (const LedgerEntry& entry : ledger.entries()) {
     if (!entry.categoryChosen) continue;
-    const std::string_view name = entry.name;
-    const std::uint64_t hash = ledgerhash::text(name);
-    std::uint32_t named = byName.find(hash, [&](std::uint32_t at) { return names[at] == name; });
-    if (named == ledgerhash::PositionTable::none) {
-      if (!byName.hasRoom()) {
-        byName.reset(names.size() * 2);
-        for (std::uint32_t at = 0; at < names.size(); ++at) {
-          byName.insert(ledgerhash::text(names[at]), at, [](std::uint32_t) { return false; });
-        }
-      }
-      named = static_cast<std::uint32_t>(names.size());
-      names.push_back(name);
-      countsOfName.push_back(&tally[Ledger::recurringKey(name)]);
-      byName.insert(hash, named, [](std::uint32_t) { return false; });
-    }
+    const auto [named, added] = names.add(entry.name);
+    if (added) countsOfName.push_back(&tally[Ledger::recurringKey(entry.name)]);
     ++(*countsOfName[named])[entry.categoryID];
   }
   return tally;
@@ -85,26 +71,14 @@ std::vector<CategorySuggestion> historySuggestions(const Ledger& ledger) {
   if (tally.empty()) return suggestions;
   // Names repeat far more than they vary: each distinct name's tally is looked up once
   // (null: no choices under its merchant key).
-  std::vector<std::string_view> names;
+  ledgerhash::TextIndex names;
   std::vector<const std::map<std::string, std::int64_t>*> countsOfName;
-  ledgerhash::PositionTable byName(1024);
   for (const LedgerEntry& entry : ledger.entries()) {
     if (!entry.isUncategorised()) continue;
-    const std::string_view name = entry.name;
-    const std::uint64_t hash = ledgerhash::text(name);
-    std::uint32_t named = byName.find(hash, [&](std::uint32_t at) { return names[at] == name; });
-    if (named == ledgerhash::PositionTable::none) {
-      if (!byName.hasRoom()) {
-        byName.reset(names.size() * 2);
-        for (std::uint32_t at = 0; at < names.size(); ++at) {
-          byName.insert(ledgerhash::text(names[at]), at, [](std::uint32_t) { return false; });
-        }
-      }
-      const auto counts = tally.find(Ledger::recurringKey(name));
-      named = static_cast<std::uint32_t>(names.size());
-      names.push_back(name);
+    const auto [named, added] = names.add(entry.name);
+    if (added) {
+      const auto counts = tally.find(Ledger::recurringKey(entry.name));
       countsOfName.push_back(counts == tally.end() ? nullptr : &counts->second);
-      byName.insert(hash, named, [](std::uint32_t) { return false; });
     }
     if (!countsOfName[named]) continue;
     if (auto suggestion = suggestionFrom(ledger, entry, *countsOfName[named])) {

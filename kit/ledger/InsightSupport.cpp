@@ -17,10 +17,9 @@ ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes) {
     fingerprints_.resize(entries.size());
   }
   // Names repeat far more than they vary, so each distinct name is keyed once: its group
-  // by position in `names`, found through a flat table.
-  std::vector<std::string_view> names;
+  // by its position in `names`.
+  ledgerhash::TextIndex names;
   std::vector<std::uint32_t> groupOfName;
-  ledgerhash::PositionTable byName(1024);
   // Entries use a handful of category ids: remember recent kinds instead of looking each
   // entry's category up again.
   struct Remembered {
@@ -69,27 +68,15 @@ ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes) {
       fingerprints_[position] = ledger.idHash(position);
     }
 
-    const std::string_view name = entry.name;
-    const std::uint64_t hash = ledgerhash::text(name);
-    const auto sameName = [&](std::uint32_t at) { return names[at] == name; };
-    std::uint32_t named = byName.find(hash, sameName);
-    if (named == ledgerhash::PositionTable::none) {
-      if (!byName.hasRoom()) {
-        byName.reset(names.size() * 2);
-        for (std::uint32_t at = 0; at < names.size(); ++at) {
-          byName.insert(ledgerhash::text(names[at]), at, [](std::uint32_t) { return false; });
-        }
-      }
-      std::string key = Ledger::recurringKey(name);
+    const auto [named, added] = names.add(entry.name);
+    if (added) {
+      std::string key = Ledger::recurringKey(entry.name);
       auto [keyed, newKey] = byKey_.try_emplace(key, static_cast<std::uint32_t>(keys_.size()));
       if (newKey) {
         keys_.push_back(std::move(key));
         members_.emplace_back();
       }
-      named = static_cast<std::uint32_t>(names.size());
-      names.push_back(name);
       groupOfName.push_back(keyed->second);
-      byName.insert(hash, named, [](std::uint32_t) { return false; });
     }
     members_[groupOfName[named]].push_back(static_cast<std::uint32_t>(position));
   }

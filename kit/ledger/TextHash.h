@@ -99,4 +99,36 @@ class PositionTable {
   std::size_t count_ = 0;
 };
 
+// Distinct texts in first-seen order, each found through one hash: where names repeat far
+// more than they vary, a caller keys each distinct one once. The texts are views: they must
+// outlive the index.
+class TextIndex {
+ public:
+  struct Position {
+    std::uint32_t at;
+    bool added;  // first sight of the text
+  };
+
+  Position add(std::string_view value) {
+    const std::uint64_t hash = text(value);
+    const std::uint32_t found =
+        table_.find(hash, [&](std::uint32_t at) { return texts_[at] == value; });
+    if (found != PositionTable::none) return {found, false};
+    if (!table_.hasRoom()) {
+      table_.reset(texts_.size() * 2);
+      for (std::uint32_t at = 0; at < texts_.size(); ++at) {
+        table_.insert(text(texts_[at]), at, [](std::uint32_t) { return false; });
+      }
+    }
+    const auto at = static_cast<std::uint32_t>(texts_.size());
+    texts_.push_back(value);
+    table_.insert(hash, at, [](std::uint32_t) { return false; });
+    return {at, true};
+  }
+
+ private:
+  std::vector<std::string_view> texts_;
+  PositionTable table_{1024};
+};
+
 }  // namespace vellamor::ledgerhash

@@ -269,6 +269,22 @@ void throwFirst(std::initializer_list<std::exception_ptr> errors) {
   }
 }
 
+// The workspace file, then the balances, as one job (the workspace file is small, not worth
+// a thread of its own). The workspace's error is kept apart, so the caller can throw the
+// first error in file order.
+std::function<void()> workspaceAndBalances(const WorkspaceStore& store, Workspace& workspace,
+                                           std::vector<BalancePoint>& balances,
+                                           std::exception_ptr& workspaceError) {
+  return [&] {
+    try {
+      workspace = store.loadWorkspace();
+    } catch (...) {
+      workspaceError = std::current_exception();
+    }
+    balances = store.loadBalances();
+  };
+}
+
 }  // namespace
 
 std::vector<Transaction> WorkspaceStore::loadTransactions() const {
@@ -296,19 +312,11 @@ Ledger WorkspaceStore::loadLedger() const {
   std::vector<Transaction> transactions;
   TransactionEdits edits;
   std::vector<BalancePoint> balances;
-  // The files are independent: read at once, they take about as long as the largest. The
-  // workspace file is small, not worth a thread of its own.
+  // The files are independent: read at once, they take about as long as the largest.
   std::exception_ptr workspaceError;
   const auto errors =
       runAtOnce<3>({[&] { transactions = loadTransactions(); }, [&] { edits = loadEdits(); },
-                    [&] {
-                      try {
-                        workspace = loadWorkspace();
-                      } catch (...) {
-                        workspaceError = std::current_exception();
-                      }
-                      balances = loadBalances();
-                    }});
+                    workspaceAndBalances(*this, workspace, balances, workspaceError)});
   throwFirst({workspaceError, errors[0], errors[1], errors[2]});
   return Ledger(std::move(workspace), std::move(transactions), edits, std::move(balances));
 }
@@ -342,14 +350,7 @@ Ledger WorkspaceStore::loadLedgerForMonth(std::string_view month) const {
                                            [&](std::string_view day) { return day >= from; });
              }).value_or(std::vector<Transaction>());
        },
-       [&] {
-         try {
-           workspace = loadWorkspace();
-         } catch (...) {
-           workspaceError = std::current_exception();
-         }
-         balances = loadBalances();
-       }});
+       workspaceAndBalances(*this, workspace, balances, workspaceError)});
   throwFirst({workspaceError, errors[0]});
   std::unordered_set<std::string, TextHash, std::equal_to<>> kept;
   for (const Transaction& transaction : transactions) kept.insert(transaction.id);
