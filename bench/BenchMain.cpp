@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -164,23 +162,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* env = std::getenv("VELLAMOR_BENCH_LARGE");
-  bool large = env != nullptr && std::strcmp(env, "1") == 0;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--large") == 0)
-      large = true;
-    else
-      args.push_back(argv[i]);
-  }
-  int count = static_cast<int>(args.size());
-  const std::vector<std::size_t> sizes = vellamor::bench::benchSizes(large);
-  vellamor::bench::registerSizedBenchmarks(sizes);
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  const auto sizes = vellamor::bench::initializeSizedBenchmarks(argc, argv);
+  if (!sizes) return 1;
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.printSummary(sizes);
+  reporter.printSummary(*sizes);
   benchmark::Shutdown();
   return 0;
 }

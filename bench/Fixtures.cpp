@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -168,6 +169,25 @@ void registerSizedBenchmarks(const std::vector<std::size_t>& sizes) {
           ->Unit(benchmark::kMillisecond);
     }
   }
+}
+
+std::optional<std::vector<std::size_t>> initializeSizedBenchmarks(int argc, char** argv) {
+  const char* env = std::getenv("VELLAMOR_BENCH_LARGE");
+  bool large = env != nullptr && std::strcmp(env, "1") == 0;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--large") == 0) {
+      large = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(args.size());
+  std::vector<std::size_t> sizes = benchSizes(large);
+  registerSizedBenchmarks(sizes);
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return std::nullopt;
+  return sizes;
 }
 
 }  // namespace vellamor::bench

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,11 @@ std::vector<std::size_t> benchSizes(bool large);
 // Registers every recorded benchmark with Google Benchmark, once per size, named
 // "<name>/<size>" (10k, 100k, 1M), timed in milliseconds.
 void registerSizedBenchmarks(const std::vector<std::size_t>& sizes);
+
+// A benchmark program's start: reads --large (or VELLAMOR_BENCH_LARGE=1), registers every
+// recorded benchmark at the sizes that gives and hands the other flags to Google Benchmark.
+// The sizes, or nothing after reporting a flag Google Benchmark does not know.
+std::optional<std::vector<std::size_t>> initializeSizedBenchmarks(int argc, char** argv);
 
 // "10k", "100k", "1M".
 std::string sizeLabel(std::size_t transactions);

@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <map>
 #include <memory>
 
@@ -123,20 +122,7 @@ VELLAMOR_SIZED_BENCHMARK(TransactionsDetailOpen);
 
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
-  const char* env = std::getenv("VELLAMOR_BENCH_LARGE");
-  bool large = env != nullptr && std::strcmp(env, "1") == 0;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--large") == 0) {
-      large = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
-  int count = static_cast<int>(args.size());
-  registerSizedBenchmarks(benchSizes(large));
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  if (!initializeSizedBenchmarks(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
