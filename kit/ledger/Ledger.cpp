@@ -4,12 +4,20 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
 #include <bit>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <functional>
+#include <iterator>
 #include <numeric>
+#include <optional>
+#include <system_error>
+#include <thread>
 
+#include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/UnicodeText.h"
 #include "kit/ledger/CategoryGuess.h"
@@ -219,13 +227,42 @@ std::uint64_t prefixKey(std::string_view text) noexcept {
   return key;
 }
 
-// Sorts positions of `transactions` into ledger order (stable). When every day is a day
-// key, its digits and the id's first bytes are packed into a small key sorted
-// in place, so most comparisons never leave the key array.
-void sortIntoLedgerOrder(const std::vector<Transaction>& transactions,
-                         std::vector<std::uint32_t>& order) {
+// Transactions given as several lists, each named by one number: its list in the top bits,
+// its place in the list below, so that numbers order as the places in the lists joined.
+class Records {
+ public:
+  explicit Records(std::vector<std::vector<Transaction>>& parts)
+      : parts_(parts.data()), shift_(shiftFor(parts.size())), mask_(maskFor(shift_)) {}
+  // Whether every place of `parts` has a number (in a list of 2^31 records not all have).
+  static bool fit(const std::vector<std::vector<Transaction>>& parts) {
+    const std::uint32_t mask = maskFor(shiftFor(parts.size()));
+    return std::all_of(parts.begin(), parts.end(),
+                       [&](const auto& part) { return part.size() <= mask; });
+  }
+  std::uint32_t number(std::size_t part, std::size_t place) const noexcept {
+    return static_cast<std::uint32_t>(part << shift_ | place);
+  }
+  Transaction& operator[](std::uint32_t number) const noexcept {
+    return parts_[number >> shift_][number & mask_];
+  }
+
+ private:
+  static unsigned shiftFor(std::size_t parts) {
+    return 32 - static_cast<unsigned>(std::bit_width(std::max<std::size_t>(parts, 2) - 1));
+  }
+  static std::uint32_t maskFor(unsigned shift) { return (std::uint32_t{1} << shift) - 1; }
+
+  std::vector<Transaction>* parts_;
+  unsigned shift_;
+  std::uint32_t mask_;
+};
+
+// Sorts numbers of `records` into ledger order (stable). When every day is a day key, its
+// digits and the id's first bytes are packed into a small key sorted in place, so most
+// comparisons never leave the key array.
+void sortIntoLedgerOrder(const Records& records, std::vector<std::uint32_t>& order) {
   const auto newer = [&](std::uint32_t a, std::uint32_t b) {
-    return Transaction::isNewer(transactions[a], transactions[b]);
+    return Transaction::isNewer(records[a], records[b]);
   };
   // Stored files are often in ledger order already, or in its reverse (oldest first, as
   // exports and imports write them); checking is linear. Only a strictly oldest-first list
@@ -242,7 +279,7 @@ void sortIntoLedgerOrder(const std::vector<Transaction>& transactions,
     return;
   }
   const bool allKeys = std::all_of(order.begin(), order.end(), [&](std::uint32_t i) {
-    return DayKey::isValid(transactions[i].day);
+    return DayKey::isValid(records[i].day);
   });
   if (!allKeys) {
     std::stable_sort(order.begin(), order.end(), newer);
@@ -256,17 +293,17 @@ void sortIntoLedgerOrder(const std::vector<Transaction>& transactions,
   std::vector<Key> keys;
   keys.reserve(order.size());
   for (const std::uint32_t i : order) {
-    const std::string& day = transactions[i].day;
+    const std::string& day = records[i].day;
     std::uint32_t number = 0;
     for (const char c : day) {
       if (c != '-') number = number * 10 + static_cast<std::uint32_t>(c - '0');
     }
-    keys.push_back({number, i, prefixKey(transactions[i].id)});
+    keys.push_back({number, i, prefixKey(records[i].id)});
   }
   std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
     if (a.day != b.day) return a.day > b.day;
     if (a.id != b.id) return a.id > b.id;
-    return transactions[a.index].id > transactions[b.index].id;
+    return records[a.index].id > records[b.index].id;
   });
   for (std::size_t k = 0; k < keys.size(); ++k) order[k] = keys[k].index;
 }
@@ -277,13 +314,70 @@ struct AccountInfo {
   bool hasEntries = false;  // some kept transaction names this id
 };
 
+// Runs `first(thread)` and then `second(thread)` on `threads` threads, the caller's own
+// included, none starting `second` before all have finished `first`; `between` runs once in
+// the pause. Every thread is joined before it returns. Where no thread can be started, the
+// threads there are do the work (each callable takes its work from a shared counter).
+template <class First, class Between, class Second>
+void inTwoSteps(std::size_t threads, First first, Between between, Second second) {
+  std::barrier pause(static_cast<std::ptrdiff_t>(threads), [&]() noexcept { between(); });
+  const auto work = [&]() noexcept {
+    first();
+    pause.arrive_and_wait();
+    second();
+  };
+  std::vector<std::jthread> helpers;
+  helpers.reserve(threads - 1);
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      (void)pause.arrive_and_drop();
+    }
+  }
+  work();
+}
+
 }  // namespace
 
 Ledger::Ledger() : Ledger(Workspace{}, {}, TransactionEdits{}, {}) {}
 
+namespace {
+
+std::vector<std::vector<Transaction>> onePart(std::vector<Transaction>&& transactions) {
+  std::vector<std::vector<Transaction>> parts;
+  parts.push_back(std::move(transactions));
+  return parts;
+}
+
+}  // namespace
+
 Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
-               const TransactionEdits& edits, std::vector<BalancePoint> balances)
+               const TransactionEdits& edits, std::vector<BalancePoint> balances,
+               const BuildOptions& options)
+    : Ledger(PartsTag{}, std::move(workspace), onePart(std::move(transactions)), edits,
+             std::move(balances), options) {}
+
+Ledger Ledger::ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
+                       const TransactionEdits& edits, std::vector<BalancePoint> balances,
+                       const BuildOptions& options) {
+  return Ledger(PartsTag{}, std::move(workspace), std::move(parts), edits, std::move(balances),
+                options);
+}
+
+Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transaction>> parts,
+               const TransactionEdits& edits, std::vector<BalancePoint> balances,
+               const BuildOptions& options)
     : workspace_(std::move(workspace)), balances_(std::move(balances)) {
+  if (parts.empty()) parts.emplace_back();
+  if (!Records::fit(parts)) {
+    for (std::size_t p = 1; p < parts.size(); ++p) {
+      std::move(parts[p].begin(), parts[p].end(), std::back_inserter(parts.front()));
+    }
+    parts.resize(1);
+  }
+  const Records records(parts);
+
   // Account ids, keyed by views into workspace_, which outlives this constructor's maps.
   std::unordered_map<std::string_view, AccountInfo> accounts;
   accounts.reserve(workspace_.accounts.size());
@@ -291,85 +385,151 @@ Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
     accounts[account.id].hidden |= account.hidden;
   }
 
-  // Keep the transactions of visible (or unknown) accounts, as positions in given order.
+  // Keep the transactions of visible (or unknown) accounts, as numbers in given order.
+  std::size_t total = 0;
+  for (const auto& part : parts) total += part.size();
   std::vector<std::uint32_t> order;
-  order.reserve(transactions.size());
+  order.reserve(total);
   AccountInfo* lastInfo = nullptr;
   std::string_view lastAccount;
   bool haveLast = false;
-  for (std::size_t i = 0; i < transactions.size(); ++i) {
-    const std::string& accountID = transactions[i].accountID;
-    // Transactions come in runs of one account; skip the hash lookup within a run.
-    if (!haveLast || accountID != lastAccount) {
-      auto found = accounts.find(accountID);
-      lastInfo = found == accounts.end() ? nullptr : &found->second;
-      lastAccount = accountID;
-      haveLast = true;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    for (std::size_t i = 0; i < parts[p].size(); ++i) {
+      const std::string& accountID = parts[p][i].accountID;
+      // Transactions come in runs of one account; skip the hash lookup within a run.
+      if (!haveLast || accountID != lastAccount) {
+        auto found = accounts.find(accountID);
+        lastInfo = found == accounts.end() ? nullptr : &found->second;
+        lastAccount = accountID;
+        haveLast = true;
+      }
+      if (lastInfo) {
+        if (lastInfo->hidden) continue;
+        lastInfo->hasEntries = true;
+      }
+      order.push_back(records.number(p, i));
     }
-    if (lastInfo) {
-      if (lastInfo->hidden) continue;
-      lastInfo->hasEntries = true;
-    }
-    order.push_back(static_cast<std::uint32_t>(i));
   }
 
-  sortIntoLedgerOrder(transactions, order);
+  sortIntoLedgerOrder(records, order);
 
   const RuleMatcher rules(workspace_.rules);
-  ResolveMemo memo(rules);
   const EditIndex editIndex(edits);
-  // The transactions' texts lie scattered over the heap and are read here for the first
-  // time since decoding, so the loop asks for them some steps ahead: the record, then its
-  // texts, then the edit its id names.
-  constexpr std::size_t recordAhead = 16;
-  constexpr std::size_t textAhead = 8;
-  constexpr std::size_t editAhead = 4;
   const std::size_t count = order.size();
   std::vector<std::uint64_t> idHashes(count);
-  const auto prefetchRecord = [&](std::size_t k) {
-    const auto* bytes = reinterpret_cast<const char*>(&transactions[order[k]]);
-    for (std::size_t offset = 0; offset < sizeof(Transaction); offset += 64) {
-      __builtin_prefetch(bytes + offset);
+
+  // Contiguous stretches of the ledger order, resolved on several threads. The memo is
+  // pure, so each thread keeps its own and the entries come out the same.
+  std::size_t threads = std::max<std::size_t>(options.threads ? options.threads : workThreads(), 1);
+  std::size_t stretch = options.stretch;
+  if (stretch == 0) {
+    // Starting a thread costs about a tenth of a millisecond: small builds stay on one.
+    constexpr std::size_t leastShare = 4096;
+    threads = std::min(threads, std::max<std::size_t>(count / leastShare, 1));
+    stretch = (count + threads - 1) / threads;
+  }
+  stretch = std::max<std::size_t>(stretch, 1);
+  const std::size_t stretches = (count + stretch - 1) / stretch;
+  threads = std::min(threads, std::max<std::size_t>(stretches, 1));
+  std::vector<TransferPairing> pairings(std::max<std::size_t>(stretches, 1));
+
+  // On one thread entries are appended, so each is written once while at hand; on several,
+  // each thread first touches its own stretch's fresh pages (the kernel zeroes them on the
+  // threads at once), then fills the entries in place.
+  const bool append = threads == 1;
+  const auto resolveStretch = [&](std::size_t s, ResolveMemo& memo) {
+    const std::size_t begin = s * stretch;
+    const std::size_t end = std::min(count, begin + stretch);
+    // The transactions' texts lie scattered over the heap and are read here for the first
+    // time since decoding, so the loop asks for them some steps ahead: the record, then its
+    // texts, then the edit its id names.
+    constexpr std::size_t recordAhead = 16;
+    constexpr std::size_t textAhead = 8;
+    constexpr std::size_t editAhead = 4;
+    const auto prefetchRecord = [&](std::size_t k) {
+      const auto* bytes = reinterpret_cast<const char*>(&records[order[k]]);
+      for (std::size_t offset = 0; offset < sizeof(Transaction); offset += 64) {
+        __builtin_prefetch(bytes + offset);
+      }
+    };
+    const auto prefetchTexts = [&](std::size_t k) {
+      const Transaction& t = records[order[k]];
+      __builtin_prefetch(t.id.data());
+      __builtin_prefetch(t.description.data());
+      if (t.payee) __builtin_prefetch(t.payee->data());
+      if (t.bankCategory) __builtin_prefetch(t.bankCategory->data());
+    };
+    const auto hashID = [&](std::size_t k) {
+      idHashes[k] = ledgerhash::text(records[order[k]].id);
+      editIndex.prefetch(idHashes[k]);
+    };
+    for (std::size_t k = begin; k < std::min(begin + recordAhead, end); ++k) prefetchRecord(k);
+    for (std::size_t k = begin; k < std::min(begin + textAhead, end); ++k) prefetchTexts(k);
+    for (std::size_t k = begin; k < std::min(begin + editAhead, end); ++k) hashID(k);
+    TransferPairing& pairing = pairings[s];
+    for (std::size_t k = begin; k < end; ++k) {
+      if (k + recordAhead < end) prefetchRecord(k + recordAhead);
+      if (k + textAhead < end) prefetchTexts(k + textAhead);
+      if (k + editAhead < end) hashID(k + editAhead);
+      Transaction& transaction = records[order[k]];
+      const TransactionEdit* edit = editIndex.find(transaction.id, idHashes[k]);
+      ResolveMemo::Resolved& resolved = memo.of(transaction);
+      const Rule* rule = rules.firstOf(resolved.candidates, transaction);
+      LedgerEntry& entry = append ? entries_.emplace_back() : entries_[k];
+      resolveInto(
+          entry, std::move(transaction), rule, edit,
+          [&](const std::string& raw) -> const std::string& {
+            if (!resolved.named) {
+              resolved.name = Defaults::cleanName(raw);
+              resolved.named = true;
+            }
+            return resolved.name;
+          },
+          [&](const Transaction& t) { return ResolveMemo::guess(resolved, t); });
+      // Gathered now, while the entry is at hand, instead of reading every entry again.
+      pairing.add(entry, static_cast<std::uint32_t>(k));
     }
   };
-  const auto prefetchTexts = [&](std::size_t k) {
-    const Transaction& t = transactions[order[k]];
-    __builtin_prefetch(t.id.data());
-    __builtin_prefetch(t.description.data());
-    if (t.payee) __builtin_prefetch(t.payee->data());
-    if (t.bankCategory) __builtin_prefetch(t.bankCategory->data());
-  };
-  const auto hashID = [&](std::size_t k) {
-    idHashes[k] = ledgerhash::text(transactions[order[k]].id);
-    editIndex.prefetch(idHashes[k]);
-  };
-  for (std::size_t k = 0; k < std::min(recordAhead, count); ++k) prefetchRecord(k);
-  for (std::size_t k = 0; k < std::min(textAhead, count); ++k) prefetchTexts(k);
-  for (std::size_t k = 0; k < std::min(editAhead, count); ++k) hashID(k);
+
   entries_.reserve(count);
-  TransferPairing pairing;
-  for (std::size_t k = 0; k < count; ++k) {
-    if (k + recordAhead < count) prefetchRecord(k + recordAhead);
-    if (k + textAhead < count) prefetchTexts(k + textAhead);
-    if (k + editAhead < count) hashID(k + editAhead);
-    Transaction& transaction = transactions[order[k]];
-    const TransactionEdit* edit = editIndex.find(transaction.id, idHashes[k]);
-    ResolveMemo::Resolved& resolved = memo.of(transaction);
-    const Rule* rule = rules.firstOf(resolved.candidates, transaction);
-    resolveInto(
-        entries_.emplace_back(), std::move(transaction), rule, edit,
-        [&](const std::string& raw) -> const std::string& {
-          if (!resolved.named) {
-            resolved.name = Defaults::cleanName(raw);
-            resolved.named = true;
+  if (append) {
+    ResolveMemo memo(rules);
+    for (std::size_t s = 0; s < stretches; ++s) resolveStretch(s, memo);
+  } else {
+    std::atomic<std::size_t> nextTouch{0};
+    std::atomic<std::size_t> nextResolve{0};
+    std::vector<std::exception_ptr> errors(stretches);
+    auto* const storage = reinterpret_cast<unsigned char*>(entries_.data());
+    constexpr std::size_t page = 4096;
+    inTwoSteps(
+        threads,
+        [&]() noexcept {
+          for (std::size_t s; (s = nextTouch.fetch_add(1)) < stretches;) {
+            const std::size_t begin = s * stretch * sizeof(LedgerEntry);
+            const std::size_t end = std::min(count, (s + 1) * stretch) * sizeof(LedgerEntry);
+            for (std::size_t at = begin; at < end; at += page) storage[at] = 0;
           }
-          return resolved.name;
         },
-        [&](const Transaction& t) { return ResolveMemo::guess(resolved, t); });
-    // Gathered now, while the entry is at hand, instead of reading every entry again.
-    pairing.add(entries_.back(), static_cast<std::uint32_t>(k));
+        // Constructs in the reserved room: allocates nothing, throws nothing.
+        [&]() noexcept { entries_.resize(count); },
+        [&]() noexcept {
+          std::optional<ResolveMemo> memo;
+          for (std::size_t s; (s = nextResolve.fetch_add(1)) < stretches;) {
+            try {
+              if (!memo) memo.emplace(rules);
+              resolveStretch(s, *memo);
+            } catch (...) {
+              errors[s] = std::current_exception();
+            }
+          }
+        });
+    for (const std::exception_ptr& error : errors) {
+      if (error) std::rethrow_exception(error);
+    }
   }
 
+  // The stretches' sides joined in ledger order: pair() sees what one pass would gather.
+  TransferPairing pairing = TransferPairing::joined(pairings);
   pairing.pair(entries_, workspace_);
 
   std::vector<std::uint8_t> accountHasEntries(workspace_.accounts.size(), 0);

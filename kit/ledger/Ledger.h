@@ -44,6 +44,15 @@
 
 namespace vellamor {
 
+// How a Ledger's build spreads its work over threads. The entries never depend on it.
+struct LedgerBuildOptions {
+  // Threads resolving entries, the caller's own included; 0: workThreads() (Cores.h).
+  std::size_t threads = 0;
+  // Entries a thread takes at a time; 0: an even share per thread, and no threads for a
+  // build too small to gain from them.
+  std::size_t stretch = 0;
+};
+
 class Ledger {
  public:
   // The largest day count a query accepts: ten years, past every caller's period.
@@ -56,13 +65,22 @@ class Ledger {
   // An empty ledger over a new workspace (what the app shows when the store can't be read).
   Ledger();
 
+  using BuildOptions = LedgerBuildOptions;
+
   // Drops the transactions of hidden accounts (a transaction whose account is not in the
   // workspace is kept), resolves each remaining one with its edit (looked up by exact
   // transaction id) and the workspace's rules, sorts into ledger order and pairs
   // transfers. Two transactions with the same id both become entries and both get the
-  // edit filed under that id. `workspace` and `balances` are kept unchanged.
+  // edit filed under that id. `workspace` and `balances` are kept unchanged. The threads
+  // are joined before it returns; an error on one is thrown here.
   Ledger(Workspace workspace, std::vector<Transaction> transactions, const TransactionEdits& edits,
-         std::vector<BalancePoint> balances);
+         std::vector<BalancePoint> balances, const BuildOptions& options = {});
+
+  // The same over the transactions of `parts` one after another, as if they were one list
+  // (a file read in parts on several threads), without moving them into one first.
+  static Ledger ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
+                        const TransactionEdits& edits, std::vector<BalancePoint> balances,
+                        const BuildOptions& options = {});
 
   const Workspace& workspace() const noexcept { return workspace_; }
   // Every entry, in ledger order.
@@ -133,6 +151,10 @@ class Ledger {
   }
 
  private:
+  struct PartsTag {};
+  Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transaction>> parts,
+         const TransactionEdits& edits, std::vector<BalancePoint> balances,
+         const BuildOptions& options);
   // Reads idHashes_.
   void buildIndices(const std::vector<std::uint8_t>& accountHasEntries);
   Workspace workspace_;

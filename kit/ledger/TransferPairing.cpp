@@ -43,9 +43,33 @@ void TransferPairing::add(const LedgerEntry& entry, std::uint32_t position) {
   }
   if (previousDay_ == noDay) return;
   if (previousDay_ > lastValid_) descending_ = false;
+  if (firstValid_ == noDay) firstValid_ = previousDay_;
   lastValid_ = previousDay_;
   const Decimal& amount = entry.transaction.amount;
   (amount.isNegative() ? outflows_ : inflows_).push_back({amount, previousDay_, position});
+}
+
+TransferPairing TransferPairing::joined(std::vector<TransferPairing>& stretches) {
+  TransferPairing all;
+  std::size_t inflows = 0;
+  std::size_t outflows = 0;
+  for (const TransferPairing& stretch : stretches) {
+    inflows += stretch.inflows_.size();
+    outflows += stretch.outflows_.size();
+  }
+  all.inflows_.reserve(inflows);
+  all.outflows_.reserve(outflows);
+  for (TransferPairing& stretch : stretches) {
+    all.inflows_.insert(all.inflows_.end(), stretch.inflows_.begin(), stretch.inflows_.end());
+    all.outflows_.insert(all.outflows_.end(), stretch.outflows_.begin(), stretch.outflows_.end());
+    if (!stretch.descending_ || stretch.firstValid_ > all.lastValid_) all.descending_ = false;
+    if (stretch.firstValid_ != noDay) {
+      if (all.firstValid_ == noDay) all.firstValid_ = stretch.firstValid_;
+      all.lastValid_ = stretch.lastValid_;
+    }
+    stretch = TransferPairing();
+  }
+  return all;
 }
 
 std::vector<LedgerEntry> Ledger::pairTransfers(std::vector<LedgerEntry> entries,

@@ -21,6 +21,9 @@ class TransferPairing {
   void add(const LedgerEntry& entry, std::uint32_t position);
   // Pairs what was added; `entries` are the entries the positions name.
   void pair(std::vector<LedgerEntry>& entries, const Workspace& workspace);
+  // What `stretches` gathered, each over a stretch of the ledger order following the one
+  // before: the same as one gathering over them all.
+  static TransferPairing joined(std::vector<TransferPairing>& stretches);
 
  private:
   static constexpr std::int64_t noDay = std::numeric_limits<std::int64_t>::min();
@@ -39,6 +42,7 @@ class TransferPairing {
   // With strict keys, text order is day order, so along ledger order valid day numbers
   // never increase. Windows are then found by binary search; otherwise by scanning.
   bool descending_ = true;
+  std::int64_t firstValid_ = noDay;
   std::int64_t lastValid_ = std::numeric_limits<std::int64_t>::max();
 };
 

@@ -1,6 +1,5 @@
 #include "kit/store/FastDecode.h"
 
-#include <sched.h>
 #include <simdjson.h>
 #include <sys/mman.h>
 
@@ -17,6 +16,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include "kit/base/Decimal.h"
@@ -915,8 +915,9 @@ std::vector<Span> spansOf(const ReadAt& read, std::size_t sizeHint, std::size_t 
 template <class Read, class Merge>
 auto attemptFile(const ReadAt& readAt, std::size_t sizeHint, std::size_t pieceBytes,
                  std::size_t parts, std::size_t partBytes, char open, Read read, Merge merge)
-    -> std::optional<decltype(read(std::declval<Source&>(), pieceBytes, sizeHint,
-                                   std::declval<bool&>()))> {
+    -> std::optional<std::invoke_result_t<
+        Merge&, std::vector<std::optional<decltype(read(std::declval<Source&>(), pieceBytes,
+                                                        sizeHint, std::declval<bool&>()))>>&>> {
   using Records =
       decltype(read(std::declval<Source&>(), pieceBytes, sizeHint, std::declval<bool&>()));
   const std::size_t cores = usableCores();
@@ -926,10 +927,15 @@ auto attemptFile(const ReadAt& readAt, std::size_t sizeHint, std::size_t pieceBy
     Source source(readAt, pieceBytes, span.begin, span.end);
     return read(source, pieceBytes, hint, cut);
   };
+  const auto whole = [&] {
+    std::vector<std::optional<Records>> one(1);
+    one.front().emplace(readSpan(Span{}, sizeHint));
+    return merge(one);
+  };
   try {
-    if (parts <= 1) return readSpan(Span{}, sizeHint);
+    if (parts <= 1) return whole();
     const std::vector<Span> spans = spansOf(readAt, sizeHint, parts, open);
-    if (spans.size() == 1) return readSpan(Span{}, sizeHint);
+    if (spans.size() == 1) return whole();
 
     std::vector<std::optional<Records>> results(spans.size());
     std::vector<std::exception_ptr> errors(spans.size());
@@ -972,13 +978,6 @@ constexpr std::size_t transactionBytes = 128;
 constexpr std::size_t balanceBytes = 64;
 
 }  // namespace
-
-std::size_t usableCores() noexcept {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return static_cast<std::size_t>(std::max(CPU_COUNT(&set), 1));
-}
 
 std::optional<std::vector<Transaction>> fastDecodeTransactions(std::string_view text,
                                                                std::size_t pieceBytes) {
@@ -1046,6 +1045,21 @@ std::optional<std::vector<Transaction>> fastReadTransactions(const ReadAt& read,
         return readList<Transaction>(source, hint, bytes, transactionBytes, readTransaction, cut);
       },
       [](auto& parts) { return joined(parts); });
+}
+
+std::optional<std::vector<std::vector<Transaction>>> fastReadTransactionParts(
+    const ReadAt& read, std::size_t sizeHint, std::size_t pieceBytes, std::size_t parts) {
+  return attemptFile(
+      read, sizeHint, pieceBytes, parts, fastDecodePartBytes, '[',
+      [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
+        return readList<Transaction>(source, hint, bytes, transactionBytes, readTransaction, cut);
+      },
+      [](auto& parts) {
+        std::vector<std::vector<Transaction>> kept;
+        kept.reserve(parts.size());
+        for (auto& part : parts) kept.push_back(std::move(*part));
+        return kept;
+      });
 }
 
 std::optional<TransactionEdits> fastReadEdits(const ReadAt& read, std::size_t sizeHint,

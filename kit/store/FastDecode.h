@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/base/Cores.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
 
@@ -49,9 +50,6 @@ using ReadAt = std::function<std::size_t(std::uint64_t offset, char* buffer, std
 using KeepDay = std::function<bool(std::string_view day)>;
 using KeepEdit = std::function<bool(std::string_view transactionID)>;
 
-// How many cores the calling thread may run on (at least 1).
-std::size_t usableCores() noexcept;
-
 std::optional<std::vector<Transaction>> fastDecodeTransactions(
     std::string_view text, std::size_t pieceBytes = fastDecodePieceBytes);
 std::optional<TransactionEdits> fastDecodeEdits(std::string_view text,
@@ -70,6 +68,11 @@ std::optional<std::vector<BalancePoint>> fastDecodeBalances(
 std::optional<std::vector<Transaction>> fastReadTransactions(
     const ReadAt& read, std::size_t sizeHint, const KeepDay& keep = {},
     std::size_t pieceBytes = fastDecodePieceBytes, std::size_t parts = 0);
+// The records fastReadTransactions() keeps without a filter, as the parts were read, in
+// order (0 parts: as many as its size and the cores allow), not moved into one list.
+std::optional<std::vector<std::vector<Transaction>>> fastReadTransactionParts(
+    const ReadAt& read, std::size_t sizeHint, std::size_t pieceBytes = fastDecodePieceBytes,
+    std::size_t parts = 0);
 std::optional<TransactionEdits> fastReadEdits(const ReadAt& read, std::size_t sizeHint,
                                               const KeepEdit& keep = {},
                                               std::size_t pieceBytes = fastDecodePieceBytes,

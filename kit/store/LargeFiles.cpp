@@ -137,6 +137,14 @@ std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t si
   return records;
 }
 
+std::vector<std::vector<Transaction>> readTransactionsFileParts(const ReadAt& read,
+                                                                std::size_t sizeHint) {
+  if (auto parts = fastReadTransactionParts(read, sizeHint)) return std::move(*parts);
+  std::vector<std::vector<Transaction>> whole;
+  whole.push_back(decodeTransactionsText(wholeText(read, sizeHint)));
+  return whole;
+}
+
 TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const KeepEdit& keep) {
   if (auto edits = fastReadEdits(read, sizeHint, keep)) return std::move(*edits);
   TransactionEdits edits = decodeEditsText(wholeText(read, sizeHint));

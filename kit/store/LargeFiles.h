@@ -51,6 +51,10 @@ Json encodeBalances(const std::vector<BalancePoint>& points);
 // from several threads at once.
 std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t sizeHint,
                                               const KeepDay& keep = {});
+// All of transactions.json as readTransactionsFile() reads it, in the parts it was read in
+// (in order; joined, they are its records), so that no record is moved into a list of all.
+std::vector<std::vector<Transaction>> readTransactionsFileParts(const ReadAt& read,
+                                                                std::size_t sizeHint);
 TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const KeepEdit& keep = {});
 std::vector<BalancePoint> readBalancesFile(const ReadAt& read, std::size_t sizeHint);
 

@@ -309,16 +309,26 @@ std::vector<BalancePoint> WorkspaceStore::loadBalances() const {
 
 Ledger WorkspaceStore::loadLedger() const {
   Workspace workspace;
-  std::vector<Transaction> transactions;
+  std::vector<std::vector<Transaction>> transactions;
   TransactionEdits edits;
   std::vector<BalancePoint> balances;
-  // The files are independent: read at once, they take about as long as the largest.
+  // The files are independent: read at once, they take about as long as the largest. The
+  // transactions stay in the parts they were read in (on threads of their own): the build
+  // takes them so, and moving 100k records into one list costs more than reading in parts
+  // gains.
   std::exception_ptr workspaceError;
-  const auto errors =
-      runAtOnce<3>({[&] { transactions = loadTransactions(); }, [&] { edits = loadEdits(); },
-                    workspaceAndBalances(*this, workspace, balances, workspaceError)});
+  const auto errors = runAtOnce<3>(
+      {[&] {
+         transactions = loadInPieces(path(File::transactions), [](const ReadAt& read,
+                                                                  std::size_t size) {
+                          return readTransactionsFileParts(read, size);
+                        }).value_or(std::vector<std::vector<Transaction>>());
+       },
+       [&] { edits = loadEdits(); },
+       workspaceAndBalances(*this, workspace, balances, workspaceError)});
   throwFirst({workspaceError, errors[0], errors[1], errors[2]});
-  return Ledger(std::move(workspace), std::move(transactions), edits, std::move(balances));
+  return Ledger::ofParts(std::move(workspace), std::move(transactions), edits,
+                         std::move(balances));
 }
 
 Ledger WorkspaceStore::loadLedgerForMonth(std::string_view month) const {
