@@ -1,16 +1,19 @@
-// Building the ledger: from records already in memory (LedgerBuild), and the whole path
-// the app takes after a change, from the four files on disk to a built ledger
-// (ReadAndBuild), and transfer pairing alone (LedgerPairTransfers). The inputs' copies and the old
-// ledger's destruction are not timed.
+// Building the ledger: from records already in memory (LedgerBuild on as many threads as
+// the build takes, LedgerBuildOneThread on the caller's alone), and the whole path the app
+// takes after a change, from the four files on disk to a built ledger (ReadAndBuild:
+// WorkspaceStore::loadLedger), and transfer pairing alone (LedgerPairTransfers). The
+// inputs' copies and the old ledger's destruction are not timed.
 #include <optional>
 #include <utility>
 
 #include "bench/Fixtures.h"
+#include "kit/store/WorkspaceStore.h"
 
 namespace vellamor::bench {
 namespace {
 
-void LedgerBuild(benchmark::State& state, std::size_t transactions) {
+void buildLedger(benchmark::State& state, std::size_t transactions,
+                 const Ledger::BuildOptions& options) {
   const Decoded& d = decoded(transactions);
   for (auto _ : state) {
     state.PauseTiming();
@@ -19,7 +22,7 @@ void LedgerBuild(benchmark::State& state, std::size_t transactions) {
     std::vector<BalancePoint> balances = d.balances;
     std::optional<Ledger> ledger;
     state.ResumeTiming();
-    ledger.emplace(std::move(workspace), std::move(records), d.edits, std::move(balances));
+    ledger.emplace(std::move(workspace), std::move(records), d.edits, std::move(balances), options);
     benchmark::DoNotOptimize(ledger->entries().data());
     state.PauseTiming();
     ledger.reset();
@@ -27,7 +30,16 @@ void LedgerBuild(benchmark::State& state, std::size_t transactions) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * transactions));
 }
+
+void LedgerBuild(benchmark::State& state, std::size_t transactions) {
+  buildLedger(state, transactions, {});
+}
 VELLAMOR_SIZED_BENCHMARK(LedgerBuild);
+
+void LedgerBuildOneThread(benchmark::State& state, std::size_t transactions) {
+  buildLedger(state, transactions, {.threads = 1});
+}
+VELLAMOR_SIZED_BENCHMARK(LedgerBuildOneThread);
 
 // Transfer pairing alone, over the built ledger's entries (copied untimed).
 void LedgerPairTransfers(benchmark::State& state, std::size_t transactions) {
@@ -47,16 +59,13 @@ void LedgerPairTransfers(benchmark::State& state, std::size_t transactions) {
 VELLAMOR_SIZED_BENCHMARK(LedgerPairTransfers);
 
 void ReadAndBuild(benchmark::State& state, std::size_t transactions) {
-  const auto folder = workspaceFolder(transactions);
+  const WorkspaceStore store(workspaceFolder(transactions));
   for (auto _ : state) {
     std::optional<Ledger> ledger;
-    Decoded d = loadFolder(folder);
-    ledger.emplace(std::move(d.workspace), std::move(d.transactions), d.edits,
-                   std::move(d.balances));
+    ledger.emplace(store.loadLedger());
     benchmark::DoNotOptimize(ledger->entries().data());
     state.PauseTiming();
     ledger.reset();
-    d = Decoded();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * transactions));

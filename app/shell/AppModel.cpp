@@ -27,14 +27,10 @@ QPointer<AppModel>& sharedModel() {
   return model;
 }
 
-// The four files, read in the store's order, as a ledger; throws what a read throws.
+// The four files as a ledger; throws the error that reading them in the store's order
+// meets first. Read at once and built on several threads (WorkspaceStore::loadLedger).
 std::shared_ptr<const Ledger> readLedger(const WorkspaceStore& store) {
-  Workspace workspace = store.loadWorkspace();
-  std::vector<Transaction> transactions = store.loadTransactions();
-  TransactionEdits edits = store.loadEdits();
-  std::vector<BalancePoint> balances = store.loadBalances();
-  return std::make_shared<const Ledger>(std::move(workspace), std::move(transactions), edits,
-                                        std::move(balances));
+  return std::make_shared<const Ledger>(store.loadLedger());
 }
 
 // Everything of the insights that depends on the ledger and today alone.

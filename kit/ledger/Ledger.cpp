@@ -278,9 +278,8 @@ void sortIntoLedgerOrder(const Records& records, std::vector<std::uint32_t>& ord
     std::reverse(order.begin(), order.end());
     return;
   }
-  const bool allKeys = std::all_of(order.begin(), order.end(), [&](std::uint32_t i) {
-    return DayKey::isValid(records[i].day);
-  });
+  const bool allKeys = std::all_of(
+      order.begin(), order.end(), [&](std::uint32_t i) { return DayKey::isValid(records[i].day); });
   if (!allKeys) {
     std::stable_sort(order.begin(), order.end(), newer);
     return;

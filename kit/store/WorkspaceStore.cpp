@@ -319,16 +319,15 @@ Ledger WorkspaceStore::loadLedger() const {
   std::exception_ptr workspaceError;
   const auto errors = runAtOnce<3>(
       {[&] {
-         transactions = loadInPieces(path(File::transactions), [](const ReadAt& read,
-                                                                  std::size_t size) {
-                          return readTransactionsFileParts(read, size);
-                        }).value_or(std::vector<std::vector<Transaction>>());
+         transactions =
+             loadInPieces(path(File::transactions), [](const ReadAt& read, std::size_t size) {
+               return readTransactionsFileParts(read, size);
+             }).value_or(std::vector<std::vector<Transaction>>());
        },
        [&] { edits = loadEdits(); },
        workspaceAndBalances(*this, workspace, balances, workspaceError)});
   throwFirst({workspaceError, errors[0], errors[1], errors[2]});
-  return Ledger::ofParts(std::move(workspace), std::move(transactions), edits,
-                         std::move(balances));
+  return Ledger::ofParts(std::move(workspace), std::move(transactions), edits, std::move(balances));
 }
 
 Ledger WorkspaceStore::loadLedgerForMonth(std::string_view month) const {

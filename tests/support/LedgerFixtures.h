@@ -205,7 +205,9 @@ struct LedgerBuilder {
     return *this;
   }
 
-  Ledger build() const { return Ledger(workspace, transactions, edits, balances); }
+  Ledger build(const Ledger::BuildOptions& options = {}) const {
+    return Ledger(workspace, transactions, edits, balances, options);
+  }
 };
 
 // The ids of entries, in the order given.

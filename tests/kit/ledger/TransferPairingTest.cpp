@@ -122,7 +122,11 @@ std::vector<PairCase> pairCases() {
   };
 }
 
+// Also built on several threads in stretches of one or two entries, so that every pair
+// and every run of one day is cut between stretches.
 TEST(LedgerTransferPairing, PairsMoneyMovedBetweenOwnAccounts) {
+  const Ledger::BuildOptions builds[] = {
+      {}, {.threads = 2, .stretch = 1}, {.threads = 3, .stretch = 1}, {.threads = 4, .stretch = 2}};
   for (const PairCase& c : pairCases()) {
     SCOPED_TRACE(c.scenario);
     LedgerBuilder builder;
@@ -130,9 +134,13 @@ TEST(LedgerTransferPairing, PairsMoneyMovedBetweenOwnAccounts) {
     for (const TransactionEdit& e : c.edits) builder.edit(e);
     for (const Rule& r : c.rules) builder.rule(r);
     if (c.categories) builder.withCategories(*c.categories);
-    const Ledger ledger = builder.build();
-    for (const auto& [id, category] : c.expected) {
-      EXPECT_EQ(categoryOf(ledger, id), category) << "entry " << id;
+    for (const Ledger::BuildOptions& options : builds) {
+      SCOPED_TRACE(testing::Message()
+                   << options.threads << " threads, stretch " << options.stretch);
+      const Ledger ledger = builder.build(options);
+      for (const auto& [id, category] : c.expected) {
+        EXPECT_EQ(categoryOf(ledger, id), category) << "entry " << id;
+      }
     }
   }
 }
@@ -208,6 +216,80 @@ TEST(LedgerTransferPairing, AgreesWithThePlainAlgorithmOnBusyData) {
     pairs += expected[i] == "transfer" && entries[i].categoryID != "transfer";
   }
   EXPECT_GT(pairs, 100);  // the data really exercises pairing
+}
+
+// The busy data above as a whole ledger (repeated ids, days that are not day keys, pending
+// entries, edits and a rule), built on several threads and from parts: exactly the entries,
+// hashes and lookups of the build on one thread, wherever the stretches and parts are cut.
+TEST(LedgerTransferPairing, ThreadsAndPartsBuildTheOneThreadLedger) {
+  std::mt19937 random(20261216);
+  const char* const accounts[] = {"A", "B", "C", "hidden"};
+  const char* const amounts[] = {"10", "10.00", "25", "40", "100"};
+  LedgerBuilder builder;
+  Account hidden = account("hidden");
+  hidden.hidden = true;
+  builder.account(hidden);
+  for (int i = 0; i < 1500; ++i) {
+    const std::string day =
+        random() % 50 == 0 ? std::string("not-a-day") : DayKey::adding(random() % 90, "2025-01-01");
+    std::string amount = amounts[random() % 5];
+    if (random() % 2) amount = "-" + amount;
+    const std::string id = "t" + std::to_string(random() % 1400);
+    Transaction t = tx(id, accounts[random() % 4], day, amount, random() % 3 ? "Purchase" : "RENT");
+    if (random() % 20 == 0) t.pending = true;
+    if (random() % 9 == 0) builder.edit(edit(id).category("groceries"));
+    builder.add({std::move(t)});
+  }
+  builder.rule(rule("r-rent", "rent"));
+  const Ledger one = builder.build({.threads = 1});
+
+  int paired = 0;
+  for (const LedgerEntry& entry : one.entries()) paired += entry.categoryID == "transfer";
+  ASSERT_GT(paired, 100);  // the data really exercises pairing
+
+  const auto expectSame = [&](const Ledger& ledger) {
+    ASSERT_EQ(ledger.entries().size(), one.entries().size());
+    for (std::size_t i = 0; i < one.entries().size(); ++i) {
+      ASSERT_EQ(ledger.entries()[i], one.entries()[i]) << "entry " << i;
+      ASSERT_EQ(ledger.idHash(i), one.idHash(i)) << "entry " << i;
+      const LedgerEntry* found = ledger.entry(one.entries()[i].id());
+      ASSERT_TRUE(found);
+      EXPECT_EQ(found - ledger.entries().data(),
+                one.entry(one.entries()[i].id()) - one.entries().data());
+    }
+    for (std::size_t a = 0; a < one.workspace().accounts.size(); ++a) {
+      EXPECT_EQ(ledger.accountHasEntries(a), one.accountHasEntries(a));
+    }
+  };
+  for (const std::size_t threads : {1, 2, 3, 4}) {
+    for (const std::size_t stretch : {0, 1, 7, 100, 1000}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads, stretch " << stretch);
+      expectSame(builder.build({.threads = threads, .stretch = stretch}));
+    }
+  }
+
+  // The transactions in parts: empty ones, cuts next to the ends and inside, one by one.
+  const std::vector<Transaction>& all = builder.transactions;
+  const std::vector<std::vector<std::size_t>> cuts = {
+      {}, {0}, {0, 0, all.size()}, {1, 500, 501, 1499}, {700}};
+  for (std::vector<std::size_t> at : cuts) {
+    std::vector<std::vector<Transaction>> parts;
+    std::size_t from = 0;
+    at.push_back(all.size());
+    for (const std::size_t to : at) {
+      parts.emplace_back(all.begin() + static_cast<std::ptrdiff_t>(from),
+                         all.begin() + static_cast<std::ptrdiff_t>(to));
+      from = to;
+    }
+    for (const std::size_t threads : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << parts.size() << " parts, " << threads << " threads");
+      expectSame(Ledger::ofParts(builder.workspace, parts, builder.edits, builder.balances,
+                                 {.threads = threads, .stretch = 64}));
+    }
+  }
+  std::vector<std::vector<Transaction>> single;
+  for (const Transaction& t : all) single.push_back({t});
+  expectSame(Ledger::ofParts(builder.workspace, single, builder.edits, builder.balances));
 }
 
 }  // namespace

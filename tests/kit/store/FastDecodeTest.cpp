@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -82,6 +83,30 @@ const FileKind transactionsFile{
        std::size_t parts) -> std::string {
       auto records = fastReadTransactions(read, size, {}, pieceBytes, parts);
       return records ? "records " + encodeTransactions(*records).dump() : notTaken;
+    }};
+
+// The parts of a transactions file, joined in order, as one list.
+std::vector<Transaction> joinedParts(std::vector<std::vector<Transaction>> parts) {
+  std::vector<Transaction> all;
+  for (auto& part : parts) std::move(part.begin(), part.end(), std::back_inserter(all));
+  return all;
+}
+
+// transactions.json read in parts that are kept apart.
+const FileKind transactionPartsFile{
+    "transactions in parts",
+    transactionsFile.tree,
+    transactionsFile.text,
+    transactionsFile.fast,
+    [](const ReadAt& read, std::size_t size) {
+      return outcome([&] { return joinedParts(readTransactionsFileParts(read, size)); },
+                     encodeTransactions);
+    },
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes,
+       std::size_t parts) -> std::string {
+      auto records = fastReadTransactionParts(read, size, pieceBytes, parts);
+      return records ? "records " + encodeTransactions(joinedParts(std::move(*records))).dump()
+                     : notTaken;
     }};
 
 const FileKind editsFile{"edits",
@@ -405,6 +430,7 @@ TEST(FastDecodeTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
     const Writer writer(style, generator);
     const std::pair<const FileKind*, std::string> files[] = {
         {&transactionsFile, transactionsText(writer, generator, 400)},
+        {&transactionPartsFile, transactionsText(writer, generator, 400)},
         {&editsFile, editsText(writer, generator, 300)},
         {&balancesFile, balancesText(writer, generator, 200)},
     };
@@ -453,6 +479,9 @@ TEST(FastDecodeTest, AFileReadInPartsReadsAsItWhole) {
       {"many records", &transactionsFile, transactionsText(writer, generator, 3000)},
       {"records longer than a search for a cut", &transactionsFile, longRecords},
       {"one record", &transactionsFile, transactionsText(writer, generator, 1)},
+      {"many records kept in parts", &transactionPartsFile,
+       transactionsText(writer, generator, 3000)},
+      {"long records kept in parts", &transactionPartsFile, longRecords},
       {"an id edited in two parts", &editsFile, repeated},
       {"balance points", &balancesFile, balancesText(writer, generator, 3000)},
   };
@@ -469,6 +498,22 @@ TEST(FastDecodeTest, AFileReadInPartsReadsAsItWhole) {
   }
   EXPECT_NE(repeated.find("first"), std::string::npos);
   EXPECT_EQ(editsFile.tree(repeated).find("first"), std::string::npos);
+}
+
+// Transactions kept in parts come in as many parts as were read, none empty, so that the
+// ledger can be built from them where they lie.
+TEST(FastDecodeTest, TransactionsKeptInPartsStayInTheirParts) {
+  Generator generator(11);
+  const Style plain{"compact, sorted"};
+  const Writer writer(plain, generator);
+  const std::string text = transactionsText(writer, generator, 3000);
+  for (const std::size_t parts : {std::size_t{1}, std::size_t{3}, std::size_t{4}}) {
+    const auto read =
+        fastReadTransactionParts(fileOf(text, 1 << 20), text.size(), fastDecodePieceBytes, parts);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), parts);
+    for (const auto& part : *read) EXPECT_FALSE(part.empty());
+  }
 }
 
 TEST(FastDecodeTest, TheStoresOwnFormIsReadDirectlyDigitForDigit) {
