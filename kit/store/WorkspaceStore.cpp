@@ -346,21 +346,15 @@ Ledger WorkspaceStore::loadLedgerForMonth(std::string_view month) const {
       return std::hash<std::string_view>{}(text);
     }
   };
-  Workspace workspace;
-  std::vector<Transaction> transactions;
-  std::vector<BalancePoint> balances;
-  // The edits wait for the transactions they keep; the other files are read meanwhile.
-  std::exception_ptr workspaceError;
-  const auto errors = runAtOnce<2>(
-      {[&] {
-         transactions =
-             loadInPieces(path(File::transactions), [&](const ReadAt& read, std::size_t size) {
-               return readTransactionsFile(read, size,
-                                           [&](std::string_view day) { return day >= from; });
-             }).value_or(std::vector<Transaction>());
-       },
-       workspaceAndBalances(*this, workspace, balances, workspaceError)});
-  throwFirst({workspaceError, errors[0]});
+  // Read in file order, on this thread: the workspace file is small, and a thread for it
+  // costs more than it saves. The balance points are left out: a month's questions
+  // (spending, income) never look at them, and at 10k transactions decoding them cost
+  // about as much as the month's transactions.
+  Workspace workspace = loadWorkspace();
+  std::vector<Transaction> transactions =
+      loadInPieces(path(File::transactions), [&](const ReadAt& read, std::size_t size) {
+        return readTransactionsFile(read, size, [&](std::string_view day) { return day >= from; });
+      }).value_or(std::vector<Transaction>());
   std::unordered_set<std::string, TextHash, std::equal_to<>> kept;
   for (const Transaction& transaction : transactions) kept.insert(transaction.id);
   TransactionEdits edits =
@@ -368,8 +362,7 @@ Ledger WorkspaceStore::loadLedgerForMonth(std::string_view month) const {
         return readEditsFile(read, size,
                              [&](std::string_view id) { return kept.find(id) != kept.end(); });
       }).value_or(TransactionEdits());
-  throwFirst({errors[1]});
-  return Ledger(std::move(workspace), std::move(transactions), edits, std::move(balances));
+  return Ledger(std::move(workspace), std::move(transactions), edits, {});
 }
 
 std::optional<std::chrono::system_clock::time_point> WorkspaceStore::lastModified() const noexcept {

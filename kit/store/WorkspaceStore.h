@@ -121,8 +121,10 @@ class WorkspaceStore {
   // A Ledger for questions about one month (a month key; anything else gives loadLedger()):
   // its entries of `month`, and so spending() and income() of that month, are exactly
   // loadLedger()'s. It holds only the transactions from a few days before the month on and
-  // their edits, so it is no answer to questions about other periods. Every file is read
-  // and checked as by loadLedger(), so it fails exactly when that does.
+  // their edits and no balance points, so it is no answer to questions about other periods
+  // or balances. The workspace, transactions and edits files are read and checked as by
+  // loadLedger(), so it fails when that does, except on a broken balances.json, which it
+  // does not read.
   Ledger loadLedgerForMonth(std::string_view month) const;
 
   // How store files are written: keys sorted, compact. Backups and the cloud state use

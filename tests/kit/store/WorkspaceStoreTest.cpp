@@ -433,7 +433,8 @@ TEST(WorkspaceStore, SaveAllReplacesTheFourFilesAndLoadLedgerReadsThem) {
 }
 
 // The files are read at once; with several of them broken, the error is still the one that
-// reading them in order (workspace, transactions, edits, balances) meets first.
+// reading them in order (workspace, transactions, edits, balances) meets first. A month's
+// ledger does not read the balances.
 TEST(WorkspaceStore, LoadingTheLedgerReportsTheFirstBrokenFileInOrder) {
   const struct {
     const char* scenario;
@@ -460,13 +461,19 @@ TEST(WorkspaceStore, LoadingTheLedgerReportsTheFirstBrokenFileInOrder) {
     for (const bool month : {false, true}) {
       try {
         if (month) {
-          store.loadLedgerForMonth("2026-02");
+          // A month's ledger has no balance points, and so no reason to read their file.
+          const Ledger ledger = store.loadLedgerForMonth("2026-02");
+          if (c.named == File::balances) {
+            EXPECT_EQ(ledger.entriesIn("2026-02").size(), 1u);
+            continue;
+          }
         } else {
           store.loadLedger();
         }
-        ADD_FAILURE() << "no error";
+        ADD_FAILURE() << "no error" << (month ? " (month)" : "");
       } catch (const VellamorError& error) {
         const std::string what = error.what();
+        EXPECT_FALSE(month && c.named == File::balances) << what;
         EXPECT_NE(what.find(expected), std::string::npos) << what << (month ? " (month)" : "");
         for (const File other : c.broken) {
           if (other == c.named) continue;
