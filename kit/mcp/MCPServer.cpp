@@ -16,6 +16,7 @@
 #include "kit/ledger/Ledger.h"
 #include "kit/mcp/ToolArguments.h"
 #include "kit/mcp/ToolCatalogue.h"
+#include "kit/mcp/ToolThreads.h"
 #include "kit/mcp/Transport.h"
 #include "kit/store/WorkspaceStore.h"
 
@@ -309,7 +310,8 @@ Json MCPServer::callTool(std::string_view name, const Json& arguments) {
                            mcp::integerArgument("limit", arguments, 100, mcp::maxLimit),
                            store_,
                            clientName_,
-                           sync_};
+                           sync_,
+                           mcp::toolThreads()};
   return entry->run(call);
 }
 

@@ -1,6 +1,7 @@
 // The thirteen reading tools. Each answers from the ledger the dispatcher just built and
 // never writes.
 #include <algorithm>
+#include <functional>
 
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
@@ -19,6 +20,7 @@
 #include "kit/mcp/ToolArguments.h"
 #include "kit/mcp/ToolBodies.h"
 #include "kit/mcp/ToolResults.h"
+#include "kit/mcp/ToolThreads.h"
 
 namespace vellamor::mcp {
 
@@ -200,20 +202,36 @@ Json getCashFlow(const ToolCall& call) {
 
 Json getInsights(const ToolCall& call) {
   const Ledger& ledger = call.ledger;
-  const std::vector<Flag> flags = vellamor::flags(ledger, 45, call.today);
-  Json::Array refunds;
-  for (const RefundMatch& match : refundMatches(ledger, call.today)) {
-    refunds.push_back(refundJSON(match, ledger));
-  }
-  const std::vector<CategorySuggestion> suggestions = historySuggestions(ledger);
-  const std::string lastMonth = MonthKey::adding(-1, call.month);
-  const std::optional<Recap> recap = vellamor::recap(ledger, lastMonth, call.today);
-  return Json(Json::Object{
-      {"flags", flagsJSON(flags)},
-      {"refund_matches", Json(std::move(refunds))},
-      {"category_suggestions", suggestionsJSON(suggestions)},
-      {"last_month_recap", recap ? Json(recap->facts()) : Json()},
-  });
+  // Four questions that share nothing but the ledger, each answered into its own part;
+  // the longest first.
+  Json flags;
+  Json refunds;
+  Json suggestions;
+  Json recap;
+  const std::function<void()> jobs[] = {
+      [&] { flags = flagsJSON(vellamor::flags(ledger, 45, call.today)); },
+      [&] {
+        Json::Array matches;
+        for (const RefundMatch& match : refundMatches(ledger, call.today)) {
+          matches.push_back(refundJSON(match, ledger));
+        }
+        refunds = Json(std::move(matches));
+      },
+      [&] { suggestions = suggestionsJSON(historySuggestions(ledger)); },
+      [&] {
+        const std::string lastMonth = MonthKey::adding(-1, call.month);
+        if (const std::optional<Recap> found = vellamor::recap(ledger, lastMonth, call.today)) {
+          recap = Json(found->facts());
+        }
+      },
+  };
+  runJobs(jobs, call.threads);
+  Json::Object members;
+  members.emplace_back("category_suggestions", std::move(suggestions));
+  members.emplace_back("flags", std::move(flags));
+  members.emplace_back("last_month_recap", std::move(recap));
+  members.emplace_back("refund_matches", std::move(refunds));
+  return Json(std::move(members));
 }
 
 Json getReviewQueue(const ToolCall& call) {
