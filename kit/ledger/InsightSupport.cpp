@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
 
 #include "kit/base/DayKey.h"
 #include "kit/ledger/TextHash.h"
 
 namespace vellamor::insights {
 
-ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes) {
-  const std::vector<LedgerEntry>& entries = ledger.entries();
+ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t count) {
+  const std::span<const LedgerEntry> entries(ledger.entries().data(),
+                                             std::min(count, ledger.entries().size()));
   charges_.resize(entries.size());
   if (withSizes) {
     magnitudes_.resize(entries.size());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,8 +25,10 @@ namespace vellamor::insights {
 // apart in memory; each name is keyed and each category looked up once.
 class ChargeGroups {
  public:
-  // `withSizes` also keeps each charge's magnitude and a fingerprint of its id.
-  explicit ChargeGroups(const Ledger& ledger, bool withSizes = false);
+  // `withSizes` also keeps each charge's magnitude and a fingerprint of its id. Only the
+  // first `count` entries are grouped (in ledger order, the days from some day on).
+  explicit ChargeGroups(const Ledger& ledger, bool withSizes = false,
+                        std::size_t count = SIZE_MAX);
 
   std::size_t size() const noexcept { return keys_.size(); }
   const std::string& key(std::size_t group) const { return keys_[group]; }
@@ -73,7 +76,7 @@ class ChargeGroups {
   std::vector<std::string> keys_;
   std::vector<std::vector<std::uint32_t>> members_;
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> byKey_;
-  std::vector<Charge> charges_;  // by entry position; set for money-out entries
+  std::vector<Charge> charges_;  // by entry position; set for grouped money-out entries
   std::vector<Decimal> magnitudes_;
   std::vector<std::uint64_t> fingerprints_;
 };

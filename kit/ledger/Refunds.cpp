@@ -56,14 +56,24 @@ std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view to
     if (entry.refundOf) linked.insert(*entry.refundOf);
   }
 
+  // Later days come first in ledger order, so every refund to match and every purchase it
+  // can return lies in the entries dated on or after this day (text order is date order for
+  // day keys).
+  const std::string earliestDay =
+      DayKey::fromNumber(*todayNumber - refundWindowDays - purchaseWindowDays);
+  const std::size_t recent = static_cast<std::size_t>(
+      std::partition_point(
+          ledger.entries().begin(), ledger.entries().end(),
+          [&](const LedgerEntry& entry) { return entry.transaction.day >= earliestDay; }) -
+      ledger.entries().begin());
+
   // Refunds to match, in ledger order.
   std::vector<Refund> refunds;
-  for (std::size_t position = 0; position < ledger.entries().size(); ++position) {
+  for (std::size_t position = 0; position < recent; ++position) {
     const LedgerEntry& entry = ledger.entries()[position];
     if (entry.amount().signum() <= 0 || entry.refundOf || entry.excluded || entry.categoryChosen) {
       continue;
     }
-    // Most entries are long past the window: the day rules them out before any lookup.
     const auto day = DayKey::number(entry.transaction.day);
     if (!day || *todayNumber - *day > refundWindowDays) continue;
     if (ledger.categoryKind(entry.categoryID) == CategoryKind::transfer) continue;
@@ -71,7 +81,7 @@ std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view to
   }
   if (refunds.empty()) return {};
 
-  const insights::ChargeGroups purchases(ledger);
+  const insights::ChargeGroups purchases(ledger, false, recent);
   std::vector<std::vector<Refund>> refundsOf(purchases.size());
   for (const Refund& refund : refunds) {
     const std::string key = Ledger::recurringKey(ledger.entries()[refund.position].name);
