@@ -89,10 +89,6 @@ class MerchantFlagger {
     findRepeatedIDs();
     preparePartners(prefixWithDayAtLeast(partnerFloor));
 
-    struct MedianQuery {
-      std::size_t query;  // into examined_
-      std::size_t count;  // earlier charges
-    };
     std::vector<MedianQuery> medianQueries;
     std::vector<std::optional<Flag>> flags(examined_.size());
     for (std::size_t q = 0; q < examined_.size(); ++q) {
@@ -132,43 +128,23 @@ class MerchantFlagger {
     }
 
     if (!medianQueries.empty()) {
-      // Ranks of the history's sizes, then a sweep from the oldest charge up that adds each
-      // charge once and answers every query when its earlier charges are all in.
-      const std::size_t ranked = size - historyBegin_;
-      const std::vector<std::size_t> byMagnitude = sortedBySize(historyBegin_, size);
-      std::vector<std::size_t> rank(ranked);
-      for (std::size_t r = 0; r < ranked; ++r) rank[byMagnitude[r] - historyBegin_] = r;
-      const auto rankOf = [&](std::size_t i) { return rank[i - historyBegin_]; };
-
+      // From the oldest charge up, each query's earlier charges are those of the query
+      // before it and a few more.
       std::sort(medianQueries.begin(), medianQueries.end(),
                 [&](const MedianQuery& a, const MedianQuery& b) {
                   return earlierStart_[a.query] > earlierStart_[b.query];
                 });
-      RankCounter counter(ranked);
-      std::size_t added = size;  // members [added, size) are in the counter
-      for (const MedianQuery& median : medianQueries) {
-        const std::size_t from = earlierStart_[median.query];
-        while (added > from) counter.add(rankOf(--added), 1);
-        const std::size_t i = examined_[median.query];
-        const std::vector<std::size_t>* copies = repeatsOf(median.query);
-        if (copies) {
-          for (const std::size_t c : *copies) {
-            if (c >= from) counter.add(rankOf(c), -1);
-          }
-        }
-        const Decimal& usual = magnitude(byMagnitude[counter.kth(median.count / 2)]);
-        if (copies) {
-          for (const std::size_t c : *copies) {
-            if (c >= from) counter.add(rankOf(c), 1);
-          }
-        }
-        const LedgerEntry& e = entry(i);
-        const Decimal& m = magnitude(i);
+      std::vector<const Decimal*> medians(medianQueries.size());
+      if (!mediansByHeaps(medianQueries, medians)) mediansByRanks(medianQueries, medians);
+      for (std::size_t j = 0; j < medianQueries.size(); ++j) {
+        const std::size_t q = medianQueries[j].query;
+        const Decimal& usual = *medians[j];
+        const LedgerEntry& e = entry(examined_[q]);
+        const Decimal& m = magnitude(examined_[q]);
         if (m >= usual * 2 && m - usual >= 25) {
-          flags[median.query] =
-              Flag{e.id(), FlagKind::aboveUsual,
-                   amountText(m) + " at " + e.name + ", where you usually spend about " +
-                       amountText(usual) + "."};
+          flags[q] = Flag{e.id(), FlagKind::aboveUsual,
+                          amountText(m) + " at " + e.name + ", where you usually spend about " +
+                              amountText(usual) + "."};
         }
       }
     }
@@ -181,6 +157,107 @@ class MerchantFlagger {
  private:
   const LedgerEntry& entry(std::size_t i) const { return entries_[members_[i]]; }
   const Decimal& magnitude(std::size_t i) const { return charges_.magnitude(members_[i]); }
+
+  struct MedianQuery {
+    std::size_t query;  // into examined_
+    std::size_t count;  // earlier charges
+  };
+
+  // The median of each query's earlier charges (queries by falling earlierStart_), through a
+  // max-heap of the lower half and a min-heap of the upper half: the oldest query's charges
+  // are split once, later ones add only their few newer charges. Keys are the coefficients,
+  // so only when every size shares one scale; and never when an id repeats (a copy would
+  // have to leave the heaps). False when it does not apply.
+  bool mediansByHeaps(const std::vector<MedianQuery>& queries,
+                      std::vector<const Decimal*>& medians) const {
+    if (!repeats_.empty()) return false;
+    const std::size_t size = members_.size();
+    const std::size_t from = earlierStart_[queries.front().query];
+    const int exponent = magnitude(from).exponent();
+    for (std::size_t i = historyBegin_; i < size; ++i) {
+      const Decimal& value = magnitude(i);
+      if (value.exponent() != exponent || value.coefficient() > INT64_MAX) return false;
+    }
+    using Keyed = std::pair<std::int64_t, std::size_t>;  // coefficient, member
+    const auto keyed = [&](std::size_t i) {
+      return Keyed{static_cast<std::int64_t>(magnitude(i).coefficient()), i};
+    };
+    const auto byKey = [](const Keyed& a, const Keyed& b) { return a.first < b.first; };
+    const auto byKeyReversed = [](const Keyed& a, const Keyed& b) { return a.first > b.first; };
+
+    std::vector<Keyed> lower;  // max-heap: the smallest (rank + 1) earlier charges
+    std::vector<Keyed> upper;  // min-heap: the rest
+    lower.reserve(size - historyBegin_);
+    for (std::size_t i = from; i < size; ++i) lower.push_back(keyed(i));
+    const std::size_t firstRank = queries.front().count / 2;
+    std::nth_element(lower.begin(), lower.begin() + static_cast<std::ptrdiff_t>(firstRank),
+                     lower.end(), byKey);
+    upper.assign(lower.begin() + static_cast<std::ptrdiff_t>(firstRank + 1), lower.end());
+    lower.resize(firstRank + 1);
+    std::make_heap(lower.begin(), lower.end(), byKey);
+    std::make_heap(upper.begin(), upper.end(), byKeyReversed);
+
+    std::size_t added = from;  // members [added, size) are in the heaps
+    for (std::size_t j = 0; j < queries.size(); ++j) {
+      for (const std::size_t start = earlierStart_[queries[j].query]; added > start;) {
+        const Keyed item = keyed(--added);
+        if (item.first < lower.front().first) {
+          lower.push_back(item);
+          std::push_heap(lower.begin(), lower.end(), byKey);
+        } else {
+          upper.push_back(item);
+          std::push_heap(upper.begin(), upper.end(), byKeyReversed);
+        }
+      }
+      const std::size_t rank = queries[j].count / 2;
+      while (lower.size() > rank + 1) {
+        std::pop_heap(lower.begin(), lower.end(), byKey);
+        upper.push_back(lower.back());
+        lower.pop_back();
+        std::push_heap(upper.begin(), upper.end(), byKeyReversed);
+      }
+      while (lower.size() < rank + 1) {
+        std::pop_heap(upper.begin(), upper.end(), byKeyReversed);
+        lower.push_back(upper.back());
+        upper.pop_back();
+        std::push_heap(lower.begin(), lower.end(), byKey);
+      }
+      medians[j] = &magnitude(lower.front().second);
+    }
+    return true;
+  }
+
+  // The same through the ranks of all sizes in the history and counts by rank, taking each
+  // query's own copies out while it is answered.
+  void mediansByRanks(const std::vector<MedianQuery>& queries,
+                      std::vector<const Decimal*>& medians) const {
+    const std::size_t size = members_.size();
+    const std::size_t ranked = size - historyBegin_;
+    const std::vector<std::size_t> byMagnitude = sortedBySize(historyBegin_, size);
+    std::vector<std::size_t> rank(ranked);
+    for (std::size_t r = 0; r < ranked; ++r) rank[byMagnitude[r] - historyBegin_] = r;
+    const auto rankOf = [&](std::size_t i) { return rank[i - historyBegin_]; };
+
+    RankCounter counter(ranked);
+    std::size_t added = size;  // members [added, size) are in the counter
+    for (std::size_t j = 0; j < queries.size(); ++j) {
+      const MedianQuery& median = queries[j];
+      const std::size_t from = earlierStart_[median.query];
+      while (added > from) counter.add(rankOf(--added), 1);
+      const std::vector<std::size_t>* copies = repeatsOf(median.query);
+      if (copies) {
+        for (const std::size_t c : *copies) {
+          if (c >= from) counter.add(rankOf(c), -1);
+        }
+      }
+      medians[j] = &magnitude(byMagnitude[counter.kth(median.count / 2)]);
+      if (copies) {
+        for (const std::size_t c : *copies) {
+          if (c >= from) counter.add(rankOf(c), 1);
+        }
+      }
+    }
+  }
 
   // Members [from, to) by magnitude, smallest first. Amounts nearly always share one scale,
   // and then their coefficients sort as plain integers.
@@ -224,8 +301,13 @@ class MerchantFlagger {
       wanted.emplace_back(charges_.idFingerprint(members_[examined_[q]]), q);
     }
     std::sort(wanted.begin(), wanted.end());
+    // Nearly every charge of the history is no examined charge's copy: a bit per print
+    // (a few examined charges set few of the 4096) rules most out before the search.
+    std::array<std::uint64_t, 64> seen{};
+    for (const auto& [print, q] : wanted) seen[(print >> 6) & 63] |= std::uint64_t{1} << (print & 63);
     for (std::size_t i = historyBegin_; i < members_.size(); ++i) {
       const std::uint64_t print = charges_.idFingerprint(members_[i]);
+      if (!(seen[(print >> 6) & 63] >> (print & 63) & 1)) continue;
       auto it = std::lower_bound(wanted.begin(), wanted.end(),
                                  std::pair<std::uint64_t, std::size_t>{print, 0});
       for (; it != wanted.end() && it->first == print; ++it) {
