@@ -4,6 +4,7 @@
 #include "bench/Fixtures.h"
 #include "kit/ledger/CategorySuggestions.h"
 #include "kit/ledger/Flags.h"
+#include "kit/ledger/Recap.h"
 #include "kit/ledger/Recurring.h"
 #include "kit/ledger/Refunds.h"
 
@@ -46,6 +47,13 @@ void InsightsCategorySuggestions(benchmark::State& state, std::size_t transactio
   for (auto _ : state) benchmark::DoNotOptimize(historySuggestions(ledger));
 }
 VELLAMOR_SIZED_BENCHMARK(InsightsCategorySuggestions);
+
+// Last month's recap, as get_insights gives it.
+void InsightsRecap(benchmark::State& state, std::size_t transactions) {
+  const Ledger& ledger = builtLedger(transactions);
+  for (auto _ : state) benchmark::DoNotOptimize(recap(ledger, benchLastFullMonth, benchToday));
+}
+VELLAMOR_SIZED_BENCHMARK(InsightsRecap);
 
 void InsightsRulePreview(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);

@@ -5,7 +5,11 @@
 #include <string>
 
 #include "bench/Fixtures.h"
+#include "kit/base/DayKey.h"
 #include "kit/mcp/MCPServer.h"
+#include "kit/mcp/ToolCall.h"
+#include "kit/mcp/ToolCatalogue.h"
+#include "kit/mcp/ToolThreads.h"
 #include "kit/store/WorkspaceStore.h"
 
 namespace vellamor::bench {
@@ -40,6 +44,23 @@ void MCPCallInsights(benchmark::State& state, std::size_t transactions) {
       R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"get_insights"}})");
 }
 VELLAMOR_SIZED_BENCHMARK(MCPCallInsights);
+
+// get_insights' own work once the ledger exists: its questions, on the threads the server
+// gives a call, and the payload as text.
+void InsightsAnswer(benchmark::State& state, std::size_t transactions) {
+  const Ledger& ledger = builtLedger(transactions);
+  WorkspaceStore store(workspaceFolder(transactions));
+  const MCPServer::SyncOperation sync = noSync;
+  const Json arguments = Json::object();
+  const mcp::Tool& tool = *mcp::tool("get_insights");
+  const Timestamp now = *DayKey::date(benchToday);
+  for (auto _ : state) {
+    const mcp::ToolCall call{ledger, arguments, now,     benchToday, MonthKey::of(benchToday),
+                             100,    store,     "bench", sync,       mcp::toolThreads()};
+    benchmark::DoNotOptimize(tool.run(call).dump());
+  }
+}
+VELLAMOR_SIZED_BENCHMARK(InsightsAnswer);
 
 }  // namespace
 }  // namespace vellamor::bench
