@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
 #include "kit/ledger/Flags.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/model/JsonCoding.h"
+#include "kit/model/Money.h"
 #include "tests/kit/platform/ScopedEnvironment.h"
 #include "tests/support/InsightFixtures.h"
 #include "tests/support/LedgerFixtures.h"
@@ -413,6 +417,89 @@ TEST(FlagEdgeCases, ManyChargesOfOneMerchantAgreeWithTheirMedians) {
   const auto flags = vellamor::flags(builder.build(), 45, "2025-03-10");
   EXPECT_EQ(describe(flags), (std::vector<std::string>{"z2 aboveUsual"}));
 }
+
+struct BusyMerchantCase {
+  const char* scenario;
+  std::uint64_t seed;
+  int charges;
+  int spanDays;      // how far back the history reaches
+  bool mixedScales;  // some amounts written with one decimal, some with none
+};
+
+void PrintTo(const BusyMerchantCase& c, std::ostream* out) { *out << c.scenario; }
+
+class BusyMerchant : public ::testing::TestWithParam<BusyMerchantCase> {};
+
+// One merchant's many charges against the rules applied charge by charge: its earlier-day
+// charges sorted for the median. Every amount differs (no twins) and the merchant is
+// dismissed (no price change), so only the size tests fire.
+TEST_P(BusyMerchant, FlagsAgreeWithEachChargesOwnMedian) {
+  const BusyMerchantCase& c = GetParam();
+  const std::string today = "2025-06-30";
+  std::mt19937_64 random(c.seed);
+  LedgerBuilder builder;
+  builder.workspace.recurring["cafe row"] = RecurringStatus::dismissed;
+  struct Charge {
+    std::string id;
+    std::string day;
+    Decimal size;
+    bool reviewed;
+  };
+  std::vector<Charge> charges;
+  for (int i = 0; i < c.charges; ++i) {
+    // Mostly 1 to 60, now and then up to 300; the last three digits keep amounts apart.
+    const std::uint64_t dollars = random() % 10 == 0 ? 60 + random() % 240 : 1 + random() % 60;
+    const long long millis = static_cast<long long>(dollars * 1000 + static_cast<std::uint64_t>(i));
+    Decimal size = Decimal::fromParts(millis, -3);
+    std::string text = size.toString();
+    if (c.mixedScales && i % 7 == 0) text = Decimal::fromParts(millis * 10, -4).toString();
+    const std::string day = DayKey::adding(
+        -static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(c.spanDays)), today);
+    const std::string id = "c" + std::to_string(1000 + i);
+    const bool reviewed = random() % 8 == 0;
+    builder.add(charge(id, day, "-" + text, "Cafe Row"));
+    if (reviewed) builder.edit(edit(id).reviewed(true));
+    charges.push_back({id, day, size, reviewed});
+  }
+
+  const std::string cutoff = DayKey::adding(-45, today);
+  const auto text = [](const Decimal& amount) { return Money::format(amount, true, false, "USD"); };
+  std::vector<std::string> expected;
+  for (const Charge& charge : charges) {
+    if (charge.reviewed || charge.day < cutoff) continue;
+    std::vector<Decimal> earlier;
+    for (const Charge& other : charges) {
+      if (other.day < charge.day) earlier.push_back(other.size);
+    }
+    std::sort(earlier.begin(), earlier.end());
+    const Decimal& m = charge.size;
+    if (earlier.size() >= 3) {
+      const Decimal usual = earlier[earlier.size() / 2];
+      if (m >= usual * 2 && m - usual >= 25) {
+        expected.push_back(charge.id + " " + text(m) +
+                           " at Cafe Row, where you usually spend about " + text(usual) + ".");
+      }
+    } else if (earlier.empty() && m >= 150) {
+      expected.push_back(charge.id + " First charge from Cafe Row, and a big one: " + text(m) +
+                         ".");
+    }
+  }
+  std::vector<std::string> got;
+  for (const Flag& flag : flags(builder.build(), 45, today))
+    got.push_back(flag.entryID + " " + flag.reason);
+  std::sort(expected.begin(), expected.end());
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, expected);
+  EXPECT_FALSE(expected.empty()) << "the case shows nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BusyMerchant,
+    ::testing::Values(BusyMerchantCase{"OneScaleDailyCharges", 1, 600, 400, false},
+                      BusyMerchantCase{"OneScaleSparseHistory", 2, 300, 900, false},
+                      BusyMerchantCase{"OneScaleMostlyRecent", 3, 200, 60, false},
+                      BusyMerchantCase{"MixedScales", 4, 600, 400, true}),
+    [](const auto& info) { return std::string(info.param.scenario); });
 
 }  // namespace
 }  // namespace vellamor

@@ -117,6 +117,22 @@ const RefundCase refundCases[] = {
        b.add(purchase("p", "2025-03-21"));
      },
      {}},
+    {"OldestRefundReachesItsFullWindowBack",
+     // 120 days before today, then 90 more: the earliest purchase any refund can match.
+     [](LedgerBuilder& b) {
+       b.add(refund("r", "2025-03-02"));
+       b.add(purchase("p", "2024-12-02"));
+     },
+     {"r→p"}},
+    {"LinkedByAnEntryLongBeforeAnyWindow",
+     [](LedgerBuilder& b) {
+       b.add(refund("r", "2025-06-20"));
+       b.add(purchase("p", "2025-06-10"));
+       b.add(purchase("q", "2025-06-01", "-300"));
+       b.add(charge("x", "2019-01-05", "5", "Elsewhere"));
+       b.edit(edit("x").refundOf("p"));
+     },
+     {"r→q"}},
     {"LinkedPurchaseIsNeverProposedAgain",
      [](LedgerBuilder& b) {
        b.add(refund("r1", "2025-06-20"));

@@ -1,0 +1,79 @@
+// get_insights answers its questions side by side: on generated workspaces the payload is
+// the same byte for byte on one thread and on several.
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "bench/WorkspaceGenerator.h"
+#include "kit/base/Clock.h"
+#include "kit/base/DayKey.h"
+#include "kit/base/Json.h"
+#include "kit/mcp/MCPServer.h"
+#include "kit/mcp/ToolCall.h"
+#include "kit/mcp/ToolCatalogue.h"
+#include "kit/store/WorkspaceStore.h"
+
+namespace vellamor::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct InsightsCase {
+  const char* name;
+  std::size_t transactions;
+  std::uint64_t seed;
+};
+
+void PrintTo(const InsightsCase& c, std::ostream* out) { *out << c.name; }
+
+class InsightsThreads : public ::testing::TestWithParam<InsightsCase> {};
+
+TEST_P(InsightsThreads, SameAnswerOnOneThreadAndOnSeveral) {
+  const InsightsCase& c = GetParam();
+  std::string pattern = (fs::temp_directory_path() / "vellamor-insights-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path folder = pattern;
+  GeneratorOptions options;
+  options.transactions = c.transactions;
+  options.seed = c.seed;
+  writeWorkspace(generateWorkspace(options), folder);
+  const Clock clock = Clock::fixed(*DayKey::date(options.today) + std::chrono::hours(12));
+  WorkspaceStore store(folder, clock);
+  const Ledger ledger = store.loadLedger();
+
+  const Json arguments = Json::object();
+  const MCPServer::SyncOperation sync = [] { return MCPServer::SyncReport{}; };
+  const mcp::Tool& tool = *mcp::tool("get_insights");
+  const auto answer = [&](std::size_t threads) {
+    const mcp::ToolCall call{
+        ledger, arguments, clock.now(), options.today, MonthKey::of(options.today),
+        100,    store,     "Agent",     sync,          threads};
+    return tool.run(call).dump();
+  };
+  const std::string alone = answer(1);
+  // Every part is there and not empty, so that a part left out would show.
+  const Json payload = Json::parse(alone);
+  for (const char* key : {"flags", "refund_matches", "category_suggestions"}) {
+    EXPECT_GT(payload.find(key)->size(), 0u) << key;
+  }
+  EXPECT_TRUE(payload.find("last_month_recap")->isString());
+  for (const std::size_t threads : {2, 3, 4, 8}) {
+    EXPECT_EQ(answer(threads), alone) << threads << " threads";
+  }
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneratedWorkspaces, InsightsThreads,
+                         ::testing::Values(InsightsCase{"small", 2'000, 11},
+                                           InsightsCase{"large", 12'000, 0x5EED'2026'1215ULL}),
+                         [](const ::testing::TestParamInfo<InsightsCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace vellamor::bench

@@ -1,0 +1,60 @@
+#include "kit/mcp/ToolThreads.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vellamor::mcp {
+namespace {
+
+TEST(ToolThreads, AtLeastOneAndAtMostFour) {
+  const std::size_t threads = toolThreads();
+  EXPECT_GE(threads, 1u);
+  EXPECT_LE(threads, 4u);
+}
+
+struct JobsCase {
+  std::size_t threads;
+  std::vector<std::size_t> failing;  // jobs that throw, by index
+  std::string expected;              // the rethrown message, empty for none
+};
+
+// Every job runs exactly once whatever the thread count, and the failure reported is the
+// first in job order, not the first to happen.
+TEST(ToolThreads, RunsEveryJobOnceAndReportsTheFirstFailureInJobOrder) {
+  const JobsCase cases[] = {
+      {1, {}, ""},          {2, {}, ""},          {3, {}, ""},
+      {8, {}, ""},          {1, {2}, "job 2"},    {4, {2}, "job 2"},
+      {1, {4, 1}, "job 1"}, {3, {4, 1}, "job 1"}, {8, {0, 5}, "job 0"},
+  };
+  for (const JobsCase& c : cases) {
+    std::array<std::atomic<int>, 6> runs{};
+    std::vector<std::function<void()>> jobs;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const bool fails = std::find(c.failing.begin(), c.failing.end(), i) != c.failing.end();
+      jobs.emplace_back([&runs, i, fails] {
+        ++runs[i];
+        if (fails) throw std::runtime_error("job " + std::to_string(i));
+      });
+    }
+    std::string thrown;
+    try {
+      runJobs(jobs, c.threads);
+    } catch (const std::runtime_error& error) {
+      thrown = error.what();
+    }
+    EXPECT_EQ(thrown, c.expected) << c.threads << " threads";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].load(), 1) << "job " << i << ", " << c.threads << " threads";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellamor::mcp
