@@ -304,7 +304,8 @@ class MerchantFlagger {
     // Nearly every charge of the history is no examined charge's copy: a bit per print
     // (a few examined charges set few of the 4096) rules most out before the search.
     std::array<std::uint64_t, 64> seen{};
-    for (const auto& [print, q] : wanted) seen[(print >> 6) & 63] |= std::uint64_t{1} << (print & 63);
+    for (const auto& [print, q] : wanted)
+      seen[(print >> 6) & 63] |= std::uint64_t{1} << (print & 63);
     for (std::size_t i = historyBegin_; i < members_.size(); ++i) {
       const std::uint64_t print = charges_.idFingerprint(members_[i]);
       if (!(seen[(print >> 6) & 63] >> (print & 63) & 1)) continue;

@@ -27,8 +27,7 @@ class ChargeGroups {
  public:
   // `withSizes` also keeps each charge's magnitude and a fingerprint of its id. Only the
   // first `count` entries are grouped (in ledger order, the days from some day on).
-  explicit ChargeGroups(const Ledger& ledger, bool withSizes = false,
-                        std::size_t count = SIZE_MAX);
+  explicit ChargeGroups(const Ledger& ledger, bool withSizes = false, std::size_t count = SIZE_MAX);
 
   std::size_t size() const noexcept { return keys_.size(); }
   const std::string& key(std::size_t group) const { return keys_[group]; }
