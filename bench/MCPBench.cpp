@@ -5,11 +5,11 @@
 #include <string>
 
 #include "bench/Fixtures.h"
+#include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
 #include "kit/mcp/MCPServer.h"
 #include "kit/mcp/ToolCall.h"
 #include "kit/mcp/ToolCatalogue.h"
-#include "kit/mcp/ToolThreads.h"
 #include "kit/store/WorkspaceStore.h"
 
 namespace vellamor::bench {
@@ -56,7 +56,7 @@ void InsightsAnswer(benchmark::State& state, std::size_t transactions) {
   const Timestamp now = *DayKey::date(benchToday);
   for (auto _ : state) {
     const mcp::ToolCall call{ledger, arguments, now,     benchToday, MonthKey::of(benchToday),
-                             100,    store,     "bench", sync,       mcp::toolThreads()};
+                             100,    store,     "bench", sync,       workThreads()};
     benchmark::DoNotOptimize(tool.run(call).dump());
   }
 }

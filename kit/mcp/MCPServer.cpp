@@ -10,13 +10,13 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/UnicodeText.h"
 #include "kit/base/VellamorError.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/mcp/ToolArguments.h"
 #include "kit/mcp/ToolCatalogue.h"
-#include "kit/mcp/ToolThreads.h"
 #include "kit/mcp/Transport.h"
 #include "kit/store/WorkspaceStore.h"
 
@@ -311,7 +311,7 @@ Json MCPServer::callTool(std::string_view name, const Json& arguments) {
                            store_,
                            clientName_,
                            sync_,
-                           mcp::toolThreads()};
+                           workThreads()};
   return entry->run(call);
 }
 

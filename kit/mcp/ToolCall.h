@@ -35,7 +35,7 @@ struct ToolCall {
   WorkspaceStore& store;
   std::string_view client;  // the agent's name
   const MCPServer::SyncOperation& sync;
-  std::size_t threads = 1;  // how many threads the tool may use (see toolThreads())
+  std::size_t threads = 1;  // how many threads the tool may use (see workThreads())
 
   const Workspace& workspace() const noexcept { return ledger.workspace(); }
 

@@ -1,7 +1,5 @@
 #include "kit/mcp/ToolThreads.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -10,13 +8,6 @@
 #include <vector>
 
 namespace vellamor::mcp {
-
-std::size_t toolThreads() noexcept {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return static_cast<std::size_t>(std::clamp(CPU_COUNT(&set), 1, 4));
-}
 
 void runJobs(std::span<const std::function<void()>> jobs, std::size_t threads) {
   std::vector<std::exception_ptr> errors(jobs.size());

@@ -1,4 +1,4 @@
-// Threads a tool may spread independent questions over. Internal to the agent server.
+// Independent parts of one tool's answer on several threads. Internal to the agent server.
 #pragma once
 
 #include <cstddef>
@@ -6,11 +6,6 @@
 #include <span>
 
 namespace vellamor::mcp {
-
-// The cores this process may run on, at most 4 (more measured no faster on a shared
-// machine); 1 on one core.
-// TODO: use the shared core count once one lives in kit/base or kit/platform.
-std::size_t toolThreads() noexcept;
 
 // Runs every job once on up to `threads` threads, the caller's among them, taking jobs in
 // order (so the longest should come first), and returns when all have ended. Then the

@@ -13,12 +13,6 @@
 namespace vellamor::mcp {
 namespace {
 
-TEST(ToolThreads, AtLeastOneAndAtMostFour) {
-  const std::size_t threads = toolThreads();
-  EXPECT_GE(threads, 1u);
-  EXPECT_LE(threads, 4u);
-}
-
 struct JobsCase {
   std::size_t threads;
   std::vector<std::size_t> failing;  // jobs that throw, by index
