@@ -3,6 +3,10 @@
 #include <simdjson.h>
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -726,6 +730,7 @@ class PieceReader {
       check(parser_.allocate(piece.length() + piece.length() / 8));
     }
     check(parser_.iterate(piece).get(document_));
+    end_ = piece.data() + piece.length();
     std::string_view raw;
     check(document_.raw_json_token().get(raw));
     od::json_type type;
@@ -748,6 +753,9 @@ class PieceReader {
 
   bool cut() const noexcept { return pieces_.cut(); }
 
+  // The end of the piece's text; simdjson's padding follows it.
+  const char* end() const noexcept { return end_; }
+
  private:
   // Nothing may follow a piece's root value.
   void requireEnd() {
@@ -759,6 +767,7 @@ class PieceReader {
   PaddedBuffer buffer_;
   od::parser parser_;
   od::document document_;
+  const char* end_ = nullptr;
   bool started_ = false;
 };
 
@@ -770,6 +779,192 @@ void reserveAdvised(std::vector<Record>& records, std::size_t count) {
                   (records.capacity() - records.size()) * sizeof(Record));
 }
 
+// ---- Records in the store's own form ----
+//
+// A filtered read checks every record and keeps few: walking each member through simdjson
+// cost more than all the rest. A record written exactly as the store writes it (members in
+// sorted order, no spaces, no escapes, no nulls, numbers without exponents) is read here in
+// one pass over its bytes instead; anything else is left to the readers above. What this
+// takes, they take, with the same fields: the texts hold no quote or backslash, and
+// simdjson has checked the whole piece's UTF-8 and control characters.
+
+// Reads a record's bytes from the first byte of the record up to the end of its piece.
+// Loads 16 bytes at a time, up to 15 bytes past the piece's end: into simdjson's padding.
+class PlainScan {
+ public:
+  PlainScan(const char* at, const char* end) noexcept : at_(at), end_(end) {}
+
+  // Whether `text` comes next; if so, moves past it.
+  template <std::size_t N>
+  bool literal(const char (&text)[N]) noexcept {
+    constexpr std::size_t length = N - 1;
+    if (static_cast<std::size_t>(end_ - at_) < length || std::memcmp(at_, text, length) != 0) {
+      return false;
+    }
+    at_ += length;
+    return true;
+  }
+
+  // A string's text after its opening quote, up to the closing quote, which must come
+  // before any backslash.
+  bool text(std::string_view& out) noexcept {
+    const char* const start = at_;
+    const char* p = at_;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    for (;;) {
+      if (p >= end_) return false;
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash))));
+      if (found != 0) {
+        p += __builtin_ctz(found);
+        break;
+      }
+      p += 16;
+    }
+#else
+    while (p < end_ && *p != '"' && *p != '\\') ++p;
+#endif
+    if (p >= end_ || *p != '"') return false;
+    out = std::string_view(start, static_cast<std::size_t>(p - start));
+    at_ = p + 1;
+    return true;
+  }
+
+  // A JSON number without exponent, of at most 64 characters: Decimal::parse takes every
+  // one (its scale stays far inside maxExponent).
+  bool number(std::string_view& out) noexcept {
+    const char* p = at_;
+    if (p < end_ && *p == '-') ++p;
+    if (p < end_ && *p == '0') {
+      ++p;
+    } else {
+      const char* const digits = p;
+      while (p < end_ && isDigit(*p)) ++p;
+      if (p == digits) return false;
+    }
+    if (p < end_ && *p == '.') {
+      const char* const fraction = ++p;
+      while (p < end_ && isDigit(*p)) ++p;
+      if (p == fraction) return false;
+    }
+    if (p - at_ > 64) return false;
+    out = std::string_view(at_, static_cast<std::size_t>(p - at_));
+    at_ = p;
+    return true;
+  }
+
+  bool flag(bool& out) noexcept {
+    if (literal("true")) {
+      out = true;
+      return true;
+    }
+    out = false;
+    return literal("false");
+  }
+
+  // An optional member: absent, or `key` (from its name's first character) and a text.
+  template <std::size_t N>
+  bool optionalText(const char (&key)[N], std::optional<std::string_view>& out) noexcept {
+    out.reset();
+    if (!literal(key)) return true;
+    return text(out.emplace()) && literal(",\"");
+  }
+
+  const char* at() const noexcept { return at_; }
+
+ private:
+  static bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+  const char* at_;
+  const char* end_;
+};
+
+// Moves simdjson past the object `value` that the scan read up to `after`: the scan took
+// it, so simdjson's structure of it must end there too (spaces may follow).
+void skipScanned(od::value& value, const char* start, const char* after) {
+  od::object object;
+  check(value.get_object().get(object));
+  std::string_view raw;
+  check(object.raw_json().get(raw));
+  const auto scanned = static_cast<std::size_t>(after - start);
+  if (raw.data() != start || raw.size() < scanned ||
+      !std::all_of(raw.begin() + static_cast<std::ptrdiff_t>(scanned), raw.end(), isSpace)) {
+    notPlain();
+  }
+}
+
+// A transaction in the store's own form into `t`, its amount's text into `amount` (parsed
+// only for a record that is kept); false, having read nothing, for any other form.
+bool readPlainTransaction(od::value& value, const char* end, TransactionFields& t,
+                          std::string_view& amount) {
+  const char* const start = tokenOf(value).data();
+  PlainScan scan(start, end);
+  std::string_view importedAt;
+  if (!scan.literal(R"({"accountID":")") || !scan.text(t.accountID) ||
+      !scan.literal(R"(,"amount":)") || !scan.number(amount) || !scan.literal(R"(,")") ||
+      !scan.optionalText(R"(bankCategory":")", t.bankCategory) || !scan.literal(R"(day":")") ||
+      !scan.text(t.day) || !scan.literal(R"(,"description":")") || !scan.text(t.description) ||
+      !scan.literal(R"(,"id":")") || !scan.text(t.id) || !scan.literal(R"(,"importedAt":")") ||
+      !scan.text(importedAt) || !scan.literal(R"(,")") ||
+      !scan.optionalText(R"(payee":")", t.payee) || !scan.literal(R"(pending":)") ||
+      !scan.flag(t.pending) || !scan.literal("}")) {
+    return false;
+  }
+  const std::optional<Timestamp> moment = parseISO8601(importedAt);
+  if (!moment) return false;
+  t.importedAt = *moment;
+  skipScanned(value, start, scan.at());
+  return true;
+}
+
+// The amount of a kept record that readPlainTransaction read.
+Decimal plainAmount(std::string_view text) {
+  const std::optional<Decimal> number = Decimal::parse(text);
+  if (!number) notPlain();
+  return *number;
+}
+
+// Checks an edit in the store's own form without splits, and moves past it; false, having
+// read nothing, for any other.
+bool skipPlainEdit(od::value& value, const char* end) {
+  const char* const start = tokenOf(value).data();
+  PlainScan scan(start, end);
+  std::string_view text;
+  std::optional<std::string_view> optional;
+  bool flag = false;
+  if (!scan.literal("{\"")) return false;
+  if (scan.literal(R"(categoryID":")") && !(scan.text(text) && scan.literal(R"(,")"))) {
+    return false;
+  }
+  if (!scan.literal(R"(device":")") || !scan.text(text) || !scan.literal(R"(,")")) return false;
+  if (scan.literal(R"(excluded":)") && !(scan.flag(flag) && scan.literal(R"(,")"))) return false;
+  if (!scan.optionalText(R"(name":")", optional) || !scan.optionalText(R"(note":")", optional) ||
+      !scan.optionalText(R"(refundOf":")", optional)) {
+    return false;
+  }
+  if (scan.literal(R"(reviewed":)") && !(scan.flag(flag) && scan.literal(R"(,")"))) return false;
+  if (scan.literal(R"(tags":[)")) {
+    if (!scan.literal("]")) {
+      do {
+        if (!scan.literal("\"") || !scan.text(text)) return false;
+      } while (scan.literal(","));
+      if (!scan.literal("]")) return false;
+    }
+    if (!scan.literal(R"(,")")) return false;
+  }
+  std::string_view updatedAt;
+  if (!scan.literal(R"(transactionID":")") || !scan.text(text) ||
+      !scan.literal(R"(,"updatedAt":")") || !scan.text(updatedAt) || !scan.literal("}") ||
+      !parseISO8601(updatedAt)) {
+    return false;
+  }
+  skipScanned(value, start, scan.at());
+  return true;
+}
+
 // The transactions of a file whose day `keep` takes; the others are read and checked but
 // never copied.
 std::vector<Transaction> readKeptTransactions(Source& source, std::size_t pieceBytes, bool& cut,
@@ -777,13 +972,20 @@ std::vector<Transaction> readKeptTransactions(Source& source, std::size_t pieceB
   PieceReader reader(source, '[', ']', pieceBytes);
   std::vector<Transaction> records;
   TransactionFields fields;
+  std::string_view amount;
   while (reader.next()) {
     cut = reader.cut();
     for (auto element : reader.array()) {
       od::value value;
       check(element.get(value));
-      readTransactionFields(value, fields);
-      if (keep(fields.day)) fields.assignTo(records.emplace_back());
+      if (readPlainTransaction(value, reader.end(), fields, amount)) {
+        if (!keep(fields.day)) continue;
+        fields.amount = plainAmount(amount);
+      } else {
+        readTransactionFields(value, fields);
+        if (!keep(fields.day)) continue;
+      }
+      fields.assignTo(records.emplace_back());
     }
   }
   return records;
@@ -825,8 +1027,11 @@ TransactionEdits readEdits(Source& source, std::size_t sizeHint, std::size_t pie
       std::string_view key;
       check(field.unescaped_key().get(key));
       if (keep && !keep(key)) {
-        skipped = CheckedEdit();
-        readEdit(field.value(), skipped);  // checked all the same: a bad edit fails the file
+        // Checked all the same: a bad edit fails the file.
+        if (!skipPlainEdit(field.value(), reader.end())) {
+          skipped = CheckedEdit();
+          readEdit(field.value(), skipped);
+        }
         continue;
       }
       auto [at, inserted] = edits.try_emplace(std::string(key));

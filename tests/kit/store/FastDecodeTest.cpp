@@ -38,6 +38,9 @@ std::string outcome(Decode decode, Encode encode) {
   }
 }
 
+// Which records a filtered read keeps: transactions by day, edits by id.
+using Keep = std::function<bool(std::string_view)>;
+
 struct FileKind {
   const char* name;
   std::function<std::string(std::string_view)> tree;  // Json::parse, then the Json decoder
@@ -48,6 +51,12 @@ struct FileKind {
   // the given size, cut into the given number of parts).
   std::function<std::string(const ReadAt&, std::size_t)> file;
   std::function<std::string(const ReadAt&, std::size_t, std::size_t, std::size_t)> fastFile;
+  // For the files read with a filter: the tree's outcome less the records left out, the
+  // public entry point with the filter, and its fast path alone (pieces, parts).
+  std::function<std::string(std::string_view, const Keep&)> keptTree = {};
+  std::function<std::string(const ReadAt&, std::size_t, const Keep&)> keptFile = {};
+  std::function<std::string(const ReadAt&, std::size_t, const Keep&, std::size_t, std::size_t)>
+      keptFastFile = {};
 };
 
 // Small enough to cut the text between every two records.
@@ -83,6 +92,23 @@ const FileKind transactionsFile{
        std::size_t parts) -> std::string {
       auto records = fastReadTransactions(read, size, {}, pieceBytes, parts);
       return records ? "records " + encodeTransactions(*records).dump() : notTaken;
+    },
+    [](std::string_view text, const Keep& keep) {
+      return outcome(
+          [&] {
+            std::vector<Transaction> records = decodeTransactions(Json::parse(text));
+            std::erase_if(records, [&](const Transaction& t) { return !keep(t.day); });
+            return records;
+          },
+          encodeTransactions);
+    },
+    [](const ReadAt& read, std::size_t size, const Keep& keep) {
+      return outcome([&] { return readTransactionsFile(read, size, keep); }, encodeTransactions);
+    },
+    [](const ReadAt& read, std::size_t size, const Keep& keep, std::size_t pieceBytes,
+       std::size_t parts) -> std::string {
+      auto records = fastReadTransactions(read, size, keep, pieceBytes, parts);
+      return records ? "records " + encodeTransactions(*records).dump() : notTaken;
     }};
 
 // The parts of a transactions file, joined in order, as one list.
@@ -109,26 +135,43 @@ const FileKind transactionPartsFile{
                      : notTaken;
     }};
 
-const FileKind editsFile{"edits",
-                         [](std::string_view text) {
-                           return outcome([&] { return decodeEdits(Json::parse(text)); },
-                                          encodeEdits);
-                         },
-                         [](std::string_view text) {
-                           return outcome([&] { return decodeEditsText(text); }, encodeEdits);
-                         },
-                         [](std::string_view text, std::size_t pieceBytes) -> std::string {
-                           auto edits = fastDecodeEdits(text, pieceBytes);
-                           return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
-                         },
-                         [](const ReadAt& read, std::size_t size) {
-                           return outcome([&] { return readEditsFile(read, size); }, encodeEdits);
-                         },
-                         [](const ReadAt& read, std::size_t size, std::size_t pieceBytes,
-                            std::size_t parts) -> std::string {
-                           auto edits = fastReadEdits(read, size, {}, pieceBytes, parts);
-                           return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
-                         }};
+const FileKind editsFile{
+    "edits",
+    [](std::string_view text) {
+      return outcome([&] { return decodeEdits(Json::parse(text)); }, encodeEdits);
+    },
+    [](std::string_view text) {
+      return outcome([&] { return decodeEditsText(text); }, encodeEdits);
+    },
+    [](std::string_view text, std::size_t pieceBytes) -> std::string {
+      auto edits = fastDecodeEdits(text, pieceBytes);
+      return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
+    },
+    [](const ReadAt& read, std::size_t size) {
+      return outcome([&] { return readEditsFile(read, size); }, encodeEdits);
+    },
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes,
+       std::size_t parts) -> std::string {
+      auto edits = fastReadEdits(read, size, {}, pieceBytes, parts);
+      return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
+    },
+    [](std::string_view text, const Keep& keep) {
+      return outcome(
+          [&] {
+            TransactionEdits edits = decodeEdits(Json::parse(text));
+            std::erase_if(edits, [&](const auto& member) { return !keep(member.first); });
+            return edits;
+          },
+          encodeEdits);
+    },
+    [](const ReadAt& read, std::size_t size, const Keep& keep) {
+      return outcome([&] { return readEditsFile(read, size, keep); }, encodeEdits);
+    },
+    [](const ReadAt& read, std::size_t size, const Keep& keep, std::size_t pieceBytes,
+       std::size_t parts) -> std::string {
+      auto edits = fastReadEdits(read, size, keep, pieceBytes, parts);
+      return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
+    }};
 
 const FileKind balancesFile{
     "balances",
@@ -151,9 +194,41 @@ const FileKind balancesFile{
       return points ? "records " + encodeBalances(*points).dump() : notTaken;
     }};
 
+// Filters that keep every record, none, and about half (by a hash of the day or id), so
+// that records kept and records only checked are met in every text.
+const std::pair<const char*, Keep> keeps[] = {
+    {"keep all", [](std::string_view) { return true; }},
+    {"keep none", [](std::string_view) { return false; }},
+    {"keep half", [](std::string_view text) { return std::hash<std::string_view>{}(text) % 2; }},
+};
+
+// With a filter: the tree's records less those left out (or its error), through the public
+// entry point always and through the fast path whenever it takes the text.
+void expectFilteredSameAsTree(const FileKind& kind, std::string_view text) {
+  for (const auto& [name, keep] : keeps) {
+    SCOPED_TRACE(name);
+    const std::string tree = kind.keptTree(text, keep);
+    for (const std::size_t chunk : {std::size_t{1} << 30, std::size_t{7}}) {
+      EXPECT_EQ(kind.keptFile(fileOf(text, chunk), text.size(), keep), tree)
+          << "read " << chunk << " bytes at a time";
+      for (const std::size_t pieceBytes : {fastDecodePieceBytes, tinyPieces, std::size_t{300}}) {
+        for (const std::size_t parts : {std::size_t{1}, std::size_t{2}}) {
+          const std::string fast =
+              kind.keptFastFile(fileOf(text, chunk), text.size(), keep, pieceBytes, parts);
+          if (fast != notTaken) {
+            EXPECT_EQ(fast, tree) << "a file read " << chunk << " bytes at a time, in pieces of "
+                                  << pieceBytes << " bytes, " << parts << " parts";
+          }
+        }
+      }
+    }
+  }
+}
+
 // The tree's outcome, after checking that the others agree with it: the text entry point
 // always, the fast path, read in pieces of either size, whenever it takes the text.
 std::string expectSameAsTree(const FileKind& kind, std::string_view text) {
+  if (kind.keptTree) expectFilteredSameAsTree(kind, text);
   const std::string tree = kind.tree(text);
   EXPECT_EQ(kind.text(text), tree);
   for (const std::size_t pieceBytes : {fastDecodePieceBytes, tinyPieces}) {
@@ -443,6 +518,14 @@ TEST(FastDecodeTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
       const bool taken = !style.extraKeys;
       EXPECT_EQ(kind->fast(text, fastDecodePieceBytes) != notTaken, taken);
       EXPECT_EQ(kind->fast(text, tinyPieces) != notTaken, taken);
+      if (kind->keptFastFile) {
+        for (const auto& [name, keep] : keeps) {
+          EXPECT_EQ(kind->keptFastFile(fileOf(text, 1 << 30), text.size(), keep,
+                                       fastDecodePieceBytes, 1) != notTaken,
+                    taken)
+              << name;
+        }
+      }
     }
   }
 }
@@ -588,6 +671,47 @@ std::string editWith(const std::string& changed, std::vector<std::string> droppe
   }
   if (!changed.empty()) out += (first ? "" : ",") + changed;
   return out + "}}";
+}
+
+// A transaction, or an edit, in the store's own form (members in sorted order, compact),
+// with one member's value text replaced (or added, in its place), for rows about the
+// records the store writes.
+std::string inPlace(std::vector<std::pair<std::string, std::string>> members,
+                    const std::string& key, const std::string& value) {
+  const auto at = std::find_if(members.begin(), members.end(),
+                               [&](const auto& member) { return member.first >= key; });
+  if (at != members.end() && at->first == key) {
+    at->second = value;
+  } else {
+    members.emplace(at, key, value);
+  }
+  std::string out;
+  for (const auto& [name, text] : members) {
+    out += (out.empty() ? "{\"" : ",\"") + name + "\":" + text;
+  }
+  return out + "}";
+}
+
+std::string storedTransactionWith(const std::string& key, const std::string& value) {
+  return "[" +
+         inPlace({{"accountID", R"("a1")"},
+                  {"amount", "-1.50"},
+                  {"day", R"("2026-03-01")"},
+                  {"description", R"("COFFEE")"},
+                  {"id", R"("t1")"},
+                  {"importedAt", R"("2026-03-02T08:00:00Z")"},
+                  {"pending", "false"}},
+                 key, value) +
+         "]";
+}
+
+std::string storedEditWith(const std::string& key, const std::string& value) {
+  return R"({"t1":)" +
+         inPlace({{"device", R"("Mac")"},
+                  {"transactionID", R"("t1")"},
+                  {"updatedAt", R"("2026-03-01T09:05:00Z")"}},
+                 key, value) +
+         "}";
 }
 
 std::string nestedLists(int levels) {
@@ -757,6 +881,71 @@ std::vector<Row> rows() {
       {"garbage after the last record", B,
        R"([{"accountID":"a","balance":1,"day":"d"},{"accountID":"b","balance":1,"day":"d"}] x)",
        bad},
+
+      // Records in the store's own form but for one value.
+      {"stored form", T, storedTransactionWith("payee", R"("Blue Bottle")"), ok},
+      {"stored form, every optional member", T,
+       storedTransactionWith("bankCategory", R"("mcc:5814")")
+           .insert(storedTransactionWith("bankCategory", R"("mcc:5814")").find(R"(,"pending")"),
+                   R"(,"payee":"")"),
+       ok},
+      {"stored form, amount with a leading zero", T, storedTransactionWith("amount", "01"), bad},
+      {"stored form, amount of a lone minus", T, storedTransactionWith("amount", "-"), bad},
+      {"stored form, amount with a point and no digits", T, storedTransactionWith("amount", "1."),
+       bad},
+      {"stored form, amount starting with a point", T, storedTransactionWith("amount", ".5"), bad},
+      {"stored form, amount of zero", T, storedTransactionWith("amount", "0"), ok},
+      {"stored form, amount of negative zero", T, storedTransactionWith("amount", "-0"), ok},
+      {"stored form, amount with an exponent", T, storedTransactionWith("amount", "1.5e2"), ok},
+      {"stored form, amount of 70 digits", T,
+       storedTransactionWith("amount", "-" + std::string(35, '9') + "." + std::string(35, '1')),
+       ok},
+      {"stored form, imported on a day no month has", T,
+       storedTransactionWith("importedAt", R"("2026-02-30T08:00:00Z")"), bad},
+      {"stored form, imported at hour 24", T,
+       storedTransactionWith("importedAt", R"("2026-03-02T24:00:00Z")"), bad},
+      {"stored form, pending null", T, storedTransactionWith("pending", "null"), bad},
+      {"stored form, pending cut short", T, storedTransactionWith("pending", "tru"), bad},
+      {"stored form, escaped quotes around a member", T,
+       storedTransactionWith("description", R"("x\",\"day\":\"1999-01-01")"), ok},
+      {"stored form, escaped quote as the last character", T,
+       storedTransactionWith("description", R"("x\"")"), ok},
+      {"stored form, escapes that read as other characters", T,
+       storedTransactionWith("description", R"("caf\u00e9 \\ \/ \t")"), ok},
+      {"stored edit, escapes that read as other characters", E,
+       storedEditWith("transactionID", R"("t\u0031")"), ok},
+      {"stored form, payee null", T, storedTransactionWith("payee", "null"), ok},
+      {"stored form, day as a number", T, storedTransactionWith("day", "20260301"), bad},
+      {"stored form, a space before the closing brace", T,
+       storedTransactionWith("pending", "true "), ok},
+      {"stored form, spaces between records", T,
+       "[" +
+           storedTransactionWith("id", R"("t1")")
+               .substr(1, storedTransactionWith("id", R"("t1")").size() - 2) +
+           " , " +
+           storedTransactionWith("id", R"("t2")")
+               .substr(1, storedTransactionWith("id", R"("t2")").size() - 2) +
+           "]",
+       ok},
+      {"stored form, unclosed", T,
+       storedTransactionWith("pending", "false")
+           .substr(0, storedTransactionWith("pending", "false").size() - 2),
+       bad},
+      {"stored edit", E, storedEditWith("name", R"("Lunch")"), ok},
+      {"stored edit, no tags", E, storedEditWith("tags", "[]"), ok},
+      {"stored edit, tags", E, storedEditWith("tags", R"(["a","","b"])"), ok},
+      {"stored edit, tag that is a number", E, storedEditWith("tags", R"(["a",1])"), bad},
+      {"stored edit, tag that is null", E, storedEditWith("tags", "[null]"), bad},
+      {"stored edit, tags not closed", E, storedEditWith("tags", R"(["a")"), bad},
+      {"stored edit, excluded as text", E, storedEditWith("excluded", R"("yes")"), bad},
+      {"stored edit, reviewed null", E, storedEditWith("reviewed", "null"), ok},
+      {"stored edit, category null", E, storedEditWith("categoryID", "null"), ok},
+      {"stored edit, splits", E,
+       storedEditWith("splits", R"([{"amount":-3.50,"categoryID":"c","id":"s","note":"n"}])"), ok},
+      {"stored edit, updated on a day no month has", E,
+       storedEditWith("updatedAt", R"("2026-02-29T09:05:00Z")"), bad},
+      {"stored edit, escaped quote in the device", E, storedEditWith("device", R"("\"Mac\"")"), ok},
+      {"stored edit, refund link as a number", E, storedEditWith("refundOf", "7"), bad},
 
       // Edits.
       {"edit without a device", E, editWith("", {"device"}), bad},
