@@ -131,7 +131,10 @@ std::string wholeText(const ReadAt& read, std::size_t sizeHint) {
 
 std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t sizeHint,
                                               const KeepDay& keep) {
-  if (auto records = fastReadTransactions(read, sizeHint, keep)) return std::move(*records);
+  if (auto records = fastReadTransactions(
+          read, sizeHint, keep, keep ? fastDecodeFilteredPieceBytes : fastDecodePieceBytes)) {
+    return std::move(*records);
+  }
   std::vector<Transaction> records = decodeTransactionsText(wholeText(read, sizeHint));
   if (keep) std::erase_if(records, [&](const Transaction& t) { return !keep(t.day); });
   return records;
@@ -146,7 +149,10 @@ std::vector<std::vector<Transaction>> readTransactionsFileParts(const ReadAt& re
 }
 
 TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const KeepEdit& keep) {
-  if (auto edits = fastReadEdits(read, sizeHint, keep)) return std::move(*edits);
+  if (auto edits = fastReadEdits(read, sizeHint, keep,
+                                 keep ? fastDecodeFilteredPieceBytes : fastDecodePieceBytes)) {
+    return std::move(*edits);
+  }
   TransactionEdits edits = decodeEditsText(wholeText(read, sizeHint));
   if (keep) std::erase_if(edits, [&](const auto& member) { return !keep(member.first); });
   return edits;
