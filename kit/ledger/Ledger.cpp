@@ -205,6 +205,16 @@ class EditIndex {
     }
   }
 
+  // Frees the fields of share `share` of `shares` of the edits, which must be the caller's
+  // own to change (their map's nodes and keys stay for the map to free).
+  void releaseFields(std::size_t share, std::size_t shares) const {
+    const std::size_t count = edits_.size();
+    for (std::size_t i = share * count / shares; i < (share + 1) * count / shares; ++i) {
+      auto& edit = const_cast<TransactionEdit&>(edits_[i]->second);
+      const TransactionEdit gone = std::move(edit);
+    }
+  }
+
   const TransactionEdit* find(const std::string& id, std::uint64_t hash) const {
     if (edits_.empty()) return nullptr;
     const std::uint32_t found =
@@ -354,18 +364,25 @@ std::vector<std::vector<Transaction>> onePart(std::vector<Transaction>&& transac
 Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
                const TransactionEdits& edits, std::vector<BalancePoint> balances,
                const BuildOptions& options)
-    : Ledger(PartsTag{}, std::move(workspace), onePart(std::move(transactions)), edits,
+    : Ledger(PartsTag{}, std::move(workspace), onePart(std::move(transactions)), {&edits, {}},
              std::move(balances), options) {}
 
 Ledger Ledger::ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
                        const TransactionEdits& edits, std::vector<BalancePoint> balances,
                        const BuildOptions& options) {
-  return Ledger(PartsTag{}, std::move(workspace), std::move(parts), edits, std::move(balances),
-                options);
+  return Ledger(PartsTag{}, std::move(workspace), std::move(parts), {&edits, {}},
+                std::move(balances), options);
+}
+
+Ledger Ledger::ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
+                       const std::function<TransactionEdits()>& edits,
+                       std::vector<BalancePoint> balances, const BuildOptions& options) {
+  return Ledger(PartsTag{}, std::move(workspace), std::move(parts), {nullptr, edits},
+                std::move(balances), options);
 }
 
 Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transaction>> parts,
-               const TransactionEdits& edits, std::vector<BalancePoint> balances,
+               EditsSource editsSource, std::vector<BalancePoint> balances,
                const BuildOptions& options)
     : workspace_(std::move(workspace)), balances_(std::move(balances)) {
   if (parts.empty()) parts.emplace_back();
@@ -410,10 +427,7 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     }
   }
 
-  sortIntoLedgerOrder(records, order);
-
   const RuleMatcher rules(workspace_.rules);
-  const EditIndex editIndex(edits);
   const std::size_t count = order.size();
   std::vector<std::uint64_t> idHashes(count);
 
@@ -431,6 +445,18 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
   const std::size_t stretches = (count + stretch - 1) / stretch;
   threads = std::min(threads, std::max<std::size_t>(stretches, 1));
   std::vector<TransferPairing> pairings(std::max<std::size_t>(stretches, 1));
+
+  // The edits, borrowed or fetched (and then freed here).
+  TransactionEdits fetched;
+  std::optional<EditIndex> editIndex;
+  const auto indexEdits = [&] {
+    const TransactionEdits* edits = editsSource.borrowed;
+    if (!edits) {
+      fetched = editsSource.fetch();
+      edits = &fetched;
+    }
+    editIndex.emplace(*edits);
+  };
 
   // On one thread entries are appended, so each is written once while at hand; on several,
   // each thread first touches its own stretch's fresh pages (the kernel zeroes them on the
@@ -460,7 +486,7 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     };
     const auto hashID = [&](std::size_t k) {
       idHashes[k] = ledgerhash::text(records[order[k]].id);
-      editIndex.prefetch(idHashes[k]);
+      editIndex->prefetch(idHashes[k]);
     };
     for (std::size_t k = begin; k < std::min(begin + recordAhead, end); ++k) prefetchRecord(k);
     for (std::size_t k = begin; k < std::min(begin + textAhead, end); ++k) prefetchTexts(k);
@@ -471,7 +497,7 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
       if (k + textAhead < end) prefetchTexts(k + textAhead);
       if (k + editAhead < end) hashID(k + editAhead);
       Transaction& transaction = records[order[k]];
-      const TransactionEdit* edit = editIndex.find(transaction.id, idHashes[k]);
+      const TransactionEdit* edit = editIndex->find(transaction.id, idHashes[k]);
       ResolveMemo::Resolved& resolved = memo.of(transaction);
       const Rule* rule = rules.firstOf(resolved.candidates, transaction);
       LedgerEntry& entry = append ? entries_.emplace_back() : entries_[k];
@@ -492,33 +518,61 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
 
   entries_.reserve(count);
   if (append) {
+    sortIntoLedgerOrder(records, order);
+    indexEdits();
     ResolveMemo memo(rules);
     for (std::size_t s = 0; s < stretches; ++s) resolveStretch(s, memo);
   } else {
-    std::atomic<std::size_t> nextTouch{0};
-    std::atomic<std::size_t> nextResolve{0};
-    std::vector<std::exception_ptr> errors(stretches);
+    // First step: the sort, the edits' index and the touching of the entries' pages, at
+    // once. Second: the stretches.
+    enum Job : std::size_t { sortJob, editsJob, firstTouchJob };
+    static const bool pbSeq = std::getenv("PB_SEQ") != nullptr;
+    if (pbSeq) {
+      sortIntoLedgerOrder(records, order);
+      indexEdits();
+    }
+    const std::size_t jobs = firstTouchJob + stretches;
+    std::atomic<std::size_t> nextJob{0};
+    std::atomic<std::size_t> nextStretch{0};
+    std::atomic<bool> failed{false};
+    std::vector<std::exception_ptr> errors(jobs + stretches);
     auto* const storage = reinterpret_cast<unsigned char*>(entries_.data());
     constexpr std::size_t page = 4096;
     inTwoSteps(
         threads,
         [&]() noexcept {
-          for (std::size_t s; (s = nextTouch.fetch_add(1)) < stretches;) {
-            const std::size_t begin = s * stretch * sizeof(LedgerEntry);
-            const std::size_t end = std::min(count, (s + 1) * stretch) * sizeof(LedgerEntry);
-            for (std::size_t at = begin; at < end; at += page) storage[at] = 0;
+          for (std::size_t job; (job = nextJob.fetch_add(1)) < jobs;) {
+            try {
+              if (pbSeq && job < firstTouchJob) {
+              } else if (job == sortJob) {
+                sortIntoLedgerOrder(records, order);
+              } else if (job == editsJob) {
+                indexEdits();
+              } else {
+                const std::size_t s = job - firstTouchJob;
+                const std::size_t begin = s * stretch * sizeof(LedgerEntry);
+                const std::size_t end = std::min(count, (s + 1) * stretch) * sizeof(LedgerEntry);
+                for (std::size_t at = begin; at < end; at += page) storage[at] = 0;
+              }
+            } catch (...) {
+              errors[job] = std::current_exception();
+              failed = true;
+            }
           }
         },
         // Constructs in the reserved room: allocates nothing, throws nothing.
-        [&]() noexcept { entries_.resize(count); },
         [&]() noexcept {
+          if (!failed) entries_.resize(count);
+        },
+        [&]() noexcept {
+          if (failed) return;
           std::optional<ResolveMemo> memo;
-          for (std::size_t s; (s = nextResolve.fetch_add(1)) < stretches;) {
+          for (std::size_t s; (s = nextStretch.fetch_add(1)) < stretches;) {
             try {
               if (!memo) memo.emplace(rules);
               resolveStretch(s, *memo);
             } catch (...) {
-              errors[s] = std::current_exception();
+              errors[jobs + s] = std::current_exception();
             }
           }
         });
@@ -527,16 +581,70 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     }
   }
 
-  // The stretches' sides joined in ledger order: pair() sees what one pass would gather.
-  TransferPairing pairing = TransferPairing::joined(pairings);
-  pairing.pair(entries_, workspace_);
+  // What no longer serves is freed on helpers beside the last steps: the records' husks part
+  // by part, and fetched edits' fields in shares at once, then their map. Freeing 50k edits
+  // on one thread takes longer than pairing and indexing together.
+  const std::size_t editShares = fetched.empty() ? 0 : 4;
+  const std::size_t freeJobs = append ? 0 : parts.size() + editShares;
+  std::atomic<std::size_t> nextFree{0};
+  std::atomic<std::size_t> freed{0};
+  const auto freeWork = [&]() noexcept {
+    for (std::size_t job; (job = nextFree.fetch_add(1)) < freeJobs;) {
+      if (job < parts.size()) {
+        std::vector<Transaction>().swap(parts[job]);
+      } else {
+        editIndex->releaseFields(job - parts.size(), editShares);
+      }
+      if (freed.fetch_add(1) + 1 == freeJobs && editShares > 0) {
+        const TransactionEdits gone = std::move(fetched);
+      }
+    }
+  };
+  std::vector<std::jthread> freeing;
+  if (freeJobs > 0) {
+    // Beside the thread that pairs and this one, which indexes: at most `threads` in all.
+    const std::size_t helpers = threads > 2 ? threads - 2 : 1;
+    freeing.reserve(helpers);
+    for (std::size_t t = 0; t < helpers; ++t) {
+      try {
+        freeing.emplace_back(freeWork);
+      } catch (const std::system_error&) {
+        break;  // the threads there are, or this one at the end, free the rest
+      }
+    }
+  }
 
+  // The stretches' sides joined in ledger order: pair() sees what one pass would gather.
+  const auto pairTransfers = [&] { TransferPairing::joined(pairings).pair(entries_, workspace_); };
   std::vector<std::uint8_t> accountHasEntries(workspace_.accounts.size(), 0);
   for (std::size_t i = 0; i < workspace_.accounts.size(); ++i) {
     accountHasEntries[i] = accounts[workspace_.accounts[i].id].hasEntries ? 1 : 0;
   }
   idHashes_ = std::move(idHashes);
-  buildIndices(accountHasEntries);
+  if (append) {
+    pairTransfers();
+    buildIndices(accountHasEntries);
+    return;
+  }
+  // Pairing changes only categories and the indices read only ids: one beside the other.
+  std::exception_ptr pairingError;
+  {
+    std::jthread pairing;
+    try {
+      pairing = std::jthread([&]() noexcept {
+        try {
+          pairTransfers();
+        } catch (...) {
+          pairingError = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      pairTransfers();
+    }
+    buildIndices(accountHasEntries);
+  }
+  freeWork();
+  if (pairingError) std::rethrow_exception(pairingError);
 }
 
 void Ledger::buildIndices(const std::vector<std::uint8_t>& accountHasEntries) {

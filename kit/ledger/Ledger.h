@@ -81,6 +81,12 @@ class Ledger {
   static Ledger ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
                         const TransactionEdits& edits, std::vector<BalancePoint> balances,
                         const BuildOptions& options = {});
+  // The same with the edits fetched by `edits` when the build first needs them (called once,
+  // on one of the build's threads, after the filtering), so that reading them can go on
+  // while the build begins. What it throws passes through. The edits are freed here.
+  static Ledger ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
+                        const std::function<TransactionEdits()>& edits,
+                        std::vector<BalancePoint> balances, const BuildOptions& options = {});
 
   const Workspace& workspace() const noexcept { return workspace_; }
   // Every entry, in ledger order.
@@ -152,9 +158,13 @@ class Ledger {
 
  private:
   struct PartsTag {};
+  // Edits borrowed from the caller, or else fetched.
+  struct EditsSource {
+    const TransactionEdits* borrowed;
+    std::function<TransactionEdits()> fetch;
+  };
   Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transaction>> parts,
-         const TransactionEdits& edits, std::vector<BalancePoint> balances,
-         const BuildOptions& options);
+         EditsSource edits, std::vector<BalancePoint> balances, const BuildOptions& options);
   // Reads idHashes_.
   void buildIndices(const std::vector<std::uint8_t>& accountHasEntries);
   Workspace workspace_;

@@ -315,19 +315,51 @@ Ledger WorkspaceStore::loadLedger() const {
   // The files are independent: read at once, they take about as long as the largest. The
   // transactions stay in the parts they were read in (on threads of their own): the build
   // takes them so, and moving 100k records into one list costs more than reading in parts
-  // gains.
+  // gains. The edits are needed only once the build has sorted: it begins while they are
+  // still being read.
+  std::exception_ptr editsError;
+  const auto readEdits = [&]() noexcept {
+    try {
+      edits = loadEdits();
+    } catch (...) {
+      editsError = std::current_exception();
+    }
+  };
+  std::jthread editsReader;
+  if (usableCores() > 1) {
+    try {
+      editsReader = std::jthread(readEdits);
+    } catch (const std::system_error&) {
+      readEdits();  // no thread to be had: read them now
+    }
+  } else {
+    readEdits();
+  }
   std::exception_ptr workspaceError;
-  const auto errors = runAtOnce<3>(
+  const auto errors = runAtOnce<2>(
       {[&] {
          transactions =
              loadInPieces(path(File::transactions), [](const ReadAt& read, std::size_t size) {
                return readTransactionsFileParts(read, size);
              }).value_or(std::vector<std::vector<Transaction>>());
        },
-       [&] { edits = loadEdits(); },
        workspaceAndBalances(*this, workspace, balances, workspaceError)});
-  throwFirst({workspaceError, errors[0], errors[1], errors[2]});
-  return Ledger::ofParts(std::move(workspace), std::move(transactions), edits, std::move(balances));
+  const auto waitForEdits = [&] {
+    if (editsReader.joinable()) editsReader.join();
+  };
+  if (std::getenv("PB_NOPIPE")) waitForEdits();
+  if (workspaceError || errors[0] || errors[1]) {
+    waitForEdits();
+    throwFirst({workspaceError, errors[0], editsError, errors[1]});
+  }
+  return Ledger::ofParts(
+      std::move(workspace), std::move(transactions),
+      [&] {
+        waitForEdits();
+        if (editsError) std::rethrow_exception(editsError);
+        return std::move(edits);
+      },
+      std::move(balances));
 }
 
 Ledger WorkspaceStore::loadLedgerForMonth(std::string_view month) const {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/DayKey.h"
+#include "kit/base/VellamorError.h"
 #include "tests/support/LedgerFixtures.h"
 
 namespace vellamor {
@@ -513,6 +515,42 @@ TEST(LedgerConstruction, LookupSurvivesMovingTheLedger) {
   EXPECT_EQ(moved.entry("b"), &moved.entries()[0]);
   const Ledger copy = moved;  // NOLINT: a copy is still a complete value
   EXPECT_EQ(copy.entry("b"), &copy.entries()[0]);
+}
+
+// Edits fetched when the build needs them give the ledger of edits given at once, whichever
+// thread fetches them, and an error in fetching them reaches the caller.
+TEST(LedgerConstruction, EditsFetchedLateGiveTheSameLedgerAndTheirErrorsReachTheCaller) {
+  LedgerBuilder builder;
+  builder.account("x").account("y");
+  for (int i = 0; i < 40; ++i) {
+    const std::string id = "t" + std::to_string(i);
+    builder.add(tx(id, i % 2 ? "x" : "y", DayKey::adding(i / 3, "2025-03-01"), i % 2 ? "-5" : "5"));
+    if (i % 4 == 0) builder.edit(edit(id).name("Edited " + id).category("groceries"));
+  }
+  const Ledger given = builder.build({.threads = 1});
+  const Ledger::BuildOptions builds[] = {{.threads = 1}, {.threads = 3, .stretch = 4}};
+  for (const Ledger::BuildOptions& options : builds) {
+    SCOPED_TRACE(testing::Message() << options.threads << " threads");
+    int calls = 0;
+    const Ledger fetched = Ledger::ofParts(
+        builder.workspace, {builder.transactions},
+        [&] {
+          ++calls;
+          return builder.edits;
+        },
+        builder.balances, options);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(fetched.entries(), given.entries());
+    EXPECT_EQ(fetched.entry("t8")->name, "Edited t8");
+
+    EXPECT_THROW(Ledger::ofParts(
+                     builder.workspace, {builder.transactions},
+                     []() -> TransactionEdits {
+                       throw VellamorError::invalid("The edits could not be read.");
+                     },
+                     builder.balances, options),
+                 VellamorError);
+  }
 }
 
 TEST(LedgerConstruction, EmptyLedgerHasANewWorkspace) {

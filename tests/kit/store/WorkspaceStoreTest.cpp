@@ -449,6 +449,7 @@ TEST(WorkspaceStore, LoadingTheLedgerReportsTheFirstBrokenFileInOrder) {
        File::transactions},
       {"edits and balances", {File::edits, File::balances}, File::edits},
       {"balances only", {File::balances}, File::balances},
+      {"edits only", {File::edits}, File::edits},
       {"transactions and balances", {File::transactions, File::balances}, File::transactions},
   };
   for (const auto& c : cases) {
