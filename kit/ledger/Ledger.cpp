@@ -526,11 +526,6 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     // First step: the sort, the edits' index and the touching of the entries' pages, at
     // once. Second: the stretches.
     enum Job : std::size_t { sortJob, editsJob, firstTouchJob };
-    static const bool pbSeq = std::getenv("PB_SEQ") != nullptr;
-    if (pbSeq) {
-      sortIntoLedgerOrder(records, order);
-      indexEdits();
-    }
     const std::size_t jobs = firstTouchJob + stretches;
     std::atomic<std::size_t> nextJob{0};
     std::atomic<std::size_t> nextStretch{0};
@@ -543,8 +538,7 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
         [&]() noexcept {
           for (std::size_t job; (job = nextJob.fetch_add(1)) < jobs;) {
             try {
-              if (pbSeq && job < firstTouchJob) {
-              } else if (job == sortJob) {
+              if (job == sortJob) {
                 sortIntoLedgerOrder(records, order);
               } else if (job == editsJob) {
                 indexEdits();

@@ -347,7 +347,6 @@ Ledger WorkspaceStore::loadLedger() const {
   const auto waitForEdits = [&] {
     if (editsReader.joinable()) editsReader.join();
   };
-  if (std::getenv("PB_NOPIPE")) waitForEdits();
   if (workspaceError || errors[0] || errors[1]) {
     waitForEdits();
     throwFirst({workspaceError, errors[0], editsError, errors[1]});
