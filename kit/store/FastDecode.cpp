@@ -716,26 +716,41 @@ class PieceReader {
   PieceReader(Source& source, char open, char close, std::size_t pieceBytes)
       : pieces_(source, open, close, pieceBytes, source.atStart(), source.atEnd()), open_(open) {}
 
-  // Starts on the next piece; false after the last one.
-  bool next() {
-    if (started_) requireEnd();
-    simdjson::padded_string_view piece;
+  // Takes the next piece, not parsed yet; false after the last one.
+  bool take() {
+    if (parsed_) requireEnd();
+    parsed_ = false;
     bool whole = false;
-    if (!pieces_.next(buffer_, piece, whole)) return false;
+    if (!pieces_.next(buffer_, piece_, whole)) return false;
     // Json::parse refuses a text of nothing but spaces (such a text is never cut).
-    if (whole && std::all_of(piece.data(), piece.data() + piece.length(), isSpace)) notPlain();
-    started_ = true;
-    if (parser_.capacity() < piece.length()) {
+    if (whole && std::all_of(piece_.data(), piece_.data() + piece_.length(), isSpace)) notPlain();
+    end_ = piece_.data() + piece_.length();
+    return true;
+  }
+
+  // The piece taken: its text, followed by simdjson's padding.
+  const char* begin() const noexcept { return piece_.data(); }
+  const char* end() const noexcept { return end_; }
+
+  // Parses the piece taken, for array() or object().
+  void parse() {
+    if (parser_.capacity() < piece_.length()) {
       // A little more than this piece needs, so that the next, a record longer, fits too.
-      check(parser_.allocate(piece.length() + piece.length() / 8));
+      check(parser_.allocate(piece_.length() + piece_.length() / 8));
     }
-    check(parser_.iterate(piece).get(document_));
-    end_ = piece.data() + piece.length();
+    check(parser_.iterate(piece_).get(document_));
+    parsed_ = true;
     std::string_view raw;
     check(document_.raw_json_token().get(raw));
     od::json_type type;
     check(document_.type().get(type));
     if (type != (open_ == '[' ? od::json_type::array : od::json_type::object)) notPlain();
+  }
+
+  // Takes and parses the next piece; false after the last one.
+  bool next() {
+    if (!take()) return false;
+    parse();
     return true;
   }
 
@@ -753,9 +768,6 @@ class PieceReader {
 
   bool cut() const noexcept { return pieces_.cut(); }
 
-  // The end of the piece's text; simdjson's padding follows it.
-  const char* end() const noexcept { return end_; }
-
  private:
   // Nothing may follow a piece's root value.
   void requireEnd() {
@@ -767,8 +779,9 @@ class PieceReader {
   PaddedBuffer buffer_;
   od::parser parser_;
   od::document document_;
+  simdjson::padded_string_view piece_;
   const char* end_ = nullptr;
-  bool started_ = false;
+  bool parsed_ = false;
 };
 
 // Room for `count` records, the fresh part advised to use huge pages.
@@ -806,18 +819,20 @@ class PlainScan {
   }
 
   // A string's text after its opening quote, up to the closing quote, which must come
-  // before any backslash.
+  // before any backslash or control character.
   bool text(std::string_view& out) noexcept {
     const char* const start = at_;
     const char* p = at_;
 #if defined(__SSE2__)
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1f);
     for (;;) {
       if (p >= end_) return false;
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash))));
+      const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+      const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control)));
       if (found != 0) {
         p += __builtin_ctz(found);
         break;
@@ -825,7 +840,7 @@ class PlainScan {
       p += 16;
     }
 #else
-    while (p < end_ && *p != '"' && *p != '\\') ++p;
+    while (p < end_ && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) > 0x1f) ++p;
 #endif
     if (p >= end_ || *p != '"') return false;
     out = std::string_view(start, static_cast<std::size_t>(p - start));
@@ -897,11 +912,8 @@ void skipScanned(od::value& value, const char* start, const char* after) {
 }
 
 // A transaction in the store's own form into `t`, its amount's text into `amount` (parsed
-// only for a record that is kept); false, having read nothing, for any other form.
-bool readPlainTransaction(od::value& value, const char* end, TransactionFields& t,
-                          std::string_view& amount) {
-  const char* const start = tokenOf(value).data();
-  PlainScan scan(start, end);
+// only for a record that is kept); false for any other form.
+bool scanTransaction(PlainScan& scan, TransactionFields& t, std::string_view& amount) {
   std::string_view importedAt;
   if (!scan.literal(R"({"accountID":")") || !scan.text(t.accountID) ||
       !scan.literal(R"(,"amount":)") || !scan.number(amount) || !scan.literal(R"(,")") ||
@@ -916,53 +928,179 @@ bool readPlainTransaction(od::value& value, const char* end, TransactionFields& 
   const std::optional<Timestamp> moment = parseISO8601(importedAt);
   if (!moment) return false;
   t.importedAt = *moment;
+  return true;
+}
+
+// The same for simdjson's value, which it moves past; false, having read nothing, for any
+// other form.
+bool readPlainTransaction(od::value& value, const char* end, TransactionFields& t,
+                          std::string_view& amount) {
+  const char* const start = tokenOf(value).data();
+  PlainScan scan(start, end);
+  if (!scanTransaction(scan, t, amount)) return false;
   skipScanned(value, start, scan.at());
   return true;
 }
 
-// The amount of a kept record that readPlainTransaction read.
+// The amount of a kept record that the scan read (its grammar is one Decimal::parse takes).
 Decimal plainAmount(std::string_view text) {
   const std::optional<Decimal> number = Decimal::parse(text);
   if (!number) notPlain();
   return *number;
 }
 
-// Checks an edit in the store's own form without splits, and moves past it; false, having
-// read nothing, for any other.
-bool skipPlainEdit(od::value& value, const char* end) {
-  const char* const start = tokenOf(value).data();
-  PlainScan scan(start, end);
-  std::string_view text;
-  std::optional<std::string_view> optional;
-  bool flag = false;
-  if (!scan.literal("{\"")) return false;
-  if (scan.literal(R"(categoryID":")") && !(scan.text(text) && scan.literal(R"(,")"))) {
+// An edit as the scan reads it, its texts as views into the piece; turned into a
+// TransactionEdit only when kept.
+struct PlainEdit {
+  struct PlainSplit {
+    std::string_view amount, categoryID, id;
+    std::optional<std::string_view> note;
+  };
+  std::optional<std::string_view> categoryID, name, note, refundOf;
+  std::string_view device, transactionID, updatedAtText;
+  std::optional<bool> excluded, reviewed;
+  bool hasTags = false;
+  std::vector<std::string_view> tags;
+  bool hasSplits = false;
+  std::vector<PlainSplit> splits;
+  Timestamp updatedAt{};
+
+  void assignTo(TransactionEdit& edit) const {
+    const auto text = [](const std::optional<std::string_view>& view) {
+      return view ? std::optional<std::string>(std::in_place, *view) : std::nullopt;
+    };
+    edit.categoryID = text(categoryID);
+    edit.device.assign(device);
+    edit.excluded = excluded;
+    edit.name = text(name);
+    edit.note = text(note);
+    edit.refundOf = text(refundOf);
+    edit.reviewed = reviewed;
+    edit.splits.reset();
+    if (hasSplits) {
+      std::vector<Split>& out = edit.splits.emplace();
+      out.reserve(splits.size());
+      for (const PlainSplit& split : splits) {
+        out.push_back(Split{std::string(split.id), plainAmount(split.amount),
+                            std::string(split.categoryID), text(split.note)});
+      }
+    }
+    edit.tags.reset();
+    if (hasTags) edit.tags.emplace(tags.begin(), tags.end());
+    edit.transactionID.assign(transactionID);
+    edit.updatedAt = updatedAt;
+  }
+};
+
+// Scans `key` and a flag, or nothing: false only for a key with something else after it.
+template <std::size_t N>
+bool optionalFlag(PlainScan& scan, const char (&key)[N], std::optional<bool>& out) {
+  out.reset();
+  if (!scan.literal(key)) return true;
+  return scan.flag(out.emplace()) && scan.literal(R"(,")");
+}
+
+// An edit in the store's own form into `e`; false for any other form.
+bool scanEdit(PlainScan& scan, PlainEdit& e) {
+  if (!scan.literal("{\"") || !scan.optionalText(R"(categoryID":")", e.categoryID) ||
+      !scan.literal(R"(device":")") || !scan.text(e.device) || !scan.literal(R"(,")") ||
+      !optionalFlag(scan, R"(excluded":)", e.excluded) ||
+      !scan.optionalText(R"(name":")", e.name) || !scan.optionalText(R"(note":")", e.note) ||
+      !scan.optionalText(R"(refundOf":")", e.refundOf) ||
+      !optionalFlag(scan, R"(reviewed":)", e.reviewed)) {
     return false;
   }
-  if (!scan.literal(R"(device":")") || !scan.text(text) || !scan.literal(R"(,")")) return false;
-  if (scan.literal(R"(excluded":)") && !(scan.flag(flag) && scan.literal(R"(,")"))) return false;
-  if (!scan.optionalText(R"(name":")", optional) || !scan.optionalText(R"(note":")", optional) ||
-      !scan.optionalText(R"(refundOf":")", optional)) {
-    return false;
-  }
-  if (scan.literal(R"(reviewed":)") && !(scan.flag(flag) && scan.literal(R"(,")"))) return false;
-  if (scan.literal(R"(tags":[)")) {
+  e.hasSplits = scan.literal(R"(splits":[)");
+  e.splits.clear();
+  if (e.hasSplits) {
     if (!scan.literal("]")) {
       do {
-        if (!scan.literal("\"") || !scan.text(text)) return false;
+        PlainEdit::PlainSplit& split = e.splits.emplace_back();
+        if (!scan.literal(R"({"amount":)") || !scan.number(split.amount) ||
+            !scan.literal(R"(,"categoryID":")") || !scan.text(split.categoryID) ||
+            !scan.literal(R"(,"id":")") || !scan.text(split.id)) {
+          return false;
+        }
+        if (scan.literal(R"(,"note":")") && !scan.text(split.note.emplace())) return false;
+        if (!scan.literal("}")) return false;
       } while (scan.literal(","));
       if (!scan.literal("]")) return false;
     }
     if (!scan.literal(R"(,")")) return false;
   }
-  std::string_view updatedAt;
-  if (!scan.literal(R"(transactionID":")") || !scan.text(text) ||
-      !scan.literal(R"(,"updatedAt":")") || !scan.text(updatedAt) || !scan.literal("}") ||
-      !parseISO8601(updatedAt)) {
+  e.hasTags = scan.literal(R"(tags":[)");
+  e.tags.clear();
+  if (e.hasTags) {
+    if (!scan.literal("]")) {
+      do {
+        if (!scan.literal("\"") || !scan.text(e.tags.emplace_back())) return false;
+      } while (scan.literal(","));
+      if (!scan.literal("]")) return false;
+    }
+    if (!scan.literal(R"(,")")) return false;
+  }
+  if (!scan.literal(R"(transactionID":")") || !scan.text(e.transactionID) ||
+      !scan.literal(R"(,"updatedAt":")") || !scan.text(e.updatedAtText) || !scan.literal("}")) {
     return false;
   }
+  const std::optional<Timestamp> moment = parseISO8601(e.updatedAtText);
+  if (!moment) return false;
+  e.updatedAt = *moment;
+  return true;
+}
+
+// Checks an edit in the store's own form and moves simdjson past it; false, having read
+// nothing, for any other.
+bool skipPlainEdit(od::value& value, const char* end, PlainEdit& edit) {
+  const char* const start = tokenOf(value).data();
+  PlainScan scan(start, end);
+  if (!scanEdit(scan, edit)) return false;
   skipScanned(value, start, scan.at());
   return true;
+}
+
+// Whether a piece ends at `scan`, but for spaces.
+bool atPieceEnd(const PlainScan& scan, const char* end) noexcept {
+  return std::all_of(scan.at(), end, isSpace);
+}
+
+// A piece of a transactions file with every record in the store's own form, read without
+// simdjson: the kept ones appended to `records`. False for any other piece, whose records
+// `records` may then hold some of. The scan checks everything simdjson's parse of the piece
+// would but UTF-8, checked here first.
+bool readPlainTransactions(const char* begin, const char* end, const KeepDay& keep,
+                           std::vector<Transaction>& records) {
+  if (!simdjson::validate_utf8(begin, static_cast<std::size_t>(end - begin))) return false;
+  PlainScan scan(begin, end);
+  if (!scan.literal("[")) return false;
+  TransactionFields fields;
+  std::string_view amount;
+  do {
+    if (!scanTransaction(scan, fields, amount)) return false;
+    if (keep(fields.day)) {
+      const std::optional<Decimal> number = Decimal::parse(amount);
+      if (!number) return false;
+      fields.amount = *number;
+      fields.assignTo(records.emplace_back());
+    }
+  } while (scan.literal(","));
+  return scan.literal("]") && atPieceEnd(scan, end);
+}
+
+// The same for a piece of an edits file: the kept edits stored in `edits`, the later of two
+// under one id winning. On false, `edits` may hold some of the piece's edits, which reading
+// the piece again stores again, in the same order.
+bool readPlainEdits(const char* begin, const char* end, const KeepEdit& keep,
+                    TransactionEdits& edits, PlainEdit& edit) {
+  if (!simdjson::validate_utf8(begin, static_cast<std::size_t>(end - begin))) return false;
+  PlainScan scan(begin, end);
+  if (!scan.literal("{\"")) return false;
+  do {
+    std::string_view id;
+    if (!scan.text(id) || !scan.literal(":") || !scanEdit(scan, edit)) return false;
+    if (keep(id)) edit.assignTo(edits[std::string(id)]);
+  } while (scan.literal(",\""));
+  return scan.literal("}") && atPieceEnd(scan, end);
 }
 
 // The transactions of a file whose day `keep` takes; the others are read and checked but
@@ -973,8 +1111,13 @@ std::vector<Transaction> readKeptTransactions(Source& source, std::size_t pieceB
   std::vector<Transaction> records;
   TransactionFields fields;
   std::string_view amount;
-  while (reader.next()) {
+  while (reader.take()) {
     cut = reader.cut();
+    const std::size_t before = records.size();
+    if (readPlainTransactions(reader.begin(), reader.end(), keep, records)) continue;
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(before), records.end());
+    // Some record in another form: simdjson reads the piece, the scan each record it takes.
+    reader.parse();
     for (auto element : reader.array()) {
       od::value value;
       check(element.get(value));
@@ -1019,8 +1162,11 @@ TransactionEdits readEdits(Source& source, std::size_t sizeHint, std::size_t pie
   // Buckets are cheap; an estimate on the high side saves rehashing as the map grows.
   if (!keep) edits.reserve(sizeHint / 128);
   CheckedEdit skipped;
-  while (reader.next()) {
+  PlainEdit plain;
+  while (reader.take()) {
     cut = reader.cut();
+    if (keep && readPlainEdits(reader.begin(), reader.end(), keep, edits, plain)) continue;
+    reader.parse();
     for (auto member : reader.object()) {
       od::field field;
       check(std::move(member).get(field));
@@ -1028,7 +1174,7 @@ TransactionEdits readEdits(Source& source, std::size_t sizeHint, std::size_t pie
       check(field.unescaped_key().get(key));
       if (keep && !keep(key)) {
         // Checked all the same: a bad edit fails the file.
-        if (!skipPlainEdit(field.value(), reader.end())) {
+        if (!skipPlainEdit(field.value(), reader.end(), plain)) {
           skipped = CheckedEdit();
           readEdit(field.value(), skipped);
         }

@@ -914,6 +914,33 @@ std::vector<Row> rows() {
        storedTransactionWith("description", R"("caf\u00e9 \\ \/ \t")"), ok},
       {"stored edit, escapes that read as other characters", E,
        storedEditWith("transactionID", R"("t\u0031")"), ok},
+      {"stored form, a text that is not UTF-8", T,
+       storedTransactionWith("description", "\"caf\xc3\""), bad},
+      {"stored form, a raw control character in a text", T,
+       storedTransactionWith("payee", "\"a\x01b\""), bad},
+      {"stored form, a raw tab in a text", T, storedTransactionWith("description", "\"a\tb\""),
+       bad},
+      {"stored form, then a record in another form", T,
+       storedTransactionWith("id", R"("t1")")
+               .substr(0, storedTransactionWith("id", R"("t1")").size() - 1) +
+           "," + transactionWith(R"("payee":"p")").substr(1),
+       ok},
+      {"stored form, then a broken record", T,
+       storedTransactionWith("id", R"("t1")")
+               .substr(0, storedTransactionWith("id", R"("t1")").size() - 1) +
+           R"(,{"accountID":"a2"}])",
+       bad},
+      {"stored edit, a text that is not UTF-8", E, storedEditWith("device", "\"\xff\""), bad},
+      {"stored edits under one id, both in the store's form", E,
+       storedEditWith("name", R"("first")")
+               .substr(0, storedEditWith("name", R"("first")").size() - 1) +
+           "," + storedEditWith("name", R"("second")").substr(1),
+       ok},
+      {"stored edits under one id, the later in another form", E,
+       storedEditWith("name", R"("first")")
+               .substr(0, storedEditWith("name", R"("first")").size() - 1) +
+           "," + editWith(R"("name":"second")").substr(1),
+       ok},
       {"stored form, payee null", T, storedTransactionWith("payee", "null"), ok},
       {"stored form, day as a number", T, storedTransactionWith("day", "20260301"), bad},
       {"stored form, a space before the closing brace", T,
