@@ -69,20 +69,21 @@ std::vector<CategorySuggestion> historySuggestions(const Ledger& ledger) {
   std::vector<CategorySuggestion> suggestions;
   const CategoryTally tally = categoryTally(ledger);
   if (tally.empty()) return suggestions;
-  // Names repeat far more than they vary: each distinct name's tally is looked up once
-  // (null: no choices under its merchant key).
+  // Names repeat far more than they vary, and a suggestion depends only on the entry's
+  // name besides its id: each distinct name's is made once, then copied for each entry.
   ledgerhash::TextIndex names;
-  std::vector<const std::map<std::string, std::int64_t>*> countsOfName;
+  std::vector<std::optional<CategorySuggestion>> suggestionOfName;
   for (const LedgerEntry& entry : ledger.entries()) {
     if (!entry.isUncategorised()) continue;
     const auto [named, added] = names.add(entry.name);
     if (added) {
       const auto counts = tally.find(Ledger::recurringKey(entry.name));
-      countsOfName.push_back(counts == tally.end() ? nullptr : &counts->second);
+      suggestionOfName.push_back(counts == tally.end()
+                                     ? std::nullopt
+                                     : suggestionFrom(ledger, entry, counts->second));
     }
-    if (!countsOfName[named]) continue;
-    if (auto suggestion = suggestionFrom(ledger, entry, *countsOfName[named])) {
-      suggestions.push_back(std::move(*suggestion));
+    if (const std::optional<CategorySuggestion>& made = suggestionOfName[named]) {
+      suggestions.push_back({entry.id(), made->categoryID, made->reason});
     }
   }
   return suggestions;
