@@ -436,8 +436,13 @@ std::vector<Flag> flags(const Ledger& ledger, std::int64_t days, std::string_vie
       DayKey::number(cutoff) ? DayKey::adding(-2, cutoff) : std::string();
   const insights::ChargeGroups groups(ledger, true);
 
+  // Only merchants with a charge in the window are looked at: their latest charge is in it.
+  std::vector<bool> inWindow(groups.size());
+  for (std::size_t group = 0; group < groups.size(); ++group) {
+    inWindow[group] = ledger.entries()[groups.members(group).front()].transaction.day >= cutoff;
+  }
   std::unordered_set<std::string> recurringKeys;
-  for (RecurringItem& item : insights::recurringItems(ledger, groups, today)) {
+  for (RecurringItem& item : insights::recurringItems(ledger, groups, today, &inWindow)) {
     if (item.status != RecurringStatus::dismissed) recurringKeys.insert(std::move(item.id));
   }
 
@@ -445,8 +450,7 @@ std::vector<Flag> flags(const Ledger& ledger, std::int64_t days, std::string_vie
   std::vector<std::uint32_t> candidates;
   for (std::size_t group = 0; group < groups.size(); ++group) {
     const std::vector<std::uint32_t>& members = groups.members(group);
-    // Nothing of this merchant falls in the window: its latest charge is before it.
-    if (ledger.entries()[members.front()].transaction.day < cutoff) continue;
+    if (!inWindow[group]) continue;
     candidates.clear();
     for (const std::uint32_t position : members) {
       if (groups.isSpendingCandidate(position)) candidates.push_back(position);

@@ -80,8 +80,11 @@ class ChargeGroups {
   std::vector<std::uint64_t> fingerprints_;
 };
 
-// Recurring items from prepared charge groups (see recurring() in Recurring.h).
+// Recurring items from prepared charge groups (see recurring() in Recurring.h). With
+// `onlyGroups` (a flag per group), only the items of the flagged groups: an item depends on
+// its own group alone.
 std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGroups& charges,
-                                          std::string_view today);
+                                          std::string_view today,
+                                          const std::vector<bool>* onlyGroups = nullptr);
 
 }  // namespace vellamor::insights

@@ -64,7 +64,9 @@ std::vector<RecurringItem> recurring(const Ledger& ledger, std::string_view toda
 namespace insights {
 
 std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGroups& groups,
-                                          std::string_view today) {
+                                          std::string_view today,
+                                          const std::vector<bool>* onlyGroups) {
+  const auto wanted = [&](std::size_t group) { return !onlyGroups || (*onlyGroups)[group]; };
   const std::vector<LedgerEntry>& entries = ledger.entries();
   const std::map<std::string, RecurringStatus>& decisions = ledger.workspace().recurring;
   const auto statusOf = [&](const std::string& key) {
@@ -86,7 +88,7 @@ std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGrou
   std::vector<std::int64_t> gaps;
   for (std::size_t group = 0; group < groups.size(); ++group) {
     const std::string& key = groups.key(group);
-    if (key.empty() || groups.members(group).size() < 3) continue;
+    if (!wanted(group) || key.empty() || groups.members(group).size() < 3) continue;
     collect(group);
     if (members.size() < 3) continue;
 
@@ -175,7 +177,7 @@ std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGrou
   for (const auto& [key, status] : decisions) {
     if (status != RecurringStatus::confirmed || produced.contains(key)) continue;
     const auto group = groups.find(key);
-    if (!group) continue;
+    if (!group || !wanted(*group)) continue;
     collect(*group);
     if (members.empty()) continue;
     // Ledger order puts the latest day first, and on that day the first in ledger order.
