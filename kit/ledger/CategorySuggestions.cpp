@@ -78,9 +78,8 @@ std::vector<CategorySuggestion> historySuggestions(const Ledger& ledger) {
     const auto [named, added] = names.add(entry.name);
     if (added) {
       const auto counts = tally.find(Ledger::recurringKey(entry.name));
-      suggestionOfName.push_back(counts == tally.end()
-                                     ? std::nullopt
-                                     : suggestionFrom(ledger, entry, counts->second));
+      suggestionOfName.push_back(
+          counts == tally.end() ? std::nullopt : suggestionFrom(ledger, entry, counts->second));
     }
     if (const std::optional<CategorySuggestion>& made = suggestionOfName[named]) {
       suggestions.push_back({entry.id(), made->categoryID, made->reason});
