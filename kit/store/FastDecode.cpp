@@ -911,38 +911,70 @@ void skipScanned(od::value& value, const char* start, const char* after) {
   }
 }
 
-// A transaction in the store's own form into `t`, its amount's text into `amount` (parsed
-// only for a record that is kept); false for any other form.
-bool scanTransaction(PlainScan& scan, TransactionFields& t, std::string_view& amount) {
-  std::string_view importedAt;
+// Whether parseISO8601 takes `text`, for a moment that is only checked: the common
+// "yyyy-MM-ddTHH:mm:ssZ" of a day every month has is read here; any other text (an offset,
+// the 29th to the 31st) goes to parseISO8601 itself.
+bool isMoment(std::string_view text) noexcept {
+  const auto digit = [&](std::size_t at) { return text[at] >= '0' && text[at] <= '9'; };
+  const auto two = [&](std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+  if (text.size() == 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' &&
+      text[16] == ':' && text[19] == 'Z') {
+    bool digits = true;
+    for (const std::size_t at : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
+      digits = digits && digit(at);
+    }
+    if (digits && two(5) >= 1 && two(5) <= 12 && two(8) >= 1 && two(8) <= 28 && two(11) <= 23 &&
+        two(14) <= 59 && two(17) <= 59) {
+      return true;
+    }
+  }
+  return parseISO8601(text).has_value();
+}
+
+// The texts of a scanned transaction that are read into values only when it is kept.
+struct PlainTexts {
+  std::string_view amount, importedAt;
+};
+
+// Reads a kept transaction's amount and moment; false where they do not read (their
+// grammar and isMoment make that impossible).
+bool readPlainTexts(const PlainTexts& texts, TransactionFields& t) {
+  const std::optional<Decimal> number = Decimal::parse(texts.amount);
+  const std::optional<Timestamp> moment = parseISO8601(texts.importedAt);
+  if (!number || !moment) return false;
+  t.amount = *number;
+  t.importedAt = *moment;
+  return true;
+}
+
+// A transaction in the store's own form into `t`, but for its amount and moment, whose
+// texts go into `texts`; false for any other form.
+bool scanTransaction(PlainScan& scan, TransactionFields& t, PlainTexts& texts) {
   if (!scan.literal(R"({"accountID":")") || !scan.text(t.accountID) ||
-      !scan.literal(R"(,"amount":)") || !scan.number(amount) || !scan.literal(R"(,")") ||
+      !scan.literal(R"(,"amount":)") || !scan.number(texts.amount) || !scan.literal(R"(,")") ||
       !scan.optionalText(R"(bankCategory":")", t.bankCategory) || !scan.literal(R"(day":")") ||
       !scan.text(t.day) || !scan.literal(R"(,"description":")") || !scan.text(t.description) ||
       !scan.literal(R"(,"id":")") || !scan.text(t.id) || !scan.literal(R"(,"importedAt":")") ||
-      !scan.text(importedAt) || !scan.literal(R"(,")") ||
+      !scan.text(texts.importedAt) || !scan.literal(R"(,")") ||
       !scan.optionalText(R"(payee":")", t.payee) || !scan.literal(R"(pending":)") ||
       !scan.flag(t.pending) || !scan.literal("}")) {
     return false;
   }
-  const std::optional<Timestamp> moment = parseISO8601(importedAt);
-  if (!moment) return false;
-  t.importedAt = *moment;
-  return true;
+  return isMoment(texts.importedAt);
 }
 
 // The same for simdjson's value, which it moves past; false, having read nothing, for any
 // other form.
 bool readPlainTransaction(od::value& value, const char* end, TransactionFields& t,
-                          std::string_view& amount) {
+                          PlainTexts& texts) {
   const char* const start = tokenOf(value).data();
   PlainScan scan(start, end);
-  if (!scanTransaction(scan, t, amount)) return false;
+  if (!scanTransaction(scan, t, texts)) return false;
   skipScanned(value, start, scan.at());
   return true;
 }
 
-// The amount of a kept record that the scan read (its grammar is one Decimal::parse takes).
+// The amount of a kept split that the scan read (its grammar is one Decimal::parse takes).
 Decimal plainAmount(std::string_view text) {
   const std::optional<Decimal> number = Decimal::parse(text);
   if (!number) notPlain();
@@ -963,7 +995,6 @@ struct PlainEdit {
   std::vector<std::string_view> tags;
   bool hasSplits = false;
   std::vector<PlainSplit> splits;
-  Timestamp updatedAt{};
 
   void assignTo(TransactionEdit& edit) const {
     const auto text = [](const std::optional<std::string_view>& view) {
@@ -988,7 +1019,9 @@ struct PlainEdit {
     edit.tags.reset();
     if (hasTags) edit.tags.emplace(tags.begin(), tags.end());
     edit.transactionID.assign(transactionID);
-    edit.updatedAt = updatedAt;
+    const std::optional<Timestamp> moment = parseISO8601(updatedAtText);
+    if (!moment) notPlain();  // isMoment took it: never
+    edit.updatedAt = *moment;
   }
 };
 
@@ -1043,10 +1076,7 @@ bool scanEdit(PlainScan& scan, PlainEdit& e) {
       !scan.literal(R"(,"updatedAt":")") || !scan.text(e.updatedAtText) || !scan.literal("}")) {
     return false;
   }
-  const std::optional<Timestamp> moment = parseISO8601(e.updatedAtText);
-  if (!moment) return false;
-  e.updatedAt = *moment;
-  return true;
+  return isMoment(e.updatedAtText);
 }
 
 // Checks an edit in the store's own form and moves simdjson past it; false, having read
@@ -1074,13 +1104,11 @@ bool readPlainTransactions(const char* begin, const char* end, const KeepDay& ke
   PlainScan scan(begin, end);
   if (!scan.literal("[")) return false;
   TransactionFields fields;
-  std::string_view amount;
+  PlainTexts texts;
   do {
-    if (!scanTransaction(scan, fields, amount)) return false;
+    if (!scanTransaction(scan, fields, texts)) return false;
     if (keep(fields.day)) {
-      const std::optional<Decimal> number = Decimal::parse(amount);
-      if (!number) return false;
-      fields.amount = *number;
+      if (!readPlainTexts(texts, fields)) return false;
       fields.assignTo(records.emplace_back());
     }
   } while (scan.literal(","));
@@ -1110,7 +1138,7 @@ std::vector<Transaction> readKeptTransactions(Source& source, std::size_t pieceB
   PieceReader reader(source, '[', ']', pieceBytes);
   std::vector<Transaction> records;
   TransactionFields fields;
-  std::string_view amount;
+  PlainTexts texts;
   while (reader.take()) {
     cut = reader.cut();
     const std::size_t before = records.size();
@@ -1121,9 +1149,9 @@ std::vector<Transaction> readKeptTransactions(Source& source, std::size_t pieceB
     for (auto element : reader.array()) {
       od::value value;
       check(element.get(value));
-      if (readPlainTransaction(value, reader.end(), fields, amount)) {
+      if (readPlainTransaction(value, reader.end(), fields, texts)) {
         if (!keep(fields.day)) continue;
-        fields.amount = plainAmount(amount);
+        if (!readPlainTexts(texts, fields)) notPlain();
       } else {
         readTransactionFields(value, fields);
         if (!keep(fields.day)) continue;

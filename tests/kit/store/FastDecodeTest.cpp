@@ -741,7 +741,7 @@ std::vector<Row> rows() {
   const Expect ok = Expect::records;
   const Expect bad = Expect::error;
   const Expect either = Expect::either;  // the parser's own choice
-  return {
+  std::vector<Row> list = {
       // The file as a whole.
       {"empty text", T, "", bad},
       {"only spaces", E, " \n\t ", bad},
@@ -1052,6 +1052,37 @@ std::vector<Row> rows() {
       {"balance as text", B, R"([{"accountID":"a","balance":"1","day":"d"}])", bad},
       {"balance with an exponent", B, R"([{"accountID":"a","balance":1e-7,"day":"d"}])", ok},
   };
+  // Moments in the store's form, on the edges of what reads as one.
+  const struct {
+    const char* scenario;
+    const char* moment;
+    Expect expect;
+  } moments[] = {
+      {"moment on the 28th", "2026-02-28T23:59:59Z", ok},
+      {"moment on a leap day", "2024-02-29T00:00:00Z", ok},
+      {"moment on the 29th of February of a common year", "2026-02-29T00:00:00Z", bad},
+      {"moment on the 31st of April", "2026-04-31T12:00:00Z", bad},
+      {"moment on the last day of the year", "2026-12-31T23:59:59Z", ok},
+      {"moment in month 13", "2026-13-01T00:00:00Z", bad},
+      {"moment in month 0", "2026-00-10T00:00:00Z", bad},
+      {"moment on day 0", "2026-01-00T00:00:00Z", bad},
+      {"moment at hour 24", "2026-03-02T24:00:00Z", bad},
+      {"moment at minute 60", "2026-03-02T08:60:00Z", bad},
+      {"moment at second 60", "2026-03-02T08:00:60Z", bad},
+      {"moment in year 0", "0000-01-01T00:00:00Z", ok},
+      {"moment with a small t", "2026-03-02t08:00:00Z", bad},
+      {"moment with a small z", "2026-03-02T08:00:00z", bad},
+      {"moment with a letter for a digit", "2026-03-0xT08:00:00Z", bad},
+      {"moment with a sign for a digit", "2026-03-02T08:00:-1Z", bad},
+      {"moment with an offset", "2026-03-02T08:00:00-05:30", ok},
+      {"moment with an offset of 24 hours", "2026-03-02T08:00:00+24:00", bad},
+  };
+  for (const auto& m : moments) {
+    const std::string text = std::string("\"") + m.moment + "\"";
+    list.push_back({m.scenario, T, storedTransactionWith("importedAt", text), m.expect});
+    list.push_back({m.scenario, E, storedEditWith("updatedAt", text), m.expect});
+  }
+  return list;
 }
 
 TEST(FastDecodeTest, UnusualAndBrokenTextsGiveTheTreesRecordsOrErrors) {
