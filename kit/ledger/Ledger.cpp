@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <barrier>
 #include <bit>
@@ -321,19 +322,24 @@ void sortIntoLedgerOrder(const Records& records, std::vector<std::uint32_t>& ord
 struct AccountInfo {
   bool hidden = false;      // any account with this id is hidden
   bool hasEntries = false;  // some kept transaction names this id
+  std::uint32_t slot = 0;   // its place among the distinct ids
 };
 
-// Runs `first(thread)` and then `second(thread)` on `threads` threads, the caller's own
-// included, none starting `second` before all have finished `first`; `between` runs once in
-// the pause. Every thread is joined before it returns. Where no thread can be started, the
-// threads there are do the work (each callable takes its work from a shared counter).
-template <class First, class Between, class Second>
-void inTwoSteps(std::size_t threads, First first, Between between, Second second) {
-  std::barrier pause(static_cast<std::ptrdiff_t>(threads), [&]() noexcept { between(); });
+// Runs each of `steps` on `threads` threads, the caller's own included, none starting a step
+// before all have finished the one before; `between[i]` runs once, alone, after step i.
+// Every thread is joined before it returns. Where no thread can be started, the threads
+// there are do the work (each step takes its work from a shared counter).
+template <std::size_t N>
+void inSteps(std::size_t threads, const std::array<std::function<void()>, N>& steps,
+             const std::array<std::function<void()>, N - 1>& between) {
+  std::size_t finished = 0;
+  std::barrier pause(static_cast<std::ptrdiff_t>(threads),
+                     [&]() noexcept { between[finished++](); });
   const auto work = [&]() noexcept {
-    first();
-    pause.arrive_and_wait();
-    second();
+    for (std::size_t step = 0; step < N; ++step) {
+      steps[step]();
+      if (step + 1 < N) pause.arrive_and_wait();
+    }
   };
   std::vector<std::jthread> helpers;
   helpers.reserve(threads - 1);
@@ -398,53 +404,81 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
   std::unordered_map<std::string_view, AccountInfo> accounts;
   accounts.reserve(workspace_.accounts.size());
   for (const Account& account : workspace_.accounts) {
-    accounts[account.id].hidden |= account.hidden;
+    auto [at, added] = accounts.try_emplace(account.id);
+    if (added) at->second.slot = static_cast<std::uint32_t>(accounts.size() - 1);
+    at->second.hidden |= account.hidden;
   }
-
-  // Keep the transactions of visible (or unknown) accounts, as numbers in given order.
   std::size_t total = 0;
   for (const auto& part : parts) total += part.size();
-  std::vector<std::uint32_t> order;
-  order.reserve(total);
-  AccountInfo* lastInfo = nullptr;
-  std::string_view lastAccount;
-  bool haveLast = false;
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    for (std::size_t i = 0; i < parts[p].size(); ++i) {
-      const std::string& accountID = parts[p][i].accountID;
-      // Transactions come in runs of one account; skip the hash lookup within a run.
-      if (!haveLast || accountID != lastAccount) {
-        auto found = accounts.find(accountID);
-        lastInfo = found == accounts.end() ? nullptr : &found->second;
-        lastAccount = accountID;
-        haveLast = true;
-      }
-      if (lastInfo) {
-        if (lastInfo->hidden) continue;
-        lastInfo->hasEntries = true;
-      }
-      order.push_back(records.number(p, i));
-    }
-  }
-
-  const RuleMatcher rules(workspace_.rules);
-  const std::size_t count = order.size();
-  std::vector<std::uint64_t> idHashes(count);
 
   // Contiguous stretches of the ledger order, resolved on several threads. The memo is
   // pure, so each thread keeps its own and the entries come out the same.
   std::size_t threads = std::max<std::size_t>(options.threads ? options.threads : workThreads(), 1);
-  std::size_t stretch = options.stretch;
-  if (stretch == 0) {
-    // Starting a thread costs about a tenth of a millisecond: small builds stay on one.
-    constexpr std::size_t leastShare = 4096;
-    threads = std::min(threads, std::max<std::size_t>(count / leastShare, 1));
-    stretch = (count + threads - 1) / threads;
-  }
-  stretch = std::max<std::size_t>(stretch, 1);
-  const std::size_t stretches = (count + stretch - 1) / stretch;
-  threads = std::min(threads, std::max<std::size_t>(stretches, 1));
-  std::vector<TransferPairing> pairings(std::max<std::size_t>(stretches, 1));
+  // Starting a thread costs about a tenth of a millisecond: small builds stay on one.
+  constexpr std::size_t leastShare = 4096;
+  const std::size_t most =
+      options.stretch ? (total + options.stretch - 1) / options.stretch : total / leastShare;
+  threads = std::min(threads, std::max<std::size_t>(most, 1));
+  // On one thread entries are appended, so each is written once while at hand; on several,
+  // each thread first touches its own stretch's fresh pages (the kernel zeroes them on the
+  // threads at once), then fills the entries in place.
+  const bool append = threads == 1;
+
+  // Keeps the transactions of visible (or unknown) accounts at given places [from, to) of
+  // all, as numbers in given order, and marks the slots of the accounts they name.
+  const auto keepVisible = [&](std::size_t from, std::size_t to, std::vector<std::uint32_t>& kept,
+                               std::vector<std::uint8_t>& named) {
+    std::size_t p = 0;
+    std::size_t base = 0;
+    while (p < parts.size() && base + parts[p].size() <= from) base += parts[p++].size();
+    const AccountInfo* lastInfo = nullptr;
+    std::string_view lastAccount;
+    bool haveLast = false;
+    for (std::size_t at = from; at < to; base += parts[p++].size()) {
+      const std::size_t end = std::min(to, base + parts[p].size());
+      for (std::size_t i = at - base; i < end - base; ++i) {
+        const std::string& accountID = parts[p][i].accountID;
+        // Transactions come in runs of one account; skip the hash lookup within a run.
+        if (!haveLast || accountID != lastAccount) {
+          auto found = accounts.find(accountID);
+          lastInfo = found == accounts.end() ? nullptr : &found->second;
+          lastAccount = accountID;
+          haveLast = true;
+        }
+        if (lastInfo) {
+          if (lastInfo->hidden) continue;
+          named[lastInfo->slot] = 1;
+        }
+        kept.push_back(records.number(p, i));
+      }
+      at = end;
+    }
+  };
+
+  std::vector<std::uint32_t> order;
+  std::size_t count = 0;
+  std::size_t stretch = 0;
+  std::size_t stretches = 0;
+  std::vector<std::uint64_t> idHashes;
+  std::vector<TransferPairing> pairings;
+  // Sizes what follows the filtering.
+  const auto plan = [&] {
+    count = order.size();
+    stretch = options.stretch;
+    if (stretch == 0) {
+      // Several stretches a thread, taken in turn: a thread the system holds back leaves
+      // its stretches to the others instead of keeping them all waiting.
+      constexpr std::size_t stretchesPerThread = 4;
+      stretch = (count + threads * stretchesPerThread - 1) / (threads * stretchesPerThread);
+    }
+    stretch = std::max<std::size_t>(stretch, 1);
+    stretches = (count + stretch - 1) / stretch;
+    idHashes.resize(count);
+    pairings.resize(std::max<std::size_t>(stretches, 1));
+    entries_.reserve(count);
+  };
+
+  const RuleMatcher rules(workspace_.rules);
 
   // The edits, borrowed or fetched (and then freed here).
   TransactionEdits fetched;
@@ -458,10 +492,6 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     editIndex.emplace(*edits);
   };
 
-  // On one thread entries are appended, so each is written once while at hand; on several,
-  // each thread first touches its own stretch's fresh pages (the kernel zeroes them on the
-  // threads at once), then fills the entries in place.
-  const bool append = threads == 1;
   const auto resolveStretch = [&](std::size_t s, ResolveMemo& memo) {
     const std::size_t begin = s * stretch;
     const std::size_t end = std::min(count, begin + stretch);
@@ -516,64 +546,115 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     }
   };
 
-  entries_.reserve(count);
+  std::vector<std::uint8_t> named(accounts.size(), 0);
   if (append) {
+    order.reserve(total);
+    keepVisible(0, total, order, named);
+    plan();
     sortIntoLedgerOrder(records, order);
     indexEdits();
     ResolveMemo memo(rules);
     for (std::size_t s = 0; s < stretches; ++s) resolveStretch(s, memo);
   } else {
-    // First step: the sort, the edits' index and the touching of the entries' pages, at
-    // once. Second: the stretches.
+    // First the filtering, in pieces joined in order; then the sort, the edits' index and
+    // the touching of the entries' pages, at once; then the stretches.
+    const std::size_t pieces = threads * 4;
+    std::vector<std::vector<std::uint32_t>> kept(pieces);
+    std::vector<std::vector<std::uint8_t>> namedIn(pieces);
     enum Job : std::size_t { sortJob, editsJob, firstTouchJob };
-    const std::size_t jobs = firstTouchJob + stretches;
+    std::size_t jobs = 0;
+    std::atomic<std::size_t> nextPiece{0};
     std::atomic<std::size_t> nextJob{0};
     std::atomic<std::size_t> nextStretch{0};
     std::atomic<bool> failed{false};
-    std::vector<std::exception_ptr> errors(jobs + stretches);
-    auto* const storage = reinterpret_cast<unsigned char*>(entries_.data());
+    // Errors by where they arose: pieces, jobs, stretches, in that order.
+    std::vector<std::exception_ptr> errors(pieces + 1);
+    std::exception_ptr planError;
+    std::vector<std::exception_ptr> jobErrors;
+    std::vector<std::exception_ptr> stretchErrors;
     constexpr std::size_t page = 4096;
-    inTwoSteps(
-        threads,
-        [&]() noexcept {
-          for (std::size_t job; (job = nextJob.fetch_add(1)) < jobs;) {
-            try {
-              if (job == sortJob) {
-                sortIntoLedgerOrder(records, order);
-              } else if (job == editsJob) {
-                indexEdits();
-              } else {
-                const std::size_t s = job - firstTouchJob;
-                const std::size_t begin = s * stretch * sizeof(LedgerEntry);
-                const std::size_t end = std::min(count, (s + 1) * stretch) * sizeof(LedgerEntry);
-                for (std::size_t at = begin; at < end; at += page) storage[at] = 0;
-              }
-            } catch (...) {
-              errors[job] = std::current_exception();
-              failed = true;
-            }
-          }
-        },
-        // Constructs in the reserved room: allocates nothing, throws nothing.
-        [&]() noexcept {
-          if (!failed) entries_.resize(count);
-        },
-        [&]() noexcept {
-          if (failed) return;
-          std::optional<ResolveMemo> memo;
-          for (std::size_t s; (s = nextStretch.fetch_add(1)) < stretches;) {
-            try {
-              if (!memo) memo.emplace(rules);
-              resolveStretch(s, *memo);
-            } catch (...) {
-              errors[jobs + s] = std::current_exception();
-            }
-          }
-        });
+    inSteps<3>(threads,
+               {[&] {
+                  for (std::size_t piece; (piece = nextPiece.fetch_add(1)) < pieces;) {
+                    try {
+                      namedIn[piece].assign(accounts.size(), 0);
+                      kept[piece].reserve(total / pieces + 1);
+                      keepVisible(piece * total / pieces, (piece + 1) * total / pieces, kept[piece],
+                                  namedIn[piece]);
+                    } catch (...) {
+                      errors[piece] = std::current_exception();
+                      failed = true;
+                    }
+                  }
+                },
+                [&] {
+                  for (std::size_t job; (job = nextJob.fetch_add(1)) < jobs;) {
+                    try {
+                      if (job == sortJob) {
+                        sortIntoLedgerOrder(records, order);
+                      } else if (job == editsJob) {
+                        indexEdits();
+                      } else {
+                        auto* const storage = reinterpret_cast<unsigned char*>(entries_.data());
+                        const std::size_t s = job - firstTouchJob;
+                        const std::size_t begin = s * stretch * sizeof(LedgerEntry);
+                        const std::size_t end =
+                            std::min(count, (s + 1) * stretch) * sizeof(LedgerEntry);
+                        for (std::size_t at = begin; at < end; at += page) storage[at] = 0;
+                      }
+                    } catch (...) {
+                      jobErrors[job] = std::current_exception();
+                      failed = true;
+                    }
+                  }
+                },
+                [&] {
+                  if (failed) return;
+                  std::optional<ResolveMemo> memo;
+                  for (std::size_t s; (s = nextStretch.fetch_add(1)) < stretches;) {
+                    try {
+                      if (!memo) memo.emplace(rules);
+                      resolveStretch(s, *memo);
+                    } catch (...) {
+                      stretchErrors[s] = std::current_exception();
+                    }
+                  }
+                }},
+               {[&] {
+                  if (failed) return;
+                  try {
+                    std::size_t size = 0;
+                    for (const auto& piece : kept) size += piece.size();
+                    order.reserve(size);
+                    for (auto& piece : kept) {
+                      order.insert(order.end(), piece.begin(), piece.end());
+                      piece = {};
+                    }
+                    for (const auto& piece : namedIn) {
+                      for (std::size_t slot = 0; slot < piece.size(); ++slot)
+                        named[slot] |= piece[slot];
+                    }
+                    plan();
+                    jobErrors.resize(firstTouchJob + stretches);
+                    stretchErrors.resize(stretches);
+                    jobs = firstTouchJob + stretches;
+                  } catch (...) {
+                    planError = std::current_exception();
+                    failed = true;
+                  }
+                },
+                // Constructs in the reserved room: allocates nothing, throws nothing.
+                [&] {
+                  if (!failed) entries_.resize(count);
+                }});
+    errors.back() = planError;
+    errors.insert(errors.end(), jobErrors.begin(), jobErrors.end());
+    errors.insert(errors.end(), stretchErrors.begin(), stretchErrors.end());
     for (const std::exception_ptr& error : errors) {
       if (error) std::rethrow_exception(error);
     }
   }
+  for (auto& [id, info] : accounts) info.hasEntries = named[info.slot] != 0;
 
   // What no longer serves is freed on helpers beside the last steps: the records' husks part
   // by part, and fetched edits' fields in shares at once, then their map. Freeing 50k edits
