@@ -2,6 +2,20 @@
 # Test and Qt Quick Test executables that check them. Every file is listed by name: a file
 # joins a module or a test by being written into its call, never by a folder scan.
 
+# vellamor_unity_qml_cache(<target>)
+#
+# Each QML file's byte code is a generated C++ file that includes only Qt's QML headers, so a
+# module's files compile as one translation unit (each file's symbols sit in a namespace named
+# after the file). The module's own C++ sources still compile one by one.
+function(vellamor_unity_qml_cache target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/.*_(qml|js|mjs)\\.cpp$")
+  if(sources)
+    set_source_files_properties(${sources} PROPERTIES UNITY_GROUP qmlcache)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  endif()
+endfunction()
+
 # vellamor_qml_module(<target> URI <uri>
 #                     [SOURCES <C++ files>...] [QML_FILES <.qml files>...]
 #                     [IMPORTS <modules>...] [LINKS <targets>...])
@@ -36,6 +50,7 @@ function(vellamor_qml_module target)
     # qmllint resolves C++ types derived from Qt Quick's through this.
     DEPENDENCIES QtQuick
   )
+  vellamor_unity_qml_cache(${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}
     PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
