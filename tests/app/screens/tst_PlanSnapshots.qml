@@ -34,12 +34,12 @@ Item {
         name: "PlanSnapshots"
         when: windowShown
 
-        // Layouts that wrap text take a few frames to come to rest.
+        // Layouts that wrap text take a few frames to come to rest. Not waitForRendering: once
+        // the frame is drawn it waits out its whole timeout for another; grabImage draws the
+        // window as it stands.
         function settle(item) {
             planFixture.waitForWrites()
-            wait(150)
-            waitForRendering(item)
-            wait(50)
+            wait(200)
         }
 
         function shoot(tag, prepare) {

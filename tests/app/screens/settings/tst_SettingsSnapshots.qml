@@ -38,7 +38,6 @@ Item {
                     item.Vellamor.palette = Themes.palette(theme, dark)
                     waitForRendering(item)
                     wait(200)
-                    waitForRendering(item)
                     grabImage(item).save(snapshotFolder + "/Settings-" + Themes.rawValue(theme)
                                          + "-" + (dark ? "dark" : "light") + ".png")
                     item.destroy()
