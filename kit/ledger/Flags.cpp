@@ -429,12 +429,23 @@ std::size_t Flag::hash() const noexcept {
 }
 
 std::vector<Flag> flags(const Ledger& ledger, std::int64_t days, std::string_view today) {
+  return FlagFinder(ledger, 1).flags(days, today);
+}
+
+FlagFinder::FlagFinder(const Ledger& ledger, std::size_t threads)
+    : ledger_(ledger),
+      groups_(std::make_unique<const insights::ChargeGroups>(ledger, true, SIZE_MAX, threads)) {}
+
+FlagFinder::~FlagFinder() = default;
+
+std::vector<Flag> FlagFinder::flags(std::int64_t days, std::string_view today) const {
+  const Ledger& ledger = ledger_;
+  const insights::ChargeGroups& groups = *groups_;
   const std::string cutoff = DayKey::adding(-Ledger::clampDays(days), today);
   // A twin lies at most two days from an examined charge. Without a real cutoff day any
   // charge may be one.
   const std::string partnerFloor =
       DayKey::number(cutoff) ? DayKey::adding(-2, cutoff) : std::string();
-  const insights::ChargeGroups groups(ledger, true);
 
   // Only merchants with a charge in the window are looked at: their latest charge is in it.
   std::vector<bool> inWindow(groups.size());

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,28 @@ struct Flag {
 // - newMerchant: no earlier-day charge, and the charge is 150 or more.
 // Newest entry first (ledger order).
 std::vector<Flag> flags(const Ledger& ledger, std::int64_t days, std::string_view today);
+
+namespace insights {
+class ChargeGroups;
+}
+
+// flags() in two steps, for a caller with other work to run beside the second: making
+// the finder reads the whole ledger, on up to `threads` threads; flags() then reads only
+// what it gathered and the entries of one merchant at a time. The flags are the same
+// whatever the number of threads. The ledger must outlive the finder.
+class FlagFinder {
+ public:
+  FlagFinder(const Ledger& ledger, std::size_t threads);
+  ~FlagFinder();
+  FlagFinder(const FlagFinder&) = delete;
+  FlagFinder& operator=(const FlagFinder&) = delete;
+
+  std::vector<Flag> flags(std::int64_t days, std::string_view today) const;
+
+ private:
+  const Ledger& ledger_;
+  std::unique_ptr<const insights::ChargeGroups> groups_;
+};
 
 // 0 for a flagged entry, 1 for an uncategorised one (LedgerEntry::isUncategorised), 2 for
 // a magnitude of 100 or more, 3 for any other. Lower comes first.

@@ -4,24 +4,39 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 #include "kit/base/DayKey.h"
 #include "kit/ledger/TextHash.h"
 
 namespace vellamor::insights {
 
-ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t count) {
-  const std::span<const LedgerEntry> entries(ledger.entries().data(),
-                                             std::min(count, ledger.entries().size()));
-  charges_.resize(entries.size());
-  if (withSizes) {
-    magnitudes_.resize(entries.size());
-    fingerprints_.resize(entries.size());
-  }
+namespace {
+
+// Below this many entries a stretch is not worth a thread of its own (starting one costs
+// about a tenth of a millisecond).
+constexpr std::size_t leastStretch = 4096;
+
+}  // namespace
+
+// One contiguous stretch of the ledger order, grouped on its own: the keys in first-seen
+// order and each key's members in ledger order, so that stretches joined in order give
+// what one pass over the whole gives.
+struct ChargeGroups::Stretch {
+  std::vector<std::string> keys;
+  std::vector<std::vector<std::uint32_t>> members;
+};
+
+void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t end, bool withSizes,
+                         Stretch& out) {
+  const std::vector<LedgerEntry>& entries = ledger.entries();
   // Names repeat far more than they vary, so each distinct name is keyed once: its group
   // by its position in `names`.
   ledgerhash::TextIndex names;
   std::vector<std::uint32_t> groupOfName;
+  std::unordered_map<std::string, std::uint32_t> byKey;
   // Entries use a handful of category ids: remember recent kinds instead of looking each
   // entry's category up again.
   struct Remembered {
@@ -35,7 +50,7 @@ ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t cou
   std::int32_t lastDay = noDay;
   bool haveDay = false;
 
-  for (std::size_t position = 0; position < entries.size(); ++position) {
+  for (std::size_t position = begin; position < end; ++position) {
     const LedgerEntry& entry = entries[position];
     if (!entry.amount().isNegative()) continue;
     Charge& charge = charges_[position];
@@ -73,14 +88,61 @@ ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t cou
     const auto [named, added] = names.add(entry.name);
     if (added) {
       std::string key = Ledger::recurringKey(entry.name);
-      auto [keyed, newKey] = byKey_.try_emplace(key, static_cast<std::uint32_t>(keys_.size()));
-      if (newKey) {
-        keys_.push_back(std::move(key));
-        members_.emplace_back();
+      const auto found = byKey.find(key);
+      if (found != byKey.end()) {
+        groupOfName.push_back(found->second);
+      } else {
+        const auto at = static_cast<std::uint32_t>(out.keys.size());
+        out.keys.push_back(key);
+        out.members.emplace_back();
+        groupOfName.push_back(at);
+        byKey.emplace(std::move(key), at);
       }
-      groupOfName.push_back(keyed->second);
     }
-    members_[groupOfName[named]].push_back(static_cast<std::uint32_t>(position));
+    out.members[groupOfName[named]].push_back(static_cast<std::uint32_t>(position));
+  }
+}
+
+ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t count,
+                           std::size_t threads) {
+  count = std::min(count, ledger.entries().size());
+  charges_.resize(count);
+  if (withSizes) {
+    magnitudes_.resize(count);
+    fingerprints_.resize(count);
+  }
+  const std::size_t parts =
+      std::clamp<std::size_t>(std::min(threads, count / leastStretch), 1, maxThreads);
+  std::vector<Stretch> stretches(parts);
+  const auto bounds = [&](std::size_t part) { return count * part / parts; };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t part = 1; part < parts; ++part) {
+      try {
+        helpers.emplace_back([&, part] {
+          group(ledger, bounds(part), bounds(part + 1), withSizes, stretches[part]);
+        });
+      } catch (const std::system_error&) {
+        // No thread to be had: this one groups that stretch below.
+        group(ledger, bounds(part), bounds(part + 1), withSizes, stretches[part]);
+      }
+    }
+    group(ledger, 0, bounds(1), withSizes, stretches[0]);
+  }
+
+  // Joined in order: a key is numbered where the ledger order first meets it.
+  for (Stretch& stretch : stretches) {
+    for (std::size_t local = 0; local < stretch.keys.size(); ++local) {
+      auto [keyed, added] =
+          byKey_.try_emplace(stretch.keys[local], static_cast<std::uint32_t>(keys_.size()));
+      if (added) {
+        keys_.push_back(std::move(stretch.keys[local]));
+        members_.push_back(std::move(stretch.members[local]));
+      } else {
+        std::vector<std::uint32_t>& members = members_[keyed->second];
+        members.insert(members.end(), stretch.members[local].begin(), stretch.members[local].end());
+      }
+    }
   }
 }
 

@@ -26,8 +26,12 @@ namespace vellamor::insights {
 class ChargeGroups {
  public:
   // `withSizes` also keeps each charge's magnitude and a fingerprint of its id. Only the
-  // first `count` entries are grouped (in ledger order, the days from some day on).
-  explicit ChargeGroups(const Ledger& ledger, bool withSizes = false, std::size_t count = SIZE_MAX);
+  // first `count` entries are grouped (in ledger order, the days from some day on). Long
+  // ledgers are read in up to `threads` stretches at once (at most maxThreads); the groups
+  // are the same whatever the number.
+  explicit ChargeGroups(const Ledger& ledger, bool withSizes = false, std::size_t count = SIZE_MAX,
+                        std::size_t threads = 1);
+  static constexpr std::size_t maxThreads = 4;
 
   std::size_t size() const noexcept { return keys_.size(); }
   const std::string& key(std::size_t group) const { return keys_[group]; }
@@ -66,6 +70,10 @@ class ChargeGroups {
     bool pending = false;
     bool excluded = false;
   };
+  struct Stretch;
+  void group(const Ledger& ledger, std::size_t begin, std::size_t end, bool withSizes,
+             Stretch& out);
+
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const noexcept {

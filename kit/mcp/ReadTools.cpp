@@ -202,14 +202,15 @@ Json getCashFlow(const ToolCall& call) {
 
 Json getInsights(const ToolCall& call) {
   const Ledger& ledger = call.ledger;
-  // Four questions that share nothing but the ledger, each answered into its own part;
-  // the longest first.
+  // The flags' whole-ledger pass first, on every thread; then four questions that share
+  // nothing but the ledger, each answered into its own part, the longest first.
+  const FlagFinder finder(ledger, call.threads);
   Json flags;
   Json refunds;
   Json suggestions;
   Json recap;
   const std::function<void()> jobs[] = {
-      [&] { flags = flagsJSON(vellamor::flags(ledger, 45, call.today)); },
+      [&] { flags = flagsJSON(finder.flags(45, call.today)); },
       [&] {
         Json::Array matches;
         for (const RefundMatch& match : refundMatches(ledger, call.today)) {
