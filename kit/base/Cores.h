@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 namespace vellamor {
 
@@ -14,5 +15,12 @@ std::size_t usableCores() noexcept;
 // at most `most` (more measured slower on a loaded machine). 1 means the caller alone.
 inline constexpr std::size_t mostWorkThreads = 4;
 std::size_t workThreads(std::size_t most = mostWorkThreads) noexcept;
+
+// Runs job(0) … job(count - 1), each once, on up to `threads` threads, the caller's among
+// them, each thread taking the next index from a shared counter (so the longest jobs should
+// come first); returns when all have ended, then rethrows the first failure in index order
+// (not the first to happen). With one thread or one job nothing is started; where no thread
+// can be had, the threads there are do the work.
+void runJobs(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& job);
 
 }  // namespace vellamor

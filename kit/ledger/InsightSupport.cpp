@@ -4,10 +4,9 @@
 #include <array>
 #include <cstring>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
+#include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
 #include "kit/ledger/TextHash.h"
 
@@ -115,20 +114,9 @@ ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t cou
       std::clamp<std::size_t>(std::min(threads, count / leastStretch), 1, maxThreads);
   std::vector<Stretch> stretches(parts);
   const auto bounds = [&](std::size_t part) { return count * part / parts; };
-  {
-    std::vector<std::jthread> helpers;
-    for (std::size_t part = 1; part < parts; ++part) {
-      try {
-        helpers.emplace_back([&, part] {
-          group(ledger, bounds(part), bounds(part + 1), withSizes, stretches[part]);
-        });
-      } catch (const std::system_error&) {
-        // No thread to be had: this one groups that stretch below.
-        group(ledger, bounds(part), bounds(part + 1), withSizes, stretches[part]);
-      }
-    }
-    group(ledger, 0, bounds(1), withSizes, stretches[0]);
-  }
+  runJobs(parts, parts, [&](std::size_t part) {
+    group(ledger, bounds(part), bounds(part + 1), withSizes, stretches[part]);
+  });
 
   // Joined in order: a key is numbered where the ledger order first meets it.
   for (Stretch& stretch : stretches) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
 #include "kit/ledger/BudgetSuggestions.h"
@@ -20,7 +21,6 @@
 #include "kit/mcp/ToolArguments.h"
 #include "kit/mcp/ToolBodies.h"
 #include "kit/mcp/ToolResults.h"
-#include "kit/mcp/ToolThreads.h"
 
 namespace vellamor::mcp {
 
@@ -226,7 +226,7 @@ Json getInsights(const ToolCall& call) {
         }
       },
   };
-  runJobs(jobs, call.threads);
+  runJobs(std::size(jobs), call.threads, [&](std::size_t job) { jobs[job](); });
   Json::Object members;
   members.emplace_back("category_suggestions", std::move(suggestions));
   members.emplace_back("flags", std::move(flags));

@@ -8,7 +8,6 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -18,8 +17,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -1317,36 +1314,14 @@ auto attemptFile(const ReadAt& readAt, std::size_t sizeHint, std::size_t pieceBy
     if (spans.size() == 1) return whole();
 
     std::vector<std::optional<Records>> results(spans.size());
-    std::vector<std::exception_ptr> errors(spans.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&]() noexcept {
-      for (std::size_t i; (i = next.fetch_add(1)) < spans.size();) {
-        const Span& span = spans[i];
-        const std::size_t hint =
-            i + 1 < spans.size()
-                ? static_cast<std::size_t>(span.end - span.begin)
-                : (sizeHint > span.begin ? sizeHint - static_cast<std::size_t>(span.begin) : 0);
-        try {
-          results[i].emplace(readSpan(span, hint));
-        } catch (...) {
-          errors[i] = std::current_exception();
-        }
-      }
-    };
-    {
-      std::vector<std::jthread> helpers;
-      const std::size_t threads = std::min(cores, spans.size());
-      helpers.reserve(threads - 1);
-      try {
-        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-      } catch (const std::system_error&) {
-        // No more threads to be had: the parts left are read on the threads there are.
-      }
-      work();
-    }
-    for (const std::exception_ptr& error : errors) {
-      if (error) std::rethrow_exception(error);
-    }
+    runJobs(spans.size(), std::min(cores, spans.size()), [&](std::size_t i) {
+      const Span& span = spans[i];
+      const std::size_t hint =
+          i + 1 < spans.size()
+              ? static_cast<std::size_t>(span.end - span.begin)
+              : (sizeHint > span.begin ? sizeHint - static_cast<std::size_t>(span.begin) : 0);
+      results[i].emplace(readSpan(span, hint));
+    });
     return merge(results);
   } catch (const NotPlain&) {
     return std::nullopt;

@@ -1,4 +1,4 @@
-#include "kit/mcp/ToolThreads.h"
+#include "kit/base/Cores.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vellamor::mcp {
+namespace vellamor {
 namespace {
 
 struct JobsCase {
@@ -21,7 +21,7 @@ struct JobsCase {
 
 // Every job runs exactly once whatever the thread count, and the failure reported is the
 // first in job order, not the first to happen.
-TEST(ToolThreads, RunsEveryJobOnceAndReportsTheFirstFailureInJobOrder) {
+TEST(RunJobs, RunsEveryJobOnceAndReportsTheFirstFailureInJobOrder) {
   const JobsCase cases[] = {
       {1, {}, ""},          {2, {}, ""},          {3, {}, ""},
       {8, {}, ""},          {1, {2}, "job 2"},    {4, {2}, "job 2"},
@@ -39,7 +39,7 @@ TEST(ToolThreads, RunsEveryJobOnceAndReportsTheFirstFailureInJobOrder) {
     }
     std::string thrown;
     try {
-      runJobs(jobs, c.threads);
+      runJobs(jobs.size(), c.threads, [&](std::size_t job) { jobs[job](); });
     } catch (const std::runtime_error& error) {
       thrown = error.what();
     }
@@ -51,4 +51,4 @@ TEST(ToolThreads, RunsEveryJobOnceAndReportsTheFirstFailureInJobOrder) {
 }
 
 }  // namespace
-}  // namespace vellamor::mcp
+}  // namespace vellamor
