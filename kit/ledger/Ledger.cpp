@@ -320,9 +320,9 @@ void sortIntoLedgerOrder(const Records& records, std::vector<std::uint32_t>& ord
 
 // What the construction needs to know about one account id.
 struct AccountInfo {
-  bool hidden = false;      // any account with this id is hidden
-  bool hasEntries = false;  // some kept transaction names this id
-  std::uint32_t slot = 0;   // its place among the distinct ids
+  bool hidden = false;     // any account with this id is hidden
+  std::uint32_t slot = 0;  // its place among the distinct ids: in `named`, whether a kept
+                           // transaction names it
 };
 
 // Runs each of `steps` on `threads` threads, the caller's own included, none starting a step
@@ -654,8 +654,6 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
       if (error) std::rethrow_exception(error);
     }
   }
-  for (auto& [id, info] : accounts) info.hasEntries = named[info.slot] != 0;
-
   // What no longer serves is freed on helpers beside the last steps: the records' husks part
   // by part, and fetched edits' fields in shares at once, then their map. Freeing 50k edits
   // on one thread takes longer than pairing and indexing together.
@@ -693,7 +691,7 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
   const auto pairTransfers = [&] { TransferPairing::joined(pairings).pair(entries_, workspace_); };
   std::vector<std::uint8_t> accountHasEntries(workspace_.accounts.size(), 0);
   for (std::size_t i = 0; i < workspace_.accounts.size(); ++i) {
-    accountHasEntries[i] = accounts[workspace_.accounts[i].id].hasEntries ? 1 : 0;
+    accountHasEntries[i] = named[accounts[workspace_.accounts[i].id].slot];
   }
   idHashes_ = std::move(idHashes);
   if (append) {
