@@ -789,14 +789,23 @@ void reserveAdvised(std::vector<Record>& records, std::size_t count) {
                   (records.capacity() - records.size()) * sizeof(Record));
 }
 
+// A new record at the end of `records`, which grows as reserveAdvised lets it.
+template <class Record>
+Record& appendRecord(std::vector<Record>& records) {
+  if (records.size() == records.capacity() && !records.empty()) {
+    reserveAdvised(records, 2 * records.size());
+  }
+  return records.emplace_back();
+}
+
 // ---- Records in the store's own form ----
 //
-// A filtered read checks every record and keeps few: walking each member through simdjson
-// cost more than all the rest. A record written exactly as the store writes it (members in
-// sorted order, no spaces, no escapes, no nulls, numbers without exponents) is read here in
-// one pass over its bytes instead; anything else is left to the readers above. What this
-// takes, they take, with the same fields: the texts hold no quote or backslash, and
-// simdjson has checked the whole piece's UTF-8 and control characters.
+// Walking each member through simdjson costs more than all the rest of a read (and a
+// filtered read checks every record and keeps few). A record written exactly as the store
+// writes it (members in sorted order, no spaces, no escapes, no nulls, numbers without
+// exponents) is read here in one pass over its bytes instead; anything else is left to the
+// readers above. What this takes, they take, with the same fields: the texts hold no quote
+// or backslash, and the piece's UTF-8 and control characters are checked.
 
 // Reads a record's bytes from the first byte of the record up to the end of its piece.
 // Loads 16 bytes at a time, up to 15 bytes past the piece's end: into simdjson's padding.
@@ -1092,9 +1101,9 @@ bool atPieceEnd(const PlainScan& scan, const char* end) noexcept {
 }
 
 // A piece of a transactions file with every record in the store's own form, read without
-// simdjson: the kept ones appended to `records`. False for any other piece, whose records
-// `records` may then hold some of. The scan checks everything simdjson's parse of the piece
-// would but UTF-8, checked here first.
+// simdjson: the kept ones (all, without `keep`) appended to `records`. False for any other
+// piece, whose records `records` may then hold some of. The scan checks everything
+// simdjson's parse of the piece would but UTF-8, checked here first.
 bool readPlainTransactions(const char* begin, const char* end, const KeepDay& keep,
                            std::vector<Transaction>& records) {
   if (!simdjson::validate_utf8(begin, static_cast<std::size_t>(end - begin))) return false;
@@ -1104,17 +1113,17 @@ bool readPlainTransactions(const char* begin, const char* end, const KeepDay& ke
   PlainTexts texts;
   do {
     if (!scanTransaction(scan, fields, texts)) return false;
-    if (keep(fields.day)) {
+    if (!keep || keep(fields.day)) {
       if (!readPlainTexts(texts, fields)) return false;
-      fields.assignTo(records.emplace_back());
+      fields.assignTo(appendRecord(records));
     }
   } while (scan.literal(","));
   return scan.literal("]") && atPieceEnd(scan, end);
 }
 
-// The same for a piece of an edits file: the kept edits stored in `edits`, the later of two
-// under one id winning. On false, `edits` may hold some of the piece's edits, which reading
-// the piece again stores again, in the same order.
+// The same for a piece of an edits file: the kept edits (all, without `keep`) stored in
+// `edits`, the later of two under one id winning. On false, `edits` may hold some of the
+// piece's edits, which reading the piece again stores again, in the same order.
 bool readPlainEdits(const char* begin, const char* end, const KeepEdit& keep,
                     TransactionEdits& edits, PlainEdit& edit) {
   if (!simdjson::validate_utf8(begin, static_cast<std::size_t>(end - begin))) return false;
@@ -1123,9 +1132,36 @@ bool readPlainEdits(const char* begin, const char* end, const KeepEdit& keep,
   do {
     std::string_view id;
     if (!scan.text(id) || !scan.literal(":") || !scanEdit(scan, edit)) return false;
-    if (keep(id)) edit.assignTo(edits[std::string(id)]);
+    if (!keep || keep(id)) edit.assignTo(edits[std::string(id)]);
   } while (scan.literal(",\""));
   return scan.literal("}") && atPieceEnd(scan, end);
+}
+
+bool readAllPlainTransactions(const char* begin, const char* end,
+                              std::vector<Transaction>& records) {
+  return readPlainTransactions(begin, end, KeepDay(), records);
+}
+
+// The same for a piece of a balances file.
+bool readPlainBalances(const char* begin, const char* end, std::vector<BalancePoint>& records) {
+  if (!simdjson::validate_utf8(begin, static_cast<std::size_t>(end - begin))) return false;
+  PlainScan scan(begin, end);
+  if (!scan.literal("[")) return false;
+  std::string_view accountID, balance, day;
+  do {
+    if (!scan.literal(R"({"accountID":")") || !scan.text(accountID) ||
+        !scan.literal(R"(,"balance":)") || !scan.number(balance) || !scan.literal(R"(,"day":")") ||
+        !scan.text(day) || !scan.literal("}")) {
+      return false;
+    }
+    const std::optional<Decimal> number = Decimal::parse(balance);
+    if (!number) return false;
+    BalancePoint& point = appendRecord(records);
+    point.accountID.assign(accountID);
+    point.day.assign(day);
+    point.balance = *number;
+  } while (scan.literal(","));
+  return scan.literal("]") && atPieceEnd(scan, end);
 }
 
 // The transactions of a file whose day `keep` takes; the others are read and checked but
@@ -1162,19 +1198,25 @@ std::vector<Transaction> readKeptTransactions(Source& source, std::size_t pieceB
 // The records of a file that holds one array of them. `bytesPerRecord` is on the small side
 // of a record's text, so the first reservation usually holds them all; the slack is
 // address space that is never touched.
-template <class Record, class Read>
+//
+// `plain(begin, end, records)` reads a piece in the store's own form, appending its records;
+// for a piece it does not take, simdjson reads it again in full after its records are dropped.
+template <class Record, class Read, class Plain>
 std::vector<Record> readList(Source& source, std::size_t sizeHint, std::size_t pieceBytes,
-                             std::size_t bytesPerRecord, Read read, bool& cut) {
+                             std::size_t bytesPerRecord, Read read, Plain plain, bool& cut) {
   PieceReader reader(source, '[', ']', pieceBytes);
   std::vector<Record> records;
   reserveAdvised(records, sizeHint / bytesPerRecord + 1);
-  while (reader.next()) {
+  while (reader.take()) {
     cut = reader.cut();
+    const std::size_t before = records.size();
+    if (plain(reader.begin(), reader.end(), records)) continue;
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(before), records.end());
+    reader.parse();
     for (auto element : reader.array()) {
       od::value value;
       check(element.get(value));
-      if (records.size() == records.capacity()) reserveAdvised(records, 2 * records.size());
-      read(value, records.emplace_back());
+      read(value, appendRecord(records));
     }
   }
   return records;
@@ -1190,7 +1232,7 @@ TransactionEdits readEdits(Source& source, std::size_t sizeHint, std::size_t pie
   PlainEdit plain;
   while (reader.take()) {
     cut = reader.cut();
-    if (keep && readPlainEdits(reader.begin(), reader.end(), keep, edits, plain)) continue;
+    if (readPlainEdits(reader.begin(), reader.end(), keep, edits, plain)) continue;
     reader.parse();
     for (auto member : reader.object()) {
       od::field field;
@@ -1337,14 +1379,15 @@ std::optional<std::vector<Transaction>> fastDecodeTransactions(std::string_view 
                                                                std::size_t pieceBytes) {
   return attempt(text, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
     return readList<Transaction>(source, text.size(), bytes, transactionBytes, readTransaction,
-                                 cut);
+                                 readAllPlainTransactions, cut);
   });
 }
 
 std::optional<std::vector<BalancePoint>> fastDecodeBalances(std::string_view text,
                                                             std::size_t pieceBytes) {
   return attempt(text, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
-    return readList<BalancePoint>(source, text.size(), bytes, balanceBytes, readBalance, cut);
+    return readList<BalancePoint>(source, text.size(), bytes, balanceBytes, readBalance,
+                                  readPlainBalances, cut);
   });
 }
 
@@ -1396,7 +1439,8 @@ std::optional<std::vector<Transaction>> fastReadTransactions(const ReadAt& read,
       read, sizeHint, pieceBytes, parts, fastDecodeFilteredPartBytes, '[',
       [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
         if (keep) return readKeptTransactions(source, bytes, cut, keep);
-        return readList<Transaction>(source, hint, bytes, transactionBytes, readTransaction, cut);
+        return readList<Transaction>(source, hint, bytes, transactionBytes, readTransaction,
+                                     readAllPlainTransactions, cut);
       },
       [](auto& parts) { return joined(parts); });
 }
@@ -1406,7 +1450,8 @@ std::optional<std::vector<std::vector<Transaction>>> fastReadTransactionParts(
   return attemptFile(
       read, sizeHint, pieceBytes, parts, fastDecodePartBytes, '[',
       [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
-        return readList<Transaction>(source, hint, bytes, transactionBytes, readTransaction, cut);
+        return readList<Transaction>(source, hint, bytes, transactionBytes, readTransaction,
+                                     readAllPlainTransactions, cut);
       },
       [](auto& parts) {
         std::vector<std::vector<Transaction>> kept;
@@ -1434,7 +1479,8 @@ std::optional<std::vector<BalancePoint>> fastReadBalances(const ReadAt& read, st
   return attemptFile(
       read, sizeHint, pieceBytes, parts, fastDecodePartBytes, '[',
       [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
-        return readList<BalancePoint>(source, hint, bytes, balanceBytes, readBalance, cut);
+        return readList<BalancePoint>(source, hint, bytes, balanceBytes, readBalance,
+                                      readPlainBalances, cut);
       },
       [](auto& parts) { return joined(parts); });
 }

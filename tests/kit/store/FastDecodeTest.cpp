@@ -714,6 +714,18 @@ std::string storedEditWith(const std::string& key, const std::string& value) {
          "}";
 }
 
+std::string storedPointWith(const std::string& key, const std::string& value) {
+  return "[" +
+         inPlace({{"accountID", R"("a1")"}, {"balance", "-1.50"}, {"day", R"("2026-03-01")"}}, key,
+                 value) +
+         "]";
+}
+
+// Two records of a list joined into one list.
+std::string bothOf(const std::string& first, const std::string& second) {
+  return first.substr(0, first.size() - 1) + "," + second.substr(1);
+}
+
 std::string nestedLists(int levels) {
   return std::string(static_cast<std::size_t>(levels), '[') +
          std::string(static_cast<std::size_t>(levels), ']');
@@ -973,6 +985,35 @@ std::vector<Row> rows() {
        storedEditWith("updatedAt", R"("2026-02-29T09:05:00Z")"), bad},
       {"stored edit, escaped quote in the device", E, storedEditWith("device", R"("\"Mac\"")"), ok},
       {"stored edit, refund link as a number", E, storedEditWith("refundOf", "7"), bad},
+
+      {"stored point", B, storedPointWith("balance", "12.30"), ok},
+      {"stored points, the second in another form", B,
+       bothOf(storedPointWith("day", R"("2026-03-01")"),
+              R"([{"day":"2026-03-02","accountID":"a1","balance":2}])"),
+       ok},
+      {"stored points, then a broken one", B,
+       bothOf(storedPointWith("day", R"("2026-03-01")"), R"([{"accountID":"a1","balance":2}])"),
+       bad},
+      {"stored point, balance with a leading zero", B, storedPointWith("balance", "01"), bad},
+      {"stored point, balance of a lone minus", B, storedPointWith("balance", "-"), bad},
+      {"stored point, balance with a point and no digits", B, storedPointWith("balance", "1."),
+       bad},
+      {"stored point, balance with an exponent", B, storedPointWith("balance", "-2E3"), ok},
+      {"stored point, balance of 70 digits", B,
+       storedPointWith("balance", std::string(35, '9') + "." + std::string(35, '1')), ok},
+      {"stored point, balance null", B, storedPointWith("balance", "null"), bad},
+      {"stored point, balance as text", B, storedPointWith("balance", R"("1")"), bad},
+      {"stored point, day null", B, storedPointWith("day", "null"), bad},
+      {"stored point, a key no point has", B, storedPointWith("note", R"("x")"), ok},
+      {"stored point, a text that is not UTF-8", B, storedPointWith("accountID", "\"\xe2\x82\""),
+       bad},
+      {"stored point, a raw control character", B, storedPointWith("day", "\"2026\x1f\""), bad},
+      {"stored point, escaped quote in the account", B, storedPointWith("accountID", R"("a\"1")"),
+       ok},
+      {"stored point, a space after the last", B, storedPointWith("day", R"("d")") + " ", ok},
+      {"stored point, unclosed", B,
+       storedPointWith("day", R"("d")").substr(0, storedPointWith("day", R"("d")").size() - 2),
+       bad},
 
       // Edits.
       {"edit without a device", E, editWith("", {"device"}), bad},
