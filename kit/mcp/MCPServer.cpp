@@ -290,7 +290,9 @@ Json MCPServer::callTool(std::string_view name, const Json& arguments) {
                                             : asked->isString() ? asked->asString()
                                                                 : std::string()));
   } else {
-    held_.emplace(store_.loadLedger());
+    held_.emplace(store_.loadLedger(entry->readsBalances
+                                        ? WorkspaceStore::BalanceHistory::read
+                                        : WorkspaceStore::BalanceHistory::leftOut));
   }
   const Ledger& ledger = *held_;
   if (entry->writes) {

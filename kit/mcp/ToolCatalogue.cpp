@@ -56,6 +56,11 @@ Tool aboutOneMonth(Tool tool) {
   return tool;
 }
 
+Tool withoutBalances(Tool tool) {
+  tool.readsBalances = false;
+  return tool;
+}
+
 std::vector<Tool> makeCatalogue() {
   return {
       reading("get_status", getStatus,
@@ -95,10 +100,11 @@ std::vector<Tool> makeCatalogue() {
               "Income, spend, net and savings rate for each of the last N months, plus monthly "
               "averages.",
               {Field{"months", countUpTo(maxMonths)}}),
-      reading("get_insights", getInsights,
-              "Charges worth a look (duplicates, above usual, new merchant, price increases), "
-              "likely refunds of earlier purchases, category suggestions, and last month's "
-              "recap."),
+      withoutBalances(
+          reading("get_insights", getInsights,
+                  "Charges worth a look (duplicates, above usual, new merchant, price increases), "
+                  "likely refunds of earlier purchases, category suggestions, and last month's "
+                  "recap.")),
       writing("mark_reviewed", markReviewed, "Mark transactions reviewed (or not).",
               {Field{"transaction_ids", stringArraySchema()}, Field{"reviewed", flag()}},
               {"transaction_ids"}),

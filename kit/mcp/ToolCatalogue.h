@@ -25,6 +25,9 @@ struct Tool {
   // Asks only about the entries of one month (its "month" argument, else the call's
   // month), so a ledger built for that month answers it (WorkspaceStore::loadLedgerForMonth).
   bool oneMonth = false;
+  // Reads the balance history (net worth, account balances); the others are answered by a
+  // ledger built without it.
+  bool readsBalances = true;
 
   // The tool as tools/list shows it: name, description, inputSchema, annotations.
   Json json() const;

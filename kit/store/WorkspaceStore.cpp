@@ -273,15 +273,15 @@ void throwFirst(std::initializer_list<std::exception_ptr> errors) {
 // a thread of its own). The workspace's error is kept apart, so the caller can throw the
 // first error in file order.
 std::function<void()> workspaceAndBalances(const WorkspaceStore& store, Workspace& workspace,
-                                           std::vector<BalancePoint>& balances,
+                                           std::vector<BalancePoint>* balances,
                                            std::exception_ptr& workspaceError) {
-  return [&] {
+  return [&store, &workspace, balances, &workspaceError] {
     try {
       workspace = store.loadWorkspace();
     } catch (...) {
       workspaceError = std::current_exception();
     }
-    balances = store.loadBalances();
+    if (balances) *balances = store.loadBalances();
   };
 }
 
@@ -307,7 +307,7 @@ std::vector<BalancePoint> WorkspaceStore::loadBalances() const {
       .value_or(std::vector<BalancePoint>());
 }
 
-Ledger WorkspaceStore::loadLedger() const {
+Ledger WorkspaceStore::loadLedger(BalanceHistory balanceHistory) const {
   Workspace workspace;
   std::vector<std::vector<Transaction>> transactions;
   TransactionEdits edits;
@@ -343,7 +343,9 @@ Ledger WorkspaceStore::loadLedger() const {
                return readTransactionsFileParts(read, size);
              }).value_or(std::vector<std::vector<Transaction>>());
        },
-       workspaceAndBalances(*this, workspace, balances, workspaceError)});
+       workspaceAndBalances(*this, workspace,
+                            balanceHistory == BalanceHistory::read ? &balances : nullptr,
+                            workspaceError)});
   const auto waitForEdits = [&] {
     if (editsReader.joinable()) editsReader.join();
   };

@@ -116,8 +116,12 @@ class WorkspaceStore {
   void saveAll(const Workspace& workspace, const std::vector<Transaction>& transactions,
                const TransactionEdits& edits, const std::vector<BalancePoint>& balances);
 
-  // The four loads, then a Ledger over them.
-  Ledger loadLedger() const;
+  // Whether loadLedger() reads the balance history.
+  enum class BalanceHistory { read, leftOut };
+  // The four loads, then a Ledger over them. With the balance history left out the ledger
+  // has no balance points, so it is no answer to questions about balances or net worth, and
+  // a broken balances.json goes unnoticed; its entries are the same.
+  Ledger loadLedger(BalanceHistory balanceHistory = BalanceHistory::read) const;
   // A Ledger for questions about one month (a month key; anything else gives loadLedger()):
   // its entries of `month`, and so spending() and income() of that month, are exactly
   // loadLedger()'s. It holds only the transactions from a few days before the month on and

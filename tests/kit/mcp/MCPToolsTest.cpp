@@ -530,6 +530,19 @@ TEST_F(ToolsTest, SyncNowRunsTheSyncAndLogsItsSummary) {
   EXPECT_EQ(agentLog().size(), 2u);
 }
 
+// get_insights never looks at balances, so its ledger is built without reading them: a
+// broken balances.json changes nothing of its answer, while tools about balances report it.
+TEST_F(ToolsTest, InsightsAreAnsweredWithoutTheBalanceHistory) {
+  open(/*agentsCanWrite=*/false, /*readOnly=*/false, /*history=*/true);
+  const Json before = payload("get_insights");
+  std::ofstream(store.path(WorkspaceStore::File::balances)) << "[{\"broken\"";
+
+  EXPECT_EQ(payload("get_insights").dump(), before.dump());
+  const ToolReply netWorth = call("get_net_worth");
+  EXPECT_TRUE(netWorth.isError);
+  EXPECT_NE(netWorth.text.find("balances.json"), std::string::npos) << netWorth.text;
+}
+
 TEST_F(ToolsTest, SyncNowAnswersWithItsReportWhenTheLogEntryCannotBeWritten) {
   mcptest::writeFixture(store, /*agentsCanWrite=*/true, /*history=*/false);
   server.emplace(store, false, [this] {

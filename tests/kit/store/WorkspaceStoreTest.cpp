@@ -430,11 +430,16 @@ TEST(WorkspaceStore, SaveAllReplacesTheFourFilesAndLoadLedgerReadsThem) {
   ASSERT_EQ(ledger.entries().size(), 2u);
   EXPECT_EQ(ledger.entries()[1].name, "Lunch");
   EXPECT_EQ(ledger.balances(), balances);
+
+  const Ledger withoutBalances = store.loadLedger(WorkspaceStore::BalanceHistory::leftOut);
+  EXPECT_EQ(withoutBalances.entries(), ledger.entries());
+  EXPECT_TRUE(withoutBalances.balances().empty());
+  EXPECT_TRUE(withoutBalances.pointsOf("acct-1").empty());
 }
 
 // The files are read at once; with several of them broken, the error is still the one that
 // reading them in order (workspace, transactions, edits, balances) meets first. A month's
-// ledger does not read the balances.
+// ledger, and a ledger without the balance history, do not read the balances.
 TEST(WorkspaceStore, LoadingTheLedgerReportsTheFirstBrokenFileInOrder) {
   const struct {
     const char* scenario;
@@ -459,23 +464,24 @@ TEST(WorkspaceStore, LoadingTheLedgerReportsTheFirstBrokenFileInOrder) {
     store.saveAll(Workspace{}, {txn("t1", "2026-02-01", "-7.25")}, {}, {});
     for (const File file : c.broken) writeText(store.path(file), "[{\"broken\"");
     const std::string expected = store.path(c.named).filename().string();
-    for (const bool month : {false, true}) {
+    enum Load { whole, month, withoutBalances };
+    for (const Load load : {whole, month, withoutBalances}) {
+      SCOPED_TRACE(load);
       try {
-        if (month) {
-          // A month's ledger has no balance points, and so no reason to read their file.
-          const Ledger ledger = store.loadLedgerForMonth("2026-02");
-          if (c.named == File::balances) {
-            EXPECT_EQ(ledger.entriesIn("2026-02").size(), 1u);
-            continue;
-          }
-        } else {
-          store.loadLedger();
+        // A month's ledger has no balance points, and so no reason to read their file.
+        const Ledger ledger = load == month ? store.loadLedgerForMonth("2026-02")
+                              : load == withoutBalances
+                                  ? store.loadLedger(WorkspaceStore::BalanceHistory::leftOut)
+                                  : store.loadLedger();
+        if (load != whole && c.named == File::balances) {
+          EXPECT_EQ(ledger.entriesIn("2026-02").size(), 1u);
+          continue;
         }
-        ADD_FAILURE() << "no error" << (month ? " (month)" : "");
+        ADD_FAILURE() << "no error";
       } catch (const VellamorError& error) {
         const std::string what = error.what();
-        EXPECT_FALSE(month && c.named == File::balances) << what;
-        EXPECT_NE(what.find(expected), std::string::npos) << what << (month ? " (month)" : "");
+        EXPECT_FALSE(load != whole && c.named == File::balances) << what;
+        EXPECT_NE(what.find(expected), std::string::npos) << what;
         for (const File other : c.broken) {
           if (other == c.named) continue;
           EXPECT_EQ(what.find(store.path(other).filename().string()), std::string::npos) << what;
