@@ -1,5 +1,6 @@
 // One agent-server request end to end inside the process: the line parsed, the four files
-// reloaded, a fresh ledger built, the tool run and the reply written as JSON text. The
+// reloaded, a fresh ledger built, the tool run and the reply written as JSON text (the
+// line the server writes). The
 // whole-process figures (start to the initialize reply, memory) are measured from outside
 // with the built vellamor (see bench/README.md).
 #include <string>
@@ -20,10 +21,7 @@ MCPServer::SyncReport noSync() { return {}; }
 void timeToolCall(benchmark::State& state, std::size_t transactions, const std::string& request) {
   WorkspaceStore store(workspaceFolder(transactions));
   MCPServer server(store, /*readOnly=*/true, noSync);
-  for (auto _ : state) {
-    const std::optional<Json> reply = server.handleLine(request);
-    benchmark::DoNotOptimize(reply->dump());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(server.replyLine(request));
 }
 
 // get_spending of the last full month: reload, ledger, spending by category.
@@ -46,7 +44,7 @@ void MCPCallInsights(benchmark::State& state, std::size_t transactions) {
 VELLAMOR_SIZED_BENCHMARK(MCPCallInsights);
 
 // get_insights' own work once the ledger exists: its questions, on the threads the server
-// gives a call, and the payload as text.
+// gives a call, and the payload as text (written as the server writes it).
 void InsightsAnswer(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
   WorkspaceStore store(workspaceFolder(transactions));
@@ -57,7 +55,7 @@ void InsightsAnswer(benchmark::State& state, std::size_t transactions) {
   for (auto _ : state) {
     const mcp::ToolCall call{ledger, arguments, now,     benchToday, MonthKey::of(benchToday),
                              100,    store,     "bench", sync,       workThreads()};
-    benchmark::DoNotOptimize(tool.run(call).dump());
+    benchmark::DoNotOptimize(tool.write(call));
   }
 }
 VELLAMOR_SIZED_BENCHMARK(InsightsAnswer);

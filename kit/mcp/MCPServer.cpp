@@ -59,6 +59,14 @@ Json errorReply(const Json& id, int code, std::string_view message) {
   });
 }
 
+// The result of a tool whose payload cannot be written as JSON.
+Json unwritableResult(const std::exception& error) {
+  return Json(Json::Object{
+      {"content", Json(Json::Array{Json(Json::Object{{"type", "text"}, {"text", error.what()}})})},
+      {"isError", true},
+  });
+}
+
 // The tools/call result: the payload as sorted compact JSON text and as structured
 // content.
 Json toolResult(const Json& id, Json payload) {
@@ -75,17 +83,49 @@ Json toolResult(const Json& id, Json payload) {
     members.emplace_back("structuredContent", std::move(payload));
     result = Json(std::move(members));
   } catch (const std::exception& error) {
-    result = Json(Json::Object{
-        {"content",
-         Json(Json::Array{Json(Json::Object{{"type", "text"}, {"text", error.what()}})})},
-        {"isError", true},
-    });
+    result = unwritableResult(error);
   }
   Json::Object reply;
   reply.emplace_back("id", id);
   reply.emplace_back("jsonrpc", Json("2.0"));
   reply.emplace_back("result", std::move(result));
   return Json(std::move(reply));
+}
+
+// toolResult(id, payload) dumped, written around the payload's text: its bytes appear
+// twice (escaped as the text content, then as they are), and no tree of the reply is built.
+std::string toolResultLine(const Json& id, std::string_view payload) {
+  const std::string idText = id.dump();
+  std::string line;
+  line.reserve(2 * payload.size() + payload.size() / 4 + idText.size() + 96);
+  line += R"({"id":)";
+  line += idText;
+  line += R"(,"jsonrpc":"2.0","result":{"content":[{"text":)";
+  if (unicode::isAscii(payload)) {
+    Json::appendString(line, payload);
+  } else {
+    Json::appendString(line, unicode::wellFormed(payload));
+  }
+  line += R"(,"type":"text"}],"structuredContent":)";
+  line += payload;
+  line += "}}";
+  return line;
+}
+
+// The same for a payload given as a tree; one that cannot be written gives the error
+// result, as in toolResult().
+std::string treeResultLine(const Json& id, const Json& payload) {
+  std::string text;
+  try {
+    text = payload.dump();
+  } catch (const std::exception& error) {
+    Json::Object reply;
+    reply.emplace_back("id", id);
+    reply.emplace_back("jsonrpc", Json("2.0"));
+    reply.emplace_back("result", unwritableResult(error));
+    return Json(std::move(reply)).dump();
+  }
+  return toolResultLine(id, std::string_view(text));
 }
 
 // The tools/call result of a failed tool: the sentence as text, "isError": true.
@@ -144,7 +184,7 @@ namespace {
 // rest of the process, so leak checkers count it as in use.
 struct Kept {
   std::optional<Ledger> ledger;
-  std::optional<Json> reply;
+  std::optional<Json> payload;
 };
 std::atomic<Kept*> kept{nullptr};
 
@@ -162,23 +202,20 @@ void MCPServer::serve(const std::function<std::size_t(char*, std::size_t)>& read
   bool outputOpen = true;
   const auto onLine = [&](std::string_view line, bool cut) {
     if (!outputOpen) return;
-    std::optional<Json> reply;
-    std::string bytes;
+    std::optional<std::string> bytes;
     try {
       // A cut line is not the request that was sent: whatever its prefix says, it is not run.
-      reply = cut ? errorReply(nullptr, parseErrorCode, "Parse error.") : handleLine(line);
-      if (!reply) return;
-      bytes = reply->dump();
+      bytes = cut ? errorReply(nullptr, parseErrorCode, "Parse error.").dump() : replyLine(line);
+      if (!bytes) return;
     } catch (const std::exception&) {
       return;  // out of memory or a reply too deep to write: this request stays unanswered
     }
-    bytes.push_back('\n');
-    outputOpen = write(bytes);
-    if (inputWaiting && inputWaiting()) {
-      heldReply_ = std::move(reply);
-    } else {
+    bytes->push_back('\n');
+    outputOpen = write(*bytes);
+    if (!inputWaiting || !inputWaiting()) {
       // Freed now, while the agent reads the reply, so it never waits for it.
       held_.reset();
+      heldReply_.reset();
     }
   };
 
@@ -202,24 +239,64 @@ void MCPServer::serve(const std::function<std::size_t(char*, std::size_t)>& read
 
 // ---- router ------------------------------------------------------------------------------
 
-std::optional<Json> MCPServer::handleLine(std::string_view line) {
+namespace {
+
+// The request as a JSON-RPC message, or the reply to a line that is none.
+std::optional<Json> requestOf(std::string_view line, std::optional<Json>& refusal) {
   Json message;
   try {
     message = Json::parse(line);
   } catch (const std::exception&) {
-    return errorReply(nullptr, parseErrorCode, "Parse error.");
+    refusal = errorReply(nullptr, parseErrorCode, "Parse error.");
+    return std::nullopt;
   }
   // Batches (a top-level array) are not supported.
-  if (!message.isObject()) return errorReply(nullptr, parseErrorCode, "Parse error.");
-  return respond(message);
+  if (!message.isObject()) {
+    refusal = errorReply(nullptr, parseErrorCode, "Parse error.");
+    return std::nullopt;
+  }
+  return message;
 }
 
-std::optional<Json> MCPServer::respond(const Json& message) {
+}  // namespace
+
+std::optional<Json> MCPServer::handleLine(std::string_view line) {
+  std::optional<Json> refusal;
+  const std::optional<Json> message = requestOf(line, refusal);
+  if (!message) return refusal;
+  std::optional<Answer> answer = respond(*message, false);
+  if (!answer) return std::nullopt;
+  if (answer->reply) return std::move(answer->reply);
+  return toolResult(answer->id, std::move(answer->payload));
+}
+
+std::optional<std::string> MCPServer::replyLine(std::string_view line) {
+  std::optional<Json> refusal;
+  const std::optional<Json> message = requestOf(line, refusal);
+  if (!message) return refusal->dump();
+  std::optional<Answer> answer = respond(*message, true);
+  if (!answer) return std::nullopt;
+  if (answer->reply) return answer->reply->dump();
+  if (answer->payloadText) return toolResultLine(answer->id, *answer->payloadText);
+  std::string text = treeResultLine(answer->id, answer->payload);
+  // The tree is freed once the reply is out (see serve()).
+  heldReply_ = std::move(answer->payload);
+  return text;
+}
+
+std::optional<MCPServer::Answer> MCPServer::respond(const Json& message, bool asText) {
   const Json* idMember = message.find("id");
   const Json id = idMember ? *idMember : Json();
+  const auto reply = [](Json whole) {
+    Answer answer;
+    answer.reply = std::move(whole);
+    return answer;
+  };
 
   const Json* method = message.find("method");
-  if (!method || !method->isString()) return errorReply(id, invalidRequestCode, "Invalid request.");
+  if (!method || !method->isString()) {
+    return reply(errorReply(id, invalidRequestCode, "Invalid request."));
+  }
   // A notification: accepted silently, whatever the method.
   if (!idMember) return std::nullopt;
 
@@ -240,14 +317,17 @@ std::optional<Json> MCPServer::respond(const Json& message) {
     const std::string nameText = toolName && toolName->isString() ? toolName->asString() : "";
     const Json argumentsObject = arguments && arguments->isObject() ? *arguments : Json::object();
     try {
-      return toolResult(id, callTool(nameText, argumentsObject));
+      Answer answer;
+      answer.id = id;
+      answer.payload = callTool(nameText, argumentsObject, asText ? &answer.payloadText : nullptr);
+      return answer;
     } catch (const std::exception& error) {
-      return toolError(id, error.what());
+      return reply(toolError(id, error.what()));
     }
   } else {
-    return errorReply(id, unknownMethodCode, "Unknown method " + name + ".");
+    return reply(errorReply(id, unknownMethodCode, "Unknown method " + name + "."));
   }
-  return Json(Json::Object{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}});
+  return reply(Json(Json::Object{{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}));
 }
 
 Json MCPServer::initializeResult(const Json& params) {
@@ -271,7 +351,8 @@ Json MCPServer::initializeResult(const Json& params) {
   });
 }
 
-Json MCPServer::callTool(std::string_view name, const Json& arguments) {
+Json MCPServer::callTool(std::string_view name, const Json& arguments,
+                         std::optional<std::string>* text) {
   const mcp::Tool* entry = mcp::tool(name);
   if (!entry) throw VellamorError::missing("Unknown tool " + std::string(name) + ".");
 
@@ -314,6 +395,10 @@ Json MCPServer::callTool(std::string_view name, const Json& arguments) {
                            clientName_,
                            sync_,
                            workThreads()};
+  if (text && entry->write) {
+    text->emplace(entry->write(call));
+    return Json();
+  }
   return entry->run(call);
 }
 

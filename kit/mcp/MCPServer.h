@@ -90,24 +90,40 @@ class MCPServer final {
 
   // The reply to one whole line (without its newline), or nothing for a notification.
   std::optional<Json> handleLine(std::string_view line);
+  // The same reply as the text serve() writes (without the newline): a tool's result is
+  // written around its payload's text, which a tool may write straight from its records
+  // (Tool::write), so large payloads are never built as a tree nor written twice. The text
+  // is handleLine()'s reply dumped, byte for byte.
+  std::optional<std::string> replyLine(std::string_view line);
 
   // The agent's name from "initialize"; "Agent" until one arrives.
   const std::string& clientName() const noexcept { return clientName_; }
   bool readOnly() const noexcept { return readOnly_; }
 
  private:
-  std::optional<Json> respond(const Json& message);
+  // A reply still to be written: whole, or a tool's payload (as a tree, or as text when
+  // the tool writes it and text was asked for) to be wrapped in its result.
+  struct Answer {
+    std::optional<Json> reply;
+    Json id;
+    Json payload;
+    std::optional<std::string> payloadText;
+  };
+  std::optional<Answer> respond(const Json& message, bool asText);
   Json initializeResult(const Json& params);
   Json toolsListResult() const;
   // Runs one tool and gives its payload. Throws VellamorError: `missing` for an unknown
   // tool (before the store is read) and for bad arguments, `notAllowed` from the write
   // gate; the store's errors pass through unchanged.
-  Json callTool(std::string_view name, const Json& arguments);
+  // Given `text`, a tool that writes its payload as text puts it there (and the returned
+  // tree is null).
+  Json callTool(std::string_view name, const Json& arguments,
+                std::optional<std::string>* text = nullptr);
 
   WorkspaceStore& store_;
   // The last call's ledger, kept until its reply is written (see serve()).
   std::optional<Ledger> held_;
-  // The last reply, when it is left for the input to decide (see serve()).
+  // The last reply's payload, when it is left for the input to decide (see serve()).
   std::optional<Json> heldReply_;
   std::string clientName_ = "Agent";
   SyncOperation sync_;

@@ -200,39 +200,98 @@ Json getCashFlow(const ToolCall& call) {
   });
 }
 
-Json getInsights(const ToolCall& call) {
+namespace {
+
+// get_insights' questions, answered side by side; each part's records go to `form`
+// (on the thread that answered it), which keeps them as a tree or as text.
+template <class Form>
+void answerInsights(const ToolCall& call, Form& form) {
   const Ledger& ledger = call.ledger;
   // The flags' whole-ledger pass first, on every thread; then four questions that share
   // nothing but the ledger, each answered into its own part, the longest first.
   const FlagFinder finder(ledger, call.threads);
-  Json flags;
-  Json refunds;
-  Json suggestions;
-  Json recap;
   const std::function<void()> jobs[] = {
-      [&] { flags = flagsJSON(finder.flags(45, call.today)); },
-      [&] {
-        Json::Array matches;
-        for (const RefundMatch& match : refundMatches(ledger, call.today)) {
-          matches.push_back(refundJSON(match, ledger));
-        }
-        refunds = Json(std::move(matches));
-      },
-      [&] { suggestions = suggestionsJSON(historySuggestions(ledger)); },
+      [&] { form.flags(finder.flags(45, call.today)); },
+      [&] { form.refunds(refundMatches(ledger, call.today), ledger); },
+      [&] { form.suggestions(historySuggestions(ledger)); },
       [&] {
         const std::string lastMonth = MonthKey::adding(-1, call.month);
-        if (const std::optional<Recap> found = vellamor::recap(ledger, lastMonth, call.today)) {
-          recap = Json(found->facts());
-        }
+        const std::optional<Recap> found = vellamor::recap(ledger, lastMonth, call.today);
+        form.recap(found ? std::optional<std::string>(found->facts()) : std::nullopt);
       },
   };
   runJobs(std::size(jobs), call.threads, [&](std::size_t job) { jobs[job](); });
+}
+
+struct InsightsTree {
+  Json flagList;
+  Json refundList;
+  Json suggestionList;
+  Json recapText;
+
+  void flags(const std::vector<Flag>& found) { flagList = flagsJSON(found); }
+  void refunds(const std::vector<RefundMatch>& found, const Ledger& ledger) {
+    Json::Array matches;
+    for (const RefundMatch& match : found) matches.push_back(refundJSON(match, ledger));
+    refundList = Json(std::move(matches));
+  }
+  void suggestions(const std::vector<CategorySuggestion>& found) {
+    suggestionList = suggestionsJSON(found);
+  }
+  void recap(std::optional<std::string> facts) {
+    if (facts) recapText = Json(std::move(*facts));
+  }
+};
+
+struct InsightsText {
+  std::string flagList;
+  std::string refundList;
+  std::string suggestionList;
+  std::string recapText = "null";
+
+  void flags(const std::vector<Flag>& found) { writeFlags(flagList, found); }
+  void refunds(const std::vector<RefundMatch>& found, const Ledger& ledger) {
+    writeRefunds(refundList, found, ledger);
+  }
+  void suggestions(const std::vector<CategorySuggestion>& found) {
+    writeSuggestions(suggestionList, found);
+  }
+  void recap(const std::optional<std::string>& facts) {
+    if (!facts) return;
+    recapText.clear();
+    Json::appendString(recapText, *facts);
+  }
+};
+
+}  // namespace
+
+Json getInsights(const ToolCall& call) {
+  InsightsTree parts;
+  answerInsights(call, parts);
   Json::Object members;
-  members.emplace_back("category_suggestions", std::move(suggestions));
-  members.emplace_back("flags", std::move(flags));
-  members.emplace_back("last_month_recap", std::move(recap));
-  members.emplace_back("refund_matches", std::move(refunds));
+  members.emplace_back("category_suggestions", std::move(parts.suggestionList));
+  members.emplace_back("flags", std::move(parts.flagList));
+  members.emplace_back("last_month_recap", std::move(parts.recapText));
+  members.emplace_back("refund_matches", std::move(parts.refundList));
   return Json(std::move(members));
+}
+
+std::string writeInsights(const ToolCall& call) {
+  InsightsText parts;
+  answerInsights(call, parts);
+  std::string text;
+  text.reserve(parts.suggestionList.size() + parts.flagList.size() + parts.recapText.size() +
+               parts.refundList.size() + 96);
+  text += R"({"category_suggestions":)";
+  text += parts.suggestionList;
+  text += R"(,"flags":)";
+  text += parts.flagList;
+  text += R"(,"last_month_recap":)";
+  text += parts.recapText;
+  text += R"(,"refund_matches":)";
+  text += parts.refundList;
+  text += '}';
+  return text;
 }
 
 Json getReviewQueue(const ToolCall& call) {

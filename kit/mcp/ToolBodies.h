@@ -22,6 +22,8 @@ Json listRecurring(const ToolCall& call);
 Json getReviewQueue(const ToolCall& call);
 Json getCashFlow(const ToolCall& call);
 Json getInsights(const ToolCall& call);
+// getInsights' payload written straight to text.
+std::string writeInsights(const ToolCall& call);
 
 // WriteTools.cpp
 Json markReviewed(const ToolCall& call);

@@ -61,6 +61,11 @@ Tool withoutBalances(Tool tool) {
   return tool;
 }
 
+Tool writtenAs(std::string (*write)(const ToolCall&), Tool tool) {
+  tool.write = write;
+  return tool;
+}
+
 std::vector<Tool> makeCatalogue() {
   return {
       reading("get_status", getStatus,
@@ -100,11 +105,12 @@ std::vector<Tool> makeCatalogue() {
               "Income, spend, net and savings rate for each of the last N months, plus monthly "
               "averages.",
               {Field{"months", countUpTo(maxMonths)}}),
-      withoutBalances(
+      withoutBalances(writtenAs(
+          writeInsights,
           reading("get_insights", getInsights,
                   "Charges worth a look (duplicates, above usual, new merchant, price increases), "
                   "likely refunds of earlier purchases, category suggestions, and last month's "
-                  "recap.")),
+                  "recap."))),
       writing("mark_reviewed", markReviewed, "Mark transactions reviewed (or not).",
               {Field{"transaction_ids", stringArraySchema()}, Field{"reviewed", flag()}},
               {"transaction_ids"}),

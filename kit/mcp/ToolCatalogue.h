@@ -28,6 +28,9 @@ struct Tool {
   // Reads the balance history (net worth, account balances); the others are answered by a
   // ledger built without it.
   bool readsBalances = true;
+  // Optional: the same payload written straight to its JSON text (what run's payload
+  // dumps to, byte for byte), for a payload too large to build as a tree first.
+  std::string (*write)(const ToolCall&) = nullptr;
 
   // The tool as tools/list shows it: name, description, inputSchema, annotations.
   Json json() const;

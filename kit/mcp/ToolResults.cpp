@@ -223,6 +223,62 @@ Json planBudgetsJSON(std::span<const SmartBudgetPlan::Item> items) {
   return Json(std::move(budgets));
 }
 
+namespace {
+
+// Writes `[` record `,` record … `]`, each record by `write`.
+template <class Record, class Write>
+void writeList(std::string& out, std::span<const Record> records, std::size_t perRecord,
+               Write write) {
+  out.reserve(out.size() + records.size() * perRecord + 2);
+  out.push_back('[');
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    write(records[i]);
+  }
+  out.push_back(']');
+}
+
+}  // namespace
+
+// Keys in byte order, as Json's writer sorts them.
+void writeFlags(std::string& out, std::span<const Flag> flags) {
+  writeList(out, flags, 160, [&](const Flag& flag) {
+    out += R"({"kind":)";
+    Json::appendString(out, rawValue(flag.kind));
+    out += R"(,"reason":)";
+    Json::appendString(out, flag.reason);
+    out += R"(,"transaction_id":)";
+    Json::appendString(out, flag.entryID);
+    out.push_back('}');
+  });
+}
+
+void writeRefunds(std::string& out, std::span<const RefundMatch> matches, const Ledger& ledger) {
+  writeList(out, matches, 180, [&](const RefundMatch& match) {
+    out += R"({"purchase":)";
+    Json::appendString(out, entryLabel(match.purchaseID, ledger));
+    out += R"(,"purchase_id":)";
+    Json::appendString(out, match.purchaseID);
+    out += R"(,"refund":)";
+    Json::appendString(out, entryLabel(match.refundID, ledger));
+    out += R"(,"refund_id":)";
+    Json::appendString(out, match.refundID);
+    out.push_back('}');
+  });
+}
+
+void writeSuggestions(std::string& out, std::span<const CategorySuggestion> suggestions) {
+  writeList(out, suggestions, 140, [&](const CategorySuggestion& suggestion) {
+    out += R"({"category_id":)";
+    Json::appendString(out, suggestion.categoryID);
+    out += R"(,"reason":)";
+    Json::appendString(out, suggestion.reason);
+    out += R"(,"transaction_id":)";
+    Json::appendString(out, suggestion.entryID);
+    out.push_back('}');
+  });
+}
+
 std::string entryLabel(std::string_view transactionID, const Ledger& ledger) {
   const LedgerEntry* entry = ledger.entry(transactionID);
   if (!entry) return std::string(transactionID);

@@ -51,6 +51,12 @@ Json flagsJSON(std::span<const Flag> flags);
 Json suggestionsJSON(std::span<const CategorySuggestion> suggestions);
 Json planBudgetsJSON(std::span<const SmartBudgetPlan::Item> items);
 
+// flagsJSON, refunds' list of refundJSON and suggestionsJSON appended to `out` as the text
+// their dump() gives, byte for byte, without building the tree.
+void writeFlags(std::string& out, std::span<const Flag> flags);
+void writeRefunds(std::string& out, std::span<const RefundMatch> matches, const Ledger& ledger);
+void writeSuggestions(std::string& out, std::span<const CategorySuggestion> suggestions);
+
 // "<name> (<day>)" of the first entry with that id; the id itself when none has it.
 std::string entryLabel(std::string_view transactionID, const Ledger& ledger);
 bool hasEntry(std::string_view transactionID, const Ledger& ledger);

@@ -1,5 +1,6 @@
 // get_insights answers its questions side by side: on generated workspaces the payload is
-// the same byte for byte on one thread and on several.
+// the same byte for byte on one thread and on several, and written as text straight from
+// its records.
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
@@ -48,12 +49,11 @@ TEST_P(InsightsThreads, SameAnswerOnOneThreadAndOnSeveral) {
   const Json arguments = Json::object();
   const MCPServer::SyncOperation sync = [] { return MCPServer::SyncReport{}; };
   const mcp::Tool& tool = *mcp::tool("get_insights");
-  const auto answer = [&](std::size_t threads) {
-    const mcp::ToolCall call{
-        ledger, arguments, clock.now(), options.today, MonthKey::of(options.today),
-        100,    store,     "Agent",     sync,          threads};
-    return tool.run(call).dump();
+  const auto call = [&](std::size_t threads) {
+    return mcp::ToolCall{ledger, arguments, clock.now(), options.today, MonthKey::of(options.today),
+                         100,    store,     "Agent",     sync,          threads};
   };
+  const auto answer = [&](std::size_t threads) { return tool.run(call(threads)).dump(); };
   const std::string alone = answer(1);
   // Every part is there and not empty, so that a part left out would show.
   const Json payload = Json::parse(alone);
@@ -63,6 +63,10 @@ TEST_P(InsightsThreads, SameAnswerOnOneThreadAndOnSeveral) {
   EXPECT_TRUE(payload.find("last_month_recap")->isString());
   for (const std::size_t threads : {2, 3, 4, 8}) {
     EXPECT_EQ(answer(threads), alone) << threads << " threads";
+  }
+  // The text the server writes straight from the records is the tree's text.
+  for (const std::size_t threads : {1, 2, 4}) {
+    EXPECT_EQ(tool.write(call(threads)), alone) << threads << " threads, written";
   }
   std::error_code ignored;
   fs::remove_all(folder, ignored);

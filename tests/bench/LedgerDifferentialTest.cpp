@@ -161,10 +161,12 @@ TEST_P(LedgerDifferentialTest, QuickPathsGiveTheStraightforwardResults) {
           {"id", ++id},
           {"method", "tools/call"},
           {"params", Json(Json::Object{{"name", Json(tool.name)}, {"arguments", arguments}})}});
-      const std::optional<Json> reply = server.handleLine(request.dump());
-      ASSERT_TRUE(reply);
-      const Json* result = reply->find("result");
-      ASSERT_TRUE(result && result->find("structuredContent")) << tool.name << reply->dump();
+      // The line the server writes, whose text content is the payload's text.
+      const std::optional<std::string> line = server.replyLine(request.dump());
+      ASSERT_TRUE(line);
+      const Json reply = Json::parse(*line);
+      const Json* result = reply.find("result");
+      ASSERT_TRUE(result && result->find("structuredContent")) << tool.name << *line;
       const mcp::ToolCall call{reference,
                                arguments,
                                now,
@@ -174,7 +176,10 @@ TEST_P(LedgerDifferentialTest, QuickPathsGiveTheStraightforwardResults) {
                                store,
                                "Agent",
                                [] { return MCPServer::SyncReport{}; }};
-      EXPECT_EQ(result->find("structuredContent")->dump(), tool.run(call).dump())
+      const std::string expected = tool.run(call).dump();
+      EXPECT_EQ(result->find("structuredContent")->dump(), expected)
+          << tool.name << " " << arguments.dump();
+      EXPECT_EQ(result->find("content")->asArray().at(0).find("text")->asString(), expected)
           << tool.name << " " << arguments.dump();
     }
   }

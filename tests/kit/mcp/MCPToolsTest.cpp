@@ -357,6 +357,67 @@ TEST_F(ToolsTest, EveryReadingToolAnswersWithItsKeys) {
             MonthKey::adding(-1, MonthKey::of(mcptest::kToday)));
 }
 
+// ---- replies as the server writes them --------------------------------------------------
+
+// The reply line the server writes equals the reply tree dumped.
+void expectLineIsTreeDumped(MCPServer& server, const std::string& request) {
+  const std::optional<Json> tree = server.handleLine(request);
+  EXPECT_EQ(server.replyLine(request), tree ? std::optional(tree->dump()) : std::nullopt)
+      << request;
+}
+
+std::string toolRequest(std::string_view id, std::string_view tool, std::string_view arguments) {
+  return R"({"jsonrpc":"2.0","id":)" + std::string(id) +
+         R"(,"method":"tools/call","params":{"name":")" + std::string(tool) + R"(","arguments":)" +
+         std::string(arguments) + "}}";
+}
+
+// Ids, names and notes that need escapes or are not ASCII, in every part of get_insights
+// (a new big merchant, a refund of a purchase, a suggestion from a hand-filed twin, last
+// month's recap), so that text written straight from the records is held to the tree.
+TEST_F(ToolsTest, ReplyLinesAreTheRepliesDumped) {
+  using namespace fixtures;
+  Workspace workspace;
+  workspace.accounts.push_back(account("chk", AccountKind::checking, "10"));
+  const std::string lastMonth = MonthKey::adding(-1, MonthKey::of(mcptest::kToday));
+  const std::vector<Transaction> transactions = {
+      tx("big\"1", "chk", mcptest::daysAgo(3), "-400.00", "ZORBLAX \"GRAND\" \\ HALL"),
+      tx("ref\\1", "chk", mcptest::daysAgo(10), "50.00", "QWIMBY\tSTORE \u00e9"),
+      tx("buy\u00fc1", "chk", mcptest::daysAgo(20), "-50.00", "QWIMBY\tSTORE \u00e9"),
+      tx("new\x01", "chk", mcptest::daysAgo(5), "-9.00", "FLOOBER \"N\" KRAMP"),
+      tx("old/1", "chk", mcptest::daysAgo(70), "-12.00", "FLOOBER \"N\" KRAMP"),
+      tx("feb1", "chk", lastMonth + "-10", "-80.00", "PLONKTON"),
+      tx("feb2", "chk", lastMonth + "-01", "900.00", "SALARY"),
+  };
+  TransactionEdits edits;
+  edits.emplace("old/1", edit("old/1").category("dining"));
+  edits.emplace("feb2", edit("feb2").category("income"));
+  store.saveAll(workspace, transactions, edits, {});
+  server.emplace(store, false, sync.operation(), mcptest::testClock());
+
+  const Json insights = payload("get_insights");
+  for (const char* part : {"flags", "refund_matches", "category_suggestions"}) {
+    EXPECT_EQ(insights.find(part)->size(), 1u) << part << " " << insights.dump();
+  }
+  EXPECT_TRUE(insights.find("last_month_recap")->isString());
+
+  int id = 0;
+  for (const mcp::Tool& tool : mcp::tools()) {
+    if (tool.writes) continue;
+    for (const char* arguments : {"{}", R"({"month":"2026-02","limit":2})"}) {
+      expectLineIsTreeDumped(*server, toolRequest(std::to_string(++id), tool.name, arguments));
+    }
+  }
+  expectLineIsTreeDumped(*server, toolRequest("\"a\\b\"", "get_insights", "{}"));
+  expectLineIsTreeDumped(*server, toolRequest("{\"k\":[1.50,null]}", "get_insights", "{}"));
+  expectLineIsTreeDumped(*server, toolRequest("1", "nope", "{}"));
+  expectLineIsTreeDumped(*server, toolRequest("2", "get_spending", R"({"month":"nope"})"));
+  expectLineIsTreeDumped(*server, R"({"id":3,"method":"ping"})");
+  expectLineIsTreeDumped(*server, R"({"id":4,"method":"tools/list"})");
+  expectLineIsTreeDumped(*server, "[1]");
+  EXPECT_EQ(server->replyLine(R"({"method":"ping"})"), std::nullopt);
+}
+
 // ---- writing tools -----------------------------------------------------------------------
 
 TEST_F(ToolsTest, MarkReviewedCountsEachTransactionOnce) {
