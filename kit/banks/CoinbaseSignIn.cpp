@@ -1,12 +1,10 @@
 #include "kit/banks/CoinbaseSignIn.h"
 
-#include <openssl/rand.h>
-
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "kit/base/Digest.h"
+#include "kit/base/Identifier.h"
 #include "kit/base/Json.h"
 #include "kit/base/VellamorError.h"
 
@@ -201,11 +199,7 @@ CoinbaseSignIn::Tokens CoinbaseSignIn::exchangeCode(std::string_view code,
 }
 
 std::string CoinbaseSignIn::randomToken(std::size_t count) {
-  std::string bytes(count, '\0');
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1) {
-    throw std::runtime_error("The system's random source failed.");
-  }
-  return base64URLEncode(bytes);
+  return base64URLEncode(randomBytes(count));
 }
 
 std::string CoinbaseSignIn::challenge(std::string_view verifier) {

@@ -1,18 +1,28 @@
 #include "kit/base/Digest.h"
 
-#include <openssl/evp.h>
-#include <openssl/sha.h>
+#include "kit/base/LibCrypto.h"
+#include "kit/base/VellamorError.h"
 
 namespace vellamor {
 
+namespace {
+
+struct Sha256 {
+  const LibCrypto& crypto = libCrypto();
+  // Looked up once: a lookup per call costs more than hashing a short text. Shared by all
+  // threads for the life of the process; the built-in table's entry if the lookup fails.
+  const EVP_MD* method = crypto.EVP_MD_fetch(nullptr, "SHA256", nullptr);
+};
+
+}  // namespace
+
 std::array<std::uint8_t, 32> sha256(std::string_view bytes) {
-  // SHA256() looks the algorithm up on every call, which costs more than hashing a short
-  // text; the looked-up algorithm is shared by all threads for the life of the process.
-  static EVP_MD* const method = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  // A failed load throws out of the initialisation, which the next call then tries again.
+  static const Sha256 hash;
   std::array<std::uint8_t, 32> digest{};
-  if (method == nullptr ||
-      EVP_Digest(bytes.data(), bytes.size(), digest.data(), nullptr, method, nullptr) != 1) {
-    SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest.data());
+  if (hash.crypto.EVP_Digest(bytes.data(), bytes.size(), digest.data(), nullptr,
+                             hash.method ? hash.method : hash.crypto.EVP_sha256(), nullptr) != 1) {
+    throw VellamorError::invalid("The system's cryptography library could not compute a digest.");
   }
   return digest;
 }
@@ -34,37 +44,71 @@ std::string sha256Hex(std::string_view bytes) {
   return hexLower(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
+namespace {
+
+constexpr char base64Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The six bits a letter stands for; -1 for anything outside the alphabet.
+constexpr std::array<std::int8_t, 256> base64Values = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int i = 0; i < 64; ++i) values[static_cast<unsigned char>(base64Letters[i])] = i;
+  return values;
+}();
+
+}  // namespace
+
 std::string base64Encode(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                     reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(length));
+  std::string out;
+  out.reserve(4 * ((bytes.size() + 2) / 3));
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const std::uint32_t group =
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
+        static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
+        static_cast<unsigned char>(bytes[i + 2]);
+    out.push_back(base64Letters[group >> 18]);
+    out.push_back(base64Letters[(group >> 12) & 0x3F]);
+    out.push_back(base64Letters[(group >> 6) & 0x3F]);
+    out.push_back(base64Letters[group & 0x3F]);
+  }
+  const std::size_t rest = bytes.size() - i;
+  if (rest > 0) {
+    std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+    if (rest == 2)
+      group |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    out.push_back(base64Letters[group >> 18]);
+    out.push_back(base64Letters[(group >> 12) & 0x3F]);
+    out.push_back(rest == 2 ? base64Letters[(group >> 6) & 0x3F] : '=');
+    out.push_back('=');
+  }
   return out;
 }
 
 std::optional<std::string> base64Decode(std::string_view text) {
+  // Only the strict form (no white space, "=" only as the last one or two letters) so one
+  // value has one text. Bits past the last whole byte are ignored.
   if (text.size() % 4 != 0) return std::nullopt;
-  // EVP_DecodeBlock skips leading and trailing white space and ignores padding; refuse
-  // anything but the strict alphabet so one value has one text.
   std::size_t padding = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                        (c >= '0' && c <= '9') || c == '+' || c == '/';
-    if (c == '=') {
-      if (i + 2 < text.size()) return std::nullopt;
-      ++padding;
-    } else if (!letter || padding > 0) {
-      return std::nullopt;
+  if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    std::uint32_t group = 0;
+    for (std::size_t j = 0; j < 4; ++j) {
+      const char c = text[i + j];
+      std::int8_t value = base64Values[static_cast<unsigned char>(c)];
+      if (value < 0) {
+        if (!(c == '=' && last && j >= 4 - padding)) return std::nullopt;
+        value = 0;
+      }
+      group = group << 6 | static_cast<std::uint32_t>(value);
     }
+    out.push_back(static_cast<char>(group >> 16));
+    if (!last || padding < 2) out.push_back(static_cast<char>((group >> 8) & 0xFF));
+    if (!last || padding < 1) out.push_back(static_cast<char>(group & 0xFF));
   }
-  std::string out(text.size() / 4 * 3, '\0');
-  const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                     reinterpret_cast<const unsigned char*>(text.data()),
-                                     static_cast<int>(text.size()));
-  if (length < 0) return std::nullopt;
-  out.resize(static_cast<std::size_t>(length) - padding);
   return out;
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "AppInfo.h"
-#include "kit/platform/SharedLibrary.h"
+#include "kit/base/SharedLibrary.h"
 
 namespace vellamor {
 namespace {

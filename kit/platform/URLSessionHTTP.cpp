@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "kit/base/SharedLibrary.h"
 #include "kit/base/VellamorError.h"
-#include "kit/platform/SharedLibrary.h"
 
 namespace vellamor {
 namespace {

@@ -1,4 +1,4 @@
-#include "kit/platform/SharedLibrary.h"
+#include "kit/base/SharedLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
 // Opening a system library when first needed: typed functions by name, and clear failures
 // for a library or a function that is not there.
-#include "kit/platform/SharedLibrary.h"
+#include "kit/base/SharedLibrary.h"
 
 #include <gtest/gtest.h>
 
