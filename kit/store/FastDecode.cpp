@@ -3,11 +3,13 @@
 #include <simdjson.h>
 #include <sys/mman.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -807,10 +809,183 @@ Record& appendRecord(std::vector<Record>& records) {
 // readers above. What this takes, they take, with the same fields: the texts hold no quote
 // or backslash, and the piece's UTF-8 and control characters are checked.
 
-// Reads a record's bytes from the first byte of the record up to the end of its piece.
-// Loads 16 bytes at a time, up to 15 bytes past the piece's end: into simdjson's padding.
+// The first quote, backslash or control character at or after `p`, or a position at or
+// past `end` when there is none before it. Each reads whole vectors from `p` on, up to a
+// vector's width less one byte past `end`: into simdjson's padding. Most texts end inside
+// the first vector, so the wider one reads most texts with one load and no mispredicted
+// loop exit.
+const char* scalarStopOf(const char* p, const char* end) noexcept {
+  while (p < end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) > 0x1f) ++p;
+  return p;
+}
+
+#if defined(__x86_64__)
+static_assert(simdjson::SIMDJSON_PADDING >= 64);
+
+const char* sse2StopOf(const char* p, const char* end) noexcept {
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i lastControl = _mm_set1_epi8(0x1f);
+  for (; p < end; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control)));
+    if (found != 0) return p + __builtin_ctz(found);
+  }
+  return p;
+}
+
+__attribute__((target("avx2"))) const char* avx2StopOf(const char* p, const char* end) noexcept {
+  const __m256i quote = _mm256_set1_epi8('"');
+  const __m256i backslash = _mm256_set1_epi8('\\');
+  const __m256i lastControl = _mm256_set1_epi8(0x1f);
+  for (; p < end; p += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, lastControl), bytes);
+    const auto found = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, quote), _mm256_cmpeq_epi8(bytes, backslash)),
+        control)));
+    if (found != 0) return p + __builtin_ctz(found);
+  }
+  return p;
+}
+
+__attribute__((target("avx512f,avx512bw"))) const char* avx512StopOf(const char* p,
+                                                                     const char* end) noexcept {
+  const __m512i quote = _mm512_set1_epi8('"');
+  const __m512i backslash = _mm512_set1_epi8('\\');
+  const __m512i lastControl = _mm512_set1_epi8(0x1f);
+  for (; p < end; p += 64) {
+    const __m512i bytes = _mm512_loadu_si512(p);
+    const __mmask64 found = _mm512_cmpeq_epi8_mask(bytes, quote) |
+                            _mm512_cmpeq_epi8_mask(bytes, backslash) |
+                            _mm512_cmple_epu8_mask(bytes, lastControl);
+    if (found != 0) return p + __builtin_ctzll(found);
+  }
+  return p;
+}
+#endif
+
+// Which of the 64 bytes from `p` on are quotes, backslashes or control characters (bit i:
+// p[i]).
+std::uint64_t scalarStopMaskOf(const char* p) noexcept {
+  std::uint64_t mask = 0;
+  for (int i = 63; i >= 0; --i) {
+    mask = mask << 1 | (p[i] == '"' || p[i] == '\\' || static_cast<unsigned char>(p[i]) <= 0x1f);
+  }
+  return mask;
+}
+
+#if defined(__x86_64__)
+std::uint64_t sse2StopMaskOf(const char* p) noexcept {
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i lastControl = _mm_set1_epi8(0x1f);
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 64; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+    const auto found = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control)));
+    mask |= std::uint64_t{found} << i;
+  }
+  return mask;
+}
+
+__attribute__((target("avx2"))) std::uint64_t avx2StopMaskOf(const char* p) noexcept {
+  const __m256i quote = _mm256_set1_epi8('"');
+  const __m256i backslash = _mm256_set1_epi8('\\');
+  const __m256i lastControl = _mm256_set1_epi8(0x1f);
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 64; i += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i control = _mm256_cmpeq_epi8(_mm256_min_epu8(bytes, lastControl), bytes);
+    const auto found = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi8(bytes, quote), _mm256_cmpeq_epi8(bytes, backslash)),
+        control)));
+    mask |= std::uint64_t{found} << i;
+  }
+  return mask;
+}
+
+__attribute__((target("avx512f,avx512bw"))) std::uint64_t avx512StopMaskOf(const char* p) noexcept {
+  const __m512i bytes = _mm512_loadu_si512(p);
+  return _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('"')) |
+         _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('\\')) |
+         _mm512_cmple_epu8_mask(bytes, _mm512_set1_epi8(0x1f));
+}
+#endif
+
+using StopMaskOf = std::uint64_t (*)(const char*) noexcept;
+
+StopMaskOf stopMaskOfFor(PlainScanVectors vectors) noexcept {
+#if defined(__x86_64__)
+  switch (vectors) {
+    case PlainScanVectors::avx512:
+      return avx512StopMaskOf;
+    case PlainScanVectors::avx2:
+      return avx2StopMaskOf;
+    case PlainScanVectors::sse2:
+      return sse2StopMaskOf;
+    case PlainScanVectors::none:
+      break;
+  }
+#else
+  (void)vectors;
+#endif
+  return scalarStopMaskOf;
+}
+
+using StopOf = const char* (*)(const char*, const char*) noexcept;
+
+StopOf stopOfFor(PlainScanVectors vectors) noexcept {
+#if defined(__x86_64__)
+  switch (vectors) {
+    case PlainScanVectors::avx512:
+      return avx512StopOf;
+    case PlainScanVectors::avx2:
+      return avx2StopOf;
+    case PlainScanVectors::sse2:
+      return sse2StopOf;
+    case PlainScanVectors::none:
+      break;
+  }
+#else
+  (void)vectors;
+#endif
+  return scalarStopOf;
+}
+
+PlainScanVectors widestVectors() noexcept {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512bw")) return PlainScanVectors::avx512;
+  if (__builtin_cpu_supports("avx2")) return PlainScanVectors::avx2;
+  return PlainScanVectors::sse2;
+#else
+  return PlainScanVectors::none;
+#endif
+}
+
+std::atomic<StopOf> stopOfInUse{stopOfFor(widestVectors())};
+std::atomic<StopMaskOf> stopMaskOfInUse{stopMaskOfFor(widestVectors())};
+
+std::uint64_t stopMaskOf(const char* p) noexcept {
+  return stopMaskOfInUse.load(std::memory_order_relaxed)(p);
+}
+
+const char* stopOf(const char* p, const char* end) noexcept {
+  return stopOfInUse.load(std::memory_order_relaxed)(p, end);
+}
+
+// Reads a record's bytes from the first byte of the record up to the end of its piece (and
+// vectors of them up to 63 bytes past its end: into simdjson's padding).
 class PlainScan {
  public:
+  // Slots for the lengths of texts of different members (text() below).
+  static constexpr std::size_t lastSlot = 7;
+
   PlainScan(const char* at, const char* end) noexcept : at_(at), end_(end) {}
 
   // Whether `text` comes next; if so, moves past it.
@@ -826,30 +1001,27 @@ class PlainScan {
 
   // A string's text after its opening quote, up to the closing quote, which must come
   // before any backslash or control character.
+  //
+  // Where a text is as long as the last one in the same `Slot` (a member of a record:
+  // ids, days and moments mostly are), the scan goes on from there while the check of its
+  // bytes is still under way: where the next position comes from the search alone, every
+  // text waits for the one before it.
+  template <std::size_t Slot = lastSlot>
   bool text(std::string_view& out) noexcept {
-    const char* const start = at_;
-    const char* p = at_;
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi8('"');
-    const __m128i backslash = _mm_set1_epi8('\\');
-    const __m128i lastControl = _mm_set1_epi8(0x1f);
-    for (;;) {
-      if (p >= end_) return false;
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
-      const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control)));
-      if (found != 0) {
-        p += __builtin_ctz(found);
-        break;
-      }
-      p += 16;
+    static_assert(Slot <= lastSlot);
+    const std::uint32_t length = lengths_[Slot];
+    const std::uint64_t stops = stopMaskOf(at_);
+    if (at_ + length < end_ && at_[length] == '"' &&
+        (stops & ((std::uint64_t{2} << length) - 1)) == std::uint64_t{1} << length) {
+      out = std::string_view(at_, length);
+      at_ += length + 1;
+      return true;
     }
-#else
-    while (p < end_ && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) > 0x1f) ++p;
-#endif
+    const char* const p = stops != 0 ? at_ + __builtin_ctzll(stops) : stopOf(at_ + 64, end_);
     if (p >= end_ || *p != '"') return false;
-    out = std::string_view(start, static_cast<std::size_t>(p - start));
+    out = std::string_view(at_, static_cast<std::size_t>(p - at_));
+    // Texts of 63 bytes and more are never guessed (their mask would not hold the quote).
+    lengths_[Slot] = static_cast<std::uint32_t>(std::min<std::ptrdiff_t>(p - at_, 62));
     at_ = p + 1;
     return true;
   }
@@ -901,6 +1073,7 @@ class PlainScan {
 
   const char* at_;
   const char* end_;
+  std::uint32_t lengths_[lastSlot + 1] = {};
 };
 
 // Moves simdjson past the object `value` that the scan read up to `after`: the scan took
@@ -918,23 +1091,41 @@ void skipScanned(od::value& value, const char* start, const char* after) {
 }
 
 // Whether parseISO8601 takes `text`, for a moment that is only checked: the common
-// "yyyy-MM-ddTHH:mm:ssZ" of a day every month has is read here; any other text (an offset,
-// the 29th to the 31st) goes to parseISO8601 itself.
+// "yyyy-MM-ddTHH:mm:ssZ" is read here; any other text (an offset) goes to parseISO8601
+// itself.
 bool isMoment(std::string_view text) noexcept {
-  const auto digit = [&](std::size_t at) { return text[at] >= '0' && text[at] <= '9'; };
-  const auto two = [&](std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
-  if (text.size() == 20 && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' &&
-      text[16] == ':' && text[19] == 'Z') {
-    bool digits = true;
-    for (const std::size_t at : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}) {
-      digits = digits && digit(at);
-    }
-    if (digits && two(5) >= 1 && two(5) <= 12 && two(8) >= 1 && two(8) <= 28 && two(11) <= 23 &&
-        two(14) <= 59 && two(17) <= 59) {
-      return true;
-    }
+  if (text.size() != 20) return parseISO8601(text).has_value();
+  // Three words of the text against a pattern, all bytes at once: XOR with the pattern
+  // leaves 0-9 where a digit stands against '0', 0 where the same separator stands; a byte
+  // is at most its limit when adding 0x7f less the limit leaves its top bit clear.
+  static constexpr char pattern[] = "0000-00-00T00:00:00Z";
+  static constexpr auto limits = [] {
+    std::array<char, sizeof pattern> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = pattern[i] == '0' ? 0x7f - 9 : 0x7f;
+    return out;
+  }();
+  const auto word = [](const char* at) {
+    std::uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  };
+  constexpr std::uint64_t tops = 0x8080808080808080;
+  std::uint64_t bad = 0;
+  for (const std::size_t at : {0, 8, 12}) {
+    const std::uint64_t x = word(text.data() + at) ^ word(pattern + at);
+    bad |= (x + word(limits.data() + at)) | x;
   }
-  return parseISO8601(text).has_value();
+  if ((bad & tops) != 0) return false;
+  const auto two = [&](std::size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+  const int year = two(0) * 100 + two(2);
+  const int month = two(5);
+  const int day = two(8);
+  if (month < 1 || month > 12 || day < 1 || two(11) > 23 || two(14) > 59 || two(17) > 59) {
+    return false;
+  }
+  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
 // The texts of a scanned transaction that are read into values only when it is kept.
@@ -956,14 +1147,14 @@ bool readPlainTexts(const PlainTexts& texts, TransactionFields& t) {
 // A transaction in the store's own form into `t`, but for its amount and moment, whose
 // texts go into `texts`; false for any other form.
 bool scanTransaction(PlainScan& scan, TransactionFields& t, PlainTexts& texts) {
-  if (!scan.literal(R"({"accountID":")") || !scan.text(t.accountID) ||
+  if (!scan.literal(R"({"accountID":")") || !scan.text<0>(t.accountID) ||
       !scan.literal(R"(,"amount":)") || !scan.number(texts.amount) || !scan.literal(R"(,")") ||
       !scan.optionalText(R"(bankCategory":")", t.bankCategory) || !scan.literal(R"(day":")") ||
-      !scan.text(t.day) || !scan.literal(R"(,"description":")") || !scan.text(t.description) ||
-      !scan.literal(R"(,"id":")") || !scan.text(t.id) || !scan.literal(R"(,"importedAt":")") ||
-      !scan.text(texts.importedAt) || !scan.literal(R"(,")") ||
-      !scan.optionalText(R"(payee":")", t.payee) || !scan.literal(R"(pending":)") ||
-      !scan.flag(t.pending) || !scan.literal("}")) {
+      !scan.text<1>(t.day) || !scan.literal(R"(,"description":")") ||
+      !scan.text<2>(t.description) || !scan.literal(R"(,"id":")") || !scan.text<3>(t.id) ||
+      !scan.literal(R"(,"importedAt":")") || !scan.text<4>(texts.importedAt) ||
+      !scan.literal(R"(,")") || !scan.optionalText(R"(payee":")", t.payee) ||
+      !scan.literal(R"(pending":)") || !scan.flag(t.pending) || !scan.literal("}")) {
     return false;
   }
   return isMoment(texts.importedAt);
@@ -1042,7 +1233,7 @@ bool optionalFlag(PlainScan& scan, const char (&key)[N], std::optional<bool>& ou
 // An edit in the store's own form into `e`; false for any other form.
 bool scanEdit(PlainScan& scan, PlainEdit& e) {
   if (!scan.literal("{\"") || !scan.optionalText(R"(categoryID":")", e.categoryID) ||
-      !scan.literal(R"(device":")") || !scan.text(e.device) || !scan.literal(R"(,")") ||
+      !scan.literal(R"(device":")") || !scan.text<1>(e.device) || !scan.literal(R"(,")") ||
       !optionalFlag(scan, R"(excluded":)", e.excluded) ||
       !scan.optionalText(R"(name":")", e.name) || !scan.optionalText(R"(note":")", e.note) ||
       !scan.optionalText(R"(refundOf":")", e.refundOf) ||
@@ -1078,8 +1269,8 @@ bool scanEdit(PlainScan& scan, PlainEdit& e) {
     }
     if (!scan.literal(R"(,")")) return false;
   }
-  if (!scan.literal(R"(transactionID":")") || !scan.text(e.transactionID) ||
-      !scan.literal(R"(,"updatedAt":")") || !scan.text(e.updatedAtText) || !scan.literal("}")) {
+  if (!scan.literal(R"(transactionID":")") || !scan.text<2>(e.transactionID) ||
+      !scan.literal(R"(,"updatedAt":")") || !scan.text<3>(e.updatedAtText) || !scan.literal("}")) {
     return false;
   }
   return isMoment(e.updatedAtText);
@@ -1131,7 +1322,7 @@ bool readPlainEdits(const char* begin, const char* end, const KeepEdit& keep,
   if (!scan.literal("{\"")) return false;
   do {
     std::string_view id;
-    if (!scan.text(id) || !scan.literal(":") || !scanEdit(scan, edit)) return false;
+    if (!scan.text<0>(id) || !scan.literal(":") || !scanEdit(scan, edit)) return false;
     if (!keep || keep(id)) edit.assignTo(edits[std::string(id)]);
   } while (scan.literal(",\""));
   return scan.literal("}") && atPieceEnd(scan, end);
@@ -1149,9 +1340,9 @@ bool readPlainBalances(const char* begin, const char* end, std::vector<BalancePo
   if (!scan.literal("[")) return false;
   std::string_view accountID, balance, day;
   do {
-    if (!scan.literal(R"({"accountID":")") || !scan.text(accountID) ||
+    if (!scan.literal(R"({"accountID":")") || !scan.text<0>(accountID) ||
         !scan.literal(R"(,"balance":)") || !scan.number(balance) || !scan.literal(R"(,"day":")") ||
-        !scan.text(day) || !scan.literal("}")) {
+        !scan.text<1>(day) || !scan.literal("}")) {
       return false;
     }
     const std::optional<Decimal> number = Decimal::parse(balance);
@@ -1483,6 +1674,15 @@ std::optional<std::vector<BalancePoint>> fastReadBalances(const ReadAt& read, st
                                       readPlainBalances, cut);
       },
       [](auto& parts) { return joined(parts); });
+}
+
+PlainScanVectors widestPlainScanVectors() noexcept { return widestVectors(); }
+
+void usePlainScanVectors(PlainScanVectors vectors) noexcept {
+  const PlainScanVectors widest = widestVectors();
+  if (static_cast<int>(vectors) > static_cast<int>(widest)) vectors = widest;
+  stopOfInUse.store(stopOfFor(vectors), std::memory_order_relaxed);
+  stopMaskOfInUse.store(stopMaskOfFor(vectors), std::memory_order_relaxed);
 }
 
 }  // namespace vellamor

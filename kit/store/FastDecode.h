@@ -44,6 +44,13 @@ inline constexpr std::size_t fastDecodePartBytes = std::size_t{4} << 20;
 inline constexpr std::size_t fastDecodeFilteredPartBytes = std::size_t{2} << 20;
 inline constexpr std::size_t fastDecodeMostParts = 4;
 
+// The vectors the scan of texts in the store's own form uses: the widest the processor has,
+// unless a test asks for narrower ones (never wider) to check each on the machine it runs
+// on. The results are the same whichever is used.
+enum class PlainScanVectors { none, sse2, avx2, avx512 };
+PlainScanVectors widestPlainScanVectors() noexcept;
+void usePlainScanVectors(PlainScanVectors vectors) noexcept;
+
 // Reads up to `size` bytes of a file, starting `offset` bytes into it, into `buffer`; gives
 // how many it read, 0 only at the file's end. Whatever it throws passes through.
 using ReadAt = std::function<std::size_t(std::uint64_t offset, char* buffer, std::size_t size)>;

@@ -1115,6 +1115,24 @@ std::vector<Row> rows() {
       {"moment with a small z", "2026-03-02T08:00:00z", bad},
       {"moment with a letter for a digit", "2026-03-0xT08:00:00Z", bad},
       {"moment with a sign for a digit", "2026-03-02T08:00:-1Z", bad},
+      {"moment on the 31st of January", "2026-01-31T10:00:00Z", ok},
+      {"moment on the 30th of April", "2026-04-30T10:00:00Z", ok},
+      {"moment on the 31st of June", "2026-06-31T10:00:00Z", bad},
+      {"moment on the 32nd of December", "2026-12-32T10:00:00Z", bad},
+      {"moment on a leap day of a year of 400", "2000-02-29T10:00:00Z", ok},
+      {"moment on the 29th of February of a year of 100", "1900-02-29T10:00:00Z", bad},
+      {"moment on the 29th of February of 2100", "2100-02-29T10:00:00Z", bad},
+      {"moment on the 30th of February of a leap year", "2024-02-30T10:00:00Z", bad},
+      {"moment in year 9999", "9999-12-31T23:59:59Z", ok},
+      {"moment with a colon for a digit", "2026-03-0:T08:00:00Z", bad},
+      {"moment with a slash for a digit", "2026-03-02T0/:00:00Z", bad},
+      {"moment with a space for the T", "2026-03-02 08:00:00Z", bad},
+      {"moment with a colon for a hyphen", "2026:03-02T08:00:00Z", bad},
+      {"moment with a hyphen for a colon", "2026-03-02T08:00-00Z", bad},
+      {"moment at the last second of a day", "2026-03-02T23:59:59Z", ok},
+      {"moment on the 31st of April of a leap year", "2024-04-31T10:00:00Z", bad},
+      {"moment with a two-byte character for the seconds", "2026-03-02T08:00:\u00e9Z", bad},
+      {"moment with a two-byte character in the year", "\u00e926-03-02T08:00:00Z", bad},
       {"moment with an offset", "2026-03-02T08:00:00-05:30", ok},
       {"moment with an offset of 24 hours", "2026-03-02T08:00:00+24:00", bad},
   };
@@ -1137,6 +1155,68 @@ TEST(FastDecodeTest, UnusualAndBrokenTextsGiveTheTreesRecordsOrErrors) {
       EXPECT_EQ(tree.rfind("error ", 0), 0u) << tree;
     }
   }
+}
+
+// The scan of texts on every kind of vector this processor has: texts of lengths around
+// the vectors' widths, after records whose text of the same member was as long (so that its
+// length is guessed), with a character the scan must stop at (or a wide one it must not)
+// put in, or written over the text, at every position up to the guessed end.
+TEST(FastDecodeTest, TextsOfEveryLengthReadAsTheTreeReadsThemOnEveryVector) {
+  const PlainScanVectors widest = widestPlainScanVectors();
+  const std::size_t lengths[] = {0,  1,  2,  3,  7,  15, 16, 17, 31, 32,  33,  47,  48, 49,
+                                 61, 62, 63, 64, 65, 66, 95, 96, 97, 127, 128, 129, 200};
+  const struct {
+    const char* name;
+    std::string text;
+    Expect expect;
+  } insertions[] = {
+      {"escaped line break", "\\n", Expect::records},
+      {"raw control character", "\x01", Expect::error},
+      {"stray quote", "\"", Expect::error},
+      {"two-byte character", "\u00e9", Expect::records},
+  };
+  const auto record = [](std::size_t i, const std::string& description) {
+    return R"({"accountID":"a1","amount":-1.50,"day":"2026-03-01","description":")" + description +
+           R"(","id":"t)" + std::to_string(i) +
+           R"(","importedAt":"2026-03-02T08:00:00Z","pending":false})";
+  };
+  for (const PlainScanVectors vectors : {PlainScanVectors::none, PlainScanVectors::sse2,
+                                         PlainScanVectors::avx2, PlainScanVectors::avx512}) {
+    if (static_cast<int>(vectors) > static_cast<int>(widest)) continue;
+    SCOPED_TRACE("vectors " + std::to_string(static_cast<int>(vectors)));
+    usePlainScanVectors(vectors);
+    for (const std::size_t length : lengths) {
+      std::string before = "[";
+      for (std::size_t i = 0; i < 3; ++i) before += record(i, std::string(length, 'x')) + ",";
+      const std::string plain = before + record(3, std::string(length, 'y')) + "]";
+      ASSERT_EQ(transactionsFile.fast(plain, fastDecodePieceBytes), transactionsFile.tree(plain))
+          << length;
+      for (const auto& insertion : insertions) {
+        // Put in (the text grows) or written over (as long as the guess).
+        for (const bool over : {false, true}) {
+          for (std::size_t at = 0; at + (over ? insertion.text.size() : 0) <= length; ++at) {
+            std::string description(length, 'y');
+            if (over) {
+              description.replace(at, insertion.text.size(), insertion.text);
+            } else {
+              description.insert(at, insertion.text);
+            }
+            const std::string text = before + record(3, description) + "]";
+            const std::string tree = transactionsFile.tree(text);
+            ASSERT_EQ(tree.rfind(insertion.expect == Expect::records ? "records " : "error ", 0),
+                      0u)
+                << insertion.name << " at " << at << " of " << length;
+            const std::string fast = transactionsFile.fast(text, fastDecodePieceBytes);
+            if (fast != notTaken) {
+              ASSERT_EQ(fast, tree) << insertion.name << " at " << at << " of " << length
+                                    << (over ? ", written over" : ", put in");
+            }
+          }
+        }
+      }
+    }
+  }
+  usePlainScanVectors(widest);
 }
 
 // A field the fast path does not know (one added to fromJson and forgotten here, or a later
