@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -66,7 +65,7 @@ void copyEntry(const fs::path& source, const fs::path& target) {
   }
 }
 
-void copyData(const Locations& locations, std::ostream& errors) {
+void copyData(const Locations& locations, std::string& errors) {
   if (anythingAt(locations.dataFolder / markerName)) return;
   // Refuse to copy a folder onto itself (a workspace folder pointed into the container).
   std::error_code sameError;
@@ -80,8 +79,8 @@ void copyData(const Locations& locations, std::ostream& errors) {
   }
   if (error) {
     if (error == std::errc::no_such_file_or_directory) return;  // never ran sandboxed
-    errors << "Vellamor couldn't read its sandbox container: "
-           << describe(error, locations.oldDataFolder) << "\n";
+    errors += "Vellamor couldn't read its sandbox container: " +
+              describe(error, locations.oldDataFolder) + "\n";
     return;
   }
   bool hasWorkspace = false;
@@ -100,8 +99,8 @@ void copyData(const Locations& locations, std::ostream& errors) {
                                  std::make_error_code(std::errc::io_error));
     }
   } catch (const std::exception& failure) {
-    errors << "Vellamor couldn't copy its data out of the sandbox container: " << failure.what()
-           << "\n";
+    errors += std::string("Vellamor couldn't copy its data out of the sandbox container: ") +
+              failure.what() + "\n";
   }
 }
 
@@ -187,16 +186,17 @@ std::optional<IniFile> parseIni(std::string_view text) {
 
 enum class ReadResult { read, missing, failed };
 
+// Without a stream: this runs at every start, and the first stream of a process sets up
+// the standard library's locale, which costs more than the rest of this check.
 ReadResult readText(const fs::path& path, std::string& text) {
-  std::error_code error;
-  if (!fs::exists(path, error)) return error ? ReadResult::failed : ReadResult::missing;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadResult::failed;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return ReadResult::failed;
-  text = buffer.str();
-  return ReadResult::read;
+  try {
+    std::optional<std::string> read = readFile(path);
+    if (!read) return ReadResult::missing;
+    text = std::move(*read);
+    return ReadResult::read;
+  } catch (const std::exception&) {
+    return ReadResult::failed;
+  }
 }
 
 bool isTrue(std::string_view value) { return value == "true" || value == "1"; }
@@ -220,7 +220,7 @@ void writeText(const fs::path& path, const std::string& text) {
   fs::rename(temporary, path);
 }
 
-void importPreferences(const Locations& locations, std::ostream& errors) {
+void importPreferences(const Locations& locations, std::string& errors) {
   std::string currentText;
   const ReadResult current = readText(locations.preferences, currentText);
   std::optional<IniFile> preferences =
@@ -247,7 +247,22 @@ void importPreferences(const Locations& locations, std::ostream& errors) {
   try {
     writeText(locations.preferences, preferences->text());
   } catch (const std::exception& failure) {
-    errors << "Vellamor couldn't save its preferences: " << failure.what() << "\n";
+    errors += std::string("Vellamor couldn't save its preferences: ") + failure.what() + "\n";
+  }
+}
+
+// Both steps; their messages are added to `errors`.
+void runSteps(const Locations& locations, std::string& errors) {
+  try {
+    copyData(locations, errors);
+  } catch (const std::exception& failure) {
+    errors += std::string("Vellamor couldn't copy its data out of the sandbox container: ") +
+              failure.what() + "\n";
+  }
+  try {
+    importPreferences(locations, errors);
+  } catch (const std::exception& failure) {
+    errors += std::string("Vellamor couldn't save its preferences: ") + failure.what() + "\n";
   }
 }
 
@@ -269,21 +284,17 @@ std::optional<Locations> locations() {
 }
 
 void run() {
-  if (const std::optional<Locations> found = locations()) run(*found, std::cerr);
+  const std::optional<Locations> found = locations();
+  if (!found) return;
+  std::string errors;
+  runSteps(*found, errors);
+  if (!errors.empty()) std::fputs(errors.c_str(), stderr);
 }
 
 void run(const Locations& locations, std::ostream& errors) {
-  try {
-    copyData(locations, errors);
-  } catch (const std::exception& failure) {
-    errors << "Vellamor couldn't copy its data out of the sandbox container: " << failure.what()
-           << "\n";
-  }
-  try {
-    importPreferences(locations, errors);
-  } catch (const std::exception& failure) {
-    errors << "Vellamor couldn't save its preferences: " << failure.what() << "\n";
-  }
+  std::string messages;
+  runSteps(locations, messages);
+  errors << messages;
 }
 
 }  // namespace vellamor::SandboxMigration

@@ -176,6 +176,12 @@ TEST_F(SandboxMigrationTest, UnreadablePreferencesAreNeverReplaced) {
   write(locations.preferences, "[General\nbroken");
   EXPECT_EQ(migrate(), "");
   EXPECT_EQ(read(locations.preferences), "[General\nbroken");
+
+  // A folder in the file's place cannot be read (whoever runs the test): left as it is.
+  fs::remove(locations.preferences);
+  fs::create_directories(locations.preferences / "inside");
+  EXPECT_EQ(migrate(), "");
+  EXPECT_TRUE(fs::is_directory(locations.preferences / "inside"));
 }
 
 // Environment switches, restored afterwards.
