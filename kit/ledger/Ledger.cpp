@@ -1,5 +1,6 @@
 #include "kit/ledger/Ledger.h"
 
+#include <sys/mman.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -318,6 +319,17 @@ void sortIntoLedgerOrder(const Records& records, std::vector<std::uint32_t>& ord
   for (std::size_t k = 0; k < keys.size(); ++k) order[k] = keys[k].index;
 }
 
+// Asks for huge pages under the entries' fresh memory before it is first written: at 100k
+// entries that is 50 MB, and a huge page takes one fault where small pages take 512. Only a
+// hint: where huge pages are off, or the memory was written before, nothing changes.
+void adviseHugePages(void* data, std::size_t bytes) noexcept {
+  constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (start + hugePage - 1) / hugePage * hugePage;
+  const std::uintptr_t end = (start + bytes) / hugePage * hugePage;
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // What the construction needs to know about one account id.
 struct AccountInfo {
   bool hidden = false;     // any account with this id is hidden
@@ -476,6 +488,7 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     idHashes.resize(count);
     pairings.resize(std::max<std::size_t>(stretches, 1));
     entries_.reserve(count);
+    adviseHugePages(entries_.data(), count * sizeof(LedgerEntry));
   };
 
   const RuleMatcher rules(workspace_.rules);
