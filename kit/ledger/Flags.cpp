@@ -460,7 +460,7 @@ std::vector<Flag> FlagFinder::flags(std::int64_t days, std::string_view today) c
   std::vector<std::pair<std::uint32_t, Flag>> found;
   std::vector<std::uint32_t> candidates;
   for (std::size_t group = 0; group < groups.size(); ++group) {
-    const std::vector<std::uint32_t>& members = groups.members(group);
+    const std::span<const std::uint32_t> members = groups.members(group);
     if (!inWindow[group]) continue;
     candidates.clear();
     for (const std::uint32_t position : members) {

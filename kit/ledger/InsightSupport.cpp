@@ -21,16 +21,18 @@ constexpr std::size_t leastStretch = 4096;
 }  // namespace
 
 // One contiguous stretch of the ledger order, grouped on its own: the keys in first-seen
-// order and each key's members in ledger order, so that stretches joined in order give
-// what one pass over the whole gives.
+// order and, for each money-out entry in ledger order, its position and group, so that
+// stretches joined in order give what one pass over the whole gives.
 struct ChargeGroups::Stretch {
   std::vector<std::string> keys;
-  std::vector<std::vector<std::uint32_t>> members;
+  std::vector<std::uint32_t> sizes;                            // members per group
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> found;  // position, group
 };
 
 void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t end, bool withSizes,
                          Stretch& out) {
   const std::vector<LedgerEntry>& entries = ledger.entries();
+  out.found.reserve(end - begin);
   // Names repeat far more than they vary, so each distinct name is keyed once: its group
   // by its position in `names`.
   ledgerhash::TextIndex names;
@@ -51,8 +53,15 @@ void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t en
 
   for (std::size_t position = begin; position < end; ++position) {
     const LedgerEntry& entry = entries[position];
-    if (!entry.amount().isNegative()) continue;
-    Charge& charge = charges_[position];
+    Charge& charge = charges_.get()[position];
+    if (!entry.amount().isNegative()) {
+      charge = Charge{noDay, CategoryKind::expense, false, false};
+      if (withSizes) {
+        new (magnitudes_.get() + position) Decimal();
+        fingerprints_.get()[position] = 0;
+      }
+      continue;
+    }
 
     const std::string& categoryID = entry.categoryID;
     const std::size_t slot =
@@ -65,9 +74,6 @@ void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t en
     if (!remembered.used || remembered.id != categoryID) {
       remembered = {categoryID, ledger.categoryKind(categoryID), true};
     }
-    charge.kind = remembered.kind;
-    charge.pending = entry.transaction.pending;
-    charge.excluded = entry.excluded;
 
     const std::string& dayText = entry.transaction.day;
     if (!haveDay || dayText != lastDayText) {
@@ -77,38 +83,40 @@ void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t en
       lastDayText = dayText;
       haveDay = true;
     }
-    charge.day = lastDay;
+    charge = Charge{lastDay, remembered.kind, entry.transaction.pending, entry.excluded};
 
     if (withSizes) {
-      magnitudes_[position] = entry.amount().magnitude();
-      fingerprints_[position] = ledger.idHash(position);
+      new (magnitudes_.get() + position) Decimal(entry.amount().magnitude());
+      fingerprints_.get()[position] = ledger.idHash(position);
     }
 
     const auto [named, added] = names.add(entry.name);
     if (added) {
       std::string key = Ledger::recurringKey(entry.name);
-      const auto found = byKey.find(key);
-      if (found != byKey.end()) {
-        groupOfName.push_back(found->second);
+      const auto known = byKey.find(key);
+      if (known != byKey.end()) {
+        groupOfName.push_back(known->second);
       } else {
         const auto at = static_cast<std::uint32_t>(out.keys.size());
         out.keys.push_back(key);
-        out.members.emplace_back();
+        out.sizes.push_back(0);
         groupOfName.push_back(at);
         byKey.emplace(std::move(key), at);
       }
     }
-    out.members[groupOfName[named]].push_back(static_cast<std::uint32_t>(position));
+    const std::uint32_t group = groupOfName[named];
+    ++out.sizes[group];
+    out.found.emplace_back(static_cast<std::uint32_t>(position), group);
   }
 }
 
 ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t count,
                            std::size_t threads) {
   count = std::min(count, ledger.entries().size());
-  charges_.resize(count);
+  charges_.make(count);
   if (withSizes) {
-    magnitudes_.resize(count);
-    fingerprints_.resize(count);
+    magnitudes_.make(count);
+    fingerprints_.make(count);
   }
   const std::size_t parts =
       std::clamp<std::size_t>(std::min(threads, count / leastStretch), 1, maxThreads);
@@ -118,18 +126,33 @@ ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t cou
     group(ledger, bounds(part), bounds(part + 1), withSizes, stretches[part]);
   });
 
-  // Joined in order: a key is numbered where the ledger order first meets it.
-  for (Stretch& stretch : stretches) {
+  // Joined in order: a key is numbered where the ledger order first meets it, and each
+  // group's members are its members of each stretch in turn.
+  std::vector<std::vector<std::uint32_t>> numbers(parts);  // a stretch's group → its number
+  std::vector<std::size_t> sizes;
+  for (std::size_t part = 0; part < parts; ++part) {
+    Stretch& stretch = stretches[part];
+    numbers[part].reserve(stretch.keys.size());
     for (std::size_t local = 0; local < stretch.keys.size(); ++local) {
-      auto [keyed, added] =
+      const auto [keyed, added] =
           byKey_.try_emplace(stretch.keys[local], static_cast<std::uint32_t>(keys_.size()));
       if (added) {
         keys_.push_back(std::move(stretch.keys[local]));
-        members_.push_back(std::move(stretch.members[local]));
-      } else {
-        std::vector<std::uint32_t>& members = members_[keyed->second];
-        members.insert(members.end(), stretch.members[local].begin(), stretch.members[local].end());
+        sizes.push_back(0);
       }
+      numbers[part].push_back(keyed->second);
+      sizes[keyed->second] += stretch.sizes[local];
+    }
+  }
+  offsets_.assign(keys_.size() + 1, 0);
+  for (std::size_t group = 0; group < keys_.size(); ++group) {
+    offsets_[group + 1] = offsets_[group] + sizes[group];
+  }
+  positions_.resize(offsets_.back());
+  std::vector<std::size_t> next(offsets_.begin(), offsets_.end() - 1);
+  for (std::size_t part = 0; part < parts; ++part) {
+    for (const auto& [position, local] : stretches[part].found) {
+      positions_[next[numbers[part][local]]++] = position;
     }
   }
 }

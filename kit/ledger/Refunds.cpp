@@ -100,7 +100,7 @@ std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view to
     // The merchant's purchases that some refund's window can hold, oldest first (ledger
     // order is newest first, and day keys sort by date); undated and already linked ones
     // can never be proposed.
-    const std::vector<std::uint32_t>& members = purchases.members(group);
+    const std::span<const std::uint32_t> members = purchases.members(group);
     const std::string earliest = DayKey::adding(
         -purchaseWindowDays, ledger.entries()[groupRefunds.front().position].transaction.day);
     const std::string& latest = ledger.entries()[groupRefunds.back().position].transaction.day;
