@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <set>
 #include <string>
@@ -141,8 +143,37 @@ std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view mo
     for (const std::string& id : covered[b]) slots[b].push_back(slotOf.at(id));
   }
   std::vector<Decimal> sums(slotOf.size());
+  // Entries use a handful of category ids: the slots of recent ones are remembered instead
+  // of hashing each entry's id again (the walk below can cover years of entries). Only
+  // entries' own ids are remembered: a split's parts are built afresh for each look.
+  constexpr std::size_t noSlot = SIZE_MAX;
+  struct Remembered {
+    std::string_view id;
+    std::size_t slot = noSlot;
+    bool used = false;
+  };
+  std::array<Remembered, 16> recentSlots;
+  const auto slotFor = [&](std::string_view id) {
+    const std::size_t at =
+        (id.size() * 31 + (id.empty() ? 0
+                                      : static_cast<unsigned char>(id.front()) * 7 +
+                                            static_cast<unsigned char>(id.back()))) &
+        (recentSlots.size() - 1);
+    Remembered& remembered = recentSlots[at];
+    if (!remembered.used || remembered.id != id) {
+      const auto found = slotOf.find(id);
+      remembered = {id, found == slotOf.end() ? noSlot : found->second, true};
+    }
+    return remembered.slot;
+  };
   const auto add = [&](const LedgerEntry& entry) {
     if (entry.excluded) return;
+    if (entry.splits.empty()) {
+      // The one part forEachPart() gives for it.
+      const std::size_t slot = slotFor(entry.categoryID);
+      if (slot != noSlot) sums[slot] += entry.transaction.amount;
+      return;
+    }
     budgets::forEachPart(entry, [&](std::string_view id, const Decimal& amount) {
       if (const auto found = slotOf.find(id); found != slotOf.end()) sums[found->second] += amount;
     });
@@ -194,11 +225,17 @@ std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view mo
     std::fill(sums.begin(), sums.end(), Decimal());
   };
   std::optional<std::int64_t> runMonth;
+  // The days of a month are adjacent, so a month key is read only where it changes.
+  std::string_view monthText;
+  std::optional<std::int64_t> number;
   for (auto it = first; it != last; ++it) {
     const std::string& day = it->transaction.day;
     // Days whose first seven characters are no month key belong to no month of a walk.
-    const auto number =
-        day.size() >= 7 ? MonthKey::number(std::string_view(day).substr(0, 7)) : std::nullopt;
+    if (day.size() < 7) continue;
+    if (const std::string_view text(day.data(), 7); monthText.empty() || text != monthText) {
+      number = MonthKey::number(text);
+      monthText = text;
+    }
     if (!number) continue;
     if (number != runMonth) {
       if (runMonth) flush(*runMonth);

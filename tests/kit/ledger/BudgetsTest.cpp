@@ -274,22 +274,25 @@ Decimal walkedCarry(const Ledger& ledger, const Budget& b, const std::string& mo
 TEST(BudgetStatus, CarryOverMatchesTheMonthByMonthWalk) {
   std::mt19937 random(20250301);
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const char* categories[] = {"groceries", "dining", "travel", "home", "ghost"};
+  // "doting" has no budget and is spelt like "dining" at its ends and length; days that are
+  // no day key ("2024-13-…", "2024-1…") belong to no month of the walk.
+  const char* categories[] = {"groceries", "dining", "travel", "home", "ghost", "doting"};
   for (int round = 0; round < 20; ++round) {
     BudgetBook book;
     for (int i = 0; i < 150; ++i) {
-      const std::string day = fmtDay(2023 + pick(3), 1 + pick(12), 1 + pick(28));
+      std::string day = fmtDay(2023 + pick(3), 1 + pick(12), 1 + pick(28));
+      if (pick(30) == 0) day = pick(2) == 0 ? "2024-13-0" + std::to_string(1 + pick(9)) : "2024-1";
       const std::string size = std::to_string(1 + pick(300)) + "." + std::to_string(10 + pick(90));
       const int kind = pick(10);
       if (kind == 0) {
-        book.refund(categories[pick(5)], day, size);
+        book.refund(categories[pick(6)], day, size);
       } else if (kind == 1) {
-        book.add(categories[pick(5)], day, "-" + size, "Hidden", /*excluded=*/true);
+        book.add(categories[pick(6)], day, "-" + size, "Hidden", /*excluded=*/true);
       } else if (kind == 2) {
         book.add("other", day, "-100", "Split", false,
-                 {split("1", "70", categories[pick(5)]), split("2", "30", categories[pick(5)])});
+                 {split("1", "70", categories[pick(6)]), split("2", "30", categories[pick(6)])});
       } else {
-        book.spend(categories[pick(5)], day, size);
+        book.spend(categories[pick(6)], day, size);
       }
     }
     for (const char* id : {"groceries", "dining", "essentials", "lifestyle", "ghost"}) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,9 @@ TEST(ChargeGroups, StretchesOnSeveralThreadsGiveTheOnePassGroups) {
     for (std::size_t g = 0; g < keys.size(); ++g) {
       ASSERT_EQ(groups.key(g), keys[g]) << threads << " threads";
       ASSERT_EQ(groups.find(keys[g]), g);
-      ASSERT_EQ(groups.members(g), members[keys[g]]) << keys[g] << ", " << threads << " threads";
+      const std::span<const std::uint32_t> found = groups.members(g);
+      ASSERT_EQ(std::vector<std::uint32_t>(found.begin(), found.end()), members[keys[g]])
+          << keys[g] << ", " << threads << " threads";
       for (const std::uint32_t p : groups.members(g)) {
         const LedgerEntry& entry = entries[p];
         ASSERT_EQ(groups.isPending(p), entry.transaction.pending);
