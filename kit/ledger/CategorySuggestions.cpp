@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -65,26 +66,64 @@ std::optional<CategorySuggestion> categorySuggestion(const Ledger& ledger, const
   return suggestionFrom(ledger, entry, counts->second);
 }
 
-std::vector<CategorySuggestion> historySuggestions(const Ledger& ledger) {
-  std::vector<CategorySuggestion> suggestions;
-  const CategoryTally tally = categoryTally(ledger);
-  if (tally.empty()) return suggestions;
-  // Names repeat far more than they vary, and a suggestion depends only on the entry's
-  // name besides its id: each distinct name's is made once, then copied for each entry.
+void forEachHistorySuggestion(
+    const Ledger& ledger,
+    const std::function<void(const LedgerEntry& entry, const std::string& categoryID,
+                             const std::string& reason)>& take) {
+  // One pass over the ledger gathers the tally (as categoryTally() does) and the
+  // uncategorised entries. Names repeat far more than they vary: each distinct name is
+  // keyed once, and its suggestion made once, since it depends on nothing else.
+  struct Name {
+    std::map<std::string, std::int64_t>* counts = nullptr;  // its merchant's, once filed
+    std::string key;
+    bool keyed = false;
+  };
+  CategoryTally tally;
   ledgerhash::TextIndex names;
-  std::vector<std::optional<CategorySuggestion>> suggestionOfName;
-  for (const LedgerEntry& entry : ledger.entries()) {
-    if (!entry.isUncategorised()) continue;
+  std::vector<Name> byName;
+  std::vector<std::pair<const LedgerEntry*, std::uint32_t>> uncategorised;  // entry, name
+  const auto nameOf = [&](const LedgerEntry& entry) -> std::uint32_t {
     const auto [named, added] = names.add(entry.name);
-    if (added) {
-      const auto counts = tally.find(Ledger::recurringKey(entry.name));
-      suggestionOfName.push_back(
-          counts == tally.end() ? std::nullopt : suggestionFrom(ledger, entry, counts->second));
+    if (added) byName.emplace_back();
+    Name& name = byName[named];
+    if (!name.keyed) {
+      name.key = Ledger::recurringKey(entry.name);
+      name.keyed = true;
     }
-    if (const std::optional<CategorySuggestion>& made = suggestionOfName[named]) {
-      suggestions.push_back({entry.id(), made->categoryID, made->reason});
+    return named;
+  };
+  for (const LedgerEntry& entry : ledger.entries()) {
+    if (entry.categoryChosen) {
+      Name& name = byName[nameOf(entry)];
+      if (!name.counts) name.counts = &tally[name.key];
+      ++(*name.counts)[entry.categoryID];
+    } else if (entry.isUncategorised()) {
+      uncategorised.emplace_back(&entry, nameOf(entry));
     }
   }
+  if (tally.empty()) return;
+
+  std::vector<std::optional<CategorySuggestion>> suggestionOfName(byName.size());
+  std::vector<bool> made(byName.size());
+  for (const auto& [entry, named] : uncategorised) {
+    if (!made[named]) {
+      made[named] = true;
+      const auto counts = tally.find(byName[named].key);
+      if (counts != tally.end())
+        suggestionOfName[named] = suggestionFrom(ledger, *entry, counts->second);
+    }
+    if (const std::optional<CategorySuggestion>& suggestion = suggestionOfName[named]) {
+      take(*entry, suggestion->categoryID, suggestion->reason);
+    }
+  }
+}
+
+std::vector<CategorySuggestion> historySuggestions(const Ledger& ledger) {
+  std::vector<CategorySuggestion> suggestions;
+  forEachHistorySuggestion(ledger, [&](const LedgerEntry& entry, const std::string& categoryID,
+                                       const std::string& reason) {
+    suggestions.push_back({entry.id(), categoryID, reason});
+  });
   return suggestions;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +43,12 @@ std::optional<CategorySuggestion> categorySuggestion(const Ledger& ledger, const
 
 // A suggestion for each uncategorised entry that gets one, in ledger order.
 std::vector<CategorySuggestion> historySuggestions(const Ledger& ledger);
+// The same suggestions handed to `take` one at a time, in ledger order, without copying
+// them: the entry, the category id and the reason.
+void forEachHistorySuggestion(
+    const Ledger& ledger,
+    const std::function<void(const LedgerEntry& entry, const std::string& categoryID,
+                             const std::string& reason)>& take);
 
 // What a rule would catch, enabled or not.
 struct RulePreview {

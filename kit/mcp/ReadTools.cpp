@@ -213,7 +213,7 @@ void answerInsights(const ToolCall& call, Form& form) {
   const std::function<void()> jobs[] = {
       [&] { form.flags(finder.flags(45, call.today)); },
       [&] { form.refunds(refundMatches(ledger, call.today), ledger); },
-      [&] { form.suggestions(historySuggestions(ledger)); },
+      [&] { form.suggestions(ledger); },
       [&] {
         const std::string lastMonth = MonthKey::adding(-1, call.month);
         const std::optional<Recap> found = vellamor::recap(ledger, lastMonth, call.today);
@@ -235,8 +235,8 @@ struct InsightsTree {
     for (const RefundMatch& match : found) matches.push_back(refundJSON(match, ledger));
     refundList = Json(std::move(matches));
   }
-  void suggestions(const std::vector<CategorySuggestion>& found) {
-    suggestionList = suggestionsJSON(found);
+  void suggestions(const Ledger& ledger) {
+    suggestionList = suggestionsJSON(historySuggestions(ledger));
   }
   void recap(std::optional<std::string> facts) {
     if (facts) recapText = Json(std::move(*facts));
@@ -253,8 +253,15 @@ struct InsightsText {
   void refunds(const std::vector<RefundMatch>& found, const Ledger& ledger) {
     writeRefunds(refundList, found, ledger);
   }
-  void suggestions(const std::vector<CategorySuggestion>& found) {
-    writeSuggestions(suggestionList, found);
+  void suggestions(const Ledger& ledger) {
+    // Straight from the ledger: each suggestion is written, never copied into a record.
+    suggestionList.push_back('[');
+    forEachHistorySuggestion(ledger, [&](const LedgerEntry& entry, const std::string& categoryID,
+                                         const std::string& reason) {
+      if (suggestionList.size() > 1) suggestionList.push_back(',');
+      writeSuggestion(suggestionList, entry.id(), categoryID, reason);
+    });
+    suggestionList.push_back(']');
   }
   void recap(const std::optional<std::string>& facts) {
     if (!facts) return;

@@ -269,14 +269,19 @@ void writeRefunds(std::string& out, std::span<const RefundMatch> matches, const 
 
 void writeSuggestions(std::string& out, std::span<const CategorySuggestion> suggestions) {
   writeList(out, suggestions, 140, [&](const CategorySuggestion& suggestion) {
-    out += R"({"category_id":)";
-    Json::appendString(out, suggestion.categoryID);
-    out += R"(,"reason":)";
-    Json::appendString(out, suggestion.reason);
-    out += R"(,"transaction_id":)";
-    Json::appendString(out, suggestion.entryID);
-    out.push_back('}');
+    writeSuggestion(out, suggestion.entryID, suggestion.categoryID, suggestion.reason);
   });
+}
+
+void writeSuggestion(std::string& out, std::string_view entryID, std::string_view categoryID,
+                     std::string_view reason) {
+  out += R"({"category_id":)";
+  Json::appendString(out, categoryID);
+  out += R"(,"reason":)";
+  Json::appendString(out, reason);
+  out += R"(,"transaction_id":)";
+  Json::appendString(out, entryID);
+  out.push_back('}');
 }
 
 std::string entryLabel(std::string_view transactionID, const Ledger& ledger) {

@@ -56,6 +56,9 @@ Json planBudgetsJSON(std::span<const SmartBudgetPlan::Item> items);
 void writeFlags(std::string& out, std::span<const Flag> flags);
 void writeRefunds(std::string& out, std::span<const RefundMatch> matches, const Ledger& ledger);
 void writeSuggestions(std::string& out, std::span<const CategorySuggestion> suggestions);
+// One record of writeSuggestions, from its fields.
+void writeSuggestion(std::string& out, std::string_view entryID, std::string_view categoryID,
+                     std::string_view reason);
 
 // "<name> (<day>)" of the first entry with that id; the id itself when none has it.
 std::string entryLabel(std::string_view transactionID, const Ledger& ledger);
