@@ -9,6 +9,7 @@
 #include <istream>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 #include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
@@ -365,6 +366,10 @@ Json MCPServer::callTool(std::string_view name, const Json& arguments,
   // about one month gets a ledger of that month alone; a "month" that is no month key gets
   // the whole ledger, and the tool then refuses it as before.
   held_.reset();
+  const std::size_t threads = workThreads();
+  // Joined when the call ends, whatever happens to the reading.
+  std::jthread preparing;
+  if (entry->prepare && threads > 1) preparing = std::jthread(entry->prepare);
   if (entry->oneMonth) {
     const Json* asked = arguments.find("month");
     held_.emplace(store_.loadLedgerForMonth(!asked              ? month
@@ -394,7 +399,7 @@ Json MCPServer::callTool(std::string_view name, const Json& arguments,
                            store_,
                            clientName_,
                            sync_,
-                           workThreads()};
+                           threads};
   if (text && entry->write) {
     text->emplace(entry->write(call));
     return Json();

@@ -1,6 +1,7 @@
 // The thirteen reading tools. Each answers from the ledger the dispatcher just built and
 // never writes.
 #include <algorithm>
+#include <exception>
 #include <functional>
 
 #include "kit/base/Cores.h"
@@ -21,6 +22,7 @@
 #include "kit/mcp/ToolArguments.h"
 #include "kit/mcp/ToolBodies.h"
 #include "kit/mcp/ToolResults.h"
+#include "kit/model/Money.h"
 
 namespace vellamor::mcp {
 
@@ -299,6 +301,17 @@ std::string writeInsights(const ToolCall& call) {
   text += parts.refundList;
   text += '}';
   return text;
+}
+
+void prepareInsights() {
+  // The first text in each format builds its formatter (ICU's locale and currency data):
+  // the flags' amounts with cents, the recap's whole dollars.
+  try {
+    (void)Money::format(Decimal(), true, false, "USD");
+    (void)Money::format(Decimal(), false, false, "USD");
+  } catch (const std::exception&) {
+    // Only a head start: the sentences make their formats themselves.
+  }
 }
 
 Json getReviewQueue(const ToolCall& call) {

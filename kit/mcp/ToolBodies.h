@@ -24,6 +24,8 @@ Json getCashFlow(const ToolCall& call);
 Json getInsights(const ToolCall& call);
 // getInsights' payload written straight to text.
 std::string writeInsights(const ToolCall& call);
+// Makes the money formats get_insights' sentences use, so it need not wait for them.
+void prepareInsights();
 
 // WriteTools.cpp
 Json markReviewed(const ToolCall& call);

@@ -66,6 +66,11 @@ Tool writtenAs(std::string (*write)(const ToolCall&), Tool tool) {
   return tool;
 }
 
+Tool preparedBy(void (*prepare)(), Tool tool) {
+  tool.prepare = prepare;
+  return tool;
+}
+
 std::vector<Tool> makeCatalogue() {
   return {
       reading("get_status", getStatus,
@@ -105,12 +110,13 @@ std::vector<Tool> makeCatalogue() {
               "Income, spend, net and savings rate for each of the last N months, plus monthly "
               "averages.",
               {Field{"months", countUpTo(maxMonths)}}),
-      withoutBalances(writtenAs(
-          writeInsights,
-          reading("get_insights", getInsights,
-                  "Charges worth a look (duplicates, above usual, new merchant, price increases), "
-                  "likely refunds of earlier purchases, category suggestions, and last month's "
-                  "recap."))),
+      preparedBy(prepareInsights,
+                 withoutBalances(writtenAs(
+                     writeInsights,
+                     reading("get_insights", getInsights,
+                             "Charges worth a look (duplicates, above usual, new merchant, price "
+                             "increases), likely refunds of earlier purchases, category "
+                             "suggestions, and last month's recap.")))),
       writing("mark_reviewed", markReviewed, "Mark transactions reviewed (or not).",
               {Field{"transaction_ids", stringArraySchema()}, Field{"reviewed", flag()}},
               {"transaction_ids"}),

@@ -31,6 +31,9 @@ struct Tool {
   // Optional: the same payload written straight to its JSON text (what run's payload
   // dumps to, byte for byte), for a payload too large to build as a tree first.
   std::string (*write)(const ToolCall&) = nullptr;
+  // Optional: work the tool can do before its ledger exists (what it needs that is slow to
+  // make the first time), run beside the reading of the workspace on a thread of its own.
+  void (*prepare)() = nullptr;
 
   // The tool as tools/list shows it: name, description, inputSchema, annotations.
   Json json() const;
