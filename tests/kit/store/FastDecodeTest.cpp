@@ -1174,6 +1174,8 @@ TEST(FastDecodeTest, TextsOfEveryLengthReadAsTheTreeReadsThemOnEveryVector) {
       {"raw control character", "\x01", Expect::error},
       {"stray quote", "\"", Expect::error},
       {"two-byte character", "\u00e9", Expect::records},
+      {"cut two-byte character", "\xc3(", Expect::error},
+      {"lone continuation byte", "\x80", Expect::error},
   };
   const auto record = [](std::size_t i, const std::string& description) {
     return R"({"accountID":"a1","amount":-1.50,"day":"2026-03-01","description":")" + description +
