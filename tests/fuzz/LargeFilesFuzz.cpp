@@ -153,9 +153,24 @@ void checkEditSpots(std::string_view input) {
   }
 }
 
+// Scans texts with the vectors an input picks (of those the processor has), until the end
+// of the input's checks.
+class VectorsOfInput {
+ public:
+  explicit VectorsOfInput(std::string_view input) {
+    const auto widest = static_cast<std::size_t>(widestPlainScanVectors());
+    usePlainScanVectors(
+        static_cast<PlainScanVectors>(std::hash<std::string_view>{}(input) % (widest + 1)));
+  }
+  ~VectorsOfInput() { usePlainScanVectors(widestPlainScanVectors()); }
+  VectorsOfInput(const VectorsOfInput&) = delete;
+  VectorsOfInput& operator=(const VectorsOfInput&) = delete;
+};
+
 }  // namespace
 
 void fuzzLargeFiles(std::string_view input) {
+  const VectorsOfInput vectors(input);
   checkFile<std::vector<Transaction>>(
       "transactions", input, [](const Json& json) { return decodeTransactions(json); },
       [](std::string_view text) { return decodeTransactionsText(text); },
