@@ -968,8 +968,19 @@ PlainScanVectors widestVectors() noexcept {
 #endif
 }
 
-std::atomic<StopOf> stopOfInUse{stopOfFor(widestVectors())};
-std::atomic<StopMaskOf> stopMaskOfInUse{stopMaskOfFor(widestVectors())};
+// The vectors every x86-64 has until the program's start picks the widest: a reader that
+// runs before that (from another file's static initializer) is never left without a scan.
+#if defined(__x86_64__)
+constinit std::atomic<StopOf> stopOfInUse{sse2StopOf};
+constinit std::atomic<StopMaskOf> stopMaskOfInUse{sse2StopMaskOf};
+#else
+constinit std::atomic<StopOf> stopOfInUse{scalarStopOf};
+constinit std::atomic<StopMaskOf> stopMaskOfInUse{scalarStopMaskOf};
+#endif
+[[maybe_unused]] const bool widestChosen = [] {
+  usePlainScanVectors(widestVectors());
+  return true;
+}();
 
 std::uint64_t stopMaskOf(const char* p) noexcept {
   return stopMaskOfInUse.load(std::memory_order_relaxed)(p);
