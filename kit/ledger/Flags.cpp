@@ -438,37 +438,92 @@ FlagFinder::FlagFinder(const Ledger& ledger, std::size_t threads)
 
 FlagFinder::~FlagFinder() = default;
 
-std::vector<Flag> FlagFinder::flags(std::int64_t days, std::string_view today) const {
-  const Ledger& ledger = ledger_;
+struct FlagFinder::Pieces::State {
+  const Ledger& ledger;
+  const insights::ChargeGroups& groups;
+  std::string today;
+  std::string cutoff;
+  std::string partnerFloor;
+  std::vector<bool> inWindow;
+  std::vector<std::pair<std::size_t, std::size_t>> shares;         // ranges of groups
+  std::vector<std::vector<std::pair<std::uint32_t, Flag>>> found;  // (position, flag) per share
+};
+
+FlagFinder::Pieces::Pieces(std::unique_ptr<State> state) : state_(std::move(state)) {}
+FlagFinder::Pieces::Pieces(Pieces&&) noexcept = default;
+FlagFinder::Pieces& FlagFinder::Pieces::operator=(Pieces&&) noexcept = default;
+FlagFinder::Pieces::~Pieces() = default;
+
+std::size_t FlagFinder::Pieces::size() const noexcept { return state_->shares.size(); }
+
+FlagFinder::Pieces FlagFinder::pieces(std::int64_t days, std::string_view today,
+                                      std::size_t count) const {
   const insights::ChargeGroups& groups = *groups_;
-  const std::string cutoff = DayKey::adding(-Ledger::clampDays(days), today);
+  auto state = std::make_unique<Pieces::State>(Pieces::State{ledger_, groups, std::string(today)});
+  state->cutoff = DayKey::adding(-Ledger::clampDays(days), today);
   // A twin lies at most two days from an examined charge. Without a real cutoff day any
   // charge may be one.
-  const std::string partnerFloor =
-      DayKey::number(cutoff) ? DayKey::adding(-2, cutoff) : std::string();
+  state->partnerFloor =
+      DayKey::number(state->cutoff) ? DayKey::adding(-2, state->cutoff) : std::string();
 
   // Only merchants with a charge in the window are looked at: their latest charge is in it.
-  std::vector<bool> inWindow(groups.size());
+  // Their work grows with their history, which the shares divide about evenly.
+  state->inWindow.resize(groups.size());
+  std::size_t history = 0;
   for (std::size_t group = 0; group < groups.size(); ++group) {
-    inWindow[group] = ledger.entries()[groups.members(group).front()].transaction.day >= cutoff;
+    const bool looked =
+        ledger_.entries()[groups.members(group).front()].transaction.day >= state->cutoff;
+    state->inWindow[group] = looked;
+    if (looked) history += groups.members(group).size();
   }
+  count = std::max<std::size_t>(count, 1);
+  std::size_t first = 0;
+  std::size_t seen = 0;
+  for (std::size_t group = 0; group < groups.size(); ++group) {
+    if (state->inWindow[group]) seen += groups.members(group).size();
+    const std::size_t share = state->shares.size() + 1;
+    if (share < count && seen * count >= history * share) {
+      state->shares.emplace_back(first, group + 1);
+      first = group + 1;
+    }
+  }
+  state->shares.emplace_back(first, groups.size());
+  state->found.resize(state->shares.size());
+  return Pieces(std::move(state));
+}
+
+void FlagFinder::Pieces::run(std::size_t piece) {
+  State& state = *state_;
+  const Ledger& ledger = state.ledger;
+  const insights::ChargeGroups& groups = state.groups;
+  const auto [first, last] = state.shares[piece];
+  // A merchant's recurring item depends on its own charges alone.
+  std::vector<bool> mine(groups.size());
+  for (std::size_t group = first; group < last; ++group) mine[group] = state.inWindow[group];
   std::unordered_set<std::string> recurringKeys;
-  for (RecurringItem& item : insights::recurringItems(ledger, groups, today, &inWindow)) {
+  for (RecurringItem& item : insights::recurringItems(ledger, groups, state.today, &mine)) {
     if (item.status != RecurringStatus::dismissed) recurringKeys.insert(std::move(item.id));
   }
 
-  std::vector<std::pair<std::uint32_t, Flag>> found;
+  std::vector<std::pair<std::uint32_t, Flag>>& found = state.found[piece];
   std::vector<std::uint32_t> candidates;
-  for (std::size_t group = 0; group < groups.size(); ++group) {
-    const std::span<const std::uint32_t> members = groups.members(group);
-    if (!inWindow[group]) continue;
+  for (std::size_t group = first; group < last; ++group) {
+    if (!mine[group]) continue;
     candidates.clear();
-    for (const std::uint32_t position : members) {
+    for (const std::uint32_t position : groups.members(group)) {
       if (groups.isSpendingCandidate(position)) candidates.push_back(position);
     }
     if (candidates.empty()) continue;
     MerchantFlagger flagger(ledger, groups, candidates, recurringKeys.contains(groups.key(group)));
-    flagger.run(cutoff, partnerFloor, found);
+    flagger.run(state.cutoff, state.partnerFloor, found);
+  }
+}
+
+std::vector<Flag> FlagFinder::Pieces::flags() {
+  const Ledger& ledger = state_->ledger;
+  std::vector<std::pair<std::uint32_t, Flag>> found;
+  for (auto& share : state_->found) {
+    for (auto& item : share) found.push_back(std::move(item));
   }
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -492,6 +547,12 @@ std::vector<Flag> FlagFinder::flags(std::int64_t days, std::string_view today) c
   sorted.reserve(result.size());
   for (const std::size_t i : order) sorted.push_back(std::move(result[i]));
   return sorted;
+}
+
+std::vector<Flag> FlagFinder::flags(std::int64_t days, std::string_view today) const {
+  Pieces all = pieces(days, today, 1);
+  all.run(0);
+  return all.flags();
 }
 
 int reviewPriority(const LedgerEntry& entry, const std::unordered_set<std::string>& flaggedIDs) {

@@ -66,6 +66,27 @@ class FlagFinder {
 
   std::vector<Flag> flags(std::int64_t days, std::string_view today) const;
 
+  // flags() in pieces that may run on different threads at once: the merchants with a
+  // charge in the window, cut into at most `count` shares of about equal history.
+  class Pieces {
+   public:
+    Pieces(Pieces&&) noexcept;
+    Pieces& operator=(Pieces&&) noexcept;
+    ~Pieces();
+    std::size_t size() const noexcept;
+    // Looks at the merchants of one share; each piece once, from any thread.
+    void run(std::size_t piece);
+    // Once every piece has run: what flags() gives.
+    std::vector<Flag> flags();
+
+   private:
+    friend class FlagFinder;
+    struct State;
+    explicit Pieces(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+  };
+  Pieces pieces(std::int64_t days, std::string_view today, std::size_t count) const;
+
  private:
   const Ledger& ledger_;
   std::unique_ptr<const insights::ChargeGroups> groups_;

@@ -209,20 +209,30 @@ namespace {
 template <class Form>
 void answerInsights(const ToolCall& call, Form& form) {
   const Ledger& ledger = call.ledger;
-  // The flags' whole-ledger pass first, on every thread; then four questions that share
+  // The flags' whole-ledger pass first, on every thread; then the questions, which share
   // nothing but the ledger, each answered into its own part, the longest first.
   const FlagFinder finder(ledger, call.threads);
-  const std::function<void()> jobs[] = {
-      [&] { form.flags(finder.flags(45, call.today)); },
-      [&] { form.refunds(refundMatches(ledger, call.today), ledger); },
-      [&] { form.suggestions(ledger); },
+  // The flags' merchants in shares, after the other questions, so that threads done with
+  // those take them up.
+  FlagFinder::Pieces flagPieces =
+      finder.pieces(45, call.today, call.threads > 1 ? 2 * call.threads : 1);
+  const std::function<void()> questions[] = {
       [&] {
         const std::string lastMonth = MonthKey::adding(-1, call.month);
         const std::optional<Recap> found = vellamor::recap(ledger, lastMonth, call.today);
         form.recap(found ? std::optional<std::string>(found->facts()) : std::nullopt);
       },
+      [&] { form.refunds(refundMatches(ledger, call.today), ledger); },
+      [&] { form.suggestions(ledger); },
   };
-  runJobs(std::size(jobs), call.threads, [&](std::size_t job) { jobs[job](); });
+  runJobs(std::size(questions) + flagPieces.size(), call.threads, [&](std::size_t job) {
+    if (job < std::size(questions)) {
+      questions[job]();
+    } else {
+      flagPieces.run(job - std::size(questions));
+    }
+  });
+  form.flags(flagPieces.flags());
 }
 
 struct InsightsTree {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -416,6 +417,46 @@ TEST(FlagEdgeCases, ManyChargesOfOneMerchantAgreeWithTheirMedians) {
   builder.add(charge("z2", "2025-03-02", "-45.00", "Cafe Row"));
   const auto flags = vellamor::flags(builder.build(), 45, "2025-03-10");
   EXPECT_EQ(describe(flags), (std::vector<std::string>{"z2 aboveUsual"}));
+}
+
+// Merchants cut into shares that run in any order give the flags of one pass: price
+// changes of recurring merchants, twins, big first charges and charges above the usual.
+TEST(FlagPieces, AnyCutGivesTheFlagsOfOnePass) {
+  const std::string today = "2025-06-30";
+  std::mt19937_64 random(77);
+  LedgerBuilder builder;
+  for (int m = 0; m < 40; ++m) {
+    const std::string name = "Shop " + std::string(1, static_cast<char>('A' + m % 26)) +
+                             std::string(1, static_cast<char>('a' + m / 26));
+    const int charges = 1 + static_cast<int>(random() % 30);
+    for (int i = 0; i < charges; ++i) {
+      // Monthly at first, then a rise; some merchants also get a twin or a big charge.
+      std::string amount = m % 3 == 0 ? (i == 0 ? "-12.99" : "-11.99")
+                                      : "-" + std::to_string(5 + random() % 60) + ".50";
+      if (m % 7 == 0 && i == 0) amount = "-480.00";
+      const std::string day = DayKey::adding(-30 * i - m % 5, today);
+      const std::string id = "m" + std::to_string(m) + "-" + std::to_string(i);
+      builder.add(charge(id, day, amount, name));
+      if (m % 5 == 1 && i == 0)
+        builder.add(charge(id + "b", DayKey::adding(-1, day), amount, name));
+    }
+  }
+  builder.add(charge("new", DayKey::adding(-3, today), "-300.00", "Grand Opening"));
+  const Ledger ledger = builder.build();
+  const std::vector<Flag> expected = flags(ledger, 45, today);
+  std::set<FlagKind> kinds;
+  for (const Flag& flag : expected) kinds.insert(flag.kind);
+  EXPECT_EQ(kinds.size(), 4u) << ::testing::PrintToString(describe(expected));
+
+  for (const std::size_t threads : {1, 3}) {
+    const FlagFinder finder(ledger, threads);
+    for (const std::size_t count : {1, 2, 3, 7, 64}) {
+      FlagFinder::Pieces pieces = finder.pieces(45, today, count);
+      EXPECT_LE(pieces.size(), count);
+      for (std::size_t piece = pieces.size(); piece-- > 0;) pieces.run(piece);
+      EXPECT_EQ(pieces.flags(), expected) << count << " pieces";
+    }
+  }
 }
 
 struct BusyMerchantCase {
