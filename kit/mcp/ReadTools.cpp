@@ -204,8 +204,9 @@ Json getCashFlow(const ToolCall& call) {
 
 namespace {
 
-// get_insights' questions, answered side by side; each part's records go to `form`
-// (on the thread that answered it), which keeps them as a tree or as text.
+// get_insights' questions, answered side by side; each part's records go to `form` (on the
+// thread that answered it; the flags once their shares are joined), which keeps them as a
+// tree or as text.
 template <class Form>
 void answerInsights(const ToolCall& call, Form& form) {
   const Ledger& ledger = call.ledger;
