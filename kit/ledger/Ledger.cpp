@@ -195,15 +195,25 @@ class EditIndex {
     }
   }
 
-  // Starts loading the edit that `hash` most likely names, a few transactions before its
-  // turn: the edits lie scattered in memory, and a found one is read at once.
-  void prefetch(std::uint64_t hash) const {
-    if (edits_.empty()) return;
+  // The edits lie scattered in memory, and a found one is read at once: so a lookup is
+  // prepared in three steps some transactions ahead, each loading what the next one reads
+  // (the slot, then the edit, then its id's text), none waiting on memory.
+  void prefetchSlot(std::uint64_t hash) const noexcept { table_.prefetch(hash); }
+  // The position the lookup of `hash` most likely finds (none when there is no edit), with
+  // its edit starting to load.
+  std::uint32_t prefetchEdit(std::uint64_t hash) const {
+    if (edits_.empty()) return ledgerhash::PositionTable::none;
     const std::uint32_t found = table_.find(hash, [](std::uint32_t) { return true; });
-    if (found == ledgerhash::PositionTable::none) return;
+    if (found == ledgerhash::PositionTable::none) return found;
     const auto* bytes = reinterpret_cast<const char*>(edits_[found]);
     for (std::size_t offset = 0; offset < sizeof(TransactionEdits::value_type); offset += 64) {
       __builtin_prefetch(bytes + offset);
+    }
+    return found;
+  }
+  void prefetchID(std::uint32_t position) const {
+    if (position != ledgerhash::PositionTable::none) {
+      __builtin_prefetch(edits_[position]->first.data());
     }
   }
 
@@ -512,8 +522,12 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     // time since decoding, so the loop asks for them some steps ahead: the record, then its
     // texts, then the edit its id names.
     constexpr std::size_t recordAhead = 16;
-    constexpr std::size_t textAhead = 8;
+    constexpr std::size_t textAhead = 10;
+    constexpr std::size_t slotAhead = 7;
     constexpr std::size_t editAhead = 4;
+    constexpr std::size_t idAhead = 1;
+    // Positions found by prefetchEdit, by k modulo the ring's size.
+    std::array<std::uint32_t, 8> likely{};
     const auto prefetchRecord = [&](std::size_t k) {
       const auto* bytes = reinterpret_cast<const char*>(&records[order[k]]);
       for (std::size_t offset = 0; offset < sizeof(Transaction); offset += 64) {
@@ -529,16 +543,26 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     };
     const auto hashID = [&](std::size_t k) {
       idHashes[k] = ledgerhash::text(records[order[k]].id);
-      editIndex->prefetch(idHashes[k]);
+      editIndex->prefetchSlot(idHashes[k]);
+    };
+    const auto prefetchEdit = [&](std::size_t k) {
+      likely[k % likely.size()] = editIndex->prefetchEdit(idHashes[k]);
+    };
+    const auto prefetchID = [&](std::size_t k) {
+      editIndex->prefetchID(likely[k % likely.size()]);
     };
     for (std::size_t k = begin; k < std::min(begin + recordAhead, end); ++k) prefetchRecord(k);
     for (std::size_t k = begin; k < std::min(begin + textAhead, end); ++k) prefetchTexts(k);
-    for (std::size_t k = begin; k < std::min(begin + editAhead, end); ++k) hashID(k);
+    for (std::size_t k = begin; k < std::min(begin + slotAhead, end); ++k) hashID(k);
+    for (std::size_t k = begin; k < std::min(begin + editAhead, end); ++k) prefetchEdit(k);
+    for (std::size_t k = begin; k < std::min(begin + idAhead, end); ++k) prefetchID(k);
     TransferPairing& pairing = pairings[s];
     for (std::size_t k = begin; k < end; ++k) {
       if (k + recordAhead < end) prefetchRecord(k + recordAhead);
       if (k + textAhead < end) prefetchTexts(k + textAhead);
-      if (k + editAhead < end) hashID(k + editAhead);
+      if (k + slotAhead < end) hashID(k + slotAhead);
+      if (k + editAhead < end) prefetchEdit(k + editAhead);
+      if (k + idAhead < end) prefetchID(k + idAhead);
       Transaction& transaction = records[order[k]];
       const TransactionEdit* edit = editIndex->find(transaction.id, idHashes[k]);
       ResolveMemo::Resolved& resolved = memo.of(transaction);
