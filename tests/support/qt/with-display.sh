@@ -4,6 +4,11 @@
 # when it will not start) the command runs on the offscreen platform with Qt Quick's
 # software renderer instead, so pictures are still written on machines without OpenGL.
 #
+# Frames are drawn on the test's own thread (the basic render loop). Qt Quick Test's
+# waitForRendering() spies on frameSwapped through a direct connection, and the threaded
+# loop emits that signal on its render thread: a frame ending just as the wait returns runs
+# the spy after it is gone, which crashed the render thread now and then under load.
+#
 #   with-display.sh COMMAND [ARGUMENT...]
 set -uo pipefail
 
@@ -32,7 +37,8 @@ if [[ ! -s "$work/display" ]]; then
   run_offscreen "$@"
 fi
 
-export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1
+export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 \
+  QSG_RENDER_LOOP=basic
 unset QT_QUICK_BACKEND
 "$@"
 status=$?
