@@ -1,6 +1,5 @@
 #include "kit/ledger/Ledger.h"
 
-#include <sys/mman.h>
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -21,6 +20,7 @@
 
 #include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
+#include "kit/base/HugePages.h"
 #include "kit/base/UnicodeText.h"
 #include "kit/ledger/CategoryGuess.h"
 #include "kit/ledger/MerchantName.h"
@@ -327,17 +327,6 @@ void sortIntoLedgerOrder(const Records& records, std::vector<std::uint32_t>& ord
     return records[a.index].id > records[b.index].id;
   });
   for (std::size_t k = 0; k < keys.size(); ++k) order[k] = keys[k].index;
-}
-
-// Asks for huge pages under the entries' fresh memory before it is first written: at 100k
-// entries that is 50 MB, and a huge page takes one fault where small pages take 512. Only a
-// hint: where huge pages are off, or the memory was written before, nothing changes.
-void adviseHugePages(void* data, std::size_t bytes) noexcept {
-  constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t begin = (start + hugePage - 1) / hugePage * hugePage;
-  const std::uintptr_t end = (start + bytes) / hugePage * hugePage;
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 // What the construction needs to know about one account id.

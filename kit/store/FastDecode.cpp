@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "kit/base/Decimal.h"
+#include "kit/base/HugePages.h"
 #include "kit/base/Json.h"
 #include "kit/base/Timestamp.h"
 
@@ -435,20 +436,6 @@ void readBalance(od::value& value, BalancePoint& point) {
   if ((present & required) != required) notPlain();
 }
 
-constexpr std::size_t hugePage = std::size_t{2} << 20;
-
-// Asks for huge pages under a large buffer that is about to be written for the first time:
-// touching fresh pages is a large part of reading a file of tens of megabytes, and a huge
-// page takes one fault where small pages take 512. Only a hint: where huge pages are off,
-// or the memory is already in use, nothing changes.
-void adviseHugePages(void* data, std::size_t bytes) noexcept {
-  if (bytes < 2 * hugePage) return;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t begin = (start + hugePage - 1) / hugePage * hugePage;
-  const std::uintptr_t end = (start + bytes) / hugePage * hugePage;
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 // Memory for the text simdjson reads, followed by the zeroed padding it reads past the end;
 // reused from piece to piece. A large one (a text read whole) is mapped apart from the heap
 // and advised to use huge pages.
@@ -466,7 +453,7 @@ class PaddedBuffer {
       const std::size_t previous = capacity_;
       release();
       if (needed >= mapThreshold) {
-        const std::size_t length = (needed + hugePage - 1) / hugePage * hugePage;
+        const std::size_t length = (needed + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
         void* memory =
             ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED) throw std::bad_alloc();
