@@ -1,14 +1,19 @@
 // The shell's Qt Quick tests run against an app model opened on the shell's test workspace
 // (ShellWorkspace.h), with a bank sync that stands in for the network: it records the time
 // of the sync and brings one new transaction. QML reads `shellFixture` to look at the
-// workspace files and the stored preferences afterwards.
+// workspace files and the stored preferences afterwards, and at the thread that ends frames.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 
 #include "app/shell/AppModel.h"
@@ -62,8 +67,32 @@ class ShellFixtureObject : public QObject {
     VellamorPreferences::store().sync();
   }
 
+  // Counts the frames `item`'s window ends from now on, and those ended off this thread.
+  // Qt Quick Test's waitForRendering() spies on frameSwapped through a direct connection:
+  // a frame ended on a render thread runs the spy there, even after the wait has returned.
+  Q_INVOKABLE void watchFrames(QQuickItem* item) {
+    disconnect(frames_);
+    framesEnded_ = 0;
+    framesOffThread_ = 0;
+    if (!item || !item->window()) return;
+    frames_ = connect(
+        item->window(), &QQuickWindow::frameSwapped, this,
+        [this] {
+          ++framesEnded_;
+          if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+            ++framesOffThread_;
+          }
+        },
+        Qt::DirectConnection);
+  }
+  Q_INVOKABLE int framesEnded() const { return framesEnded_; }
+  Q_INVOKABLE int framesEndedOffThread() const { return framesOffThread_; }
+
  private:
   QString folder_;
+  QMetaObject::Connection frames_;
+  std::atomic<int> framesEnded_ = 0;
+  std::atomic<int> framesOffThread_ = 0;
 };
 
 class ShellFixture : public vellamor::testing::QuickFixture {

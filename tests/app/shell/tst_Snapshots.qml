@@ -8,7 +8,7 @@ import Vellamor.UI
 // the page frame and the navigation rows (their icon tiles on the row they sit in, as the
 // sidebar shows them) in every theme, light and dark, saved as
 // <subject>-<theme>-<light|dark>.png in `snapshotFolder` (snapshots/app in the build
-// folder).
+// folder); and that these pictures' frames end on the test's thread.
 Item {
     id: stage
     width: 1320
@@ -143,6 +143,17 @@ Item {
                     item.destroy()
                 }
             }
+        }
+
+        // Pictures wait for frames with waitForRendering(), whose spy is only safe where
+        // frames end on this thread (a render thread ran it after it was gone, now and then).
+        function test_framesEndOnTheTestThread() {
+            shellFixture.watchFrames(stage)
+            const item = createTemporaryObject(sheet, stage, { subject: scaffold })
+            verify(waitForRendering(item), "no frame was drawn")
+            verify(shellFixture.framesEnded() > 0)
+            compare(shellFixture.framesEndedOffThread(), 0)
+            shellFixture.watchFrames(null)
         }
     }
 }
