@@ -905,43 +905,30 @@ __attribute__((target("avx512f,avx512bw"))) std::uint64_t avx512StopMaskOf(const
 #endif
 
 using StopMaskOf = std::uint64_t (*)(const char*) noexcept;
-
-StopMaskOf stopMaskOfFor(PlainScanVectors vectors) noexcept {
-#if defined(__x86_64__)
-  switch (vectors) {
-    case PlainScanVectors::avx512:
-      return avx512StopMaskOf;
-    case PlainScanVectors::avx2:
-      return avx2StopMaskOf;
-    case PlainScanVectors::sse2:
-      return sse2StopMaskOf;
-    case PlainScanVectors::none:
-      break;
-  }
-#else
-  (void)vectors;
-#endif
-  return scalarStopMaskOf;
-}
-
 using StopOf = const char* (*)(const char*, const char*) noexcept;
 
-StopOf stopOfFor(PlainScanVectors vectors) noexcept {
+// The two searches of one vector width.
+struct StopSearches {
+  StopOf stopOf;
+  StopMaskOf stopMaskOf;
+};
+
+StopSearches searchesFor(PlainScanVectors vectors) noexcept {
 #if defined(__x86_64__)
   switch (vectors) {
     case PlainScanVectors::avx512:
-      return avx512StopOf;
+      return {avx512StopOf, avx512StopMaskOf};
     case PlainScanVectors::avx2:
-      return avx2StopOf;
+      return {avx2StopOf, avx2StopMaskOf};
     case PlainScanVectors::sse2:
-      return sse2StopOf;
+      return {sse2StopOf, sse2StopMaskOf};
     case PlainScanVectors::none:
       break;
   }
 #else
   (void)vectors;
 #endif
-  return scalarStopOf;
+  return {scalarStopOf, scalarStopMaskOf};
 }
 
 PlainScanVectors widestVectors() noexcept {
@@ -1679,8 +1666,9 @@ PlainScanVectors widestPlainScanVectors() noexcept { return widestVectors(); }
 void usePlainScanVectors(PlainScanVectors vectors) noexcept {
   const PlainScanVectors widest = widestVectors();
   if (static_cast<int>(vectors) > static_cast<int>(widest)) vectors = widest;
-  stopOfInUse.store(stopOfFor(vectors), std::memory_order_relaxed);
-  stopMaskOfInUse.store(stopMaskOfFor(vectors), std::memory_order_relaxed);
+  const StopSearches searches = searchesFor(vectors);
+  stopOfInUse.store(searches.stopOf, std::memory_order_relaxed);
+  stopMaskOfInUse.store(searches.stopMaskOf, std::memory_order_relaxed);
 }
 
 }  // namespace vellamor
