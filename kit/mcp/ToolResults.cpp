@@ -267,12 +267,6 @@ void writeRefunds(std::string& out, std::span<const RefundMatch> matches, const 
   });
 }
 
-void writeSuggestions(std::string& out, std::span<const CategorySuggestion> suggestions) {
-  writeList(out, suggestions, 140, [&](const CategorySuggestion& suggestion) {
-    writeSuggestion(out, suggestion.entryID, suggestion.categoryID, suggestion.reason);
-  });
-}
-
 void writeSuggestion(std::string& out, std::string_view entryID, std::string_view categoryID,
                      std::string_view reason) {
   out += R"({"category_id":)";

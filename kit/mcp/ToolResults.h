@@ -51,12 +51,11 @@ Json flagsJSON(std::span<const Flag> flags);
 Json suggestionsJSON(std::span<const CategorySuggestion> suggestions);
 Json planBudgetsJSON(std::span<const SmartBudgetPlan::Item> items);
 
-// flagsJSON, refunds' list of refundJSON and suggestionsJSON appended to `out` as the text
-// their dump() gives, byte for byte, without building the tree.
+// flagsJSON and refunds' list of refundJSON appended to `out` as the text their dump()
+// gives, byte for byte, without building the tree.
 void writeFlags(std::string& out, std::span<const Flag> flags);
 void writeRefunds(std::string& out, std::span<const RefundMatch> matches, const Ledger& ledger);
-void writeSuggestions(std::string& out, std::span<const CategorySuggestion> suggestions);
-// One record of writeSuggestions, from its fields.
+// One record of suggestionsJSON written the same way, from its fields.
 void writeSuggestion(std::string& out, std::string_view entryID, std::string_view categoryID,
                      std::string_view reason);
 
