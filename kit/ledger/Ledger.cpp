@@ -20,6 +20,7 @@
 
 #include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
+#include "kit/base/FreeLater.h"
 #include "kit/base/HugePages.h"
 #include "kit/base/UnicodeText.h"
 #include "kit/ledger/CategoryGuess.h"
@@ -214,16 +215,6 @@ class EditIndex {
   void prefetchID(std::uint32_t position) const {
     if (position != ledgerhash::PositionTable::none) {
       __builtin_prefetch(edits_[position]->first.data());
-    }
-  }
-
-  // Frees the fields of share `share` of `shares` of the edits, which must be the caller's
-  // own to change (their map's nodes and keys stay for the map to free).
-  void releaseFields(std::size_t share, std::size_t shares) const {
-    const std::size_t count = edits_.size();
-    for (std::size_t i = share * count / shares; i < (share + 1) * count / shares; ++i) {
-      auto& edit = const_cast<TransactionEdit&>(edits_[i]->second);
-      const TransactionEdit gone = std::move(edit);
     }
   }
 
@@ -680,38 +671,14 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
       if (error) std::rethrow_exception(error);
     }
   }
-  // What no longer serves is freed on helpers beside the last steps: the records' husks part
-  // by part, and fetched edits' fields in shares at once, then their map. Freeing 50k edits
-  // on one thread takes longer than pairing and indexing together.
-  const std::size_t editShares = fetched.empty() ? 0 : 4;
-  const std::size_t freeJobs = append ? 0 : parts.size() + editShares;
-  std::atomic<std::size_t> nextFree{0};
-  std::atomic<std::size_t> freed{0};
-  const auto freeWork = [&]() noexcept {
-    for (std::size_t job; (job = nextFree.fetch_add(1)) < freeJobs;) {
-      if (job < parts.size()) {
-        std::vector<Transaction>().swap(parts[job]);
-      } else {
-        editIndex->releaseFields(job - parts.size(), editShares);
-      }
-      if (freed.fetch_add(1) + 1 == freeJobs && editShares > 0) {
-        const TransactionEdits gone = std::move(fetched);
-      }
-    }
+  // What no longer serves, the records' husks and fetched edits, is freed by a thread nobody
+  // waits for: at a million records that takes longer than pairing and indexing together.
+  struct Garbage {
+    std::vector<std::vector<Transaction>> parts;
+    TransactionEdits edits;
+    std::optional<EditIndex> index;
   };
-  std::vector<std::jthread> freeing;
-  if (freeJobs > 0) {
-    // Beside the thread that pairs and this one, which indexes: at most `threads` in all.
-    const std::size_t helpers = threads > 2 ? threads - 2 : 1;
-    freeing.reserve(helpers);
-    for (std::size_t t = 0; t < helpers; ++t) {
-      try {
-        freeing.emplace_back(freeWork);
-      } catch (const std::system_error&) {
-        break;  // the threads there are, or this one at the end, free the rest
-      }
-    }
-  }
+  freeLater(Garbage{std::move(parts), std::move(fetched), std::move(editIndex)});
 
   // The stretches' sides joined in ledger order: pair() sees what one pass would gather.
   const auto pairTransfers = [&] { TransferPairing::joined(pairings).pair(entries_, workspace_); };
@@ -742,7 +709,6 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     }
     buildIndices(accountHasEntries);
   }
-  freeWork();
   if (pairingError) std::rethrow_exception(pairingError);
 }
 
