@@ -19,6 +19,7 @@
 #include "kit/base/Decimal.h"
 #include "kit/base/Json.h"
 #include "kit/base/Timestamp.h"
+#include "kit/model/OptionalText.h"
 
 namespace vellamor {
 
@@ -109,18 +110,19 @@ struct LedgerEntry {
     bool operator==(const Part&) const = default;
   };
 
+  // The flags sit together at the end: a ledger holds one entry per transaction.
   Transaction transaction;
   std::string name;
-  std::string categoryID;           // when not split
-  std::optional<std::string> note;  // never empty
+  std::string categoryID;  // when not split
+  OptionalText note;       // never empty
   std::vector<std::string> tags;
-  bool reviewed = false;
   std::vector<Split> splits;  // empty when not split
-  bool excluded = false;      // counts in no total
-  std::optional<std::string> ruleID;
-  bool edited = false;                  // a TransactionEdit exists, even an empty one
-  bool categoryChosen = false;          // the edit sets categoryID
-  std::optional<std::string> refundOf;  // never empty
+  OptionalText ruleID;
+  OptionalText refundOf;  // never empty
+  bool reviewed = false;
+  bool excluded = false;        // counts in no total
+  bool edited = false;          // a TransactionEdit exists, even an empty one
+  bool categoryChosen = false;  // the edit sets categoryID
 
   const std::string& id() const noexcept { return transaction.id; }
   const Decimal& amount() const noexcept { return transaction.amount; }
