@@ -416,14 +416,16 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
   // Contiguous stretches of the ledger order, resolved on several threads. The memo is
   // pure, so each thread keeps its own and the entries come out the same.
   std::size_t threads = std::max<std::size_t>(options.threads ? options.threads : workThreads(), 1);
-  // Starting a thread costs about a tenth of a millisecond: small builds stay on one.
-  constexpr std::size_t leastShare = 4096;
+  // Threads, the steps' barrier and the helpers that pair and free cost about a millisecond
+  // of CPU: a whole process answering over 10k transactions was no faster on two than on
+  // one, so each thread gets 8k entries at least.
+  constexpr std::size_t leastShare = 8192;
   const std::size_t most =
       options.stretch ? (total + options.stretch - 1) / options.stretch : total / leastShare;
   threads = std::min(threads, std::max<std::size_t>(most, 1));
-  // On one thread entries are appended, so each is written once while at hand; on several,
-  // each thread first touches its own stretch's fresh pages (the kernel zeroes them on the
-  // threads at once), then fills the entries in place.
+  // The entries' fresh pages are made present first: on several threads each its own
+  // stretch's (the kernel zeroes them on the threads at once). Then on one thread entries are
+  // appended, so each is written once while at hand; on several they are filled in place.
   const bool append = threads == 1;
 
   // Keeps the transactions of visible (or unknown) accounts at given places [from, to) of
@@ -479,6 +481,16 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     pairings.resize(std::max<std::size_t>(stretches, 1));
     entries_.reserve(count);
     adviseHugePages(entries_.data(), count * sizeof(LedgerEntry));
+  };
+  // The entries' fresh pages, present before they are written (see prefaultPages).
+  const auto firstTouch = [&](std::size_t from, std::size_t to) {
+    if (to <= from) return;
+    auto* const storage = reinterpret_cast<unsigned char*>(entries_.data());
+    const std::size_t begin = from * sizeof(LedgerEntry);
+    const std::size_t end = to * sizeof(LedgerEntry);
+    if (prefaultPages(storage + begin, end - begin)) return;
+    constexpr std::size_t page = 4096;
+    for (std::size_t at = begin; at < end; at += page) storage[at] = 0;
   };
 
   const RuleMatcher rules(workspace_.rules);
@@ -568,6 +580,7 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     order.reserve(total);
     keepVisible(0, total, order, named);
     plan();
+    firstTouch(0, count);
     sortIntoLedgerOrder(records, order);
     indexEdits();
     ResolveMemo memo(rules);
@@ -589,7 +602,6 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     std::exception_ptr planError;
     std::vector<std::exception_ptr> jobErrors;
     std::vector<std::exception_ptr> stretchErrors;
-    constexpr std::size_t page = 4096;
     inSteps<3>(threads,
                {[&] {
                   for (std::size_t piece; (piece = nextPiece.fetch_add(1)) < pieces;) {
@@ -612,12 +624,8 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
                       } else if (job == editsJob) {
                         indexEdits();
                       } else {
-                        auto* const storage = reinterpret_cast<unsigned char*>(entries_.data());
                         const std::size_t s = job - firstTouchJob;
-                        const std::size_t begin = s * stretch * sizeof(LedgerEntry);
-                        const std::size_t end =
-                            std::min(count, (s + 1) * stretch) * sizeof(LedgerEntry);
-                        for (std::size_t at = begin; at < end; at += page) storage[at] = 0;
+                        firstTouch(s * stretch, std::min(count, (s + 1) * stretch));
                       }
                     } catch (...) {
                       jobErrors[job] = std::current_exception();
