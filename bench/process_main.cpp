@@ -2,6 +2,7 @@
 // hledger asked the same question of the same data.
 //
 //   vellamor_process_bench [--sizes 10k,100k,1M] [--runs 5] [--no-hledger] [--cache DIR]
+//                          [--no-huge-pages]
 //
 // For each size it generates a workspace whose history ends today (so that the current
 // month has data) and the same ledger as a journal (vellamor_gen --journal), then runs, in
@@ -16,8 +17,11 @@
 // memory and minor page faults (the kernel's accounting of each finished child), and each
 // vellamor command's ratio to ledger-cli, the median of the per-round ratios. A missing
 // ledger or hledger is left out. Figures, not verdicts: the exit status says only whether
-// the commands could run.
+// the commands could run. --no-huge-pages runs every command with transparent huge pages
+// turned off for it (PR_SET_THP_DISABLE, which children inherit), whatever the kernel's
+// setting.
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,7 +202,7 @@ void writeRequests(const fs::path& path, std::string_view tool) {
 int usage() {
   std::fprintf(stderr,
                "usage: vellamor_process_bench [--sizes 10k,100k,1M] [--runs N] [--no-hledger] "
-               "[--cache DIR]\n");
+               "[--cache DIR] [--no-huge-pages]\n");
   return 2;
 }
 
@@ -208,6 +212,7 @@ int main(int argc, char** argv) {
   std::vector<std::size_t> sizes = {10'000, 100'000};
   int runs = 5;
   bool hledger = true;
+  bool hugePages = true;
   fs::path cache = VELLAMOR_PROCESS_CACHE;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -229,9 +234,16 @@ int main(int argc, char** argv) {
       hledger = false;
     } else if (arg == "--cache" && hasValue) {
       cache = argv[++i];
+    } else if (arg == "--no-huge-pages") {
+      hugePages = false;
     } else {
       return usage();
     }
+  }
+
+  if (!hugePages && ::prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) != 0) {
+    std::perror("prctl(PR_SET_THP_DISABLE)");
+    return 1;
   }
 
   try {
@@ -245,8 +257,9 @@ int main(int argc, char** argv) {
     const bool haveHledger = hledger && onPath("hledger");
     if (!haveLedger) std::fprintf(stderr, "ledger is not installed: no ratios\n");
 
-    std::printf("month %s..%s, %d runs per command after one warm-up, medians\n",
-                today.monthStart.c_str(), today.nextMonthStart.c_str(), runs);
+    std::printf("month %s..%s, %d runs per command after one warm-up, medians%s\n",
+                today.monthStart.c_str(), today.nextMonthStart.c_str(), runs,
+                hugePages ? "" : ", huge pages off");
     for (const std::size_t size : sizes) {
       const fs::path folder = workspace(cache, size, today.today);
       const std::string journal = (folder / "ledger.journal").string();
