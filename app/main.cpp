@@ -11,11 +11,14 @@
 #include "app/cli/SyncMode.h"
 #include "app/cli/Usage.h"
 #include "app/cli/WindowModule.h"
+#include "kit/base/Allocator.h"
 #include "kit/platform/SandboxMigration.h"
 
 int main(int argc, char** argv) {
   using vellamor::Role;
 
+  // Before anything allocates much or starts a thread.
+  vellamor::configureAllocator();
   // First in every role, the agent server included; it writes only to standard error.
   vellamor::SandboxMigration::run();
   // Before any role; the window's module installs the same in its own copy of the core.

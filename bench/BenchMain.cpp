@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/Fixtures.h"
+#include "kit/base/Allocator.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vellamor::configureAllocator();  // as the program does
   const auto sizes = vellamor::bench::initializeSizedBenchmarks(argc, argv);
   if (!sizes) return 1;
   SummaryReporter reporter;
