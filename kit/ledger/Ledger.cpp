@@ -184,15 +184,37 @@ class ResolveMemo {
 };
 
 // The edits by transaction id in one flat table, so that a transaction without an edit
-// (most of them) is turned away by the table alone, without walking the map's nodes.
+// (most of them) is turned away by the table alone, without walking the edits.
 class EditIndex {
  public:
   explicit EditIndex(const TransactionEdits& edits) : table_(edits.size()) {
-    edits_.reserve(edits.size());
-    for (const auto& filed : edits) {
-      edits_.push_back(&filed);
-      table_.insert(ledgerhash::text(filed.first), static_cast<std::uint32_t>(edits_.size() - 1),
-                    [](std::uint32_t) { return false; });
+    filed_.reserve(edits.size());
+    for (const auto& [id, edit] : edits) file(ledgerhash::text(id), id, edit);
+  }
+  // Lists in a file's order: of two edits under one id, the later is filed.
+  explicit EditIndex(const std::vector<TransactionEditList>& lists) {
+    std::size_t count = 0;
+    for (const TransactionEditList& list : lists) count += list.size();
+    table_.reset(count);
+    filed_.reserve(count);
+    // The slots are spread over a table too large for the caches: each is asked for some
+    // edits before it is filled.
+    constexpr std::size_t ahead = 8;
+    std::array<std::uint64_t, ahead> hashes{};
+    for (const TransactionEditList& list : lists) {
+      const std::size_t size = list.size();
+      for (std::size_t i = 0; i < std::min(ahead, size); ++i) {
+        hashes[i] = ledgerhash::text(list[i].first);
+        table_.prefetch(hashes[i]);
+      }
+      for (std::size_t i = 0; i < size; ++i) {
+        const std::uint64_t hash = hashes[i % ahead];
+        if (i + ahead < size) {
+          hashes[i % ahead] = ledgerhash::text(list[i + ahead].first);
+          table_.prefetch(hashes[i % ahead]);
+        }
+        file(hash, list[i].first, list[i].second);
+      }
     }
   }
 
@@ -203,30 +225,48 @@ class EditIndex {
   // The position the lookup of `hash` most likely finds (none when there is no edit), with
   // its edit starting to load.
   std::uint32_t prefetchEdit(std::uint64_t hash) const {
-    if (edits_.empty()) return ledgerhash::PositionTable::none;
+    if (filed_.empty()) return ledgerhash::PositionTable::none;
     const std::uint32_t found = table_.find(hash, [](std::uint32_t) { return true; });
     if (found == ledgerhash::PositionTable::none) return found;
-    const auto* bytes = reinterpret_cast<const char*>(edits_[found]);
-    for (std::size_t offset = 0; offset < sizeof(TransactionEdits::value_type); offset += 64) {
+    const auto* bytes = reinterpret_cast<const char*>(filed_[found].edit);
+    for (std::size_t offset = 0; offset < sizeof(TransactionEdit); offset += 64) {
       __builtin_prefetch(bytes + offset);
     }
+    __builtin_prefetch(filed_[found].id);
     return found;
   }
   void prefetchID(std::uint32_t position) const {
     if (position != ledgerhash::PositionTable::none) {
-      __builtin_prefetch(edits_[position]->first.data());
+      __builtin_prefetch(filed_[position].id->data());
     }
   }
 
   const TransactionEdit* find(const std::string& id, std::uint64_t hash) const {
-    if (edits_.empty()) return nullptr;
+    if (filed_.empty()) return nullptr;
     const std::uint32_t found =
-        table_.find(hash, [&](std::uint32_t position) { return edits_[position]->first == id; });
-    return found == ledgerhash::PositionTable::none ? nullptr : &edits_[found]->second;
+        table_.find(hash, [&](std::uint32_t position) { return *filed_[position].id == id; });
+    return found == ledgerhash::PositionTable::none ? nullptr : filed_[found].edit;
   }
 
  private:
-  std::vector<const TransactionEdits::value_type*> edits_;
+  struct Filed {
+    const std::string* id;
+    const TransactionEdit* edit;
+  };
+
+  // Files `edit` under `id`, in place of one filed under it before.
+  void file(std::uint64_t hash, const std::string& id, const TransactionEdit& edit) {
+    const auto position = static_cast<std::uint32_t>(filed_.size());
+    const std::uint32_t held = table_.insert(
+        hash, position, [&](std::uint32_t other) { return *filed_[other].id == id; });
+    if (held == position) {
+      filed_.push_back({&id, &edit});
+    } else {
+      filed_[held] = {&id, &edit};
+    }
+  }
+
+  std::vector<Filed> filed_;
   ledgerhash::PositionTable table_;
 };
 
@@ -383,7 +423,7 @@ Ledger Ledger::ofParts(Workspace workspace, std::vector<std::vector<Transaction>
 }
 
 Ledger Ledger::ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
-                       const std::function<TransactionEdits()>& edits,
+                       const std::function<std::vector<TransactionEditList>()>& edits,
                        std::vector<BalancePoint> balances, const BuildOptions& options) {
   return Ledger(PartsTag{}, std::move(workspace), std::move(parts), {nullptr, edits},
                 std::move(balances), options);
@@ -496,15 +536,15 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
   const RuleMatcher rules(workspace_.rules);
 
   // The edits, borrowed or fetched (and then freed here).
-  TransactionEdits fetched;
+  std::vector<TransactionEditList> fetched;
   std::optional<EditIndex> editIndex;
   const auto indexEdits = [&] {
-    const TransactionEdits* edits = editsSource.borrowed;
-    if (!edits) {
+    if (editsSource.borrowed) {
+      editIndex.emplace(*editsSource.borrowed);
+    } else {
       fetched = editsSource.fetch();
-      edits = &fetched;
+      editIndex.emplace(fetched);
     }
-    editIndex.emplace(*edits);
   };
 
   const auto resolveStretch = [&](std::size_t s, ResolveMemo& memo) {
@@ -683,7 +723,7 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
   // waits for: at a million records that takes longer than pairing and indexing together.
   struct Garbage {
     std::vector<std::vector<Transaction>> parts;
-    TransactionEdits edits;
+    std::vector<TransactionEditList> edits;
     std::optional<EditIndex> index;
   };
   freeLater(Garbage{std::move(parts), std::move(fetched), std::move(editIndex)});

@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kit/ledger/TextHash.h"
@@ -43,6 +44,11 @@
 #include "kit/model/Workspace.h"
 
 namespace vellamor {
+
+// Edits as a file lists them, by transaction id, in the file's order: read so, they need no
+// map. Of two under one id (in one list or in two lists of one file) the later one counts,
+// as in the map the same file reads to.
+using TransactionEditList = std::vector<std::pair<std::string, TransactionEdit>>;
 
 // How a Ledger's build spreads its work over threads. The entries never depend on it.
 struct LedgerBuildOptions {
@@ -83,9 +89,10 @@ class Ledger {
                         const BuildOptions& options = {});
   // The same with the edits fetched by `edits` when the build first needs them (called once,
   // on one of the build's threads, after the filtering), so that reading them can go on
-  // while the build begins. What it throws passes through. The edits are freed here.
+  // while the build begins: the lists of a file read in parts, in the file's order (see
+  // TransactionEditList). What it throws passes through. The edits are freed here.
   static Ledger ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
-                        const std::function<TransactionEdits()>& edits,
+                        const std::function<std::vector<TransactionEditList>()>& edits,
                         std::vector<BalancePoint> balances, const BuildOptions& options = {});
 
   const Workspace& workspace() const noexcept { return workspace_; }
@@ -161,7 +168,7 @@ class Ledger {
   // Edits borrowed from the caller, or else fetched.
   struct EditsSource {
     const TransactionEdits* borrowed;
-    std::function<TransactionEdits()> fetch;
+    std::function<std::vector<TransactionEditList>()> fetch;
   };
   Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transaction>> parts,
          EditsSource edits, std::vector<BalancePoint> balances, const BuildOptions& options);

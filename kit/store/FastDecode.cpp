@@ -1297,20 +1297,30 @@ bool readPlainTransactions(const char* begin, const char* end, const KeepDay& ke
   return scan.literal("]") && atPieceEnd(scan, end);
 }
 
-// The same for a piece of an edits file: the kept edits (all, without `keep`) stored in
-// `edits`, the later of two under one id winning. On false, `edits` may hold some of the
-// piece's edits, which reading the piece again stores again, in the same order.
-bool readPlainEdits(const char* begin, const char* end, const KeepEdit& keep,
-                    TransactionEdits& edits, PlainEdit& edit) {
+// The same for a piece of an edits file: each kept edit (all, without `keep`) handed to
+// `store(id, edit)` in file order. On false, some of the piece's edits may have been stored.
+template <class Store>
+bool scanPlainEdits(const char* begin, const char* end, const KeepEdit& keep, PlainEdit& edit,
+                    Store&& store) {
   if (!simdjson::validate_utf8(begin, static_cast<std::size_t>(end - begin))) return false;
   PlainScan scan(begin, end);
   if (!scan.literal("{\"")) return false;
   do {
     std::string_view id;
     if (!scan.text<0>(id) || !scan.literal(":") || !scanEdit(scan, edit)) return false;
-    if (!keep || keep(id)) edit.assignTo(edits[std::string(id)]);
+    if (!keep || keep(id)) store(id, edit);
   } while (scan.literal(",\""));
   return scan.literal("}") && atPieceEnd(scan, end);
+}
+
+// The kept edits of a piece stored in `edits`, the later of two under one id winning. On
+// false, `edits` may hold some of the piece's edits, which reading the piece again stores
+// again, in the same order.
+bool readPlainEdits(const char* begin, const char* end, const KeepEdit& keep,
+                    TransactionEdits& edits, PlainEdit& edit) {
+  return scanPlainEdits(begin, end, keep, edit, [&](std::string_view id, const PlainEdit& e) {
+    e.assignTo(edits[std::string(id)]);
+  });
 }
 
 bool readAllPlainTransactions(const char* begin, const char* end,
@@ -1432,6 +1442,43 @@ TransactionEdits readEdits(Source& source, std::size_t sizeHint, std::size_t pie
         readEdit(field.value(), edit);
         at->second = std::move(edit);
       }
+    }
+  }
+  return edits;
+}
+
+// About the least an edit takes in a file, so that room reserved by the file's size holds all.
+constexpr std::size_t editBytes = 80;
+
+// All the edits of a file (or of one part of it) in file order, an id edited twice listed
+// twice.
+TransactionEditList readEditList(Source& source, std::size_t sizeHint, std::size_t pieceBytes,
+                                 bool& cut) {
+  PieceReader reader(source, '{', '}', pieceBytes);
+  TransactionEditList edits;
+  reserveAdvised(edits, sizeHint / editBytes + 1);
+  PlainEdit plain;
+  while (reader.take()) {
+    cut = reader.cut();
+    const std::size_t before = edits.size();
+    const bool taken = scanPlainEdits(
+        reader.begin(), reader.end(), KeepEdit(), plain,
+        [&](std::string_view id, const PlainEdit& e) {
+          auto& [filedID, edit] = appendRecord(edits);
+          filedID.assign(id);
+          e.assignTo(edit);
+        });
+    if (taken) continue;
+    edits.erase(edits.begin() + static_cast<std::ptrdiff_t>(before), edits.end());
+    reader.parse();
+    for (auto member : reader.object()) {
+      od::field field;
+      check(std::move(member).get(field));
+      std::string_view key;
+      check(field.unescaped_key().get(key));
+      auto& [filedID, edit] = appendRecord(edits);
+      filedID.assign(key);
+      readEdit(field.value(), edit);
     }
   }
   return edits;
@@ -1647,6 +1694,23 @@ std::optional<TransactionEdits> fastReadEdits(const ReadAt& read, std::size_t si
         return readEdits(source, hint, bytes, cut, keep);
       },
       [](auto& parts) { return joined(parts); });
+}
+
+std::optional<std::vector<TransactionEditList>> fastReadEditLists(const ReadAt& read,
+                                                                  std::size_t sizeHint,
+                                                                  std::size_t pieceBytes,
+                                                                  std::size_t parts) {
+  return attemptFile(
+      read, sizeHint, pieceBytes, parts, fastDecodePartBytes, '{',
+      [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
+        return readEditList(source, hint, bytes, cut);
+      },
+      [](auto& parts) {
+        std::vector<TransactionEditList> lists;
+        lists.reserve(parts.size());
+        for (auto& part : parts) lists.push_back(std::move(*part));
+        return lists;
+      });
 }
 
 std::optional<std::vector<BalancePoint>> fastReadBalances(const ReadAt& read, std::size_t sizeHint,

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "kit/base/Cores.h"
+#include "kit/ledger/Ledger.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
 
@@ -88,6 +89,12 @@ std::optional<TransactionEdits> fastReadEdits(const ReadAt& read, std::size_t si
                                               const KeepEdit& keep = {},
                                               std::size_t pieceBytes = fastDecodePieceBytes,
                                               std::size_t parts = 0);
+// The edits fastReadEdits() keeps without a filter, as the parts were read, in order (0
+// parts: as many as its size and the cores allow), each part's in file order, an id edited
+// twice listed twice (TransactionEditList): no map is built.
+std::optional<std::vector<TransactionEditList>> fastReadEditLists(
+    const ReadAt& read, std::size_t sizeHint, std::size_t pieceBytes = fastDecodePieceBytes,
+    std::size_t parts = 0);
 std::optional<std::vector<BalancePoint>> fastReadBalances(
     const ReadAt& read, std::size_t sizeHint, std::size_t pieceBytes = fastDecodePieceBytes,
     std::size_t parts = 0);

@@ -158,6 +158,18 @@ TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const K
   return edits;
 }
 
+std::vector<TransactionEditList> readEditsFileLists(const ReadAt& read, std::size_t sizeHint) {
+  if (auto lists = fastReadEditLists(read, sizeHint)) return std::move(*lists);
+  TransactionEdits edits = decodeEditsText(wholeText(read, sizeHint));
+  std::vector<TransactionEditList> one(1);
+  one.front().reserve(edits.size());
+  while (!edits.empty()) {
+    auto node = edits.extract(edits.begin());
+    one.front().emplace_back(std::move(node.key()), std::move(node.mapped()));
+  }
+  return one;
+}
+
 std::vector<BalancePoint> readBalancesFile(const ReadAt& read, std::size_t sizeHint) {
   if (auto points = fastReadBalances(read, sizeHint)) return std::move(*points);
   return decodeBalancesText(wholeText(read, sizeHint));

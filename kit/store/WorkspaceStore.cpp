@@ -310,7 +310,7 @@ std::vector<BalancePoint> WorkspaceStore::loadBalances() const {
 Ledger WorkspaceStore::loadLedger(BalanceHistory balanceHistory) const {
   Workspace workspace;
   std::vector<std::vector<Transaction>> transactions;
-  TransactionEdits edits;
+  std::vector<TransactionEditList> edits;
   std::vector<BalancePoint> balances;
   // The files are independent: read at once, they take about as long as the largest. The
   // transactions stay in the parts they were read in (on threads of their own): the build
@@ -320,7 +320,9 @@ Ledger WorkspaceStore::loadLedger(BalanceHistory balanceHistory) const {
   std::exception_ptr editsError;
   const auto readEdits = [&]() noexcept {
     try {
-      edits = loadEdits();
+      edits = loadInPieces(path(File::edits), [](const ReadAt& read, std::size_t size) {
+                return readEditsFileLists(read, size);
+              }).value_or(std::vector<TransactionEditList>());
     } catch (...) {
       editsError = std::current_exception();
     }

@@ -528,6 +528,10 @@ TEST(LedgerConstruction, EditsFetchedLateGiveTheSameLedgerAndTheirErrorsReachThe
     if (i % 4 == 0) builder.edit(edit(id).name("Edited " + id).category("groceries"));
   }
   const Ledger given = builder.build({.threads = 1});
+  // As a file read in two parts lists them, with a stale edit of t8 before the one that counts.
+  std::vector<TransactionEditList> lists(2);
+  lists[0].emplace_back("t8", edit("t8").name("Stale").category("rent"));
+  for (const auto& [id, filed] : builder.edits) lists[id < "t2" ? 0 : 1].emplace_back(id, filed);
   const Ledger::BuildOptions builds[] = {{.threads = 1}, {.threads = 3, .stretch = 4}};
   for (const Ledger::BuildOptions& options : builds) {
     SCOPED_TRACE(testing::Message() << options.threads << " threads");
@@ -536,7 +540,7 @@ TEST(LedgerConstruction, EditsFetchedLateGiveTheSameLedgerAndTheirErrorsReachThe
         builder.workspace, {builder.transactions},
         [&] {
           ++calls;
-          return builder.edits;
+          return lists;
         },
         builder.balances, options);
     EXPECT_EQ(calls, 1);
@@ -545,7 +549,7 @@ TEST(LedgerConstruction, EditsFetchedLateGiveTheSameLedgerAndTheirErrorsReachThe
 
     EXPECT_THROW(Ledger::ofParts(
                      builder.workspace, {builder.transactions},
-                     []() -> TransactionEdits {
+                     []() -> std::vector<TransactionEditList> {
                        throw VellamorError::invalid("The edits could not be read.");
                      },
                      builder.balances, options),
