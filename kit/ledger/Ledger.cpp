@@ -422,8 +422,22 @@ Ledger Ledger::ofParts(Workspace workspace, std::vector<std::vector<Transaction>
                 std::move(balances), options);
 }
 
+struct Ledger::IndexedEdits::Held {
+  explicit Held(std::vector<TransactionEditList> edits)
+      : lists(std::move(edits)), index(lists) {}
+  std::vector<TransactionEditList> lists;
+  EditIndex index;  // points into lists
+};
+
+Ledger::IndexedEdits::IndexedEdits() noexcept = default;
+Ledger::IndexedEdits::IndexedEdits(std::vector<TransactionEditList> lists)
+    : held_(std::make_unique<Held>(std::move(lists))) {}
+Ledger::IndexedEdits::IndexedEdits(IndexedEdits&&) noexcept = default;
+Ledger::IndexedEdits& Ledger::IndexedEdits::operator=(IndexedEdits&&) noexcept = default;
+Ledger::IndexedEdits::~IndexedEdits() = default;
+
 Ledger Ledger::ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
-                       const std::function<std::vector<TransactionEditList>()>& edits,
+                       const std::function<IndexedEdits()>& edits,
                        std::vector<BalancePoint> balances, const BuildOptions& options) {
   return Ledger(PartsTag{}, std::move(workspace), std::move(parts), {nullptr, edits},
                 std::move(balances), options);
@@ -535,15 +549,17 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
 
   const RuleMatcher rules(workspace_.rules);
 
-  // The edits, borrowed or fetched (and then freed here).
-  std::vector<TransactionEditList> fetched;
-  std::optional<EditIndex> editIndex;
+  // The edits, borrowed and indexed here, or fetched with their index (and freed here).
+  IndexedEdits fetched;
+  std::optional<EditIndex> borrowedIndex;
+  const EditIndex* editIndex = nullptr;
   const auto indexEdits = [&] {
     if (editsSource.borrowed) {
-      editIndex.emplace(*editsSource.borrowed);
+      editIndex = &borrowedIndex.emplace(*editsSource.borrowed);
     } else {
       fetched = editsSource.fetch();
-      editIndex.emplace(fetched);
+      static const EditIndex none{TransactionEdits()};
+      editIndex = fetched.held_ ? &fetched.held_->index : &none;
     }
   };
 
@@ -723,10 +739,10 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
   // waits for: at a million records that takes longer than pairing and indexing together.
   struct Garbage {
     std::vector<std::vector<Transaction>> parts;
-    std::vector<TransactionEditList> edits;
+    IndexedEdits edits;
     std::optional<EditIndex> index;
   };
-  freeLater(Garbage{std::move(parts), std::move(fetched), std::move(editIndex)});
+  freeLater(Garbage{std::move(parts), std::move(fetched), std::move(borrowedIndex)});
 
   // The stretches' sides joined in ledger order: pair() sees what one pass would gather.
   const auto pairTransfers = [&] { TransferPairing::joined(pairings).pair(entries_, workspace_); };

@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -87,12 +88,27 @@ class Ledger {
   static Ledger ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
                         const TransactionEdits& edits, std::vector<BalancePoint> balances,
                         const BuildOptions& options = {});
+  // Edits read as lists (TransactionEditList) with their index by id, made where they are
+  // read, so that the indexing goes on while the other files are still being read.
+  class IndexedEdits {
+   public:
+    IndexedEdits() noexcept;
+    explicit IndexedEdits(std::vector<TransactionEditList> lists);
+    IndexedEdits(IndexedEdits&&) noexcept;
+    IndexedEdits& operator=(IndexedEdits&&) noexcept;
+    ~IndexedEdits();
+
+   private:
+    friend class Ledger;
+    struct Held;
+    std::unique_ptr<Held> held_;
+  };
+
   // The same with the edits fetched by `edits` when the build first needs them (called once,
   // on one of the build's threads, after the filtering), so that reading them can go on
-  // while the build begins: the lists of a file read in parts, in the file's order (see
-  // TransactionEditList). What it throws passes through. The edits are freed here.
+  // while the build begins. What it throws passes through. The edits are freed here.
   static Ledger ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
-                        const std::function<std::vector<TransactionEditList>()>& edits,
+                        const std::function<IndexedEdits()>& edits,
                         std::vector<BalancePoint> balances, const BuildOptions& options = {});
 
   const Workspace& workspace() const noexcept { return workspace_; }
@@ -168,7 +184,7 @@ class Ledger {
   // Edits borrowed from the caller, or else fetched.
   struct EditsSource {
     const TransactionEdits* borrowed;
-    std::function<std::vector<TransactionEditList>()> fetch;
+    std::function<IndexedEdits()> fetch;
   };
   Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transaction>> parts,
          EditsSource edits, std::vector<BalancePoint> balances, const BuildOptions& options);

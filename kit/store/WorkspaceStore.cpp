@@ -310,19 +310,20 @@ std::vector<BalancePoint> WorkspaceStore::loadBalances() const {
 Ledger WorkspaceStore::loadLedger(BalanceHistory balanceHistory) const {
   Workspace workspace;
   std::vector<std::vector<Transaction>> transactions;
-  std::vector<TransactionEditList> edits;
+  Ledger::IndexedEdits edits;
   std::vector<BalancePoint> balances;
   // The files are independent: read at once, they take about as long as the largest. The
   // transactions stay in the parts they were read in (on threads of their own): the build
   // takes them so, and moving 100k records into one list costs more than reading in parts
   // gains. The edits are needed only once the build has sorted: it begins while they are
-  // still being read.
+  // still being read and indexed.
   std::exception_ptr editsError;
   const auto readEdits = [&]() noexcept {
     try {
-      edits = loadInPieces(path(File::edits), [](const ReadAt& read, std::size_t size) {
-                return readEditsFileLists(read, size);
-              }).value_or(std::vector<TransactionEditList>());
+      edits = Ledger::IndexedEdits(
+          loadInPieces(path(File::edits), [](const ReadAt& read, std::size_t size) {
+            return readEditsFileLists(read, size);
+          }).value_or(std::vector<TransactionEditList>()));
     } catch (...) {
       editsError = std::current_exception();
     }

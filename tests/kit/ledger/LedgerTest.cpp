@@ -540,7 +540,7 @@ TEST(LedgerConstruction, EditsFetchedLateGiveTheSameLedgerAndTheirErrorsReachThe
         builder.workspace, {builder.transactions},
         [&] {
           ++calls;
-          return lists;
+          return Ledger::IndexedEdits(lists);
         },
         builder.balances, options);
     EXPECT_EQ(calls, 1);
@@ -549,7 +549,7 @@ TEST(LedgerConstruction, EditsFetchedLateGiveTheSameLedgerAndTheirErrorsReachThe
 
     EXPECT_THROW(Ledger::ofParts(
                      builder.workspace, {builder.transactions},
-                     []() -> std::vector<TransactionEditList> {
+                     []() -> Ledger::IndexedEdits {
                        throw VellamorError::invalid("The edits could not be read.");
                      },
                      builder.balances, options),
