@@ -257,8 +257,8 @@ class EditIndex {
   // Files `edit` under `id`, in place of one filed under it before.
   void file(std::uint64_t hash, const std::string& id, const TransactionEdit& edit) {
     const auto position = static_cast<std::uint32_t>(filed_.size());
-    const std::uint32_t held = table_.insert(
-        hash, position, [&](std::uint32_t other) { return *filed_[other].id == id; });
+    const std::uint32_t held =
+        table_.insert(hash, position, [&](std::uint32_t other) { return *filed_[other].id == id; });
     if (held == position) {
       filed_.push_back({&id, &edit});
     } else {
@@ -423,8 +423,7 @@ Ledger Ledger::ofParts(Workspace workspace, std::vector<std::vector<Transaction>
 }
 
 struct Ledger::IndexedEdits::Held {
-  explicit Held(std::vector<TransactionEditList> edits)
-      : lists(std::move(edits)), index(lists) {}
+  explicit Held(std::vector<TransactionEditList> edits) : lists(std::move(edits)), index(lists) {}
   std::vector<TransactionEditList> lists;
   EditIndex index;  // points into lists
 };

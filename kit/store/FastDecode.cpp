@@ -1461,13 +1461,12 @@ TransactionEditList readEditList(Source& source, std::size_t sizeHint, std::size
   while (reader.take()) {
     cut = reader.cut();
     const std::size_t before = edits.size();
-    const bool taken = scanPlainEdits(
-        reader.begin(), reader.end(), KeepEdit(), plain,
-        [&](std::string_view id, const PlainEdit& e) {
-          auto& [filedID, edit] = appendRecord(edits);
-          filedID.assign(id);
-          e.assignTo(edit);
-        });
+    const bool taken = scanPlainEdits(reader.begin(), reader.end(), KeepEdit(), plain,
+                                      [&](std::string_view id, const PlainEdit& e) {
+                                        auto& [filedID, edit] = appendRecord(edits);
+                                        filedID.assign(id);
+                                        e.assignTo(edit);
+                                      });
     if (taken) continue;
     edits.erase(edits.begin() + static_cast<std::ptrdiff_t>(before), edits.end());
     reader.parse();

@@ -206,6 +206,35 @@ void fuzzLargeFiles(std::string_view input) {
         return edits;
       },
       [](const TransactionEdits& edits) { return encodeEdits(edits); });
+  // Edits read as lists for the ledger, folded as its index reads them (the later of two
+  // under one id); the lists have no filter of their own, so the filter is applied after.
+  const auto folded = [](const std::vector<TransactionEditList>& lists, bool filtered) {
+    TransactionEdits edits;
+    for (const TransactionEditList& list : lists) {
+      for (const auto& [id, edit] : list) {
+        if (!filtered || keepText(id)) edits.insert_or_assign(id, edit);
+      }
+    }
+    return edits;
+  };
+  checkFile<TransactionEdits>(
+      "edit lists", input, [](const Json& json) { return decodeEdits(json); },
+      [](std::string_view text) { return decodeEditsText(text); },
+      [](std::string_view text, std::size_t pieces) { return fastDecodeEdits(text, pieces); },
+      [&](const ReadAt& read, std::size_t size, bool filtered) {
+        return folded(readEditsFileLists(read, size), filtered);
+      },
+      [&](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces,
+          std::size_t parts) -> std::optional<TransactionEdits> {
+        const auto lists = fastReadEditLists(read, size, pieces, parts);
+        if (!lists) return std::nullopt;
+        return folded(*lists, filtered);
+      },
+      [](TransactionEdits edits) {
+        std::erase_if(edits, [](const auto& member) { return !keepText(member.first); });
+        return edits;
+      },
+      [](const TransactionEdits& edits) { return encodeEdits(edits); });
   // Balance points have no filter: both readings read them all.
   checkFile<std::vector<BalancePoint>>(
       "balances", input, [](const Json& json) { return decodeBalances(json); },

@@ -528,9 +528,11 @@ TEST(LedgerConstruction, EditsFetchedLateGiveTheSameLedgerAndTheirErrorsReachThe
     if (i % 4 == 0) builder.edit(edit(id).name("Edited " + id).category("groceries"));
   }
   const Ledger given = builder.build({.threads = 1});
-  // As a file read in two parts lists them, with a stale edit of t8 before the one that counts.
+  // As a file read in two parts lists them, with stale edits before the ones that count: of
+  // t8 in the other list, of t12 in the same one.
   std::vector<TransactionEditList> lists(2);
   lists[0].emplace_back("t8", edit("t8").name("Stale").category("rent"));
+  lists[0].emplace_back("t12", edit("t12").name("Stale"));
   for (const auto& [id, filed] : builder.edits) lists[id < "t2" ? 0 : 1].emplace_back(id, filed);
   const Ledger::BuildOptions builds[] = {{.threads = 1}, {.threads = 3, .stretch = 4}};
   for (const Ledger::BuildOptions& options : builds) {
@@ -546,6 +548,7 @@ TEST(LedgerConstruction, EditsFetchedLateGiveTheSameLedgerAndTheirErrorsReachThe
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(fetched.entries(), given.entries());
     EXPECT_EQ(fetched.entry("t8")->name, "Edited t8");
+    EXPECT_EQ(fetched.entry("t12")->name, "Edited t12");
 
     EXPECT_THROW(Ledger::ofParts(
                      builder.workspace, {builder.transactions},

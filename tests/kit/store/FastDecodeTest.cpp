@@ -173,6 +173,30 @@ const FileKind editsFile{
       return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
     }};
 
+// Edit lists folded as the ledger's index reads them: the later of two edits under one id.
+TransactionEdits folded(const std::vector<TransactionEditList>& lists) {
+  TransactionEdits edits;
+  for (const TransactionEditList& list : lists) {
+    for (const auto& [id, edit] : list) edits.insert_or_assign(id, edit);
+  }
+  return edits;
+}
+
+// edits.json read as lists in file order, one per part.
+const FileKind editListsFile{
+    "edit lists",
+    editsFile.tree,
+    editsFile.text,
+    editsFile.fast,
+    [](const ReadAt& read, std::size_t size) {
+      return outcome([&] { return folded(readEditsFileLists(read, size)); }, encodeEdits);
+    },
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes,
+       std::size_t parts) -> std::string {
+      auto lists = fastReadEditLists(read, size, pieceBytes, parts);
+      return lists ? "records " + encodeEdits(folded(*lists)).dump() : notTaken;
+    }};
+
 const FileKind balancesFile{
     "balances",
     [](std::string_view text) {
@@ -507,6 +531,7 @@ TEST(FastDecodeTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
         {&transactionsFile, transactionsText(writer, generator, 400)},
         {&transactionPartsFile, transactionsText(writer, generator, 400)},
         {&editsFile, editsText(writer, generator, 300)},
+        {&editListsFile, editsText(writer, generator, 300)},
         {&balancesFile, balancesText(writer, generator, 200)},
     };
     for (const auto& [kind, text] : files) {
@@ -566,6 +591,7 @@ TEST(FastDecodeTest, AFileReadInPartsReadsAsItWhole) {
        transactionsText(writer, generator, 3000)},
       {"long records kept in parts", &transactionPartsFile, longRecords},
       {"an id edited in two parts", &editsFile, repeated},
+      {"an id edited in two parts, as lists", &editListsFile, repeated},
       {"balance points", &balancesFile, balancesText(writer, generator, 3000)},
   };
   for (const auto& c : cases) {
@@ -581,6 +607,67 @@ TEST(FastDecodeTest, AFileReadInPartsReadsAsItWhole) {
   }
   EXPECT_NE(repeated.find("first"), std::string::npos);
   EXPECT_EQ(editsFile.tree(repeated).find("first"), std::string::npos);
+}
+
+// Edits read as lists keep every edit in the file's order, an id edited twice (in one part
+// or in two) listed twice, wherever the parts are cut: in the store's own form, in a form
+// simdjson reads, and from a file read whole, which comes as one list of the map's edits.
+TEST(FastDecodeTest, EditListsKeepEveryEditInTheFilesOrderWhereverCut) {
+  const std::pair<const char*, const char*> filed[] = {{"b", "1"}, {"a", "2"}, {"b", "3"},
+                                                       {"c", "4"}, {"a", "5"}, {"b", "6"}};
+  const auto fileWith = [&](const std::string& between, const std::string& extra) {
+    std::string text = "{";
+    for (const auto& [id, device] : filed) {
+      if (text.size() > 1) text += ",";
+      text += between + "\"" + id + "\":" + between + R"({"device":")" + device +
+              R"(","transactionID":")" + id + R"(","updatedAt":"2026-03-01T09:05:00Z")" + extra +
+              "}";
+    }
+    return text + "}";
+  };
+  const auto sequence = [](const std::vector<TransactionEditList>& lists) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const TransactionEditList& list : lists) {
+      for (const auto& [id, edit] : list) out.emplace_back(id, edit.device);
+    }
+    return out;
+  };
+  const std::vector<std::pair<std::string, std::string>> inOrder(std::begin(filed),
+                                                                 std::end(filed));
+  std::string lastSpaced = fileWith("", "");
+  lastSpaced.insert(lastSpaced.rfind(R"("b":{)") + 4, " ");
+  const struct {
+    const char* name;
+    std::string text;
+  } forms[] = {{"the store's form", fileWith("", "")},
+               {"spaced", fileWith(" \n", "")},
+               {"the store's form but the last edit", lastSpaced}};
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    for (const std::size_t pieceBytes : {fastDecodePieceBytes, tinyPieces}) {
+      for (std::size_t parts = 1; parts <= std::size(filed) + 1; ++parts) {
+        SCOPED_TRACE(testing::Message() << parts << " parts, pieces of " << pieceBytes);
+        const auto lists =
+            fastReadEditLists(fileOf(form.text, 5), form.text.size(), pieceBytes, parts);
+        ASSERT_TRUE(lists);
+        EXPECT_LE(lists->size(), parts);
+        EXPECT_EQ(sequence(*lists), inOrder);
+      }
+    }
+    EXPECT_EQ(sequence(readEditsFileLists(fileOf(form.text, 5), form.text.size())), inOrder);
+  }
+
+  // A key no edit has: the file is read whole, its map (later edits kept) as one list.
+  const std::string extraKey = fileWith("", R"(,"color":"red")");
+  EXPECT_FALSE(fastReadEditLists(fileOf(extraKey, 5), extraKey.size(), tinyPieces, 3));
+  const std::vector<TransactionEditList> whole =
+      readEditsFileLists(fileOf(extraKey, 5), extraKey.size());
+  ASSERT_EQ(whole.size(), 1u);
+  auto found = sequence(whole);
+  std::sort(found.begin(), found.end());
+  const std::vector<std::pair<std::string, std::string>> latest = {
+      {"a", "5"}, {"b", "6"}, {"c", "4"}};
+  EXPECT_EQ(found, latest);
 }
 
 // Transactions kept in parts come in as many parts as were read, none empty, so that the
@@ -1140,6 +1227,14 @@ std::vector<Row> rows() {
     const std::string text = std::string("\"") + m.moment + "\"";
     list.push_back({m.scenario, T, storedTransactionWith("importedAt", text), m.expect});
     list.push_back({m.scenario, E, storedEditWith("updatedAt", text), m.expect});
+  }
+  // Every edits row again, read as lists.
+  for (std::size_t i = 0, rowCount = list.size(); i < rowCount; ++i) {
+    if (list[i].kind == E) {
+      Row again = list[i];
+      again.kind = &editListsFile;
+      list.push_back(std::move(again));
+    }
   }
   return list;
 }

@@ -437,6 +437,46 @@ TEST(WorkspaceStore, SaveAllReplacesTheFourFilesAndLoadLedgerReadsThem) {
   EXPECT_TRUE(withoutBalances.pointsOf("acct-1").empty());
 }
 
+// The ledger reads edits.json as lists, not as loadEdits()'s map: an id edited twice gets
+// its later edit all the same, in the store's own form and in a form read whole.
+TEST(WorkspaceStore, LoadLedgerAppliesTheEditsLoadEditsGives) {
+  const auto editText = [](const std::string& id, const std::string& name,
+                           const std::string& extra) {
+    return "\"" + id + R"(":{"device":"Mac","name":")" + name + R"(","transactionID":")" + id +
+           R"(","updatedAt":"2026-02-03T10:00:00Z")" + extra + "}";
+  };
+  const struct {
+    const char* form;
+    std::string extra;
+  } forms[] = {{"the store's form", ""}, {"a key no edit has", R"(,"color":"red")"}};
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.form);
+    TempFolder temp;
+    WorkspaceStore store(temp.path());
+    Workspace workspace;
+    Account account;
+    account.id = "acct-1";
+    workspace.accounts.push_back(account);
+    std::vector<Transaction> transactions;
+    for (int i = 0; i < 6; ++i) {
+      transactions.push_back(
+          txn("t" + std::to_string(i), "2026-02-0" + std::to_string(i + 1), "-5"));
+    }
+    store.saveAll(workspace, transactions, {}, {});
+    writeText(store.path(File::edits), "{" + editText("t1", "Stale", form.extra) + "," +
+                                           editText("t3", "Three", form.extra) + "," +
+                                           editText("t1", "Lunch", form.extra) + "," +
+                                           editText("gone", "Never", form.extra) + "}");
+    const Ledger expected(store.loadWorkspace(), store.loadTransactions(), store.loadEdits(),
+                          store.loadBalances());
+    const Ledger ledger = store.loadLedger();
+    EXPECT_EQ(ledger.entries(), expected.entries());
+    ASSERT_NE(ledger.entry("t1"), nullptr);
+    EXPECT_EQ(ledger.entry("t1")->name, "Lunch");
+    EXPECT_EQ(ledger.entry("t3")->name, "Three");
+  }
+}
+
 // The files are read at once; with several of them broken, the error is still the one that
 // reading them in order (workspace, transactions, edits, balances) meets first. A month's
 // ledger, and a ledger without the balance history, do not read the balances.
