@@ -6,8 +6,10 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/Hashing.h"
 #include "kit/ledger/BudgetSupport.h"
@@ -86,6 +88,10 @@ double monthElapsed(std::string_view month, std::string_view today) {
 
 namespace {
 
+// Below this many entries the carry-over walk is not cut into stretches for threads.
+constexpr std::size_t leastStretch = 8192;
+constexpr std::size_t maxStretches = 8;
+
 // The sum of a rolling budget's allowed amounts over the months [first, last) (month
 // numbers): the base amount for every month, corrected by the per-month amounts of the
 // months in the run. Keys that are not month keys are never part of a run.
@@ -115,7 +121,7 @@ std::vector<BudgetStatus> sortedByProgress(std::vector<BudgetStatus> statuses) {
 }  // namespace
 
 std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view month,
-                                       std::string_view today) {
+                                       std::string_view today, std::size_t threads) {
   const double pace = monthElapsed(month, today);
   const auto target = MonthKey::number(month);
   const std::vector<Budget>& stored = ledger.workspace().budgets;
@@ -142,7 +148,6 @@ std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view mo
   for (std::size_t b = 0; b < stored.size(); ++b) {
     for (const std::string& id : covered[b]) slots[b].push_back(slotOf.at(id));
   }
-  std::vector<Decimal> sums(slotOf.size());
   // Entries use a handful of category ids: the slots of recent ones are remembered instead
   // of hashing each entry's id again (the walk below can cover years of entries). Only
   // entries' own ids are remembered: a split's parts are built afresh for each look.
@@ -152,8 +157,7 @@ std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view mo
     std::size_t slot = noSlot;
     bool used = false;
   };
-  std::array<Remembered, 16> recentSlots;
-  const auto slotFor = [&](std::string_view id) {
+  const auto slotFor = [&](std::string_view id, std::array<Remembered, 16>& recentSlots) {
     const std::size_t at =
         (id.size() * 31 + (id.empty() ? 0
                                       : static_cast<unsigned char>(id.front()) * 7 +
@@ -166,11 +170,12 @@ std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view mo
     }
     return remembered.slot;
   };
-  const auto add = [&](const LedgerEntry& entry) {
+  const auto add = [&](const LedgerEntry& entry, std::vector<Decimal>& sums,
+                       std::array<Remembered, 16>& recentSlots) {
     if (entry.excluded) return;
     if (entry.splits.empty()) {
       // The one part forEachPart() gives for it.
-      const std::size_t slot = slotFor(entry.categoryID);
+      const std::size_t slot = slotFor(entry.categoryID, recentSlots);
       if (slot != noSlot) sums[slot] += entry.transaction.amount;
       return;
     }
@@ -178,15 +183,19 @@ std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view mo
       if (const auto found = slotOf.find(id); found != slotOf.end()) sums[found->second] += amount;
     });
   };
-  const auto takeSpent = [&](std::size_t b) {
+  const auto takeSpent = [&](std::size_t b, const std::vector<Decimal>& sums) {
     Decimal sum;
     for (const std::size_t slot : slots[b]) sum += sums[slot];
     return Decimal() - sum;
   };
 
   // The month itself.
-  for (const LedgerEntry& entry : ledger.entriesIn(month)) add(entry);
-  for (std::size_t b = 0; b < stored.size(); ++b) statuses[b].spent = takeSpent(b);
+  {
+    std::vector<Decimal> sums(slotOf.size());
+    std::array<Remembered, 16> recentSlots;
+    for (const LedgerEntry& entry : ledger.entriesIn(month)) add(entry, sums, recentSlots);
+    for (std::size_t b = 0; b < stored.size(); ++b) statuses[b].spent = takeSpent(b, sums);
+  }
 
   // Carry-over. Month by month, a rolling budget carries its allowed amount minus its
   // spending from its start month up to the month before. Allowed amounts are summed in
@@ -217,33 +226,64 @@ std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view mo
   const auto last = std::partition_point(first, ledger.entries().end(), [&](const LedgerEntry& e) {
     return e.transaction.day >= earliestKey;
   });
-  std::fill(sums.begin(), sums.end(), Decimal());
-  const auto flush = [&](std::int64_t runMonth) {
-    for (std::size_t b = 0; b < stored.size(); ++b) {
-      if (startOf[b] <= runMonth) statuses[b].carried -= takeSpent(b);
-    }
-    std::fill(sums.begin(), sums.end(), Decimal());
+  // The run's months, each with its slots' sums, in ledger order. A month's entries are
+  // adjacent (days sharing their first seven characters sort together), so the run can be
+  // cut where the month changes and its stretches walked at once: each month is still
+  // summed in one piece and in order, whatever the number of stretches.
+  struct MonthSums {
+    std::int64_t month;
+    std::vector<Decimal> sums;
   };
-  std::optional<std::int64_t> runMonth;
-  // The days of a month are adjacent, so a month key is read only where it changes.
-  std::string_view monthText;
-  std::optional<std::int64_t> number;
-  for (auto it = first; it != last; ++it) {
-    const std::string& day = it->transaction.day;
-    // Days whose first seven characters are no month key belong to no month of a walk.
-    if (day.size() < 7) continue;
-    if (const std::string_view text(day.data(), 7); monthText.empty() || text != monthText) {
-      number = MonthKey::number(text);
-      monthText = text;
+  const auto walk = [&](auto from, auto to, std::vector<MonthSums>& months) {
+    std::array<Remembered, 16> ownSlots;
+    std::vector<Decimal> sums(slotOf.size());
+    std::optional<std::int64_t> runMonth;
+    // The days of a month are adjacent, so a month key is read only where it changes.
+    std::string_view monthText;
+    std::optional<std::int64_t> number;
+    for (auto it = from; it != to; ++it) {
+      const std::string& day = it->transaction.day;
+      // Days whose first seven characters are no month key belong to no month of a walk.
+      if (day.size() < 7) continue;
+      if (const std::string_view text(day.data(), 7); monthText.empty() || text != monthText) {
+        number = MonthKey::number(text);
+        monthText = text;
+      }
+      if (!number) continue;
+      if (number != runMonth) {
+        if (runMonth)
+          months.push_back({*runMonth, std::exchange(sums, std::vector<Decimal>(slotOf.size()))});
+        runMonth = number;
+      }
+      add(*it, sums, ownSlots);
     }
-    if (!number) continue;
-    if (number != runMonth) {
-      if (runMonth) flush(*runMonth);
-      runMonth = number;
-    }
-    add(*it);
+    if (runMonth) months.push_back({*runMonth, std::move(sums)});
+  };
+  // Stretches start where the month (the first seven characters of the day) changes.
+  const auto monthOf = [](const LedgerEntry& e) {
+    return std::string_view(e.transaction.day).substr(0, 7);
+  };
+  const std::size_t runLength = static_cast<std::size_t>(last - first);
+  const std::size_t parts =
+      std::clamp<std::size_t>(std::min(threads, runLength / leastStretch), 1, maxStretches);
+  std::vector<std::vector<LedgerEntry>::const_iterator> cuts{first};
+  for (std::size_t part = 1; part < parts; ++part) {
+    auto cut = std::max(cuts.back(), first + static_cast<std::ptrdiff_t>(runLength * part / parts));
+    while (cut != first && cut != last && monthOf(*cut) == monthOf(*(cut - 1))) ++cut;
+    cuts.push_back(cut);
   }
-  if (runMonth) flush(*runMonth);
+  cuts.push_back(last);
+  std::vector<std::vector<MonthSums>> walked(parts);
+  runJobs(parts, parts, [&](std::size_t part) { walk(cuts[part], cuts[part + 1], walked[part]); });
+
+  // Month by month in ledger order, as one walk would.
+  for (const std::vector<MonthSums>& months : walked) {
+    for (const MonthSums& run : months) {
+      for (std::size_t b = 0; b < stored.size(); ++b) {
+        if (startOf[b] <= run.month) statuses[b].carried -= takeSpent(b, run.sums);
+      }
+    }
+  }
   return sortedByProgress(std::move(statuses));
 }
 

@@ -53,9 +53,10 @@ struct BudgetTotals {
 
 // Every budget of the workspace in `month`, highest progress first (equal progress keeps
 // the stored order). A rolling budget carries the allowed amount minus the spending of
-// every month from its start month up to the month before `month`.
+// every month from its start month up to the month before `month`. A long carry-over walk
+// is cut into stretches read on up to `threads` threads; the statuses never depend on it.
 std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view month,
-                                       std::string_view today);
+                                       std::string_view today, std::size_t threads = 1);
 
 // What was spent in `month` in the categories a budget with this id covers: 0 minus the
 // sum of the parts of non-excluded entries (pending ones count) in those categories,

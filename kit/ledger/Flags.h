@@ -87,6 +87,9 @@ class FlagFinder {
   };
   Pieces pieces(std::int64_t days, std::string_view today, std::size_t count) const;
 
+  // The money-out entries of the whole ledger grouped by merchant, with their sizes.
+  const insights::ChargeGroups& groups() const noexcept { return *groups_; }
+
  private:
   const Ledger& ledger_;
   std::unique_ptr<const insights::ChargeGroups> groups_;

@@ -98,7 +98,8 @@ std::size_t Recap::hash() const noexcept {
   return seed;
 }
 
-std::optional<Recap> recap(const Ledger& ledger, std::string_view month, std::string_view today) {
+std::optional<Recap> recap(const Ledger& ledger, std::string_view month, std::string_view today,
+                           std::size_t threads) {
   // Not a month: as a month without entries, which has no recap.
   if (!MonthKey::isValid(month)) return std::nullopt;
   const std::vector<SpendingRow> rows = spending(ledger, month);
@@ -151,7 +152,7 @@ std::optional<Recap> recap(const Ledger& ledger, std::string_view month, std::st
     }
   }
 
-  for (const BudgetStatus& status : budgetStatus(ledger, month, today)) {
+  for (const BudgetStatus& status : budgetStatus(ledger, month, today, threads)) {
     if (status.remaining().isNegative())
       recap.budgetsOver.push_back(budgetName(ledger, status.budget.categoryID));
   }

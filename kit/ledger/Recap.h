@@ -56,7 +56,9 @@ struct Recap {
 };
 
 // The recap of `month`; nothing when the month has neither spending nor income above 0.
-// Budgets over their limit are those of budgetStatus(month, today).
-std::optional<Recap> recap(const Ledger& ledger, std::string_view month, std::string_view today);
+// Budgets over their limit are those of budgetStatus(month, today), whose walk may use up
+// to `threads` threads.
+std::optional<Recap> recap(const Ledger& ledger, std::string_view month, std::string_view today,
+                           std::size_t threads = 1);
 
 }  // namespace vellamor

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,7 +47,12 @@ struct BestFirst {
 
 std::size_t RefundMatch::hash() const noexcept { return hashFields(refundID, purchaseID); }
 
-std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view today) {
+namespace {
+
+// `given`: groups of at least the leading entries that hold every refund and purchase of
+// the windows; grouped here when null.
+std::vector<RefundMatch> matchRefunds(const Ledger& ledger, std::string_view today,
+                                      const insights::ChargeGroups* given) {
   // Without a real today no refund is recent.
   const auto todayNumber = DayKey::number(today);
   if (!todayNumber) return {};
@@ -81,7 +87,11 @@ std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view to
   }
   if (refunds.empty()) return {};
 
-  const insights::ChargeGroups purchases(ledger, false, recent);
+  // Groups made over more entries hold those of the windows as a leading part of each
+  // group's members, and the days below cut them off.
+  std::optional<insights::ChargeGroups> own;
+  if (!given) own.emplace(ledger, false, recent);
+  const insights::ChargeGroups& purchases = given ? *given : *own;
   std::vector<std::vector<Refund>> refundsOf(purchases.size());
   for (const Refund& refund : refunds) {
     const std::string key = Ledger::recurringKey(ledger.entries()[refund.position].name);
@@ -149,6 +159,17 @@ std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view to
     }
   }
   return matches;
+}
+
+}  // namespace
+
+std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view today) {
+  return matchRefunds(ledger, today, nullptr);
+}
+
+std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view today,
+                                       const insights::ChargeGroups& charges) {
+  return matchRefunds(ledger, today, &charges);
 }
 
 }  // namespace vellamor

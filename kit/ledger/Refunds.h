@@ -31,4 +31,13 @@ struct RefundMatch {
 // proposed for several refunds. In ledger order of the refunds.
 std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view today);
 
+namespace insights {
+class ChargeGroups;
+}
+
+// The same from charge groups the caller already made of this ledger (the flags' groups):
+// they must hold at least the entries dated 210 days before `today` or later.
+std::vector<RefundMatch> refundMatches(const Ledger& ledger, std::string_view today,
+                                       const insights::ChargeGroups& charges);
+
 }  // namespace vellamor

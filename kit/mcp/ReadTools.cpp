@@ -220,10 +220,11 @@ void answerInsights(const ToolCall& call, Form& form) {
   const std::function<void()> questions[] = {
       [&] {
         const std::string lastMonth = MonthKey::adding(-1, call.month);
-        const std::optional<Recap> found = vellamor::recap(ledger, lastMonth, call.today);
+        const std::optional<Recap> found =
+            vellamor::recap(ledger, lastMonth, call.today, call.threads);
         form.recap(found ? std::optional<std::string>(found->facts()) : std::nullopt);
       },
-      [&] { form.refunds(refundMatches(ledger, call.today), ledger); },
+      [&] { form.refunds(refundMatches(ledger, call.today, finder.groups()), ledger); },
       [&] { form.suggestions(ledger); },
   };
   runJobs(std::size(questions) + flagPieces.size(), call.threads, [&](std::size_t job) {

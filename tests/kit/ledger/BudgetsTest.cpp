@@ -314,6 +314,51 @@ TEST(BudgetStatus, CarryOverMatchesTheMonthByMonthWalk) {
   }
 }
 
+// A carry-over walk long enough to be cut into stretches on threads: the statuses are those
+// of one walk, digit for digit, wherever the cuts fall (inside a month's run, next to days
+// that are no day key, at a month whose entries are all left out).
+TEST(BudgetStatus, CarryOverWalkedInStretchesMatchesOneWalk) {
+  std::mt19937 random(20261217);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* categories[] = {"groceries", "dining", "travel", "home", "ghost"};
+  const std::string sizes[] = {"12.5", "3.25", "7", "0.125", "40.10"};
+  BudgetBook book;
+  for (int i = 0; i < 40'000; ++i) {
+    // Months from 2017 on; 2019-05 holds only excluded entries.
+    const int month = pick(100);
+    std::string day = fmtDay(2017 + month / 12, 1 + month % 12, 1 + pick(28));
+    if (pick(200) == 0) day = pick(2) == 0 ? "2020-13-0" + std::to_string(1 + pick(9)) : "2020-1";
+    const std::string size = sizes[pick(5)];
+    const bool leftOut = day.starts_with("2019-05") || pick(20) == 0;
+    if (pick(15) == 0) {
+      book.add("other", day, "-100", "Split", leftOut,
+               {split("1", "70", categories[pick(5)]), split("2", "30", categories[pick(5)])});
+    } else {
+      book.add(categories[pick(5)], day, (pick(8) == 0 ? "" : "-") + size, "Shop", leftOut);
+    }
+  }
+  for (const char* id : {"groceries", "dining", "essentials", "ghost"}) {
+    book.budget(budget(id, "250", true, fmtMonth(2017 + pick(3), 1 + pick(12))));
+  }
+  book.budget(budget("travel", "80", false, "2018-01"));
+  const Ledger ledger = book.build();
+  for (const std::string month : {"2025-04", "2021-07", "2019-06"}) {
+    const std::vector<BudgetStatus> one = budgetStatus(ledger, month, "2025-04-15", 1);
+    for (const std::size_t threads : {2, 3, 4, 8}) {
+      const std::vector<BudgetStatus> split = budgetStatus(ledger, month, "2025-04-15", threads);
+      ASSERT_EQ(split.size(), one.size());
+      for (std::size_t b = 0; b < one.size(); ++b) {
+        EXPECT_EQ(split[b], one[b]) << month << ", " << threads << " threads";
+        EXPECT_EQ(split[b].carried.toString(), one[b].carried.toString())
+            << month << ", " << threads << " threads";
+      }
+    }
+    for (const BudgetStatus& status : one) {
+      EXPECT_EQ(status.carried, walkedCarry(ledger, status.budget, month)) << status.id();
+    }
+  }
+}
+
 TEST(BudgetTotals, EachCategoryCountsOnce) {
   struct Case {
     const char* scenario;

@@ -29,7 +29,11 @@ TEST_P(RefundMatches, ProposesTheExpectedPurchases) {
   const RefundCase& c = GetParam();
   LedgerBuilder builder;
   c.setUp(builder);
-  EXPECT_EQ(describe(refundMatches(builder.build(), c.today)), c.expected);
+  const Ledger ledger = builder.build();
+  EXPECT_EQ(describe(refundMatches(ledger, c.today)), c.expected);
+  // From the flags' groups of the whole ledger, older purchases and merchants included.
+  const FlagFinder finder(ledger, 1);
+  EXPECT_EQ(describe(refundMatches(ledger, c.today, finder.groups())), c.expected);
 }
 
 // A refund of `amount` from Big Store on `day`.
