@@ -27,8 +27,23 @@ inline std::uint64_t text(std::string_view value, std::uint64_t seed = 0) noexce
     n -= 8;
   }
   if (n > 0) {
+    // The last n bytes as the low bytes of a word, the rest zero, read in whole loads: a
+    // word put together byte by byte on the stack stalls the load that reads it back.
     std::uint64_t word = 0;
-    std::memcpy(&word, p, n);
+    if (value.size() >= 8) {
+      std::memcpy(&word, p + n - 8, 8);
+      word >>= (8 - n) * 8;
+    } else if (n >= 4) {
+      std::uint32_t low;
+      std::uint32_t high;
+      std::memcpy(&low, p, 4);
+      std::memcpy(&high, p + n - 4, 4);
+      word = low | static_cast<std::uint64_t>(high) << ((n - 4) * 8);
+    } else {
+      word = static_cast<unsigned char>(p[0]) |
+             static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << (n / 2 * 8) |
+             static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << ((n - 1) * 8);
+    }
     h = (h ^ word) * 0x94D049BB133111EBULL;
     h ^= h >> 29;
   }
