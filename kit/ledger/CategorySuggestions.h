@@ -44,11 +44,14 @@ std::optional<CategorySuggestion> categorySuggestion(const Ledger& ledger, const
 // A suggestion for each uncategorised entry that gets one, in ledger order.
 std::vector<CategorySuggestion> historySuggestions(const Ledger& ledger);
 // The same suggestions handed to `take` one at a time, in ledger order, without copying
-// them: the entry, the category id and the reason.
+// them: the entry, the category id and the reason (the same strings for every entry of one
+// name). A long ledger is read in stretches on up to `threads` threads; `take` is called on
+// the caller's thread, and what it gets never depends on the threads.
 void forEachHistorySuggestion(
     const Ledger& ledger,
     const std::function<void(const LedgerEntry& entry, const std::string& categoryID,
-                             const std::string& reason)>& take);
+                             const std::string& reason)>& take,
+    std::size_t threads = 1);
 
 // What a rule would catch, enabled or not.
 struct RulePreview {

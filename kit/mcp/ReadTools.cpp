@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
@@ -217,15 +221,20 @@ void answerInsights(const ToolCall& call, Form& form) {
   // those take them up.
   FlagFinder::Pieces flagPieces =
       finder.pieces(45, call.today, call.threads > 1 ? 2 * call.threads : 1);
+  // The recap's walk and the suggestions' pass, the longest questions, read in stretches on
+  // threads of their own only where cores are left over: with none they would just take
+  // turns with the other questions.
+  const std::size_t cores = usableCores();
+  const std::size_t walkThreads = cores > call.threads ? cores - call.threads + 1 : 1;
   const std::function<void()> questions[] = {
       [&] {
         const std::string lastMonth = MonthKey::adding(-1, call.month);
         const std::optional<Recap> found =
-            vellamor::recap(ledger, lastMonth, call.today, call.threads);
+            vellamor::recap(ledger, lastMonth, call.today, walkThreads);
         form.recap(found ? std::optional<std::string>(found->facts()) : std::nullopt);
       },
       [&] { form.refunds(refundMatches(ledger, call.today, finder.groups()), ledger); },
-      [&] { form.suggestions(ledger); },
+      [&] { form.suggestions(ledger, walkThreads); },
   };
   runJobs(std::size(questions) + flagPieces.size(), call.threads, [&](std::size_t job) {
     if (job < std::size(questions)) {
@@ -249,7 +258,7 @@ struct InsightsTree {
     for (const RefundMatch& match : found) matches.push_back(refundJSON(match, ledger));
     refundList = Json(std::move(matches));
   }
-  void suggestions(const Ledger& ledger) {
+  void suggestions(const Ledger& ledger, std::size_t) {
     suggestionList = suggestionsJSON(historySuggestions(ledger));
   }
   void recap(std::optional<std::string> facts) {
@@ -267,14 +276,29 @@ struct InsightsText {
   void refunds(const std::vector<RefundMatch>& found, const Ledger& ledger) {
     writeRefunds(refundList, found, ledger);
   }
-  void suggestions(const Ledger& ledger) {
-    // Straight from the ledger: each suggestion is written, never copied into a record.
+  void suggestions(const Ledger& ledger, std::size_t threads) {
+    // Straight from the ledger, never copied into records. The entries of one name share
+    // their category and reason (the same strings): that part of their text is written once,
+    // and the list is measured before it is put together.
+    std::unordered_map<const std::string*, std::string> starts;
+    std::vector<std::pair<const std::string*, const std::string*>> items;  // start, id
+    forEachHistorySuggestion(
+        ledger,
+        [&](const LedgerEntry& entry, const std::string& categoryID, const std::string& reason) {
+          const auto [start, added] = starts.try_emplace(&reason);
+          if (added) writeSuggestionStart(start->second, categoryID, reason);
+          items.emplace_back(&start->second, &entry.id());
+        },
+        threads);
+    std::size_t size = 2;
+    for (const auto& [start, id] : items) size += start->size() + id->size() + 4;
+    suggestionList.reserve(size);
     suggestionList.push_back('[');
-    forEachHistorySuggestion(ledger, [&](const LedgerEntry& entry, const std::string& categoryID,
-                                         const std::string& reason) {
+    for (const auto& [start, id] : items) {
       if (suggestionList.size() > 1) suggestionList.push_back(',');
-      writeSuggestion(suggestionList, entry.id(), categoryID, reason);
-    });
+      suggestionList += *start;
+      writeSuggestionEnd(suggestionList, *id);
+    }
     suggestionList.push_back(']');
   }
   void recap(const std::optional<std::string>& facts) {

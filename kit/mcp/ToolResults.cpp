@@ -269,11 +269,19 @@ void writeRefunds(std::string& out, std::span<const RefundMatch> matches, const 
 
 void writeSuggestion(std::string& out, std::string_view entryID, std::string_view categoryID,
                      std::string_view reason) {
+  writeSuggestionStart(out, categoryID, reason);
+  writeSuggestionEnd(out, entryID);
+}
+
+void writeSuggestionStart(std::string& out, std::string_view categoryID, std::string_view reason) {
   out += R"({"category_id":)";
   Json::appendString(out, categoryID);
   out += R"(,"reason":)";
   Json::appendString(out, reason);
   out += R"(,"transaction_id":)";
+}
+
+void writeSuggestionEnd(std::string& out, std::string_view entryID) {
   Json::appendString(out, entryID);
   out.push_back('}');
 }

@@ -58,6 +58,10 @@ void writeRefunds(std::string& out, std::span<const RefundMatch> matches, const 
 // One record of suggestionsJSON written the same way, from its fields.
 void writeSuggestion(std::string& out, std::string_view entryID, std::string_view categoryID,
                      std::string_view reason);
+// Its text up to the transaction id, which writeSuggestionEnd() then closes: what every
+// entry with one suggestion shares.
+void writeSuggestionStart(std::string& out, std::string_view categoryID, std::string_view reason);
+void writeSuggestionEnd(std::string& out, std::string_view entryID);
 
 // "<name> (<day>)" of the first entry with that id; the id itself when none has it.
 std::string entryLabel(std::string_view transactionID, const Ledger& ledger);

@@ -74,7 +74,9 @@ TEST_P(InsightsThreads, SameAnswerOnOneThreadAndOnSeveral) {
 
 INSTANTIATE_TEST_SUITE_P(GeneratedWorkspaces, InsightsThreads,
                          ::testing::Values(InsightsCase{"small", 2'000, 11},
-                                           InsightsCase{"large", 12'000, 0x5EED'2026'1215ULL}),
+                                           InsightsCase{"large", 12'000, 0x5EED'2026'1215ULL},
+                                           // Long enough for walks read in stretches.
+                                           InsightsCase{"stretches", 40'000, 7}),
                          [](const ::testing::TestParamInfo<InsightsCase>& info) {
                            return std::string(info.param.name);
                          });

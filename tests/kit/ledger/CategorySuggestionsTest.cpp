@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "kit/base/DayKey.h"
 #include "kit/ledger/CategorySuggestions.h"
 #include "kit/ledger/Ledger.h"
 #include "tests/support/InsightFixtures.h"
@@ -150,6 +152,47 @@ const SuggestionCase suggestionCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HistorySuggestions, ::testing::ValuesIn(suggestionCases),
                          [](const auto& info) { return std::string(info.param.scenario); });
+
+// A ledger long enough to be read in stretches on threads: the suggestions are those each
+// uncategorised entry gets from the whole ledger's tally, in ledger order, wherever the
+// stretches begin (a name first seen in one stretch and chosen in another, names of one
+// merchant key, ties, a chosen category that no longer exists).
+TEST(HistorySuggestionsInStretches, MatchTheWholeLedgersTally) {
+  std::mt19937 random(20261217);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* choices[] = {"dining", "groceries", "shopping", "gone", "other"};
+  LedgerBuilder builder;
+  for (int i = 0; i < 40'000; ++i) {
+    const int merchant = pick(400);
+    std::string name = "Corner Deli " + std::string(1, static_cast<char>('a' + merchant % 26)) +
+                       std::string(1, static_cast<char>('a' + merchant / 26));
+    if (pick(4) == 0) name += " #" + std::to_string(pick(30));
+    const std::string id = "t" + std::to_string(i);
+    builder.add(deli(id, DayKey::adding(-pick(1500), "2026-12-01"), "-9.50", name));
+    if (pick(5) == 0) builder.edit(edit(id).category(choices[pick(5)]));
+  }
+  const Ledger ledger = builder.build();
+  const CategoryTally tally = categoryTally(ledger);
+  std::vector<std::string> expected;
+  for (const LedgerEntry& entry : ledger.entries()) {
+    if (!entry.isUncategorised()) continue;
+    if (const auto suggestion = categorySuggestion(ledger, entry, tally)) {
+      expected.push_back(suggestion->entryID + " " + suggestion->categoryID + ": " +
+                         suggestion->reason);
+    }
+  }
+  ASSERT_GT(expected.size(), 1000u);
+  for (const std::size_t threads : {1, 2, 3, 4, 8}) {
+    std::vector<std::string> found;
+    forEachHistorySuggestion(
+        ledger,
+        [&](const LedgerEntry& entry, const std::string& categoryID, const std::string& reason) {
+          found.push_back(entry.id() + " " + categoryID + ": " + reason);
+        },
+        threads);
+    EXPECT_EQ(found, expected) << threads << " threads";
+  }
+}
 
 TEST(CategorySuggestion, AnswersForOneEntryFromAGivenTally) {
   const Ledger ledger = LedgerBuilder().add(deli("u", "2025-03-05")).build();
