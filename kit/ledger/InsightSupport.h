@@ -34,7 +34,7 @@ class ChargeGroups {
   // are the same whatever the number.
   explicit ChargeGroups(const Ledger& ledger, bool withSizes = false, std::size_t count = SIZE_MAX,
                         std::size_t threads = 1);
-  static constexpr std::size_t maxThreads = 4;
+  static constexpr std::size_t maxThreads = 8;
 
   std::size_t size() const noexcept { return keys_.size(); }
   const std::string& key(std::size_t group) const { return keys_[group]; }

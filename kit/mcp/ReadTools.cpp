@@ -214,9 +214,11 @@ namespace {
 template <class Form>
 void answerInsights(const ToolCall& call, Form& form) {
   const Ledger& ledger = call.ledger;
-  // The flags' whole-ledger pass first, on every thread; then the questions, which share
-  // nothing but the ledger, each answered into its own part, the longest first.
-  const FlagFinder finder(ledger, call.threads);
+  // The flags' whole-ledger pass first, alone, so on every core the call may use; then the
+  // questions, which share nothing but the ledger, each answered into its own part, the
+  // longest first.
+  const std::size_t cores = usableCores();
+  const FlagFinder finder(ledger, call.threads > 1 ? std::max(call.threads, cores) : 1);
   // The flags' merchants in shares, after the other questions, so that threads done with
   // those take them up.
   FlagFinder::Pieces flagPieces =
@@ -224,7 +226,6 @@ void answerInsights(const ToolCall& call, Form& form) {
   // The recap's walk and the suggestions' pass, the longest questions, read in stretches on
   // threads of their own only where cores are left over: with none they would just take
   // turns with the other questions.
-  const std::size_t cores = usableCores();
   const std::size_t walkThreads = cores > call.threads ? cores - call.threads + 1 : 1;
   const std::function<void()> questions[] = {
       [&] {
