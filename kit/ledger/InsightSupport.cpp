@@ -148,13 +148,24 @@ ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t cou
   for (std::size_t group = 0; group < keys_.size(); ++group) {
     offsets_[group + 1] = offsets_[group] + sizes[group];
   }
-  positions_.resize(offsets_.back());
+  // Where each stretch's members of each of its groups begin: after the group's members of
+  // the stretches before it. Then every stretch files its own members, at once.
+  std::vector<std::vector<std::size_t>> starts(parts);
   std::vector<std::size_t> next(offsets_.begin(), offsets_.end() - 1);
   for (std::size_t part = 0; part < parts; ++part) {
-    for (const auto& [position, local] : stretches[part].found) {
-      positions_[next[numbers[part][local]]++] = position;
+    const Stretch& stretch = stretches[part];
+    starts[part].reserve(stretch.keys.size());
+    for (std::size_t local = 0; local < stretch.keys.size(); ++local) {
+      std::size_t& at = next[numbers[part][local]];
+      starts[part].push_back(at);
+      at += stretch.sizes[local];
     }
   }
+  positions_.resize(offsets_.back());
+  runJobs(parts, parts, [&](std::size_t part) {
+    std::vector<std::size_t>& at = starts[part];
+    for (const auto& [position, local] : stretches[part].found) positions_[at[local]++] = position;
+  });
 }
 
 std::optional<std::size_t> ChargeGroups::find(std::string_view key) const {
