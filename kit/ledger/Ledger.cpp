@@ -470,9 +470,9 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
   // pure, so each thread keeps its own and the entries come out the same.
   std::size_t threads = std::max<std::size_t>(options.threads ? options.threads : workThreads(), 1);
   // Threads, the steps' barrier and the helpers that pair and free cost about a millisecond
-  // of CPU: a whole process answering over 10k transactions was no faster on two than on
-  // one, so each thread gets 8k entries at least.
-  constexpr std::size_t leastShare = 8192;
+  // of CPU, yet on a quiet machine a whole process answering over 10k transactions took
+  // ~1.5 ms less wall time on two threads than on one: each thread gets 4k entries at least.
+  constexpr std::size_t leastShare = 4096;
   const std::size_t most =
       options.stretch ? (total + options.stretch - 1) / options.stretch : total / leastShare;
   threads = std::min(threads, std::max<std::size_t>(most, 1));
