@@ -548,17 +548,17 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
 
   const RuleMatcher rules(workspace_.rules);
 
-  // The edits, borrowed and indexed here, or fetched with their index (and freed here).
+  // The edits, borrowed and indexed here, or fetched with their index (and freed here). An
+  // index made here: of borrowed edits, or of none when the fetch brought nothing.
   IndexedEdits fetched;
-  std::optional<EditIndex> borrowedIndex;
+  std::optional<EditIndex> ownIndex;
   const EditIndex* editIndex = nullptr;
   const auto indexEdits = [&] {
     if (editsSource.borrowed) {
-      editIndex = &borrowedIndex.emplace(*editsSource.borrowed);
+      editIndex = &ownIndex.emplace(*editsSource.borrowed);
     } else {
       fetched = editsSource.fetch();
-      static const EditIndex none{TransactionEdits()};
-      editIndex = fetched.held_ ? &fetched.held_->index : &none;
+      editIndex = fetched.held_ ? &fetched.held_->index : &ownIndex.emplace(TransactionEdits());
     }
   };
 
@@ -741,7 +741,7 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     IndexedEdits edits;
     std::optional<EditIndex> index;
   };
-  freeLater(Garbage{std::move(parts), std::move(fetched), std::move(borrowedIndex)});
+  freeLater(Garbage{std::move(parts), std::move(fetched), std::move(ownIndex)});
 
   // The stretches' sides joined in ledger order: pair() sees what one pass would gather.
   const auto pairTransfers = [&] { TransferPairing::joined(pairings).pair(entries_, workspace_); };

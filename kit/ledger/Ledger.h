@@ -46,11 +46,6 @@
 
 namespace vellamor {
 
-// Edits as a file lists them, by transaction id, in the file's order: read so, they need no
-// map. Of two under one id (in one list or in two lists of one file) the later one counts,
-// as in the map the same file reads to.
-using TransactionEditList = std::vector<std::pair<std::string, TransactionEdit>>;
-
 // How a Ledger's build spreads its work over threads. The entries never depend on it.
 struct LedgerBuildOptions {
   // Threads resolving entries, the caller's own included; 0: workThreads() (Cores.h).

@@ -267,12 +267,6 @@ void writeRefunds(std::string& out, std::span<const RefundMatch> matches, const 
   });
 }
 
-void writeSuggestion(std::string& out, std::string_view entryID, std::string_view categoryID,
-                     std::string_view reason) {
-  writeSuggestionStart(out, categoryID, reason);
-  writeSuggestionEnd(out, entryID);
-}
-
 void writeSuggestionStart(std::string& out, std::string_view categoryID, std::string_view reason) {
   out += R"({"category_id":)";
   Json::appendString(out, categoryID);

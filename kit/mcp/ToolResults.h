@@ -55,11 +55,8 @@ Json planBudgetsJSON(std::span<const SmartBudgetPlan::Item> items);
 // gives, byte for byte, without building the tree.
 void writeFlags(std::string& out, std::span<const Flag> flags);
 void writeRefunds(std::string& out, std::span<const RefundMatch> matches, const Ledger& ledger);
-// One record of suggestionsJSON written the same way, from its fields.
-void writeSuggestion(std::string& out, std::string_view entryID, std::string_view categoryID,
-                     std::string_view reason);
-// Its text up to the transaction id, which writeSuggestionEnd() then closes: what every
-// entry with one suggestion shares.
+// One record of suggestionsJSON written the same way, in two calls: its text up to the
+// transaction id (what every entry with one suggestion shares), then writeSuggestionEnd().
 void writeSuggestionStart(std::string& out, std::string_view categoryID, std::string_view reason);
 void writeSuggestionEnd(std::string& out, std::string_view entryID);
 

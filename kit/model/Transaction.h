@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kit/base/Decimal.h"
@@ -156,6 +157,11 @@ inline bool NewestFirst::operator()(const LedgerEntry& first,
 // Edits by transaction id. A hash map: the ledger looks one up per transaction, and files
 // hold one edit per edited transaction (100k and more).
 using TransactionEdits = std::unordered_map<std::string, TransactionEdit>;
+
+// Edits as a file lists them, by transaction id, in the file's order: read so, they need no
+// map. Of two under one id (in one list or in two lists of one file) the later one counts,
+// as in the map the same file reads to.
+using TransactionEditList = std::vector<std::pair<std::string, TransactionEdit>>;
 
 }  // namespace vellamor
 

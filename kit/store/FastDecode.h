@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "kit/base/Cores.h"
-#include "kit/ledger/Ledger.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
 
