@@ -471,8 +471,8 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
   std::size_t threads = std::max<std::size_t>(options.threads ? options.threads : workThreads(), 1);
   // Threads, the steps' barrier and the helpers that pair and free cost about a millisecond
   // of CPU, yet on a quiet machine a whole process answering over 10k transactions took
-  // ~1.5 ms less wall time on two threads than on one: each thread gets 4k entries at least.
-  constexpr std::size_t leastShare = 4096;
+  // ~2.5 ms less wall time on six threads than on two: each thread gets 1k entries at least.
+  constexpr std::size_t leastShare = 1024;
   const std::size_t most =
       options.stretch ? (total + options.stretch - 1) / options.stretch : total / leastShare;
   threads = std::min(threads, std::max<std::size_t>(most, 1));
