@@ -1563,9 +1563,13 @@ auto attemptFile(const ReadAt& readAt, std::size_t sizeHint, std::size_t pieceBy
   const std::size_t cores = usableCores();
   if (parts == 0) parts = std::min({cores, fastDecodeMostParts, sizeHint / partBytes});
   const auto readSpan = [&](const Span& span, std::size_t hint) {
+    // A part's buffer holds a few pieces, all of it fresh pages: for a small part, pieces of
+    // an eighth of it keep the buffer well below the part's own size.
+    const std::size_t bytes =
+        std::min(pieceBytes, std::max(hint / 8, fastDecodeFilteredPieceBytes));
     bool cut = false;
-    Source source(readAt, pieceBytes, span.begin, span.end);
-    return read(source, pieceBytes, hint, cut);
+    Source source(readAt, bytes, span.begin, span.end);
+    return read(source, bytes, hint, cut);
   };
   const auto whole = [&] {
     std::vector<std::optional<Records>> one(1);

@@ -38,9 +38,11 @@ inline constexpr std::size_t fastDecodeFilteredPieceBytes = std::size_t{32} << 1
 // A large file is read in parts of at least this many bytes, at most this many at once, each
 // on a thread of its own (as many as there are cores), where cutting it pays. Since the
 // threads' heaps grow in large steps (configureAllocator), a 2.6 MB file read in two parts
-// gave a whole get_insights process at 10k ~1.5 ms less wall time than one part. Parts of a
-// file read with a filter that keeps few records cost next to nothing to join.
-inline constexpr std::size_t fastDecodePartBytes = std::size_t{1} << 20;
+// gave a whole get_insights process at 10k ~1.5 ms less wall time than one part; once the
+// build went to six threads, four parts of 650 KB (and the 855 KB edits in two) gave ~2 ms
+// less again than parts of 1 MB. Parts of a file read with a filter that keeps few records
+// cost next to nothing to join.
+inline constexpr std::size_t fastDecodePartBytes = std::size_t{384} << 10;
 inline constexpr std::size_t fastDecodeFilteredPartBytes = std::size_t{2} << 20;
 inline constexpr std::size_t fastDecodeMostParts = 4;
 
