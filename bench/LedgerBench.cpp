@@ -46,7 +46,7 @@ void LedgerPairTransfers(benchmark::State& state, std::size_t transactions) {
   const Ledger& built = builtLedger(transactions);
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<LedgerEntry> entries = built.entries();
+    std::vector<LedgerEntry> entries(built.entries().begin(), built.entries().end());
     state.ResumeTiming();
     entries = Ledger::pairTransfers(std::move(entries), built.workspace());
     benchmark::DoNotOptimize(entries.data());

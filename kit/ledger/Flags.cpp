@@ -380,7 +380,7 @@ class MerchantFlagger {
     return std::nullopt;
   }
 
-  const std::vector<LedgerEntry>& entries_;
+  const LedgerEntries& entries_;
   const insights::ChargeGroups& charges_;
   const std::vector<std::uint32_t>& members_;
   const bool recurringMerchant_;

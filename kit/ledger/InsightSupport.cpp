@@ -31,7 +31,7 @@ struct ChargeGroups::Stretch {
 
 void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t end, bool withSizes,
                          Stretch& out) {
-  const std::vector<LedgerEntry>& entries = ledger.entries();
+  const LedgerEntries& entries = ledger.entries();
   out.found.reserve(end - begin);
   // Names repeat far more than they vary, so each distinct name is keyed once: its group
   // by its position in `names`.

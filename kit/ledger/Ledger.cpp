@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <system_error>
@@ -478,7 +479,8 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
   threads = std::min(threads, std::max<std::size_t>(most, 1));
   // The entries' fresh pages are made present first: on several threads each its own
   // stretch's (the kernel zeroes them on the threads at once). Then on one thread entries are
-  // appended, so each is written once while at hand; on several they are filled in place.
+  // appended; on several the list is sized without constructing, and each stretch constructs
+  // its entries as it fills them, so each is written once, by one thread, while at hand.
   const bool append = threads == 1;
 
   // Keeps the transactions of visible (or unknown) accounts at given places [from, to) of
@@ -518,6 +520,8 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
   std::size_t stretches = 0;
   std::vector<std::uint64_t> idHashes;
   std::vector<TransferPairing> pairings;
+  // Per stretch, how many of its entries (from its first on) are constructed.
+  std::vector<std::size_t> constructed;
   // Sizes what follows the filtering.
   const auto plan = [&] {
     count = order.size();
@@ -532,7 +536,13 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     stretches = (count + stretch - 1) / stretch;
     idHashes.resize(count);
     pairings.resize(std::max<std::size_t>(stretches, 1));
-    entries_.reserve(count);
+    constructed.assign(stretches, 0);
+    if (append) {
+      entries_.reserve(count);
+    } else {
+      // Last: from here on every entry is constructed before the constructor returns.
+      entries_ = unfilledVector<LedgerEntry>(count);
+    }
     adviseHugePages(entries_.data(), count * sizeof(LedgerEntry));
   };
   // The entries' fresh pages, present before they are written (see prefaultPages).
@@ -614,7 +624,9 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
       const TransactionEdit* edit = editIndex->find(transaction.id, idHashes[k]);
       ResolveMemo::Resolved& resolved = memo.of(transaction);
       const Rule* rule = rules.firstOf(resolved.candidates, transaction);
-      LedgerEntry& entry = append ? entries_.emplace_back() : entries_[k];
+      LedgerEntry& entry =
+          append ? entries_.emplace_back() : *std::construct_at(entries_.data() + k);
+      if (!append) ++constructed[s];
       resolveInto(
           entry, std::move(transaction), rule, edit,
           [&](const std::string& raw) -> const std::string& {
@@ -723,10 +735,17 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
                     failed = true;
                   }
                 },
-                // Constructs in the reserved room: allocates nothing, throws nothing.
-                [&] {
-                  if (!failed) entries_.resize(count);
-                }});
+                [] {}});
+    // Entries a failed stretch left unconstructed are made empty, so that the list can be
+    // destroyed with the rest; nothing else will have touched them.
+    if (entries_.size() == count) {
+      for (std::size_t s = 0; s < stretches; ++s) {
+        const std::size_t end = std::min(count, (s + 1) * stretch);
+        for (std::size_t k = s * stretch + constructed[s]; k < end; ++k) {
+          std::construct_at(entries_.data() + k);
+        }
+      }
+    }
     errors.back() = planError;
     errors.insert(errors.end(), jobErrors.begin(), jobErrors.end());
     errors.insert(errors.end(), stretchErrors.begin(), stretchErrors.end());

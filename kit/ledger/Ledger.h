@@ -108,7 +108,7 @@ class Ledger {
 
   const Workspace& workspace() const noexcept { return workspace_; }
   // Every entry, in ledger order.
-  const std::vector<LedgerEntry>& entries() const noexcept { return entries_; }
+  const LedgerEntries& entries() const noexcept { return entries_; }
   // The balance history as given: not filtered by account, not sorted.
   const std::vector<BalancePoint>& balances() const noexcept { return balances_; }
 
@@ -186,7 +186,7 @@ class Ledger {
   // Reads idHashes_.
   void buildIndices(const std::vector<std::uint8_t>& accountHasEntries);
   Workspace workspace_;
-  std::vector<LedgerEntry> entries_;
+  LedgerEntries entries_;
   std::vector<BalancePoint> balances_;
 
   // ledgerhash::text of each entry's id, by position.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -82,7 +83,7 @@ std::vector<LedgerEntry> Ledger::pairTransfers(std::vector<LedgerEntry> entries,
   return entries;
 }
 
-void TransferPairing::pair(std::vector<LedgerEntry>& entries, const Workspace& workspace) {
+void TransferPairing::pair(std::span<LedgerEntry> entries, const Workspace& workspace) {
   std::vector<std::string_view> transferIDs;
   for (const Category& category : workspace.categories) {
     if (category.kind == CategoryKind::transfer) transferIDs.push_back(category.id);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +21,7 @@ class TransferPairing {
   // The entry at `position`, given in ledger order (positions rising).
   void add(const LedgerEntry& entry, std::uint32_t position);
   // Pairs what was added; `entries` are the entries the positions name.
-  void pair(std::vector<LedgerEntry>& entries, const Workspace& workspace);
+  void pair(std::span<LedgerEntry> entries, const Workspace& workspace);
   // What `stretches` gathered, each over a stretch of the ledger order following the one
   // before: the same as one gathering over them all.
   static TransferPairing joined(std::vector<TransferPairing>& stretches);

@@ -20,6 +20,7 @@
 #include "kit/base/Decimal.h"
 #include "kit/base/Json.h"
 #include "kit/base/Timestamp.h"
+#include "kit/base/UnfilledAllocator.h"
 #include "kit/model/OptionalText.h"
 
 namespace vellamor {
@@ -153,6 +154,10 @@ inline bool NewestFirst::operator()(const LedgerEntry& first,
                                     const LedgerEntry& second) const noexcept {
   return (*this)(first.transaction, second.transaction);
 }
+
+// A ledger's entries. Its allocator lets the build size the list at once and construct each
+// entry on the thread that fills it.
+using LedgerEntries = UnfilledVector<LedgerEntry>;
 
 // Edits by transaction id. A hash map: the ledger looks one up per transaction, and files
 // hold one edit per edited transaction (100k and more).

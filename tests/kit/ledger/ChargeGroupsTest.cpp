@@ -44,7 +44,7 @@ TEST(ChargeGroups, StretchesOnSeveralThreadsGiveTheOnePassGroups) {
     builder.add(std::move(t));
   }
   const Ledger ledger = builder.build();
-  const std::vector<LedgerEntry>& entries = ledger.entries();
+  const LedgerEntries& entries = ledger.entries();
 
   std::vector<std::string> keys;
   std::map<std::string, std::vector<std::uint32_t>> members;
