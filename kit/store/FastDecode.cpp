@@ -5,6 +5,7 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 #endif
 
 #include <algorithm>
@@ -933,9 +934,11 @@ StopSearches searchesFor(PlainScanVectors vectors) noexcept {
 
 PlainScanVectors widestVectors() noexcept {
 #if defined(__x86_64__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512bw")) return PlainScanVectors::avx512;
-  if (__builtin_cpu_supports("avx2")) return PlainScanVectors::avx2;
+  // glibc's record of what the processor and the system allow, made before the program
+  // starts: __builtin_cpu_supports would link libgcc's own probe, whose cpuid instructions
+  // each trap to the hypervisor on a virtual machine, at every start.
+  if (CPU_FEATURE_ACTIVE(AVX512BW)) return PlainScanVectors::avx512;
+  if (CPU_FEATURE_ACTIVE(AVX2)) return PlainScanVectors::avx2;
   return PlainScanVectors::sse2;
 #else
   return PlainScanVectors::none;
