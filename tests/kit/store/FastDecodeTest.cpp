@@ -1252,6 +1252,20 @@ TEST(FastDecodeTest, UnusualAndBrokenTextsGiveTheTreesRecordsOrErrors) {
   }
 }
 
+// The widest vectors are the ones the processor and the system both allow, as the compiler's
+// own probe finds them: never a kind that would fault, never a narrower one than there is.
+TEST(FastDecodeTest, TheWidestVectorsAreTheOnesTheProcessorAllows) {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  const PlainScanVectors expected = __builtin_cpu_supports("avx512bw") ? PlainScanVectors::avx512
+                                    : __builtin_cpu_supports("avx2")   ? PlainScanVectors::avx2
+                                                                       : PlainScanVectors::sse2;
+#else
+  const PlainScanVectors expected = PlainScanVectors::none;
+#endif
+  EXPECT_EQ(widestPlainScanVectors(), expected);
+}
+
 // The scan of texts on every kind of vector this processor has: texts of lengths around
 // the vectors' widths, after records whose text of the same member was as long (so that its
 // length is guessed), with a character the scan must stop at (or a wide one it must not)
