@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <initializer_list>
@@ -269,6 +271,50 @@ void throwFirst(std::initializer_list<std::exception_ptr> errors) {
   }
 }
 
+// The ids of the transactions a month's ledger keeps. Most edits are of others: a bit per
+// hash of an id's first and last bytes turns nearly all of those away before the set's hash
+// of the whole id and its probe (at 10k transactions those were ~4% of a month's answer).
+class KeptIds {
+ public:
+  void insert(std::string_view id) {
+    const std::size_t bit = bitOf(id);
+    bits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    ids_.emplace(id);
+  }
+
+  bool contains(std::string_view id) const {
+    const std::size_t bit = bitOf(id);
+    return (bits_[bit / 64] >> (bit % 64) & 1) != 0 && ids_.find(id) != ids_.end();
+  }
+
+ private:
+  static constexpr unsigned bitsLog = 16;
+
+  static std::size_t bitOf(std::string_view id) noexcept {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    const std::size_t n = std::min<std::size_t>(id.size(), 8);
+    if (n > 0) {
+      std::memcpy(&head, id.data(), n);
+      std::memcpy(&tail, id.data() + id.size() - n, n);
+    }
+    const std::uint64_t mixed =
+        (head * 0x9E3779B97F4A7C15u) ^ ((tail ^ id.size()) * 0xC2B2AE3D27D4EB4Fu);
+    return static_cast<std::size_t>((mixed ^ (mixed >> 29)) * 0x165667B19E3779F9u >>
+                                    (64 - bitsLog));
+  }
+
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+
+  std::array<std::uint64_t, (std::size_t{1} << bitsLog) / 64> bits_{};
+  std::unordered_set<std::string, TextHash, std::equal_to<>> ids_;
+};
+
 // The workspace file, then the balances, as one job (the workspace file is small, not worth
 // a thread of its own). The workspace's error is kept apart, so the caller can throw the
 // first error in file order.
@@ -376,12 +422,6 @@ Ledger WorkspaceStore::loadLedgerForMonth(std::string_view month) const {
   // (the differential test of this against loadLedger() goes over every month).
   const std::string firstDay = std::string(month) + "-01";
   const std::string from = DayKey::adding(-Ledger::transferWindowDays, firstDay);
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
   // Read in file order, on this thread: the workspace file is small, and a thread for it
   // costs more than it saves. The balance points are left out: a month's questions
   // (spending, income) never look at them, and at 10k transactions decoding them cost
@@ -391,12 +431,11 @@ Ledger WorkspaceStore::loadLedgerForMonth(std::string_view month) const {
       loadInPieces(path(File::transactions), [&](const ReadAt& read, std::size_t size) {
         return readTransactionsFile(read, size, [&](std::string_view day) { return day >= from; });
       }).value_or(std::vector<Transaction>());
-  std::unordered_set<std::string, TextHash, std::equal_to<>> kept;
+  KeptIds kept;
   for (const Transaction& transaction : transactions) kept.insert(transaction.id);
   TransactionEdits edits =
       loadInPieces(path(File::edits), [&](const ReadAt& read, std::size_t size) {
-        return readEditsFile(read, size,
-                             [&](std::string_view id) { return kept.find(id) != kept.end(); });
+        return readEditsFile(read, size, [&](std::string_view id) { return kept.contains(id); });
       }).value_or(TransactionEdits());
   return Ledger(std::move(workspace), std::move(transactions), edits, {});
 }
