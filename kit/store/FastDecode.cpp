@@ -538,7 +538,11 @@ class Source {
       // Half as much again as wanted: the unread rest of a read plus the next read fit, and
       // a buffer is replaced a few times at most (at first, usually never).
       const std::size_t capacity = std::max(wanted + wanted / 2, capacity_ + capacity_ / 2);
-      std::unique_ptr<char[]> larger(new char[1 + capacity + 1 + simdjson::SIMDJSON_PADDING]);
+      const std::size_t bytes = 1 + capacity + 1 + simdjson::SIMDJSON_PADDING;
+      std::unique_ptr<char[]> larger(new char[bytes]);
+      // Reads fill all of it: its fresh pages made present in one call cost less than a
+      // trap each.
+      prefaultPages(larger.get(), bytes);
       if (held > 0) std::memcpy(larger.get() + 1, text() + begin_, held);  // none at first
       buffer_ = std::move(larger);
       capacity_ = capacity;
@@ -777,6 +781,24 @@ void reserveAdvised(std::vector<Record>& records, std::size_t count) {
   records.reserve(count);
   adviseHugePages(records.data() + records.size(),
                   (records.capacity() - records.size()) * sizeof(Record));
+}
+
+// Makes present, in one call, the pages of `records`' room that the records of a piece of
+// `pieceBytes` will take (`bytesPerRecord` on the small side, so rather more), as far as
+// `present` (records from the start whose pages are already present) has not: a trap per
+// fresh page costs more.
+template <class Record>
+void prefaultFor(std::vector<Record>& records, std::size_t pieceBytes, std::size_t bytesPerRecord,
+                 const Record*& at, std::size_t& present) {
+  if (records.data() != at) {
+    at = records.data();
+    present = records.size();
+  }
+  const std::size_t wanted =
+      std::min(records.capacity(), records.size() + pieceBytes / bytesPerRecord + 1);
+  if (wanted <= present) return;
+  prefaultPages(records.data() + present, (wanted - present) * sizeof(Record));
+  present = wanted;
 }
 
 // A new record at the end of `records`, which grows as reserveAdvised lets it.
@@ -1396,8 +1418,12 @@ std::vector<Record> readList(Source& source, std::size_t sizeHint, std::size_t p
   PieceReader reader(source, '[', ']', pieceBytes);
   std::vector<Record> records;
   reserveAdvised(records, sizeHint / bytesPerRecord + 1);
+  const Record* at = nullptr;
+  std::size_t present = 0;
   while (reader.take()) {
     cut = reader.cut();
+    prefaultFor(records, static_cast<std::size_t>(reader.end() - reader.begin()), bytesPerRecord,
+                at, present);
     const std::size_t before = records.size();
     if (plain(reader.begin(), reader.end(), records)) continue;
     records.erase(records.begin() + static_cast<std::ptrdiff_t>(before), records.end());
@@ -1461,8 +1487,12 @@ TransactionEditList readEditList(Source& source, std::size_t sizeHint, std::size
   TransactionEditList edits;
   reserveAdvised(edits, sizeHint / editBytes + 1);
   PlainEdit plain;
+  const TransactionEditList::value_type* at = nullptr;
+  std::size_t present = 0;
   while (reader.take()) {
     cut = reader.cut();
+    prefaultFor(edits, static_cast<std::size_t>(reader.end() - reader.begin()), editBytes, at,
+                present);
     const std::size_t before = edits.size();
     const bool taken = scanPlainEdits(reader.begin(), reader.end(), KeepEdit(), plain,
                                       [&](std::string_view id, const PlainEdit& e) {
