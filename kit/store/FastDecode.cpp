@@ -5,7 +5,10 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+// glibc 2.36 spells the header's bool as C's _Bool, which clang's C++ does not take.
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
 #endif
 
 #include <algorithm>
