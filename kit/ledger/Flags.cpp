@@ -438,6 +438,10 @@ FlagFinder::FlagFinder(const Ledger& ledger, std::size_t threads)
 
 FlagFinder::~FlagFinder() = default;
 
+std::size_t FlagFinder::threadsUsed(const Ledger& ledger, std::size_t threads) noexcept {
+  return insights::ChargeGroups::stretches(ledger.entries().size(), threads);
+}
+
 struct FlagFinder::Pieces::State {
   const Ledger& ledger;
   const insights::ChargeGroups& groups;

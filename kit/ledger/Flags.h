@@ -61,6 +61,8 @@ class FlagFinder {
  public:
   FlagFinder(const Ledger& ledger, std::size_t threads);
   ~FlagFinder();
+  // How many of the `threads` making a finder for `ledger` keeps busy.
+  static std::size_t threadsUsed(const Ledger& ledger, std::size_t threads) noexcept;
   FlagFinder(const FlagFinder&) = delete;
   FlagFinder& operator=(const FlagFinder&) = delete;
 

@@ -110,6 +110,10 @@ void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t en
   }
 }
 
+std::size_t ChargeGroups::stretches(std::size_t count, std::size_t threads) noexcept {
+  return std::clamp<std::size_t>(std::min(threads, count / leastStretch), 1, maxThreads);
+}
+
 ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t count,
                            std::size_t threads) {
   count = std::min(count, ledger.entries().size());
@@ -118,8 +122,7 @@ ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t cou
     magnitudes_.make(count);
     fingerprints_.make(count);
   }
-  const std::size_t parts =
-      std::clamp<std::size_t>(std::min(threads, count / leastStretch), 1, maxThreads);
+  const std::size_t parts = stretches(count, threads);
   std::vector<Stretch> stretches(parts);
   const auto bounds = [&](std::size_t part) { return count * part / parts; };
   runJobs(parts, parts, [&](std::size_t part) {

@@ -35,6 +35,8 @@ class ChargeGroups {
   explicit ChargeGroups(const Ledger& ledger, bool withSizes = false, std::size_t count = SIZE_MAX,
                         std::size_t threads = 1);
   static constexpr std::size_t maxThreads = 8;
+  // How many stretches (threads) grouping `count` entries on up to `threads` takes.
+  static std::size_t stretches(std::size_t count, std::size_t threads) noexcept;
 
   std::size_t size() const noexcept { return keys_.size(); }
   const std::string& key(std::size_t group) const { return keys_[group]; }

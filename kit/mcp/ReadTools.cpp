@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -214,19 +217,21 @@ namespace {
 template <class Form>
 void answerInsights(const ToolCall& call, Form& form) {
   const Ledger& ledger = call.ledger;
-  // The flags' whole-ledger pass first, alone, so on every core the call may use; then the
-  // questions, which share nothing but the ledger, each answered into its own part, the
-  // longest first.
+  // The flags' whole-ledger pass first, on every core the call may use; then the questions,
+  // which share nothing but the ledger, each answered into its own part, the longest first.
   const std::size_t cores = usableCores();
-  const FlagFinder finder(ledger, call.threads > 1 ? std::max(call.threads, cores) : 1);
-  // The flags' merchants in shares, after the other questions, so that threads done with
-  // those take them up.
-  FlagFinder::Pieces flagPieces =
-      finder.pieces(45, call.today, call.threads > 1 ? 2 * call.threads : 1);
+  const std::size_t finderThreads = call.threads > 1 ? std::max(call.threads, cores) : 1;
+  // A short ledger is read in few stretches and leaves cores idle meanwhile: the recap and
+  // the suggestions, which don't need the flags' pass, then run beside it on two of them.
+  const std::size_t finderUsed = FlagFinder::threadsUsed(ledger, finderThreads);
+  bool beside = call.threads > 1 && finderUsed + 2 <= cores;
   // The recap's walk and the suggestions' pass, the longest questions, read in stretches on
   // threads of their own only where cores are left over: with none they would just take
   // turns with the other questions.
-  const std::size_t walkThreads = cores > call.threads ? cores - call.threads + 1 : 1;
+  const std::size_t walkThreads = beside ? std::max<std::size_t>((cores - finderUsed) / 2, 1)
+                                  : cores > call.threads ? cores - call.threads + 1
+                                                         : 1;
+  std::optional<FlagFinder> finder;
   const std::function<void()> questions[] = {
       [&] {
         const std::string lastMonth = MonthKey::adding(-1, call.month);
@@ -234,16 +239,56 @@ void answerInsights(const ToolCall& call, Form& form) {
             vellamor::recap(ledger, lastMonth, call.today, walkThreads);
         form.recap(found ? std::optional<std::string>(found->facts()) : std::nullopt);
       },
-      [&] { form.refunds(refundMatches(ledger, call.today, finder.groups()), ledger); },
+      [&] { form.refunds(refundMatches(ledger, call.today, finder->groups()), ledger); },
       [&] { form.suggestions(ledger, walkThreads); },
   };
-  runJobs(std::size(questions) + flagPieces.size(), call.threads, [&](std::size_t job) {
-    if (job < std::size(questions)) {
-      questions[job]();
-    } else {
-      flagPieces.run(job - std::size(questions));
+  // Failures are reported as if every job had run in one list: the questions in order, then
+  // the flags' shares.
+  std::exception_ptr failures[std::size(questions) + 1];
+  const auto ask = [&](std::size_t question) {
+    try {
+      questions[question]();
+    } catch (...) {
+      failures[question] = std::current_exception();
     }
-  });
+  };
+  // Joined before the finder's failure leaves, since it answers into `form`.
+  std::jthread besideQuestions;
+  if (beside) {
+    try {
+      besideQuestions = std::jthread([&] {
+        try {
+          runJobs(2, 2, [&](std::size_t job) { ask(job == 0 ? 0 : 2); });
+        } catch (...) {
+          failures[0] = std::current_exception();  // no room to start: neither question ran
+        }
+      });
+    } catch (const std::system_error&) {
+      beside = false;  // no thread to be had: they run with the others
+    }
+  }
+  finder.emplace(ledger, finderThreads);
+  // The flags' merchants in shares, after the other questions, so that threads done with
+  // those take them up.
+  FlagFinder::Pieces flagPieces =
+      finder->pieces(45, call.today, call.threads > 1 ? 2 * call.threads : 1);
+  const std::vector<std::size_t> asked =
+      beside ? std::vector<std::size_t>{1} : std::vector<std::size_t>{0, 1, 2};
+  try {
+    runJobs(asked.size() + flagPieces.size(), call.threads, [&](std::size_t job) {
+      if (job < asked.size()) {
+        ask(asked[job]);
+      } else {
+        flagPieces.run(job - asked.size());
+      }
+    });
+  } catch (...) {
+    failures[std::size(questions)] = std::current_exception();
+  }
+  if (besideQuestions.joinable()) besideQuestions.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
   form.flags(flagPieces.flags());
 }
 

@@ -1,6 +1,8 @@
 // get_insights answers its questions side by side: on generated workspaces the payload is
-// the same byte for byte on one thread and on several, and written as text straight from
-// its records.
+// the same byte for byte on one thread and on several, on one core and on several, and
+// written as text straight from its records.
+#include <pthread.h>
+#include <sched.h>
 #include <stdlib.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench/WorkspaceGenerator.h"
 #include "kit/base/Clock.h"
@@ -32,6 +36,31 @@ struct InsightsCase {
 void PrintTo(const InsightsCase& c, std::ostream* out) { *out << c.name; }
 
 class InsightsThreads : public ::testing::TestWithParam<InsightsCase> {};
+
+// The CPUs this process may run on.
+std::vector<int> allowedCPUs() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cpus;
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+  }
+  return cpus;
+}
+
+// `work` run on a thread that may use only the first `count` of `cpus` (the questions take
+// their share of threads from the cores they see).
+template <class Work>
+void onCores(const std::vector<int>& cpus, std::size_t count, const Work& work) {
+  std::thread([&] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (std::size_t i = 0; i < count; ++i) CPU_SET(cpus[i], &set);
+    ASSERT_EQ(::pthread_setaffinity_np(::pthread_self(), sizeof set, &set), 0);
+    work();
+  }).join();
+}
 
 TEST_P(InsightsThreads, SameAnswerOnOneThreadAndOnSeveral) {
   const InsightsCase& c = GetParam();
@@ -63,6 +92,19 @@ TEST_P(InsightsThreads, SameAnswerOnOneThreadAndOnSeveral) {
   EXPECT_TRUE(payload.find("last_month_recap")->isString());
   for (const std::size_t threads : {2, 3, 4, 8}) {
     EXPECT_EQ(answer(threads), alone) << threads << " threads";
+  }
+  // Few cores and many: with cores to spare beside the flags' pass on a short ledger, the
+  // recap and the suggestions run beside it.
+  const std::vector<int> cpus = allowedCPUs();
+  for (const std::size_t cores : {1, 2, 4, 6}) {
+    if (cores > cpus.size()) continue;
+    onCores(cpus, cores, [&] {
+      for (const std::size_t threads : {1, 2, 4}) {
+        EXPECT_EQ(answer(threads), alone) << threads << " threads on " << cores << " cores";
+        EXPECT_EQ(tool.write(call(threads)), alone)
+            << threads << " threads on " << cores << " cores, written";
+      }
+    });
   }
   // The text the server writes straight from the records is the tree's text.
   for (const std::size_t threads : {1, 2, 4}) {
