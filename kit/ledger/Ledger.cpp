@@ -642,6 +642,20 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     }
   };
 
+  // What no longer serves once the entries are made, the records' husks and fetched edits,
+  // is freed by a thread nobody waits for: at a million records that takes longer than
+  // pairing and indexing together.
+  struct Garbage {
+    std::vector<std::vector<Transaction>> parts;
+    IndexedEdits edits;
+    std::optional<EditIndex> index;
+  };
+  const auto freeGarbage = [&] {
+    freeLater(Garbage{std::move(parts), std::move(fetched), std::move(ownIndex)});
+  };
+  // The stretches' sides joined in ledger order: pair() sees what one pass would gather.
+  const auto pairTransfers = [&] { TransferPairing::joined(pairings).pair(entries_, workspace_); };
+
   std::vector<std::uint8_t> named(accounts.size(), 0);
   if (append) {
     order.reserve(total);
@@ -652,24 +666,34 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     indexEdits();
     ResolveMemo memo(rules);
     for (std::size_t s = 0; s < stretches; ++s) resolveStretch(s, memo);
+    freeGarbage();
+    idHashes_ = std::move(idHashes);
+    indexWorkspace();
+    pairTransfers();
+    indexIDs();
   } else {
-    // First the filtering, in pieces joined in order; then the sort, the edits' index and
-    // the touching of the entries' pages, at once; then the stretches.
+    // First the filtering, in pieces joined in order; then the sort, the edits' index, the
+    // workspace's indices and the touching of the entries' pages, at once; then the
+    // stretches; then transfer pairing beside the ids' index (pairing changes only
+    // categories, the index reads only ids).
     const std::size_t pieces = threads * 4;
     std::vector<std::vector<std::uint32_t>> kept(pieces);
     std::vector<std::vector<std::uint8_t>> namedIn(pieces);
-    enum Job : std::size_t { sortJob, editsJob, firstTouchJob };
+    enum Job : std::size_t { sortJob, editsJob, workspaceJob, firstTouchJob };
+    enum TailJob : std::size_t { pairJob, idJob, garbageJob, tailJobs };
     std::size_t jobs = 0;
     std::atomic<std::size_t> nextPiece{0};
     std::atomic<std::size_t> nextJob{0};
     std::atomic<std::size_t> nextStretch{0};
+    std::atomic<std::size_t> nextTailJob{0};
     std::atomic<bool> failed{false};
     // Errors by where they arose: pieces, jobs, stretches, in that order.
     std::vector<std::exception_ptr> errors(pieces + 1);
     std::exception_ptr planError;
     std::vector<std::exception_ptr> jobErrors;
     std::vector<std::exception_ptr> stretchErrors;
-    inSteps<3>(threads,
+    std::vector<std::exception_ptr> tailErrors(tailJobs);
+    inSteps<4>(threads,
                {[&] {
                   for (std::size_t piece; (piece = nextPiece.fetch_add(1)) < pieces;) {
                     try {
@@ -690,6 +714,8 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
                         sortIntoLedgerOrder(records, order);
                       } else if (job == editsJob) {
                         indexEdits();
+                      } else if (job == workspaceJob) {
+                        indexWorkspace();
                       } else {
                         const std::size_t s = job - firstTouchJob;
                         firstTouch(s * stretch, std::min(count, (s + 1) * stretch));
@@ -709,6 +735,22 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
                       resolveStretch(s, *memo);
                     } catch (...) {
                       stretchErrors[s] = std::current_exception();
+                    }
+                  }
+                },
+                [&] {
+                  if (failed) return;
+                  for (std::size_t job; (job = nextTailJob.fetch_add(1)) < tailJobs;) {
+                    try {
+                      if (job == pairJob) {
+                        pairTransfers();
+                      } else if (job == idJob) {
+                        indexIDs();
+                      } else {
+                        freeGarbage();
+                      }
+                    } catch (...) {
+                      tailErrors[job] = std::current_exception();
                     }
                   }
                 }},
@@ -735,7 +777,16 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
                     failed = true;
                   }
                 },
-                [] {}});
+                [] {},
+                [&] {
+                  if (failed) return;
+                  if (std::any_of(stretchErrors.begin(), stretchErrors.end(),
+                                  [](const std::exception_ptr& error) { return bool(error); })) {
+                    failed = true;
+                  } else {
+                    idHashes_ = std::move(idHashes);
+                  }
+                }});
     // Entries a failed stretch left unconstructed are made empty, so that the list can be
     // destroyed with the rest; nothing else will have touched them.
     if (entries_.size() == count) {
@@ -749,62 +800,28 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     errors.back() = planError;
     errors.insert(errors.end(), jobErrors.begin(), jobErrors.end());
     errors.insert(errors.end(), stretchErrors.begin(), stretchErrors.end());
+    errors.insert(errors.end(), tailErrors.begin(), tailErrors.end());
     for (const std::exception_ptr& error : errors) {
       if (error) std::rethrow_exception(error);
     }
   }
-  // What no longer serves, the records' husks and fetched edits, is freed by a thread nobody
-  // waits for: at a million records that takes longer than pairing and indexing together.
-  struct Garbage {
-    std::vector<std::vector<Transaction>> parts;
-    IndexedEdits edits;
-    std::optional<EditIndex> index;
-  };
-  freeLater(Garbage{std::move(parts), std::move(fetched), std::move(ownIndex)});
-
-  // The stretches' sides joined in ledger order: pair() sees what one pass would gather.
-  const auto pairTransfers = [&] { TransferPairing::joined(pairings).pair(entries_, workspace_); };
-  std::vector<std::uint8_t> accountHasEntries(workspace_.accounts.size(), 0);
+  accountHasEntries_.assign(workspace_.accounts.size(), 0);
   for (std::size_t i = 0; i < workspace_.accounts.size(); ++i) {
-    accountHasEntries[i] = named[accounts[workspace_.accounts[i].id].slot];
+    accountHasEntries_[i] = named[accounts[workspace_.accounts[i].id].slot];
   }
-  idHashes_ = std::move(idHashes);
-  if (append) {
-    pairTransfers();
-    buildIndices(accountHasEntries);
-    return;
-  }
-  // Pairing changes only categories and the indices read only ids: one beside the other.
-  std::exception_ptr pairingError;
-  {
-    std::jthread pairing;
-    try {
-      pairing = std::jthread([&]() noexcept {
-        try {
-          pairTransfers();
-        } catch (...) {
-          pairingError = std::current_exception();
-        }
-      });
-    } catch (const std::system_error&) {
-      pairTransfers();
-    }
-    buildIndices(accountHasEntries);
-  }
-  if (pairingError) std::rethrow_exception(pairingError);
 }
 
-void Ledger::buildIndices(const std::vector<std::uint8_t>& accountHasEntries) {
-  accountHasEntries_ = accountHasEntries;
-
-  // Entry positions by id; the first in ledger order stays.
+void Ledger::indexIDs() {
+  // The first in ledger order stays.
   idTable_.reset(entries_.size());
   for (std::size_t position = 0; position < entries_.size(); ++position) {
     const std::string& id = entries_[position].transaction.id;
     idTable_.insert(idHashes_[position], static_cast<std::uint32_t>(position),
                     [&](std::uint32_t held) { return entries_[held].transaction.id == id; });
   }
+}
 
+void Ledger::indexWorkspace() {
   categoryIndex_.reserve(workspace_.categories.size());
   for (std::size_t i = 0; i < workspace_.categories.size(); ++i) {
     categoryIndex_.try_emplace(workspace_.categories[i].id, static_cast<std::uint32_t>(i));

@@ -183,8 +183,11 @@ class Ledger {
   };
   Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transaction>> parts,
          EditsSource edits, std::vector<BalancePoint> balances, const BuildOptions& options);
-  // Reads idHashes_.
-  void buildIndices(const std::vector<std::uint8_t>& accountHasEntries);
+  // Entry positions by id; reads idHashes_.
+  void indexIDs();
+  // Categories and groups by id and the balance points' order; reads only workspace_ and
+  // balances_, so it need not wait for the entries.
+  void indexWorkspace();
   Workspace workspace_;
   LedgerEntries entries_;
   std::vector<BalancePoint> balances_;

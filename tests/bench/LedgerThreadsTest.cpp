@@ -40,6 +40,27 @@ void expectSameLedger(const Ledger& got, const Ledger& want) {
   }
   for (std::size_t a = 0; a < want.workspace().accounts.size(); ++a) {
     EXPECT_EQ(got.accountHasEntries(a), want.accountHasEntries(a)) << "account " << a;
+    const std::string& id = want.workspace().accounts[a].id;
+    const auto gotPoints = got.pointsOf(id);
+    const auto wantPoints = want.pointsOf(id);
+    EXPECT_TRUE(
+        std::equal(gotPoints.begin(), gotPoints.end(), wantPoints.begin(), wantPoints.end()))
+        << "balance points of " << id;
+  }
+  // The workspace's lookups are made beside the entries' on several threads.
+  ASSERT_FALSE(want.workspace().categories.empty());
+  ASSERT_FALSE(want.balances().empty());
+  for (const Category& category : want.workspace().categories) {
+    ASSERT_NE(got.category(category.id), nullptr) << category.id;
+    EXPECT_EQ(got.category(category.id) - got.workspace().categories.data(),
+              want.category(category.id) - want.workspace().categories.data())
+        << category.id;
+  }
+  for (const CategoryGroup& group : want.workspace().groups) {
+    ASSERT_NE(got.group(group.id), nullptr) << group.id;
+    EXPECT_EQ(got.group(group.id) - got.workspace().groups.data(),
+              want.group(group.id) - want.workspace().groups.data())
+        << group.id;
   }
 }
 
