@@ -789,10 +789,13 @@ void reserveAdvised(std::vector<Record>& records, std::size_t count) {
 // Makes present, in one call, the pages of `records`' room that the records of a piece of
 // `pieceBytes` will take (`bytesPerRecord` on the small side, so rather more), as far as
 // `present` (records from the start whose pages are already present) has not: a trap per
-// fresh page costs more.
+// fresh page costs more. Only for room too small for huge pages (adviseHugePages): each
+// call holds the process's memory map lock, and with a large file's several readers calling
+// it a piece at a time, get_insights over 100k transactions took ~4 ms longer.
 template <class Record>
 void prefaultFor(std::vector<Record>& records, std::size_t pieceBytes, std::size_t bytesPerRecord,
                  const Record*& at, std::size_t& present) {
+  if (records.capacity() * sizeof(Record) >= 2 * hugePageBytes) return;
   if (records.data() != at) {
     at = records.data();
     present = records.size();
