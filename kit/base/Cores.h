@@ -19,8 +19,9 @@ std::size_t workThreads(std::size_t most = mostWorkThreads) noexcept;
 // Runs job(0) … job(count - 1), each once, on up to `threads` threads, the caller's among
 // them, each thread taking the next index from a shared counter (so the longest jobs should
 // come first); returns when all have ended, then rethrows the first failure in index order
-// (not the first to happen). With one thread or one job nothing is started; where no thread
-// can be had, the threads there are do the work.
+// (not the first to happen). The helper threads end on their own once out of jobs, without
+// the caller waiting for that. With one thread or one job nothing is started; where no
+// thread can be had, the threads there are do the work.
 void runJobs(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& job);
 
 }  // namespace vellamor

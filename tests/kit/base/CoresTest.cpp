@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vellamor {
@@ -46,6 +48,24 @@ TEST(RunJobs, RunsEveryJobOnceAndReportsTheFirstFailureInJobOrder) {
     EXPECT_EQ(thrown, c.expected) << c.threads << " threads";
     for (std::size_t i = 0; i < runs.size(); ++i) {
       EXPECT_EQ(runs[i].load(), 1) << "job " << i << ", " << c.threads << " threads";
+    }
+  }
+}
+
+// The caller's state may go once runJobs returns: by then every job has ended, the slow ones
+// a helper took included, and what they wrote is seen.
+TEST(RunJobs, ReturnsOnlyOnceEveryJobHasEnded) {
+  for (const std::size_t threads : {1, 2, 4, 8}) {
+    for (int round = 0; round < 20; ++round) {
+      std::vector<int> written(6, 0);
+      runJobs(written.size(), threads, [&](std::size_t job) {
+        // The caller takes job 0 and finds the rest taken while helpers still sleep.
+        if (job > 0) std::this_thread::sleep_for(std::chrono::microseconds(200 * job));
+        written[job] = static_cast<int>(job) + 1;
+      });
+      for (std::size_t i = 0; i < written.size(); ++i) {
+        ASSERT_EQ(written[i], static_cast<int>(i) + 1) << threads << " threads, job " << i;
+      }
     }
   }
 }
