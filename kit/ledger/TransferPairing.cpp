@@ -53,16 +53,12 @@ void TransferPairing::add(const LedgerEntry& entry, std::uint32_t position) {
 TransferPairing TransferPairing::joined(std::vector<TransferPairing>& stretches) {
   TransferPairing all;
   std::size_t inflows = 0;
-  std::size_t outflows = 0;
-  for (const TransferPairing& stretch : stretches) {
-    inflows += stretch.inflows_.size();
-    outflows += stretch.outflows_.size();
-  }
+  for (const TransferPairing& stretch : stretches) inflows += stretch.inflows_.size();
   all.inflows_.reserve(inflows);
-  all.outflows_.reserve(outflows);
+  all.laterOutflows_.reserve(stretches.size());
   for (TransferPairing& stretch : stretches) {
     all.inflows_.insert(all.inflows_.end(), stretch.inflows_.begin(), stretch.inflows_.end());
-    all.outflows_.insert(all.outflows_.end(), stretch.outflows_.begin(), stretch.outflows_.end());
+    all.laterOutflows_.push_back(std::move(stretch.outflows_));
     if (!stretch.descending_ || stretch.firstValid_ > all.lastValid_) all.descending_ = false;
     if (stretch.firstValid_ != noDay) {
       if (all.firstValid_ == noDay) all.firstValid_ = stretch.firstValid_;
@@ -120,11 +116,11 @@ void TransferPairing::pair(std::span<LedgerEntry> entries, const Workspace& work
     }
   };
 
-  for (const Side& outflow : outflows_) {
+  const auto serve = [&](const Side& outflow) {
     const Decimal size = outflow.amount.magnitude();
     const std::uint32_t run = runTable.find(
         size.hash(), [&](std::uint32_t r) { return inflows[runs[r].begin].amount == size; });
-    if (run == ledgerhash::PositionTable::none) continue;
+    if (run == ledgerhash::PositionTable::none) return;
     const auto runBegin = inflows.begin() + runs[run].begin;
     const auto runEnd = inflows.begin() + runs[run].end;
 
@@ -151,6 +147,10 @@ void TransferPairing::pair(std::span<LedgerEntry> entries, const Workspace& work
       }
       i = nextFree(next, i + 1);
     }
+  };
+  for (const Side& outflow : outflows_) serve(outflow);
+  for (const std::vector<Side>& later : laterOutflows_) {
+    for (const Side& outflow : later) serve(outflow);
   }
 }
 

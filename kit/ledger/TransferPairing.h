@@ -36,6 +36,9 @@ class TransferPairing {
   };
   std::vector<Side> inflows_;
   std::vector<Side> outflows_;  // in ledger order
+  // Joined stretches' outflows, each list following outflows_ and the one before: left
+  // where they were gathered instead of copied into fresh memory.
+  std::vector<std::vector<Side>> laterOutflows_;
   // Days repeat in long runs in ledger order, so each distinct run is parsed once.
   std::string_view previousKey_;
   std::int64_t previousDay_ = noDay;
