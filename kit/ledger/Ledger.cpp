@@ -556,6 +556,27 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     for (std::size_t at = begin; at < end; at += page) storage[at] = 0;
   };
 
+  // The entries' room by regions of 2 MB (as aligned in memory), one page table's span
+  // each: threads making pages present within one table wait for each other in the kernel.
+  constexpr std::uintptr_t region = std::uintptr_t{2} << 20;
+  const auto touchRegions = [&]() -> std::size_t {
+    if (count == 0) return 0;
+    const auto begin = reinterpret_cast<std::uintptr_t>(entries_.data());
+    const std::uintptr_t end = begin + count * sizeof(LedgerEntry);
+    return (end - 1) / region - begin / region + 1;
+  };
+  const auto touchRegion = [&](std::size_t r) {
+    auto* const storage = reinterpret_cast<unsigned char*>(entries_.data());
+    const auto begin = reinterpret_cast<std::uintptr_t>(storage);
+    const std::uintptr_t end = begin + count * sizeof(LedgerEntry);
+    const std::uintptr_t from = std::max(begin, (begin / region + r) * region);
+    const std::uintptr_t to = std::min(end, (begin / region + r + 1) * region);
+    if (to <= from) return;
+    if (prefaultPages(storage + (from - begin), to - from)) return;
+    constexpr std::size_t page = 4096;
+    for (std::uintptr_t at = from; at < to; at += page) storage[at - begin] = 0;
+  };
+
   const RuleMatcher rules(workspace_.rules);
 
   // The edits, borrowed and indexed here, or fetched with their index (and freed here). An
@@ -717,8 +738,7 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
                       } else if (job == workspaceJob) {
                         indexWorkspace();
                       } else {
-                        const std::size_t s = job - firstTouchJob;
-                        firstTouch(s * stretch, std::min(count, (s + 1) * stretch));
+                        touchRegion(job - firstTouchJob);
                       }
                     } catch (...) {
                       jobErrors[job] = std::current_exception();
@@ -769,9 +789,9 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
                         named[slot] |= piece[slot];
                     }
                     plan();
-                    jobErrors.resize(firstTouchJob + stretches);
+                    jobErrors.resize(firstTouchJob + touchRegions());
                     stretchErrors.resize(stretches);
-                    jobs = firstTouchJob + stretches;
+                    jobs = firstTouchJob + touchRegions();
                   } catch (...) {
                     planError = std::current_exception();
                     failed = true;
