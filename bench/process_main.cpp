@@ -289,9 +289,13 @@ int main(int argc, char** argv) {
 
       std::map<std::string, std::vector<Sample>> samples;
       for (int round = 0; round <= runs; ++round) {
-        for (const Command& command : commands) {
+        for (Command& command : commands) {
           const Sample sample = run(command);
           if (round > 0) samples[command.label].push_back(sample);
+          // The warm-up's reply is the one checked; measured runs all write to /dev/null,
+          // like ledger-cli's. Writing over a file costs ~1.4 ms at 10k on ext4, which
+          // flushes a file truncated and written again when it is closed.
+          command.output.clear();
         }
       }
       const std::string reply = readText(cache / "reply.json");
