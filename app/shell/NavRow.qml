@@ -55,14 +55,20 @@ AbstractButton {
     background: Rectangle {
         objectName: "navBackground"
         radius: root.theme === VellamorTheme.Evergreen ? 8 : height / 2
-        color: root.selected ? root.selectedFill
-                             : root.hovered ? Qt.rgba(root.palette_.text.r, root.palette_.text.g,
-                                                      root.palette_.text.b,
-                                                      root.palette_.dark ? 0.07 : 0.05)
-                                            : "transparent"
-        Behavior on color {
-            enabled: !root.selected
-            ColorAnimation { duration: 120; easing.type: Easing.OutQuad }
+        // A selected row shows its fill at once: faded in, its title would be unreadable on
+        // it for the fade's length.
+        color: root.selected ? root.selectedFill : "transparent"
+
+        // The hover shade alone fades.
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Qt.rgba(root.palette_.text.r, root.palette_.text.g, root.palette_.text.b,
+                           root.palette_.dark ? 0.07 : 0.05)
+            opacity: !root.selected && root.hovered ? 1 : 0
+            Behavior on opacity {
+                NumberAnimation { duration: 120; easing.type: Easing.OutQuad }
+            }
         }
     }
 
