@@ -546,11 +546,9 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     adviseHugePages(entries_.data(), count * sizeof(LedgerEntry));
   };
   // The entries' fresh pages, present before they are written (see prefaultPages).
-  const auto firstTouch = [&](std::size_t from, std::size_t to) {
-    if (to <= from) return;
+  const auto firstTouch = [&](std::size_t begin, std::size_t end) {  // bytes of the room
+    if (end <= begin) return;
     auto* const storage = reinterpret_cast<unsigned char*>(entries_.data());
-    const std::size_t begin = from * sizeof(LedgerEntry);
-    const std::size_t end = to * sizeof(LedgerEntry);
     if (prefaultPages(storage + begin, end - begin)) return;
     constexpr std::size_t page = 4096;
     for (std::size_t at = begin; at < end; at += page) storage[at] = 0;
@@ -566,15 +564,11 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     return (end - 1) / region - begin / region + 1;
   };
   const auto touchRegion = [&](std::size_t r) {
-    auto* const storage = reinterpret_cast<unsigned char*>(entries_.data());
-    const auto begin = reinterpret_cast<std::uintptr_t>(storage);
+    const auto begin = reinterpret_cast<std::uintptr_t>(entries_.data());
     const std::uintptr_t end = begin + count * sizeof(LedgerEntry);
     const std::uintptr_t from = std::max(begin, (begin / region + r) * region);
     const std::uintptr_t to = std::min(end, (begin / region + r + 1) * region);
-    if (to <= from) return;
-    if (prefaultPages(storage + (from - begin), to - from)) return;
-    constexpr std::size_t page = 4096;
-    for (std::uintptr_t at = from; at < to; at += page) storage[at - begin] = 0;
+    if (to > from) firstTouch(from - begin, to - begin);
   };
 
   const RuleMatcher rules(workspace_.rules);
@@ -682,7 +676,7 @@ Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transactio
     order.reserve(total);
     keepVisible(0, total, order, named);
     plan();
-    firstTouch(0, count);
+    firstTouch(0, count * sizeof(LedgerEntry));
     sortIntoLedgerOrder(records, order);
     indexEdits();
     ResolveMemo memo(rules);

@@ -760,6 +760,20 @@ class PieceReader {
     return object;
   }
 
+  // Parses the piece taken as an object and gives `member(key, value)` each member's
+  // unescaped key (valid until the value is read) and its value, in the file's order.
+  template <class Member>
+  void forEachMember(Member member) {
+    parse();
+    for (auto item : object()) {
+      od::field field;
+      check(std::move(item).get(field));
+      std::string_view key;
+      check(field.unescaped_key().get(key));
+      member(key, field.value());
+    }
+  }
+
   bool cut() const noexcept { return pieces_.cut(); }
 
  private:
@@ -1454,30 +1468,25 @@ TransactionEdits readEdits(Source& source, std::size_t sizeHint, std::size_t pie
   while (reader.take()) {
     cut = reader.cut();
     if (readPlainEdits(reader.begin(), reader.end(), keep, edits, plain)) continue;
-    reader.parse();
-    for (auto member : reader.object()) {
-      od::field field;
-      check(std::move(member).get(field));
-      std::string_view key;
-      check(field.unescaped_key().get(key));
+    reader.forEachMember([&](std::string_view key, od::value& value) {
       if (keep && !keep(key)) {
         // Checked all the same: a bad edit fails the file.
-        if (!skipPlainEdit(field.value(), reader.end(), plain)) {
+        if (!skipPlainEdit(value, reader.end(), plain)) {
           skipped = CheckedEdit();
-          readEdit(field.value(), skipped);
+          readEdit(value, skipped);
         }
-        continue;
+        return;
       }
       auto [at, inserted] = edits.try_emplace(std::string(key));
       if (inserted) {
-        readEdit(field.value(), at->second);
+        readEdit(value, at->second);
       } else {
         // The Json path keeps the later of two edits under one id.
         TransactionEdit edit;
-        readEdit(field.value(), edit);
+        readEdit(value, edit);
         at->second = std::move(edit);
       }
-    }
+    });
   }
   return edits;
 }
@@ -1508,16 +1517,11 @@ TransactionEditList readEditList(Source& source, std::size_t sizeHint, std::size
                                       });
     if (taken) continue;
     edits.erase(edits.begin() + static_cast<std::ptrdiff_t>(before), edits.end());
-    reader.parse();
-    for (auto member : reader.object()) {
-      od::field field;
-      check(std::move(member).get(field));
-      std::string_view key;
-      check(field.unescaped_key().get(key));
+    reader.forEachMember([&](std::string_view key, od::value& value) {
       auto& [filedID, edit] = appendRecord(edits);
       filedID.assign(key);
-      readEdit(field.value(), edit);
-    }
+      readEdit(value, edit);
+    });
   }
   return edits;
 }
