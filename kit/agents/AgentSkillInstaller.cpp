@@ -1,7 +1,6 @@
 #include "kit/agents/AgentSkillInstaller.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -122,13 +121,7 @@ void moveNoReplace(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 fs::path realHomeFolder() {
-  std::string buffer(16384, '\0');
-  struct passwd entry {};
-  struct passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-      found != nullptr && found->pw_dir != nullptr && *found->pw_dir == '/') {
-    return fs::path(found->pw_dir);
-  }
+  if (std::optional<fs::path> home = accountHomeFolder()) return *std::move(home);
   return homeFolder().value_or(fs::path("/"));
 }
 

@@ -53,21 +53,31 @@ bool renameNoReplace(const fs::path& from, const fs::path& to, const fs::path& s
   return true;
 }
 
-}  // namespace
-
-std::optional<std::string> readFile(const fs::path& path) {
+// Opens the file at `path` for reading and fills `info` with its status: -1 when no file
+// exists there; throws when it exists but cannot be opened or is a folder.
+int openForReading(const fs::path& path, struct stat& info) {
   int raw;
   do {
     raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (raw < 0 && errno == EINTR);
   if (raw < 0) {
-    if (errno == ENOENT) return std::nullopt;
+    if (errno == ENOENT) return -1;
     throw fileError("read", path, errno);
   }
   Descriptor fd(raw);
-  struct stat info {};
   if (::fstat(fd.get(), &info) != 0) throw fileError("read", path, errno);
   if (S_ISDIR(info.st_mode)) throw fileError("read", path, EISDIR);
+  fd.release();
+  return raw;
+}
+
+}  // namespace
+
+std::optional<std::string> readFile(const fs::path& path) {
+  struct stat info {};
+  const int raw = openForReading(path, info);
+  if (raw < 0) return std::nullopt;
+  Descriptor fd(raw);
 
   std::string content;
   // The size is a hint: the loop reads to the end whatever it is. One byte more than the
@@ -90,18 +100,10 @@ std::optional<std::string> readFile(const fs::path& path) {
 }
 
 std::optional<ReadableFile> ReadableFile::open(const fs::path& path) {
-  int raw;
-  do {
-    raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (raw < 0 && errno == EINTR);
-  if (raw < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    throw fileError("read", path, errno);
-  }
-  Descriptor fd(raw);
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) throw fileError("read", path, errno);
-  if (S_ISDIR(info.st_mode)) throw fileError("read", path, EISDIR);
+  const int raw = openForReading(path, info);
+  if (raw < 0) return std::nullopt;
+  Descriptor fd(raw);
   const std::size_t size = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
   ReadableFile file(fd.get(), size, path);
   fd.release();

@@ -16,11 +16,7 @@ namespace vellamor {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> homeFolder() {
-  // A relative HOME names no folder (the XDG rules treat relative paths the same way).
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
-    return fs::path(home);
-  // No HOME (a service environment): the password database still knows the home folder.
+std::optional<fs::path> accountHomeFolder() {
   std::string buffer(16384, '\0');
   struct passwd entry {};
   struct passwd* found = nullptr;
@@ -29,6 +25,14 @@ std::optional<fs::path> homeFolder() {
     return fs::path(found->pw_dir);
   }
   return std::nullopt;
+}
+
+std::optional<fs::path> homeFolder() {
+  // A relative HOME names no folder (the XDG rules treat relative paths the same way).
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+    return fs::path(home);
+  // No HOME (a service environment): the password database still knows the home folder.
+  return accountHomeFolder();
 }
 
 std::optional<fs::path> configFolder() {
