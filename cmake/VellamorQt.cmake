@@ -68,8 +68,10 @@ set(VELLAMOR_WITH_DISPLAY ${PROJECT_SOURCE_DIR}/tests/support/qt/with-display.sh
 #                   [SOURCES <helpers>...] [LINKS <targets>...] [DEFINES <definitions>...])
 #
 # One executable of Qt Test classes (each registers itself with VELLAMOR_REGISTER_TEST) and
-# one CTest entry per class, "<prefix>.<Name>Test". A private configuration folder keeps
-# the user's preferences out of every run.
+# one CTest entry per class, "<prefix>.<Name>Test". A test file in a subfolder has the
+# folder's name after the prefix ("<prefix>.<folder>.<Name>Test"), so an executable built
+# on one fixture can hold the tests of several features, each named after its feature. A
+# private configuration folder keeps the user's preferences out of every run.
 function(vellamor_qt_tests executable)
   cmake_parse_arguments(ARG "" "PREFIX" "TESTS;SOURCES;LINKS;DEFINES" ${ARGN})
   add_executable(${executable} ${PROJECT_SOURCE_DIR}/tests/support/qt/UnitTestMain.cpp
@@ -80,10 +82,22 @@ function(vellamor_qt_tests executable)
   target_compile_definitions(${executable} PRIVATE ${ARG_DEFINES})
   foreach(source IN LISTS ARG_TESTS)
     get_filename_component(test_class ${source} NAME_WE)
-    add_test(NAME ${ARG_PREFIX}.${test_class} COMMAND ${executable} ${test_class})
-    set_tests_properties(${ARG_PREFIX}.${test_class} PROPERTIES
+    _vellamor_test_prefix(prefix ${ARG_PREFIX} ${source})
+    add_test(NAME ${prefix}.${test_class} COMMAND ${executable} ${test_class})
+    set_tests_properties(${prefix}.${test_class} PROPERTIES
       ENVIRONMENT "${VELLAMOR_QT_TEST_ENVIRONMENT}")
   endforeach()
+endfunction()
+
+# <prefix>, followed by the folders of <source> (a path relative to the current source
+# folder), dot-separated.
+function(_vellamor_test_prefix out prefix source)
+  get_filename_component(folder ${source} DIRECTORY)
+  if(folder)
+    string(REPLACE "/" "." folder ${folder})
+    set(prefix ${prefix}.${folder})
+  endif()
+  set(${out} ${prefix} PARENT_SCOPE)
 endfunction()
 
 # vellamor_quick_tests(<executable> PREFIX <ctest prefix> TESTS tst_<Name>.qml...
@@ -93,7 +107,8 @@ endfunction()
 # One executable running the shared Qt Quick Test runner, and one CTest entry per file:
 # "<prefix>.quick.<Name>", or "<prefix>.snapshots" for a file whose name ends in
 # "Snapshots" (it writes pictures into SNAPSHOTS for people to look at; nothing compares
-# them). SOURCES may hold the executable's fixture hook (VELLAMOR_QUICK_FIXTURE).
+# them); as in vellamor_qt_tests, a file in a subfolder has the folder's name after the
+# prefix. SOURCES may hold the executable's fixture hook (VELLAMOR_QUICK_FIXTURE).
 function(vellamor_quick_tests executable)
   cmake_parse_arguments(ARG "" "PREFIX;SNAPSHOTS" "TESTS;SOURCES;LINKS;DEFINES" ${ARGN})
   add_executable(${executable} ${PROJECT_SOURCE_DIR}/tests/support/qt/QuickTestMain.cpp
@@ -107,16 +122,17 @@ function(vellamor_quick_tests executable)
   foreach(source IN LISTS ARG_TESTS)
     get_filename_component(test_name ${source} NAME_WE)
     string(REGEX REPLACE "^tst_" "" test_name ${test_name})
+    _vellamor_test_prefix(prefix ${ARG_PREFIX} ${source})
     if(test_name MATCHES "Snapshots$")
       # Pictures come through the real scene graph (see with-display.sh).
-      set(ctest_name ${ARG_PREFIX}.snapshots)
+      set(ctest_name ${prefix}.snapshots)
       add_test(NAME ${ctest_name}
         COMMAND bash ${VELLAMOR_WITH_DISPLAY} $<TARGET_FILE:${executable}>
           -input ${CMAKE_CURRENT_SOURCE_DIR}/${source})
       set_tests_properties(${ctest_name} PROPERTIES ENVIRONMENT
         "${VELLAMOR_QT_DISPLAY_ENVIRONMENT};VELLAMOR_SNAPSHOT_DIR=${ARG_SNAPSHOTS}")
     else()
-      set(ctest_name ${ARG_PREFIX}.quick.${test_name})
+      set(ctest_name ${prefix}.quick.${test_name})
       add_test(NAME ${ctest_name}
         COMMAND ${executable} -input ${CMAKE_CURRENT_SOURCE_DIR}/${source})
       set_tests_properties(${ctest_name} PROPERTIES ENVIRONMENT

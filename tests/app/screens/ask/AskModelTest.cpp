@@ -10,7 +10,7 @@
 #include "app/screens/ask/AskScreenModel.h"
 #include "app/screens/budgets/SmartBudgetFlow.h"
 #include "kit/support/SupportPrompt.h"
-#include "tests/app/screens/support/PlanBench.h"
+#include "tests/app/screens/fixtures/PlanBench.h"
 #include "tests/support/qt/UnitTestMain.h"
 #include "ui/components/RowData.h"
 #include "ui/marks/ProviderMarks.h"

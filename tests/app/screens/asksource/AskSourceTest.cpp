@@ -6,7 +6,7 @@
 
 #include "app/screens/asksource/AskSourceChoice.h"
 #include "app/screens/asksource/AskSourceModel.h"
-#include "tests/app/screens/support/PlanBench.h"
+#include "tests/app/screens/fixtures/PlanBench.h"
 #include "tests/support/qt/UnitTestMain.h"
 #include "ui/marks/ProviderMarks.h"
 

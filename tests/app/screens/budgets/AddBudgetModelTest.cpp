@@ -7,7 +7,7 @@
 #include "app/screens/budgets/AddBudgetModel.h"
 #include "app/screens/budgets/BudgetEditor.h"
 #include "kit/support/SupportPrompt.h"
-#include "tests/app/screens/support/PlanBench.h"
+#include "tests/app/screens/fixtures/PlanBench.h"
 #include "tests/support/qt/UnitTestMain.h"
 
 using namespace vellamor;

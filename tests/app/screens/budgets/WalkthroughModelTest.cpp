@@ -8,7 +8,7 @@
 #include "app/screens/budgets/SmartBudgetFlow.h"
 #include "app/screens/budgets/WalkthroughModel.h"
 #include "kit/support/SupportPrompt.h"
-#include "tests/app/screens/support/PlanBench.h"
+#include "tests/app/screens/fixtures/PlanBench.h"
 #include "tests/support/qt/UnitTestMain.h"
 
 using namespace vellamor;

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "app/screens/categories/CategoriesModel.h"
-#include "tests/app/screens/support/PlanBench.h"
+#include "tests/app/screens/fixtures/PlanBench.h"
 #include "tests/support/qt/UnitTestMain.h"
 
 using namespace vellamor;

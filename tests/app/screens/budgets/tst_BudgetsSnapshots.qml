@@ -1,0 +1,40 @@
+import QtQuick
+import Vellamor
+import Vellamor.Budgets
+import "../fixtures"
+
+// Pictures for people (PlanSnapshotCase.qml): the budgets screen, and the walkthrough's
+// first, flexible-spending and review pages.
+Item {
+    id: stage
+    width: 1320
+    height: 900
+
+    PlanSnapshotCase {
+        name: "BudgetsSnapshots"
+        stage: stage
+
+        function test_budgets() {
+            SmartBudgetFlow.presented = false
+            shoot("Budgets", item => { Navigation.selection = Screens.Budgets })
+        }
+
+        function test_walkthrough() {
+            shoot("WalkthroughMoney", item => {
+                Navigation.selection = Screens.Budgets
+                SmartBudgetFlow.start()
+            })
+            shoot("WalkthroughFlexible", item => {
+                Navigation.selection = Screens.Budgets
+                SmartBudgetFlow.start()
+                SmartBudgetFlow.step = 2
+            })
+            shoot("WalkthroughReview", item => {
+                Navigation.selection = Screens.Budgets
+                SmartBudgetFlow.start()
+                SmartBudgetFlow.step = 3
+            })
+            SmartBudgetFlow.presented = false
+        }
+    }
+}

@@ -1,0 +1,18 @@
+import QtQuick
+import Vellamor
+import "../fixtures"
+
+// Pictures for people: the recurring screen on a generated workspace in every theme,
+// light and dark (DashboardSnapshotCase.qml).
+Item {
+    id: stage
+    width: 1160
+    height: 2400
+
+    DashboardSnapshotCase {
+        name: "RecurringSnapshots"
+        stage: stage
+        screen: Screens.Recurring
+        tag: "Recurring"
+    }
+}
