@@ -40,7 +40,7 @@ ApplicationWindow {
         id: menus
         objectName: "menuBar"
 
-        Menu {
+        WindowMenu {
             title: qsTr("&File")
 
             Action {
@@ -73,7 +73,7 @@ ApplicationWindow {
             }
         }
 
-        Menu {
+        WindowMenu {
             id: viewMenu
             title: qsTr("&View")
 
@@ -92,11 +92,11 @@ ApplicationWindow {
             }
         }
 
-        Menu {
+        WindowMenu {
             id: helpMenu
             title: qsTr("&Help")
 
-            MenuItem {
+            Action {
                 objectName: "menu.checkForUpdates"
                 text: qsTr("Check for Updates…")
                 enabled: AppUpdates.canCheck

@@ -51,11 +51,15 @@ Popup {
             Layout.fillWidth: true
         }
 
+        // The default button: Return and Enter answer it, as Escape dismisses the alert.
         PrimaryButtonStyle {
             objectName: "messageAlertOK"
             text: "OK"
+            focus: true
             Layout.alignment: Qt.AlignRight
             onClicked: root.close()
+            Keys.onReturnPressed: root.close()
+            Keys.onEnterPressed: root.close()
         }
     }
 }

@@ -56,7 +56,7 @@ QSettings& VellamorPreferences::store() {
 }
 
 VellamorPreferences* VellamorPreferences::instance() {
-  static VellamorPreferences* const shared = new VellamorPreferences();
+  static VellamorPreferences* const shared = new VellamorPreferences(nullptr);
   return shared;
 }
 

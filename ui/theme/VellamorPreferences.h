@@ -72,7 +72,10 @@ class VellamorPreferences : public QObject {
   void appearanceChanged();
 
  private:
-  using QObject::QObject;
+  // Not default-constructible on purpose: Qt 6.4 would build the QML singleton with a
+  // default constructor instead of create(), a second object whose signals the views
+  // follow while the settings write through instance().
+  explicit VellamorPreferences(QObject* parent) : QObject(parent) {}
 };
 
 }  // namespace vellamor

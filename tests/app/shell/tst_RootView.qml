@@ -46,6 +46,10 @@ Item {
             waitForRendering(root)
         }
 
+        function cleanup() {
+            AppModel.clearMessage()
+        }
+
         function click(name) {
             const target = findChild(root, name)
             verify(target !== null, name + " not found")
@@ -133,7 +137,17 @@ Item {
             tryCompare(findChild(root, "sidebarFooterText"), "text", "Read-only. Synced now.")
         }
 
-        function test_aWaitingMessageShowsUntilDismissed() {
+        // OK answers a click, Return and Enter; Escape dismisses too.
+        function test_aWaitingMessageShowsUntilDismissed_data() {
+            return [
+                { tag: "click", key: 0 },
+                { tag: "return", key: Qt.Key_Return },
+                { tag: "enter", key: Qt.Key_Enter },
+                { tag: "escape", key: Qt.Key_Escape },
+            ]
+        }
+
+        function test_aWaitingMessageShowsUntilDismissed(data) {
             const alert = findChild(root, "messageAlert")
             verify(!alert.visible)
             AppModel.setMessage("Could not save the change.")
@@ -141,7 +155,10 @@ Item {
             compare(findChild(alert.contentItem, "messageAlertTitle").text, "Vellamor")
             compare(findChild(alert.contentItem, "messageAlertText").text,
                     "Could not save the change.")
-            mouseClick(findChild(alert.contentItem, "messageAlertOK"))
+            if (data.key === 0)
+                mouseClick(findChild(alert.contentItem, "messageAlertOK"))
+            else
+                keyClick(data.key)
             tryCompare(alert, "visible", false)
             compare(AppModel.message, "")
         }

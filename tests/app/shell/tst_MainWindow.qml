@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Vellamor
+import Vellamor.UI
+
+// The window itself on the shell's test workspace: a theme chosen in Settings repaints the
+// running window at once, and the menus show their items' names and shortcuts as written.
+Item {
+    id: stage
+    width: 200
+    height: 200
+
+    Component {
+        id: windowComponent
+
+        MainWindow {
+            visible: true
+        }
+    }
+
+    TestCase {
+        id: testCase
+        name: "MainWindow"
+        when: windowShown
+
+        property var window: null
+
+        function init() {
+            VellamorPreferences.theme = VellamorTheme.Afterhours
+            VellamorPreferences.appearance = VellamorAppearance.Light
+            Navigation.selection = Screens.Overview
+            window = createTemporaryObject(windowComponent, testCase)
+            verify(window !== null)
+            tryVerify(() => window.active || window.visible)
+            waitForRendering(window.contentItem)
+        }
+
+        function find(root, name) {
+            const item = findChild(root, name)
+            verify(item !== null, name + " not found")
+            return item
+        }
+
+        // The page's background and the title's colour come from the chosen palette.
+        function test_aThemeCardRepaintsTheWindowAtOnce_data() {
+            return [
+                { tag: "evergreen", theme: VellamorTheme.Evergreen },
+                { tag: "almanac", theme: VellamorTheme.Almanac },
+            ]
+        }
+
+        function test_aThemeCardRepaintsTheWindowAtOnce(data) {
+            Navigation.selection = Screens.Settings
+            const content = find(window.contentItem, "contentView")
+            tryVerify(() => findChild(content, "settingsScreen") !== null)
+            const page = findChild(content, "settingsScreen")
+            const card = find(page, "theme." + data.tag)
+            const scroller = find(page, "scaffoldScroller")
+            scroller.contentY = Math.max(0, card.mapToItem(scroller.contentItem, 0, 0).y - 40)
+            waitForRendering(window.contentItem)
+            mouseClick(card)
+            compare(VellamorPreferences.theme, data.theme)
+
+            // The sidebar's ground and the title's ink are the chosen theme's.
+            const chosen = Themes.palette(data.theme, false)
+            const sidebar = find(content, "sidebarColumn")
+            tryVerify(() => Qt.colorEqual(sidebar.color, chosen.background))
+            verify(Qt.colorEqual(find(page, "scaffoldTitle").color, chosen.text))
+            verify(Qt.colorEqual(window.color, chosen.contentBackground))
+
+            // The dark mode as well, and a screen opened afterwards draws with it.
+            VellamorPreferences.appearance = VellamorAppearance.Dark
+            const dark = Themes.palette(data.theme, true)
+            tryVerify(() => Qt.colorEqual(sidebar.color, dark.background))
+            Navigation.selection = Screens.Budgets
+            tryVerify(() => findChild(content, "screen.Budgets").item !== null)
+            verify(Qt.colorEqual(
+                       find(findChild(content, "screen.Budgets").item, "scaffoldTitle").color,
+                       dark.text))
+        }
+
+        // Each item shows its name as written, an ampersand as such, and its shortcut.
+        function test_menuItemsShowTheirNamesAndShortcuts_data() {
+            return [
+                { tag: "sync", menu: 0, index: 0, text: "Sync Banks Now", shortcut: "Ctrl+R" },
+                { tag: "import", menu: 0, index: 1, text: "Import CSV\u2026", shortcut: "" },
+                { tag: "settings", menu: 0, index: 3, text: "Settings\u2026", shortcut: "Ctrl+," },
+                { tag: "quit", menu: 0, index: 5, text: "Quit Vellamor", shortcut: "Ctrl+Q" },
+                { tag: "overview", menu: 1, index: 0, text: "Overview", shortcut: "Ctrl+1" },
+                { tag: "categories", menu: 1, index: 5, text: "Categories & Rules",
+                  shortcut: "Ctrl+6" },
+                { tag: "ask", menu: 1, index: 8, text: "Ask Vellamor", shortcut: "Ctrl+9" },
+            ]
+        }
+
+        function test_menuItemsShowTheirNamesAndShortcuts(data) {
+            const menu = find(window, "menuBar").menuAt(data.menu)
+            menu.open()
+            tryVerify(() => menu.opened)
+            const item = menu.itemAt(data.index)
+            waitForRendering(item)
+            const name = find(item, "menuItemText")
+            compare(name.text, data.text)
+            verify(name.visible && name.width >= name.implicitWidth, data.text + " cut short")
+            const shortcut = find(item, "menuItemShortcut")
+            compare(shortcut.visible, data.shortcut !== "")
+            compare(shortcut.text, data.shortcut)
+            menu.close()
+            tryVerify(() => !menu.visible)
+        }
+    }
+}
