@@ -9,8 +9,8 @@ import Vellamor.UI
 // 9 options on, the row that clears the choice (when `allTitle` is set and nothing is
 // typed), the options that match the typed text, and "Nothing matches." when none does.
 // A pick emits picked(id), with "" for the clearing row; the owner stores it and closes
-// the popover. Return in the Find field picks the first row shown. The popover behind it
-// paints the page colour.
+// the popover. Return in the Find field picks the first row shown. Each time the list comes
+// into view its Find is empty. The popover behind it paints the page colour.
 Item {
     id: root
 
@@ -34,6 +34,15 @@ Item {
 
     implicitWidth: 300
     implicitHeight: column.implicitHeight + 20
+
+    // Each opening starts afresh: an empty Find and the whole list from its top.
+    onVisibleChanged: {
+        if (!visible)
+            return
+        findInput.clear()
+        listModel.query = ""
+        area.contentY = 0
+    }
 
     FilterOptionListModel {
         id: listModel

@@ -27,6 +27,16 @@ Rectangle {
         font: area.font
     }
 
+    // A click in the border's margin puts the cursor at the note's end.
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.IBeamCursor
+        onPressed: {
+            area.forceActiveFocus()
+            area.cursorPosition = area.length
+        }
+    }
+
     Flickable {
         id: flick
         anchors.fill: parent
@@ -40,6 +50,8 @@ Rectangle {
             id: area
             objectName: "noteArea"
             width: flick.width
+            // At least the box's height, so a click below the text lands in it.
+            height: Math.max(implicitHeight, flick.height)
             leftPadding: 3
             rightPadding: 3
             topPadding: 0

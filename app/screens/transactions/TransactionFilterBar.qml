@@ -115,7 +115,12 @@ Item {
                         ToolTip.text: "Clear search"
                         Accessible.role: Accessible.Button
                         Accessible.name: "Clear search"
-                        onClicked: root.filter.text = ""
+                        // The keyboard stays in the search field: the button takes none.
+                        focusPolicy: Qt.NoFocus
+                        onClicked: {
+                            root.filter.text = ""
+                            searchInput.forceActiveFocus()
+                        }
 
                         contentItem: SymbolImage {
                             name: "xmark.circle.fill"

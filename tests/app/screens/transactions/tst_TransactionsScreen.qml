@@ -289,6 +289,100 @@ Item {
             compare(AppModel.message, "")
         }
 
+        // Every opening of a pick list starts with an empty Find and the whole list, in the
+        // filter bar's pills and in the detail's choice buttons alike.
+        function test_aPickListOpensAfresh_data() {
+            return [
+                { tag: "pill", clearingRow: true },
+                { tag: "choice", clearingRow: false },
+            ]
+        }
+
+        function test_aPickListOpensAfresh(data) {
+            const page = openTransactions()
+            let opener = null
+            let popover = null
+            if (data.tag === "pill") {
+                opener = find("pillButton", find("categoryPill", page))
+                popover = find("pillPopover", find("categoryPill", page))
+            } else {
+                click("rowButton", row(page, "t-groc"))
+                opener = find("categoryChoice", find("transactionDetail", page))
+                popover = find("choicePopover", opener)
+            }
+            for (let round = 0; round < 2; ++round) {
+                const label = "opening " + (round + 1)
+                waitForRendering(root)
+                mouseClick(opener)
+                tryVerify(() => popover.opened)
+                waitForRendering(popover.contentItem)
+                const input = find("findInput", popover.contentItem)
+                compare(input.text, "", label)
+                verify(input.activeFocus, label)
+                compare(find("optionAll", popover.contentItem).visible, data.clearingRow, label)
+                const all = shownOptions(popover)
+                verify(all > 1, label)
+                typeText("din")
+                tryVerify(() => shownOptions(popover) === 1, 2000, label)
+                verify(!find("optionAll", popover.contentItem).visible, label)
+                keyClick(Qt.Key_Escape)
+                tryVerify(() => !popover.visible)
+            }
+        }
+
+        // The option rows a popover's list shows, the clearing row aside.
+        function shownOptions(popover) {
+            let shown = 0
+            const visit = item => {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    if (child.objectName.startsWith("option.") && child.visible)
+                        ++shown
+                    visit(child)
+                }
+            }
+            visit(popover.contentItem)
+            return shown
+        }
+
+        // The whole drawn note box takes a click, also below the text and in its margin,
+        // and the keystrokes after it go into the note.
+        function test_theNoteBoxTakesClicksEverywhere_data() {
+            return [
+                { tag: "lower part", x: 0.5, fromBottom: 8 },
+                { tag: "bottom margin", x: 0.5, fromBottom: 2 },
+                { tag: "left margin", x: 0, fromBottom: 10 },
+            ]
+        }
+
+        function test_theNoteBoxTakesClicksEverywhere(data) {
+            const page = openTransactions()
+            click("rowButton", row(page, "t-groc"))
+            const detail = find("transactionDetail", page)
+            const box = find("noteField", detail)
+            click("searchInput", page)
+            waitForRendering(root)
+            mouseClick(box, data.x === 0 ? 2 : box.width * data.x, box.height - data.fromBottom)
+            verify(find("noteArea", detail).activeFocus)
+            typeText("ok")
+            compare(find("noteArea", detail).text, "ok")
+            compare(TransactionsFilter.text, "")
+        }
+
+        // After "Clear search" the search field keeps the keyboard.
+        function test_clearingTheSearchKeepsTheKeyboard() {
+            const page = openTransactions()
+            const model = page.transactions
+            click("searchInput", page)
+            typeText("whole")
+            tryCompare(model, "visibleCount", 1)
+            click("clearSearch", page)
+            compare(TransactionsFilter.text, "")
+            verify(find("searchInput", page).activeFocus)
+            typeText("pay")
+            compare(TransactionsFilter.text, "pay")
+        }
+
         function test_closingTheDetail() {
             const page = openTransactions()
             click("rowButton", row(page, "t-pay"))
