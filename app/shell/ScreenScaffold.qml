@@ -10,7 +10,8 @@ import Vellamor.UI
 //
 // The page starts scrolled to Tour.anchor when set, else to its end when
 // Tour.scrolledToEnd, else to its top; it moves there again whenever either changes, and
-// otherwise keeps the user's position.
+// otherwise keeps the user's position. follow(item) brings an item of the page into view
+// instead and keeps it there as the page grows, until the user scrolls.
 Item {
     id: root
 
@@ -27,10 +28,25 @@ Item {
     readonly property bool almanac: Vellamor.palette.isAlmanac
     readonly property string scrollIdentity:
         PageFrame.scrollIdentity(Tour.scrolledToEnd, Tour.anchor)
-    // The user scrolled since the page last moved to its anchor.
+    // The user scrolled since the page last moved to its anchor or to the followed item.
     property bool userScrolled: false
+    // The item of the page kept in view; null for the anchor.
+    property Item followed: null
+
+    function follow(item) {
+        followed = item
+        userScrolled = false
+        scrollToAnchor()
+    }
 
     function scrollToAnchor() {
+        if (followed) {
+            // Its end in view, yet never its start above the top.
+            const top = followed.mapToItem(scroller.contentItem, 0, 0).y
+            const y = Math.min(top, top + followed.height - scroller.height)
+            scroller.contentY = Math.max(0, Math.min(y, scroller.contentHeight - scroller.height))
+            return
+        }
         const anchor = Tour.anchor
         const y = anchor !== undefined && anchor !== null ? anchor.y
                                                           : Tour.scrolledToEnd ? 1 : 0
@@ -38,6 +54,7 @@ Item {
     }
 
     onScrollIdentityChanged: {
+        followed = null
         userScrolled = false
         scrollToAnchor()
     }

@@ -47,6 +47,7 @@ Item {
         spacing: 0
 
         ScreenScaffold {
+            id: scaffold
             objectName: "askScaffold"
             title: screenModel.title
             subtitle: screenModel.caption
@@ -177,12 +178,21 @@ Item {
                     }
                 }
 
-                // The conversation.
+                // The conversation; the newest question, then its answer, comes into view.
                 Repeater {
                     model: AskModel.turns
+                    onItemAdded: (index, item) => {
+                        if (index === count - 1)
+                            scaffold.follow(item)
+                    }
 
                     AskTurn {
+                        id: turn
                         width: conversation.width
+                        onAnsweredChanged: {
+                            if (answered && index === AskModel.turns.rowCount() - 1)
+                                scaffold.follow(turn)
+                        }
                     }
                 }
             }

@@ -106,5 +106,36 @@ Item {
             compare(planFixture.workspaceFile("workspace.json"), before)
             compare(planFixture.preference("vellamor.engagement.count"), "3")
         }
+
+        // Each new answer comes into view, also once the conversation is taller than the page.
+        function test_theNewestAnswerComesIntoView() {
+            click("nav.Ask Vellamor")
+            tryVerify(() => findChild(root, "askScreen") !== null)
+            const scroller = find("scaffoldScroller")
+            const field = find("ask.question")
+            const questions = ["How much did I spend on dining this month?",
+                               "What are my subscriptions costing me?",
+                               "What is my net worth?"]
+            // Asked until the conversation is taller than the page, and twice more.
+            let beyond = 0
+            for (let i = 0; beyond < 2; ++i) {
+                verify(i < 40, "the conversation never outgrew the page")
+                if (scroller.contentHeight > scroller.height)
+                    ++beyond
+                field.forceActiveFocus()
+                field.text = questions[i % questions.length]
+                keyClick(Qt.Key_Return)
+                tryCompare(AskModel, "busy", false, 5000)
+                const answer = findChild(find("ask.turn." + i), "ask.answer")
+                tryVerify(() => answer.visible)
+                waitForRendering(root)
+                // Its start and its end are in view, unless it is taller than the page.
+                tryVerify(() => {
+                    const top = answer.mapToItem(scroller, 0, 0).y
+                    const bottom = top + answer.height
+                    return top >= 0 && (bottom <= scroller.height + 1 || top <= 1)
+                }, 3000, "answer " + i + " out of view")
+            }
+        }
     }
 }
