@@ -61,7 +61,7 @@ class Ledger {
   static constexpr std::int64_t maxDays = 3660;
 
   // ======================================================================================
-  // Construction, lookup and the merchant key (Ledger.cpp, RuleMatcher.cpp)
+  // Construction, lookup and the merchant key (Ledger.cpp, LedgerBuild.cpp, RuleMatcher.cpp)
   // ======================================================================================
 
   // An empty ledger over a new workspace (what the app shows when the store can't be read).
@@ -95,6 +95,7 @@ class Ledger {
 
    private:
     friend class Ledger;
+    friend class LedgerBuild;
     struct Held;
     std::unique_ptr<Held> held_;
   };
@@ -175,6 +176,7 @@ class Ledger {
   }
 
  private:
+  friend class LedgerBuild;
   struct PartsTag {};
   // Edits borrowed from the caller, or else fetched.
   struct EditsSource {

@@ -1,0 +1,113 @@
+// The edits by transaction id in one flat table, for the ledger's build: a transaction
+// without an edit (most of them) is turned away by the table alone, without walking the
+// edits. Internal to kit/ledger.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/ledger/Ledger.h"
+#include "kit/ledger/TextHash.h"
+#include "kit/model/Transaction.h"
+
+namespace vellamor {
+
+class EditIndex {
+ public:
+  explicit EditIndex(const TransactionEdits& edits) : table_(edits.size()) {
+    filed_.reserve(edits.size());
+    for (const auto& [id, edit] : edits) file(ledgerhash::text(id), id, edit);
+  }
+  // Lists in a file's order: of two edits under one id, the later is filed.
+  explicit EditIndex(const std::vector<TransactionEditList>& lists) {
+    std::size_t count = 0;
+    for (const TransactionEditList& list : lists) count += list.size();
+    table_.reset(count);
+    filed_.reserve(count);
+    // The slots are spread over a table too large for the caches: each is asked for some
+    // edits before it is filled.
+    constexpr std::size_t ahead = 8;
+    std::array<std::uint64_t, ahead> hashes{};
+    for (const TransactionEditList& list : lists) {
+      const std::size_t size = list.size();
+      for (std::size_t i = 0; i < std::min(ahead, size); ++i) {
+        hashes[i] = ledgerhash::text(list[i].first);
+        table_.prefetch(hashes[i]);
+      }
+      for (std::size_t i = 0; i < size; ++i) {
+        const std::uint64_t hash = hashes[i % ahead];
+        if (i + ahead < size) {
+          hashes[i % ahead] = ledgerhash::text(list[i + ahead].first);
+          table_.prefetch(hashes[i % ahead]);
+        }
+        file(hash, list[i].first, list[i].second);
+      }
+    }
+  }
+
+  // The edits lie scattered in memory, and a found one is read at once: so a lookup is
+  // prepared in three steps some transactions ahead, each loading what the next one reads
+  // (the slot, then the edit, then its id's text), none waiting on memory.
+  void prefetchSlot(std::uint64_t hash) const noexcept { table_.prefetch(hash); }
+  // The position the lookup of `hash` most likely finds (none when there is no edit), with
+  // its edit starting to load.
+  std::uint32_t prefetchEdit(std::uint64_t hash) const {
+    if (filed_.empty()) return ledgerhash::PositionTable::none;
+    const std::uint32_t found = table_.find(hash, [](std::uint32_t) { return true; });
+    if (found == ledgerhash::PositionTable::none) return found;
+    const auto* bytes = reinterpret_cast<const char*>(filed_[found].edit);
+    for (std::size_t offset = 0; offset < sizeof(TransactionEdit); offset += 64) {
+      __builtin_prefetch(bytes + offset);
+    }
+    __builtin_prefetch(filed_[found].id);
+    return found;
+  }
+  void prefetchID(std::uint32_t position) const {
+    if (position != ledgerhash::PositionTable::none) {
+      __builtin_prefetch(filed_[position].id->data());
+    }
+  }
+
+  // The edit filed under `id` (whose ledgerhash::text is `hash`), or null.
+  const TransactionEdit* find(const std::string& id, std::uint64_t hash) const {
+    if (filed_.empty()) return nullptr;
+    const std::uint32_t found =
+        table_.find(hash, [&](std::uint32_t position) { return *filed_[position].id == id; });
+    return found == ledgerhash::PositionTable::none ? nullptr : filed_[found].edit;
+  }
+
+ private:
+  struct Filed {
+    const std::string* id;
+    const TransactionEdit* edit;
+  };
+
+  // Files `edit` under `id`, in place of one filed under it before.
+  void file(std::uint64_t hash, const std::string& id, const TransactionEdit& edit) {
+    const auto position = static_cast<std::uint32_t>(filed_.size());
+    const std::uint32_t held =
+        table_.insert(hash, position, [&](std::uint32_t other) { return *filed_[other].id == id; });
+    if (held == position) {
+      filed_.push_back({&id, &edit});
+    } else {
+      filed_[held] = {&id, &edit};
+    }
+  }
+
+  std::vector<Filed> filed_;
+  ledgerhash::PositionTable table_;
+};
+
+// Edit lists with their index, which points into them.
+struct Ledger::IndexedEdits::Held {
+  explicit Held(std::vector<TransactionEditList> edits) : lists(std::move(edits)), index(lists) {}
+  std::vector<TransactionEditList> lists;
+  EditIndex index;
+};
+
+}  // namespace vellamor

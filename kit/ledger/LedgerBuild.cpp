@@ -1,0 +1,470 @@
+#include "kit/ledger/LedgerBuild.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <barrier>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "kit/base/Cores.h"
+#include "kit/base/FreeLater.h"
+#include "kit/base/HugePages.h"
+#include "kit/base/UnfilledAllocator.h"
+#include "kit/ledger/MerchantName.h"
+
+namespace vellamor {
+
+namespace {
+
+// Threads, the rounds' pauses and the helpers that pair and free cost about a millisecond of
+// CPU: each thread gets 1k entries at least.
+constexpr std::size_t leastShare = 1024;
+// Several stretches a thread, taken in turn: a thread the system holds back leaves its
+// stretches to the others instead of keeping them all waiting.
+constexpr std::size_t stretchesPerThread = 4;
+// Pieces of the filtering per thread, for the same reason.
+constexpr std::size_t filterPiecesPerThread = 4;
+// The entries' room is made present by regions of 2 MB (as aligned in memory), one page
+// table's span each: threads making pages present within one table wait for each other in
+// the kernel.
+constexpr std::uintptr_t touchRegionBytes = std::uintptr_t{2} << 20;
+
+// Runs each of `rounds` on `threads` threads, the caller's own included, none starting a
+// round before all have finished the one before; `between[i]` runs once, alone, after round
+// i. Every thread is joined before it returns. Where no thread can be started, the threads
+// there are do the work (each round takes its work from a shared counter).
+template <std::size_t N>
+void inRounds(std::size_t threads, const std::array<std::function<void()>, N>& rounds,
+              const std::array<std::function<void()>, N - 1>& between) {
+  std::size_t finished = 0;
+  std::barrier pause(static_cast<std::ptrdiff_t>(threads),
+                     [&]() noexcept { between[finished++](); });
+  const auto work = [&]() noexcept {
+    for (std::size_t round = 0; round < N; ++round) {
+      rounds[round]();
+      if (round + 1 < N) pause.arrive_and_wait();
+    }
+  };
+  std::vector<std::jthread> helpers;
+  helpers.reserve(threads - 1);
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      (void)pause.arrive_and_drop();
+    }
+  }
+  work();
+}
+
+// Jobs numbered from 0 up to a count, taken in turn by whichever thread asks next.
+class Jobs {
+ public:
+  void setCount(std::size_t count) noexcept { count_ = count; }
+  // Runs `job(i)` for each job this thread takes.
+  template <class Job>
+  void take(Job&& job) {
+    for (std::size_t i; (i = next_.fetch_add(1)) < count_;) job(i);
+  }
+
+ private:
+  std::size_t count_ = 0;  // set before the round that takes them
+  std::atomic<std::size_t> next_{0};
+};
+
+// The errors of a threaded build: the first by where it arose (round, then job), as the
+// steps run one after another would meet it.
+class FirstError {
+ public:
+  void keep(std::size_t round, std::size_t job, std::exception_ptr error) {
+    const std::lock_guard lock(mutex_);
+    if (!error_ || round < round_ || (round == round_ && job < job_)) {
+      error_ = std::move(error);
+      round_ = round;
+      job_ = job;
+    }
+    any_ = true;
+  }
+  // Runs `work()`, keeping what it throws.
+  template <class Work>
+  void guard(std::size_t round, std::size_t job, Work&& work) noexcept {
+    try {
+      work();
+    } catch (...) {
+      keep(round, job, std::current_exception());
+    }
+  }
+  // Whether any error was kept.
+  bool any() const noexcept { return any_.load(); }
+  void rethrow() const {
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::exception_ptr error_;
+  std::atomic<bool> any_{false};
+  std::size_t round_ = 0;
+  std::size_t job_ = 0;
+};
+
+}  // namespace
+
+void LedgerBuild::run(Ledger& ledger, std::vector<std::vector<Transaction>> parts,
+                      Ledger::EditsSource edits, const LedgerBuildOptions& options) {
+  if (parts.empty()) parts.emplace_back();
+  if (!NumberedRecords::fit(parts)) {
+    for (std::size_t p = 1; p < parts.size(); ++p) {
+      std::move(parts[p].begin(), parts[p].end(), std::back_inserter(parts.front()));
+    }
+    parts.resize(1);
+  }
+  LedgerBuild build(ledger, parts, std::move(edits), options);
+  if (build.append_) {
+    build.buildOnOneThread();
+  } else {
+    build.buildOnThreads();
+  }
+  build.indexAccounts();
+}
+
+LedgerBuild::LedgerBuild(Ledger& ledger, std::vector<std::vector<Transaction>>& parts,
+                         Ledger::EditsSource edits, const LedgerBuildOptions& options)
+    : ledger_(ledger),
+      options_(options),
+      parts_(parts),
+      records_(parts),
+      rules_(ledger.workspace_.rules),
+      editsSource_(std::move(edits)) {
+  accounts_.reserve(ledger_.workspace_.accounts.size());
+  for (const Account& account : ledger_.workspace_.accounts) {
+    auto [at, added] = accounts_.try_emplace(account.id);
+    if (added) at->second.slot = static_cast<std::uint32_t>(accounts_.size() - 1);
+    at->second.hidden |= account.hidden;
+  }
+  named_.assign(accounts_.size(), 0);
+  for (const auto& part : parts_) total_ += part.size();
+
+  // Contiguous stretches of the ledger order are resolved on several threads. The memo is
+  // pure, so each thread keeps its own and the entries come out the same.
+  threads_ = std::max<std::size_t>(options_.threads ? options_.threads : workThreads(), 1);
+  const std::size_t most =
+      options_.stretch ? (total_ + options_.stretch - 1) / options_.stretch : total_ / leastShare;
+  threads_ = std::min(threads_, std::max<std::size_t>(most, 1));
+  append_ = threads_ == 1;
+}
+
+void LedgerBuild::buildOnOneThread() {
+  order_.reserve(total_);
+  filter(0, total_, order_, named_);
+  plan();
+  touchEntries(0, count_ * sizeof(LedgerEntry));
+  sort();
+  indexEdits();
+  ResolveMemo memo(rules_);
+  for (std::size_t s = 0; s < stretches_; ++s) resolve(s, memo);
+  freeInputs();
+  ledger_.idHashes_ = std::move(idHashes_);
+  ledger_.indexWorkspace();
+  pair();
+  ledger_.indexIDs();
+}
+
+void LedgerBuild::buildOnThreads() {
+  enum Round : std::size_t { filterRound, planRound, prepareRound, resolveRound, finishRound };
+  // The jobs of the prepare round, then one per region of the entries' room.
+  enum PrepareJob : std::size_t { sortJob, editsJob, workspaceJob, firstTouchJob };
+  // The jobs of the finish round: pairing changes only categories, the ids' index reads
+  // only ids.
+  enum FinishJob : std::size_t { pairJob, idJob, freeJob, finishJobs };
+
+  const std::size_t pieces = threads_ * filterPiecesPerThread;
+  std::vector<std::vector<std::uint32_t>> kept(pieces);
+  std::vector<std::vector<std::uint8_t>> namedIn(pieces);
+  Jobs filterJobs;
+  Jobs prepareJobs;
+  Jobs stretchJobs;
+  Jobs finishing;
+  filterJobs.setCount(pieces);
+  finishing.setCount(finishJobs);
+  FirstError error;
+
+  const auto filterPiece = [&](std::size_t piece) {
+    error.guard(filterRound, piece, [&] {
+      namedIn[piece].assign(accounts_.size(), 0);
+      kept[piece].reserve(total_ / pieces + 1);
+      filter(piece * total_ / pieces, (piece + 1) * total_ / pieces, kept[piece], namedIn[piece]);
+    });
+  };
+  // The pieces joined in order, and the plan.
+  const auto joinPieces = [&] {
+    std::size_t size = 0;
+    for (const auto& piece : kept) size += piece.size();
+    order_.reserve(size);
+    for (auto& piece : kept) {
+      order_.insert(order_.end(), piece.begin(), piece.end());
+      piece = {};
+    }
+    for (const auto& piece : namedIn) {
+      for (std::size_t slot = 0; slot < piece.size(); ++slot) named_[slot] |= piece[slot];
+    }
+    plan();
+    prepareJobs.setCount(firstTouchJob + touchRegions());
+  };
+  const auto prepare = [&](std::size_t job) {
+    error.guard(prepareRound, job, [&] {
+      if (job == sortJob) {
+        sort();
+      } else if (job == editsJob) {
+        indexEdits();
+      } else if (job == workspaceJob) {
+        ledger_.indexWorkspace();
+      } else {
+        touchRegion(job - firstTouchJob);
+      }
+    });
+  };
+  const auto finish = [&](std::size_t job) {
+    error.guard(finishRound, job, [&] {
+      if (job == pairJob) {
+        pair();
+      } else if (job == idJob) {
+        ledger_.indexIDs();
+      } else {
+        freeInputs();
+      }
+    });
+  };
+  // Whether the resolve round and the finish round are left out, an earlier one having
+  // failed: set alone, between rounds.
+  bool skipResolve = false;
+  bool skipFinish = false;
+
+  inRounds<4>(threads_,
+              {[&] { filterJobs.take(filterPiece); }, [&] { prepareJobs.take(prepare); },
+               [&] {
+                 if (skipResolve) return;
+                 std::optional<ResolveMemo> memo;
+                 stretchJobs.take([&](std::size_t s) {
+                   error.guard(resolveRound, s, [&] {
+                     if (!memo) memo.emplace(rules_);
+                     resolve(s, *memo);
+                   });
+                 });
+               },
+               [&] {
+                 if (!skipFinish) finishing.take(finish);
+               }},
+              {[&] {
+                 if (error.any()) return;
+                 error.guard(planRound, 0, [&] {
+                   joinPieces();
+                   stretchJobs.setCount(stretches_);
+                 });
+               },
+               [&] { skipResolve = error.any(); },
+               [&] {
+                 skipFinish = error.any();
+                 if (!skipFinish) ledger_.idHashes_ = std::move(idHashes_);
+               }});
+  // Entries a failed stretch left unconstructed are made empty, so that the list can be
+  // destroyed with the rest; nothing else will have touched them.
+  if (ledger_.entries_.size() == count_) {
+    for (std::size_t s = 0; s < stretches_; ++s) {
+      const std::size_t end = std::min(count_, (s + 1) * stretch_);
+      for (std::size_t k = s * stretch_ + constructed_[s]; k < end; ++k) {
+        std::construct_at(ledger_.entries_.data() + k);
+      }
+    }
+  }
+  error.rethrow();
+}
+
+void LedgerBuild::filter(std::size_t from, std::size_t to, std::vector<std::uint32_t>& kept,
+                         std::vector<std::uint8_t>& named) const {
+  std::size_t p = 0;
+  std::size_t base = 0;
+  while (p < parts_.size() && base + parts_[p].size() <= from) base += parts_[p++].size();
+  const AccountInfo* lastInfo = nullptr;
+  std::string_view lastAccount;
+  bool haveLast = false;
+  for (std::size_t at = from; at < to; base += parts_[p++].size()) {
+    const std::size_t end = std::min(to, base + parts_[p].size());
+    for (std::size_t i = at - base; i < end - base; ++i) {
+      const std::string& accountID = parts_[p][i].accountID;
+      // Transactions come in runs of one account; skip the hash lookup within a run.
+      if (!haveLast || accountID != lastAccount) {
+        auto found = accounts_.find(accountID);
+        lastInfo = found == accounts_.end() ? nullptr : &found->second;
+        lastAccount = accountID;
+        haveLast = true;
+      }
+      if (lastInfo) {
+        if (lastInfo->hidden) continue;
+        named[lastInfo->slot] = 1;
+      }
+      kept.push_back(records_.number(p, i));
+    }
+    at = end;
+  }
+}
+
+void LedgerBuild::plan() {
+  count_ = order_.size();
+  stretch_ = options_.stretch;
+  if (stretch_ == 0) {
+    stretch_ = (count_ + threads_ * stretchesPerThread - 1) / (threads_ * stretchesPerThread);
+  }
+  stretch_ = std::max<std::size_t>(stretch_, 1);
+  stretches_ = (count_ + stretch_ - 1) / stretch_;
+  idHashes_.resize(count_);
+  pairings_.resize(std::max<std::size_t>(stretches_, 1));
+  constructed_.assign(stretches_, 0);
+  LedgerEntries& entries = ledger_.entries_;
+  if (append_) {
+    entries.reserve(count_);
+  } else {
+    // Last: from here on every entry is constructed before the build returns.
+    entries = unfilledVector<LedgerEntry>(count_);
+  }
+  adviseHugePages(entries.data(), count_ * sizeof(LedgerEntry));
+}
+
+void LedgerBuild::sort() { sortIntoLedgerOrder(records_, order_); }
+
+void LedgerBuild::indexEdits() {
+  if (editsSource_.borrowed) {
+    editIndex_ = &ownIndex_.emplace(*editsSource_.borrowed);
+  } else {
+    fetched_ = editsSource_.fetch();
+    editIndex_ = fetched_.held_ ? &fetched_.held_->index : &ownIndex_.emplace(TransactionEdits());
+  }
+}
+
+void LedgerBuild::resolve(std::size_t s, ResolveMemo& memo) {
+  const std::size_t begin = s * stretch_;
+  const std::size_t end = std::min(count_, begin + stretch_);
+  const NumberedRecords& records = records_;
+  const std::vector<std::uint32_t>& order = order_;
+  std::vector<std::uint64_t>& idHashes = idHashes_;
+  const EditIndex& edits = *editIndex_;
+  LedgerEntries& entries = ledger_.entries_;
+  // The transactions' texts lie scattered over the heap and are read here for the first
+  // time since decoding, so the loop asks for them some steps ahead: the record, then its
+  // texts, then the edit its id names.
+  constexpr std::size_t recordAhead = 16;
+  constexpr std::size_t textAhead = 10;
+  constexpr std::size_t slotAhead = 7;
+  constexpr std::size_t editAhead = 4;
+  constexpr std::size_t idAhead = 1;
+  // Positions found by prefetchEdit, by k modulo the ring's size.
+  std::array<std::uint32_t, 8> likely{};
+  const auto prefetchRecord = [&](std::size_t k) {
+    const auto* bytes = reinterpret_cast<const char*>(&records[order[k]]);
+    for (std::size_t offset = 0; offset < sizeof(Transaction); offset += 64) {
+      __builtin_prefetch(bytes + offset);
+    }
+  };
+  const auto prefetchTexts = [&](std::size_t k) {
+    const Transaction& t = records[order[k]];
+    __builtin_prefetch(t.id.data());
+    __builtin_prefetch(t.description.data());
+    if (t.payee) __builtin_prefetch(t.payee->data());
+    if (t.bankCategory) __builtin_prefetch(t.bankCategory->data());
+  };
+  const auto hashID = [&](std::size_t k) {
+    idHashes[k] = ledgerhash::text(records[order[k]].id);
+    edits.prefetchSlot(idHashes[k]);
+  };
+  const auto prefetchEdit = [&](std::size_t k) {
+    likely[k % likely.size()] = edits.prefetchEdit(idHashes[k]);
+  };
+  const auto prefetchID = [&](std::size_t k) { edits.prefetchID(likely[k % likely.size()]); };
+  for (std::size_t k = begin; k < std::min(begin + recordAhead, end); ++k) prefetchRecord(k);
+  for (std::size_t k = begin; k < std::min(begin + textAhead, end); ++k) prefetchTexts(k);
+  for (std::size_t k = begin; k < std::min(begin + slotAhead, end); ++k) hashID(k);
+  for (std::size_t k = begin; k < std::min(begin + editAhead, end); ++k) prefetchEdit(k);
+  for (std::size_t k = begin; k < std::min(begin + idAhead, end); ++k) prefetchID(k);
+  TransferPairing& pairing = pairings_[s];
+  for (std::size_t k = begin; k < end; ++k) {
+    if (k + recordAhead < end) prefetchRecord(k + recordAhead);
+    if (k + textAhead < end) prefetchTexts(k + textAhead);
+    if (k + slotAhead < end) hashID(k + slotAhead);
+    if (k + editAhead < end) prefetchEdit(k + editAhead);
+    if (k + idAhead < end) prefetchID(k + idAhead);
+    Transaction& transaction = records[order[k]];
+    const TransactionEdit* edit = edits.find(transaction.id, idHashes[k]);
+    ResolveMemo::Resolved& resolved = memo.of(transaction);
+    const Rule* rule = rules_.firstOf(resolved.candidates, transaction);
+    LedgerEntry& entry = append_ ? entries.emplace_back() : *std::construct_at(entries.data() + k);
+    if (!append_) ++constructed_[s];
+    resolveInto(
+        entry, std::move(transaction), rule, edit,
+        [&](const std::string& raw) -> const std::string& {
+          if (!resolved.named) {
+            resolved.name = Defaults::cleanName(raw);
+            resolved.named = true;
+          }
+          return resolved.name;
+        },
+        [&](const Transaction& t) { return ResolveMemo::guess(resolved, t); });
+    // Gathered now, while the entry is at hand, instead of reading every entry again.
+    pairing.add(entry, static_cast<std::uint32_t>(k));
+  }
+}
+
+void LedgerBuild::freeInputs() {
+  // What no longer serves once the entries are made, the records' husks and fetched edits,
+  // is freed by a thread nobody waits for: at a million records that takes longer than
+  // pairing and indexing together.
+  struct Garbage {
+    std::vector<std::vector<Transaction>> parts;
+    Ledger::IndexedEdits edits;
+    std::optional<EditIndex> index;
+  };
+  freeLater(Garbage{std::move(parts_), std::move(fetched_), std::move(ownIndex_)});
+}
+
+void LedgerBuild::pair() {
+  // The stretches' sides joined in ledger order: pair() sees what one pass would gather.
+  TransferPairing::joined(pairings_).pair(ledger_.entries_, ledger_.workspace_);
+}
+
+void LedgerBuild::indexAccounts() {
+  const std::vector<Account>& accounts = ledger_.workspace_.accounts;
+  ledger_.accountHasEntries_.assign(accounts.size(), 0);
+  for (std::size_t i = 0; i < accounts.size(); ++i) {
+    ledger_.accountHasEntries_[i] = named_[accounts_.at(accounts[i].id).slot];
+  }
+}
+
+void LedgerBuild::touchEntries(std::size_t begin, std::size_t end) {
+  if (end <= begin) return;
+  auto* const storage = reinterpret_cast<unsigned char*>(ledger_.entries_.data());
+  if (prefaultPages(storage + begin, end - begin)) return;
+  constexpr std::size_t page = 4096;
+  for (std::size_t at = begin; at < end; at += page) storage[at] = 0;
+}
+
+std::size_t LedgerBuild::touchRegions() const {
+  if (count_ == 0) return 0;
+  const auto begin = reinterpret_cast<std::uintptr_t>(ledger_.entries_.data());
+  const std::uintptr_t end = begin + count_ * sizeof(LedgerEntry);
+  return (end - 1) / touchRegionBytes - begin / touchRegionBytes + 1;
+}
+
+void LedgerBuild::touchRegion(std::size_t r) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(ledger_.entries_.data());
+  const std::uintptr_t end = begin + count_ * sizeof(LedgerEntry);
+  const std::uintptr_t from = std::max(begin, (begin / touchRegionBytes + r) * touchRegionBytes);
+  const std::uintptr_t to = std::min(end, (begin / touchRegionBytes + r + 1) * touchRegionBytes);
+  if (to > from) touchEntries(from - begin, to - begin);
+}
+
+}  // namespace vellamor
