@@ -28,20 +28,18 @@
 namespace vellamor {
 
 // Files are read in pieces of about this many bytes, so that the parser's buffers stay
-// small and are reused (FastDecode.cpp says how the text is cut). Tests pass small sizes to
+// small and are reused (PieceReader.h says how the text is cut). Tests pass small sizes to
 // cut between every two records.
 inline constexpr std::size_t fastDecodePieceBytes = std::size_t{128} << 10;
 // A filtered read keeps few records: smaller pieces keep its buffers in the heap, where the
-// next file's read finds them again (at 10k transactions, 90 fewer page faults of ~500).
+// next file's read finds them again instead of faulting in fresh pages.
 inline constexpr std::size_t fastDecodeFilteredPieceBytes = std::size_t{32} << 10;
 
 // A large file is read in parts of at least this many bytes, at most this many at once, each
-// on a thread of its own (as many as there are cores), where cutting it pays. Since the
-// threads' heaps grow in large steps (configureAllocator), a 2.6 MB file read in two parts
-// gave a whole get_insights process at 10k ~1.5 ms less wall time than one part; once the
-// build went to six threads, four parts of 650 KB (and the 855 KB edits in two) gave ~2 ms
-// less again than parts of 1 MB. Parts of a file read with a filter that keeps few records
-// cost next to nothing to join.
+// on a thread of its own (as many as there are cores), where cutting it pays: the threads'
+// heaps grow in large steps (configureAllocator), so even a file of a few MB (10k
+// transactions) reads sooner in four parts than in one. Parts of a file read with a filter
+// that keeps few records cost next to nothing to join, so they can be larger.
 inline constexpr std::size_t fastDecodePartBytes = std::size_t{384} << 10;
 inline constexpr std::size_t fastDecodeFilteredPartBytes = std::size_t{2} << 20;
 inline constexpr std::size_t fastDecodeMostParts = 4;

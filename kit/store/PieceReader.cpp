@@ -1,0 +1,220 @@
+#include "kit/store/PieceReader.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "kit/base/HugePages.h"
+
+namespace vellamor::fastdecode {
+
+namespace {
+
+// Whether c may follow a string's closing quote in valid JSON.
+bool mayFollowString(char c) noexcept {
+  return c == ',' || c == ':' || c == '}' || c == ']' || isSpace(c);
+}
+
+// Up to `bytes` bytes of the file from `offset` (fewer at its end).
+std::string readWindow(const ReadAt& read, std::uint64_t offset, std::size_t bytes) {
+  std::string window(bytes, '\0');
+  std::size_t filled = 0;
+  while (filled < bytes) {
+    const std::size_t got = read(offset + filled, window.data() + filled, bytes - filled);
+    if (got == 0) break;
+    filled += got;
+  }
+  window.resize(filled);
+  return window;
+}
+
+}  // namespace
+
+std::size_t findCut(std::string_view text, std::size_t from, char open) noexcept {
+  const std::size_t size = text.size();
+  while (from < size) {
+    const void* found = std::memchr(text.data() + from, '}', size - from);
+    if (found == nullptr) break;
+    const std::size_t brace =
+        static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    std::size_t at = brace + 1;
+    if (at < size && text[at] == ',') {
+      ++at;
+      if (open == '[' && at < size && text[at] == '{') ++at;
+      if ((open != '[' || text[at - 1] == '{') && at + 1 < size && text[at] == '"' &&
+          !mayFollowString(text[at + 1])) {
+        return brace + 1;
+      }
+    }
+    from = brace + 1;
+  }
+  return std::string_view::npos;
+}
+
+void PaddedBuffer::release() noexcept {
+  if (mapped_) {
+    ::munmap(data_, capacity_);
+  } else {
+    delete[] data_;
+  }
+  data_ = nullptr;
+  capacity_ = 0;
+  mapped_ = false;
+}
+
+char* PaddedBuffer::room(std::size_t size) {
+  const std::size_t needed = size + simdjson::SIMDJSON_PADDING;
+  if (needed > capacity_) {
+    const std::size_t previous = capacity_;
+    release();
+    if (needed >= mapThreshold) {
+      const std::size_t length = (needed + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
+      void* memory =
+          ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (memory == MAP_FAILED) throw std::bad_alloc();
+      data_ = static_cast<char*>(memory);
+      capacity_ = length;
+      mapped_ = true;
+      adviseHugePages(data_, length);
+    } else {
+      // Pieces differ in size by a record or so: double, so that growing happens once.
+      capacity_ = std::max(needed, 2 * previous);
+      data_ = new char[capacity_];
+    }
+  }
+  std::memset(data_ + size, 0, simdjson::SIMDJSON_PADDING);
+  return data_;
+}
+
+void Source::more() {
+  const std::size_t held = end_ - begin_;
+  const std::size_t wanted = held + std::max(chunkBytes_, held);
+  if (wanted > capacity_) {
+    // Half as much again as wanted: the unread rest of a read plus the next read fit, and
+    // a buffer is replaced a few times at most (at first, usually never).
+    const std::size_t capacity = std::max(wanted + wanted / 2, capacity_ + capacity_ / 2);
+    const std::size_t bytes = 1 + capacity + 1 + simdjson::SIMDJSON_PADDING;
+    std::unique_ptr<char[]> larger(new char[bytes]);
+    // Reads fill all of it: its fresh pages made present in one call cost less than a
+    // trap each.
+    prefaultPages(larger.get(), bytes);
+    if (held > 0) std::memcpy(larger.get() + 1, text() + begin_, held);  // none at first
+    buffer_ = std::move(larger);
+    capacity_ = capacity;
+  } else {
+    std::memmove(text(), text() + begin_, held);
+  }
+  begin_ = 0;
+  end_ = held;
+  while (end_ < wanted) {
+    const std::uint64_t left = limit_ - offset_;
+    const std::size_t got =
+        left == 0
+            ? 0
+            : (*read_)(offset_, text() + end_,
+                       static_cast<std::size_t>(std::min<std::uint64_t>(left, wanted - end_)));
+    if (got == 0) {
+      ended_ = true;
+      break;
+    }
+    end_ += got;
+    offset_ += got;
+  }
+}
+
+bool Pieces::next(PaddedBuffer& buffer, simdjson::padded_string_view& piece, bool& whole) {
+  if (finished_) return false;
+  std::string_view text;
+  std::size_t cut = std::string_view::npos;
+  for (;;) {
+    text = source_.view();
+    cut = text.size() > pieceBytes_ ? findCut(text, pieceBytes_, open_) : std::string_view::npos;
+    if (cut != std::string_view::npos || source_.ended()) break;
+    source_.more();
+  }
+  const bool first = !started_;
+  const bool last = cut == std::string_view::npos;
+  const std::size_t end = last ? text.size() : cut;
+  // A part's piece between brackets of its own must hold a record: "[]" would read as an
+  // empty list where the text has none.
+  if ((!first || (last && !atEnd_)) && std::all_of(text.data(), text.data() + end, isSpace)) {
+    notPlain();
+  }
+  const bool closed = !last || !atEnd_;
+  const std::size_t length = (first ? 0 : 1) + end + (closed ? 1 : 0);
+  if (char* const inPlace = source_.writableView()) {
+    // Over the comma before the piece (read with the piece before, or the spare byte) and
+    // the comma of its cut: neither is read again.
+    char* const data = first ? inPlace : inPlace - 1;
+    if (!first) *data = open_;
+    if (closed) inPlace[end] = close_;
+    piece = simdjson::padded_string_view(data, length, length + simdjson::SIMDJSON_PADDING);
+  } else {
+    char* const data = buffer.room(length);
+    char* out = data;
+    if (!first) *out++ = open_;
+    std::memcpy(out, text.data(), end);
+    out += end;
+    if (closed) *out = close_;
+    piece = simdjson::padded_string_view(data, length, buffer.capacity());
+  }
+  whole = first && last && atEnd_;
+  started_ = true;
+  if (last) {
+    finished_ = true;
+  } else {
+    source_.consume(cut + 1);  // past the comma
+    cut_ = true;
+  }
+  return true;
+}
+
+bool PieceReader::take() {
+  if (parsed_) requireEnd();
+  parsed_ = false;
+  bool whole = false;
+  if (!pieces_.next(buffer_, piece_, whole)) return false;
+  // Json::parse refuses a text of nothing but spaces (such a text is never cut).
+  if (whole && std::all_of(piece_.data(), piece_.data() + piece_.length(), isSpace)) notPlain();
+  end_ = piece_.data() + piece_.length();
+  return true;
+}
+
+void PieceReader::parse() {
+  if (parser_.capacity() < piece_.length()) {
+    // A little more than this piece needs, so that the next, a record longer, fits too.
+    check(parser_.allocate(piece_.length() + piece_.length() / 8));
+  }
+  check(parser_.iterate(piece_).get(document_));
+  parsed_ = true;
+  std::string_view raw;
+  check(document_.raw_json_token().get(raw));
+  od::json_type type;
+  check(document_.type().get(type));
+  if (type != (open_ == '[' ? od::json_type::array : od::json_type::object)) notPlain();
+}
+
+std::vector<Span> spansOf(const ReadAt& read, std::size_t sizeHint, std::size_t parts, char open) {
+  constexpr std::size_t firstWindow = std::size_t{16} << 10;
+  constexpr std::size_t lastWindow = std::size_t{1} << 20;
+  std::vector<Span> spans(1);
+  for (std::size_t i = 1; i < parts; ++i) {
+    const std::uint64_t from = std::max<std::uint64_t>(spans.back().begin, sizeHint / parts * i);
+    std::size_t cut = std::string_view::npos;
+    for (std::size_t bytes = firstWindow; cut == std::string_view::npos && bytes <= lastWindow;
+         bytes *= 4) {
+      const std::string window = readWindow(read, from, bytes);
+      cut = findCut(window, 0, open);
+      if (window.size() < bytes) break;  // the file ends in it
+    }
+    if (cut == std::string_view::npos) break;
+    spans.back().end = from + cut;
+    spans.push_back(Span{from + cut + 1});
+  }
+  return spans;
+}
+
+}  // namespace vellamor::fastdecode
