@@ -3,8 +3,7 @@
 // handed over only when no job started after it has handed over its own, so a slow early
 // job never overwrites what a quicker later one brought. A dropped result is simply lost.
 //
-// `work` runs on a pool thread and must not touch the owner; make failures part of the
-// result (a job whose work throws ends without a result). Results of jobs that end after
+// `work` runs on a pool thread and must not touch the owner. Results of jobs that end after
 // the owner is gone are dropped; the work itself still runs to its end, so it must own
 // (share) everything it reads.
 //
@@ -20,8 +19,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <type_traits>
 #include <utility>
+
+#include "app/services/WorkerJob.h"
 
 namespace vellamor {
 
@@ -41,18 +42,19 @@ class LatestOnlyJobs {
   LatestOnlyJobs(const LatestOnlyJobs&) = delete;
   LatestOnlyJobs& operator=(const LatestOnlyJobs&) = delete;
 
-  // Starts `work` now; `deliver` gets its result on the owner's thread unless it is stale.
-  void start(std::function<Result()> work, std::function<void(Result)> deliver) {
+  // Starts `work` now; `deliver` gets its outcome on the owner's thread unless it is stale.
+  // `deliver` takes Result (a job whose work throws then ends without a result) or
+  // JobOutcome<Result> (the result or the sentence of what the work threw; see WorkerJob.h).
+  template <class Work, class Deliver>
+  void start(Work work, Deliver deliver) {
+    constexpr bool takesOutcome = std::is_invocable_v<Deliver&, JobOutcome<Result>>;
+    static_assert(takesOutcome || std::is_invocable_v<Deliver&, Result>,
+                  "deliver takes JobOutcome<Result> or Result");
     const std::uint64_t number = ++started_;
     ++running_;
     QThreadPool::globalInstance()->start([this, channel = channel_, number, work = std::move(work),
                                           deliver = std::move(deliver)]() mutable {
-      std::optional<Result> result;
-      try {
-        result.emplace(work());
-      } catch (...) {
-        // Ends without a result; an exception must not leave a pool thread.
-      }
+      JobOutcome<Result> outcome = detail::outcomeOf<Result>(work);
       // Held while posting, so the owner cannot go away in between; an event posted to
       // an owner that is destroyed before it runs is discarded with it, and `this`
       // lives as long as the owner.
@@ -60,8 +62,17 @@ class LatestOnlyJobs {
       if (channel->owner == nullptr) return;
       QMetaObject::invokeMethod(
           channel->owner,
-          [this, number, result = std::move(result), deliver = std::move(deliver)]() mutable {
-            finish(number, std::move(result), deliver);
+          [this, number, outcome = std::move(outcome), deliver = std::move(deliver)]() mutable {
+            --running_;
+            if (number > delivered_ && (takesOutcome || outcome.ok())) {
+              delivered_ = number;
+              if constexpr (takesOutcome) {
+                deliver(std::move(outcome));
+              } else {
+                deliver(std::move(outcome.result()));
+              }
+            }
+            if (settled_) settled_();
           },
           Qt::QueuedConnection);
     });
@@ -70,22 +81,15 @@ class LatestOnlyJobs {
   // Jobs started and not yet ended (handed over or dropped).
   int running() const { return running_; }
 
+  // Drops the results of every job started so far: what they were asked no longer holds.
+  void discardRunning() { delivered_ = started_; }
+
  private:
   struct Channel {
     explicit Channel(QObject* owner) : owner(owner) {}
     std::mutex mutex;
     QObject* owner;
   };
-
-  void finish(std::uint64_t number, std::optional<Result> result,
-              const std::function<void(Result)>& deliver) {
-    --running_;
-    if (result && number > delivered_) {
-      delivered_ = number;
-      deliver(std::move(*result));
-    }
-    if (settled_) settled_();
-  }
 
   std::shared_ptr<Channel> channel_;
   std::function<void()> settled_;

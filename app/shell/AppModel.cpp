@@ -1,13 +1,11 @@
 #include "app/shell/AppModel.h"
 
-#include <QCoreApplication>
 #include <QJSEngine>
-#include <QMetaObject>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <utility>
 
+#include "app/services/WorkerJob.h"
 #include "kit/ask/SmartModel.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
@@ -181,36 +179,32 @@ void AppModel::requestModelSuggestions(std::vector<const LedgerEntry*> entries) 
 
   std::vector<std::string> ids;
   for (const LedgerEntry* entry : entries) ids.push_back(entry->id());
-  QPointer<AppModel> self(this);
-  // The batch points into the current ledger, which the task keeps alive.
-  QThreadPool::globalInstance()->start(
-      [self, categorize = onDevice_.categorize, ledger = ledger_, entries = std::move(entries),
-       categories = ledger_->workspace().categories, ids = std::move(ids)]() mutable {
-        std::vector<CategorySuggestion> answers;
+  // The batch points into the current ledger, which the job keeps alive.
+  runOffMain(
+      this,
+      [categorize = onDevice_.categorize, ledger = ledger_, entries = std::move(entries),
+       categories = ledger_->workspace().categories] {
         try {
-          answers = categorize(entries, categories);
+          return categorize(entries, categories);
         } catch (const std::exception&) {
           // A failed request leaves placeholders: the batch is not asked again.
+          return std::vector<CategorySuggestion>();
         }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, answers = std::move(answers), ids = std::move(ids)]() mutable {
-              if (!self) return;
-              for (CategorySuggestion& answer : answers) {
-                std::string id = answer.entryID;
-                self->modelSuggestions_.insert_or_assign(std::move(id), std::move(answer));
-              }
-              for (const std::string& id : ids) {
-                if (!self->modelSuggestions_.contains(id)) {
-                  CategorySuggestion placeholder;
-                  placeholder.entryID = id;
-                  self->modelSuggestions_.emplace(id, std::move(placeholder));
-                }
-              }
-              self->suggesting_ = false;
-              self->recomputeInsights();
-            },
-            Qt::QueuedConnection);
+      },
+      [this, ids = std::move(ids)](std::vector<CategorySuggestion> answers) {
+        for (CategorySuggestion& answer : answers) {
+          std::string id = answer.entryID;
+          modelSuggestions_.insert_or_assign(std::move(id), std::move(answer));
+        }
+        for (const std::string& id : ids) {
+          if (!modelSuggestions_.contains(id)) {
+            CategorySuggestion placeholder;
+            placeholder.entryID = id;
+            modelSuggestions_.emplace(id, std::move(placeholder));
+          }
+        }
+        suggesting_ = false;
+        recomputeInsights();
       });
 }
 
@@ -232,29 +226,17 @@ void AppModel::applyEdit(const std::string& transactionID, EditChange change,
 
 void AppModel::writeStore(std::function<void(WorkspaceStore&)> write,
                           std::function<void(bool)> done) {
-  QPointer<AppModel> self(this);
-  writes_.start([self, store = store_, write = std::move(write), done = std::move(done)] {
-    std::string failure;
-    try {
-      write(*store);
-    } catch (const std::exception& error) {
-      failure = error.what();
-      if (failure.empty()) failure = "The change could not be saved.";
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, failure, done] {
-          if (!self) return;
-          if (!failure.empty()) {
-            self->setMessage(QString::fromStdString(failure));
-          } else {
-            self->reload(true);
-            self->schedulePush();
-          }
-          if (done) done(failure.empty());
-        },
-        Qt::QueuedConnection);
-  });
+  runOffMain(
+      writes_, this, [store = store_, write = std::move(write)] { write(*store); },
+      [this, done = std::move(done)](const JobOutcome<Done>& outcome) {
+        if (!outcome.ok()) {
+          setMessage(QString::fromStdString(outcome.failure("The change could not be saved.")));
+        } else {
+          reload(true);
+          schedulePush();
+        }
+        if (done) done(outcome.ok());
+      });
 }
 
 void AppModel::updateWorkspace(std::function<void(Workspace&)> change,

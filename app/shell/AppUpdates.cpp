@@ -1,15 +1,12 @@
 #include "app/shell/AppUpdates.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThreadPool>
-
 #include <charconv>
 #include <exception>
 #include <utility>
 #include <vector>
 
 #include "AppInfo.h"
+#include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
 #include "kit/base/Digest.h"
 #include "kit/base/Json.h"
@@ -80,27 +77,21 @@ void AppUpdates::checkForUpdates() {
   if (!canCheck()) return;
   checking_ = true;
   emit canCheckChanged();
-  std::weak_ptr<bool> alive = alive_;
-  QThreadPool::globalInstance()->start([this, alive, fetch = fetch_,
-                                        configuration = configuration_] {
-    QString sentence;
-    try {
-      sentence =
-          outcome(verify(fetch(configuration.feed), configuration.publicKey), AppInfo::version);
-    } catch (const std::exception& error) {
-      sentence = QStringLiteral("Could not check for updates: ") + QString::fromUtf8(error.what());
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, alive, sentence] {
-          if (!alive.lock()) return;
-          checking_ = false;
-          emit canCheckChanged();
-          if (AppModel* model = AppModel::shared()) model->setMessage(sentence);
-          emit checked(sentence);
-        },
-        Qt::QueuedConnection);
-  });
+  runOffMain(
+      this,
+      [fetch = fetch_, configuration = configuration_] {
+        return outcome(verify(fetch(configuration.feed), configuration.publicKey),
+                       AppInfo::version);
+      },
+      [this](JobOutcome<QString> result) {
+        const QString sentence = result.ok() ? result.result()
+                                             : QStringLiteral("Could not check for updates: ") +
+                                                   QString::fromStdString(result.failure(""));
+        checking_ = false;
+        emit canCheckChanged();
+        if (AppModel* model = AppModel::shared()) model->setMessage(sentence);
+        emit checked(sentence);
+      });
 }
 
 std::optional<AppUpdates::Announcement> AppUpdates::verify(std::string_view body,

@@ -16,7 +16,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,7 +82,6 @@ class AppUpdates : public QObject {
   Fetch fetch_;
   bool available_ = false;
   bool checking_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace vellamor

@@ -1,15 +1,12 @@
 #include "app/shell/BackgroundWork.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
-#include <QMetaObject>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <exception>
 #include <utility>
 
+#include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
 #include "kit/cloud/WalletImport.h"
 #include "kit/ledger/Ledger.h"
@@ -28,10 +25,9 @@ BankSync::Report syncOverTheNetwork(WorkspaceStore& store, Timestamp now) {
   return BankSync(store, http).syncAll(now);
 }
 
-// What a pull brought back to the main thread.
+// What a pull that did not fail brought back to the main thread.
 struct PullOutcome {
-  enum class Kind { noAccount, failed, merged } kind = Kind::merged;
-  std::string error;
+  bool signedIn = true;  // false: there is no iCloud account, nothing was pulled
   bool changed = false;  // edits merged or the Wallet import applied
 };
 
@@ -55,22 +51,7 @@ BackgroundWork::BackgroundWork(AppModel& model, std::shared_ptr<WorkspaceStore> 
       cloud_(parts.cloud ? std::move(parts.cloud)
                          : std::make_shared<CloudSync>(CloudSync::defaultContainerID(), *store_)) {}
 
-BackgroundWork::~BackgroundWork() { alive_.reset(); }
-
-template <class Result>
-void BackgroundWork::offMain(std::function<Result()> work, std::function<void(Result)> then) {
-  std::weak_ptr<bool> alive = alive_;
-  QThreadPool::globalInstance()->start(
-      [alive, work = std::move(work), then = std::move(then)]() mutable {
-        Result result = work();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [alive, then = std::move(then), result = std::move(result)]() mutable {
-              if (alive.lock()) then(std::move(result));
-            },
-            Qt::QueuedConnection);
-      });
-}
+BackgroundWork::~BackgroundWork() = default;
 
 void BackgroundWork::start() {
   if (started_) return;
@@ -81,16 +62,10 @@ void BackgroundWork::start() {
 
   // The run loop: subscribe when iCloud is there, pull, then sync when due, pause, pull.
   if (cloud_->isAvailable()) {
-    offMain<bool>(
-        [cloud = cloud_] {
-          try {
-            cloud->subscribe();
-          } catch (const std::exception&) {
-            // Without the subscription the loop's pulls still bring the changes.
-          }
-          return true;
-        },
-        [](bool) {});
+    runOffMain(
+        this, [cloud = cloud_] { cloud->subscribe(); },
+        // Without the subscription the loop's pulls still bring the changes.
+        [](const JobOutcome<Done>&) {});
   }
   pullCloud([this] { runPass(); });
 }
@@ -136,7 +111,8 @@ void BackgroundWork::syncBanks(std::function<void()> done) {
   }
   model_.setSyncing(true);
   if (done) syncWaiters_.push_back(std::move(done));
-  offMain<BankSync::Report>(
+  runOffMain(
+      this,
       [store = store_, run = syncRun_, now = now_()] {
         try {
           return run(*store, now);
@@ -165,51 +141,35 @@ void BackgroundWork::pullCloud(std::function<void()> done) {
     if (done) done();
     return;
   }
-  offMain<PullOutcome>(
+  runOffMain(
+      this,
       [cloud = cloud_, store = store_, now = now_()] {
         PullOutcome outcome;
         if (!cloud->accountStatus()) {
-          outcome.kind = PullOutcome::Kind::noAccount;
+          outcome.signedIn = false;
           return outcome;
         }
-        CloudSync::PullResult pulled;
-        try {
-          pulled = cloud->pullChanges(*store);
-        } catch (const std::exception& error) {
-          outcome.kind = PullOutcome::Kind::failed;
-          outcome.error = error.what();
-          return outcome;
-        }
+        const CloudSync::PullResult pulled = cloud->pullChanges(*store);
         if (pulled.walletPull) {
-          try {
-            WalletImport::apply(*pulled.walletPull, *store, now);
-          } catch (const std::exception& error) {
-            outcome.kind = PullOutcome::Kind::failed;
-            outcome.error = error.what();
-            return outcome;
-          }
+          WalletImport::apply(*pulled.walletPull, *store, now);
           outcome.changed = true;
         } else {
           outcome.changed = pulled.editsApplied > 0;
         }
         return outcome;
       },
-      [this, done = std::move(done)](PullOutcome outcome) {
-        switch (outcome.kind) {
-          case PullOutcome::Kind::noAccount:
-            model_.setCloudStatus(QStringLiteral("Sign in to iCloud to sync with iPhone"));
-            break;
-          case PullOutcome::Kind::failed:
-            model_.setCloudStatus(QStringLiteral("iCloud: ") +
-                                  QString::fromStdString(outcome.error));
-            break;
-          case PullOutcome::Kind::merged:
-            if (outcome.changed) {
-              model_.reload(true);
-              schedulePush();
-            }
-            model_.setCloudStatus(syncedStatus(now_()));
-            break;
+      [this, done = std::move(done)](JobOutcome<PullOutcome> result) {
+        if (!result.ok()) {
+          model_.setCloudStatus(QStringLiteral("iCloud: ") +
+                                QString::fromStdString(result.failure("")));
+        } else if (!result.result().signedIn) {
+          model_.setCloudStatus(QStringLiteral("Sign in to iCloud to sync with iPhone"));
+        } else {
+          if (result.result().changed) {
+            model_.reload(true);
+            schedulePush();
+          }
+          model_.setCloudStatus(syncedStatus(now_()));
         }
         if (done) done();
       });
@@ -226,7 +186,8 @@ void BackgroundWork::schedulePush() {
 
 void BackgroundWork::push() {
   if (!cloud_->isAvailable()) return;
-  offMain<PushOutcome>(
+  runOffMain(
+      this,
       [cloud = cloud_, store = store_, now = now_()] {
         PushOutcome outcome;
         try {

@@ -94,10 +94,6 @@ class BackgroundWork : public QObject {
   void runPass();
   void sleepThenPull();
   void push();
-  // Runs `work` on the thread pool and `then` with its result here, unless this object is
-  // gone by then.
-  template <class Result>
-  void offMain(std::function<Result()> work, std::function<void(Result)> then);
 
   AppModel& model_;
   std::shared_ptr<WorkspaceStore> store_;
@@ -113,8 +109,6 @@ class BackgroundWork : public QObject {
   std::unique_ptr<LoopClock::Pause> watchWait_;
   std::unique_ptr<LoopClock::Pause> loopWait_;
   std::unique_ptr<LoopClock::Pause> pushWait_;
-  // Cleared first on destruction: results arriving later find it gone.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace vellamor

@@ -1,9 +1,5 @@
 #include "app/shell/SidebarModel.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThreadPool>
-
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
@@ -147,21 +143,11 @@ void SidebarModel::updateFooter() {
 
 void SidebarModel::lookUpProvider() {
   if (!appModel_) return;
-  const int generation = ++*lookupGeneration_;
-  QPointer<SidebarModel> self(this);
-  std::weak_ptr<int> current = lookupGeneration_;
-  QThreadPool::globalInstance()->start([self, current, generation, lookup = lookup_,
-                                        settings = appModel_->ledger().workspace().settings] {
-    const AskProvider provider = lookup(settings);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, current, generation, provider] {
-          const auto latest = current.lock();
-          if (!self || !latest || *latest != generation) return;
-          self->setAskProvider(provider);
-        },
-        Qt::QueuedConnection);
-  });
+  providerLookups_.start(
+      [lookup = lookup_, settings = appModel_->ledger().workspace().settings] {
+        return lookup(settings);
+      },
+      [this](AskProvider provider) { setAskProvider(provider); });
 }
 
 void SidebarModel::setAskProvider(AskProvider provider) {

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/LatestOnlyJobs.h"
 #include "kit/base/Timestamp.h"
 #include "kit/model/Enums.h"
 #include "kit/model/Settings.h"
@@ -167,8 +168,8 @@ class SidebarModel : public QAbstractListModel {
   AskProvider askProvider_ = AskProvider::apple;
   QString footerText_;
   QString collapsedGroups_;
-  // Numbers the provider lookups, so an older answer never replaces a newer one.
-  std::shared_ptr<int> lookupGeneration_ = std::make_shared<int>(0);
+  // An older answer never replaces a newer one.
+  LatestOnlyJobs<AskProvider> providerLookups_{this};
 };
 
 }  // namespace vellamor

@@ -1,11 +1,9 @@
 #include "app/screens/ask/AskModel.h"
 
-#include <QCoreApplication>
 #include <QJSEngine>
-#include <QMetaObject>
-#include <QThreadPool>
 
 #include "app/screens/budgets/SmartBudgetFlow.h"
+#include "app/services/WorkerJob.h"
 #include "kit/ask/AskText.h"
 #include "kit/support/SupportPrompt.h"
 #include "ui/components/RowData.h"
@@ -141,23 +139,18 @@ bool AskModel::send(const QString& text) {
 
   const std::shared_ptr<const Ledger> ledger = model->ledgerHandle();
   const Settings settings = ledger->workspace().settings;
-  QPointer<AskModel> self(this);
-  QThreadPool::globalInstance()->start(
-      [self, ask = ask_, ledger, settings, question, id = turn.id] {
-        std::optional<AskVellamor::Answer> answer;
-        QString failure;
-        try {
-          const AskProvider provider = AskVellamor::activeAskProvider(settings);
-          answer = ask(question, *ledger, provider, settings.model(provider));
-        } catch (const std::exception& error) {
-          failure = QString::fromUtf8(error.what());
+  runOffMain(
+      this,
+      [ask = ask_, ledger, settings, question] {
+        const AskProvider provider = AskVellamor::activeAskProvider(settings);
+        return ask(question, *ledger, provider, settings.model(provider));
+      },
+      [this, id = turn.id](JobOutcome<AskVellamor::Answer> outcome) {
+        if (outcome.ok()) {
+          finish(id, std::move(outcome.result()), QString());
+        } else {
+          finish(id, std::nullopt, QString::fromStdString(outcome.failure()));
         }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, id, answer = std::move(answer), failure] {
-              if (self) self->finish(id, answer, failure);
-            },
-            Qt::QueuedConnection);
       });
   return true;
 }

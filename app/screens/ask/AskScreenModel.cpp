@@ -1,9 +1,5 @@
 #include "app/screens/ask/AskScreenModel.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThreadPool>
-
 #include "app/screens/asksource/AskSourceChoice.h"
 #include "kit/ask/AskVellamor.h"
 #include "kit/platform/Keychain.h"
@@ -106,30 +102,21 @@ QString AskScreenModel::hintButton() const {
 
 void AskScreenModel::refresh() {
   if (!appModel_) return;
-  const int generation = ++*generation_;
-  std::weak_ptr<int> current = generation_;
-  QPointer<AskScreenModel> self(this);
-  QThreadPool::globalInstance()->start([self, current, generation, lookup = lookup_,
-                                        settings = appModel_->ledger().workspace().settings] {
-    Result result;
-    const AskProvider chosen = AskVellamor::activeAskProvider(settings);
-    result.shown =
-        chosen != AskProvider::apple && lookup.configured(chosen) ? chosen : AskProvider::apple;
-    result.caption =
-        caption(chosen, settings, chosen == AskProvider::apple ? lookup.appleStatus() : "");
-    if (result.shown == AskProvider::apple) {
-      const std::vector<AskProvider> agents = lookup.installedAgents();
-      if (!agents.empty()) result.hint = agents.front();
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, current, generation, result] {
-          const auto latest = current.lock();
-          if (!self || !latest || *latest != generation) return;
-          self->apply(result);
-        },
-        Qt::QueuedConnection);
-  });
+  lookups_.start(
+      [lookup = lookup_, settings = appModel_->ledger().workspace().settings] {
+        Result result;
+        const AskProvider chosen = AskVellamor::activeAskProvider(settings);
+        result.shown =
+            chosen != AskProvider::apple && lookup.configured(chosen) ? chosen : AskProvider::apple;
+        result.caption =
+            caption(chosen, settings, chosen == AskProvider::apple ? lookup.appleStatus() : "");
+        if (result.shown == AskProvider::apple) {
+          const std::vector<AskProvider> agents = lookup.installedAgents();
+          if (!agents.empty()) result.hint = agents.front();
+        }
+        return result;
+      },
+      [this](const Result& result) { apply(result); });
 }
 
 void AskScreenModel::apply(const Result& result) {

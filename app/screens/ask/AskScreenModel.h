@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/services/LatestOnlyJobs.h"
 #include "app/shell/AppModel.h"
 #include "kit/model/Enums.h"
 #include "kit/model/Settings.h"
@@ -100,8 +101,8 @@ class AskScreenModel : public QObject {
   AskProvider shown_ = AskProvider::apple;
   QString caption_;
   std::optional<AskProvider> hint_;
-  // Numbers the lookups, so an older answer never replaces a newer one.
-  std::shared_ptr<int> generation_ = std::make_shared<int>(0);
+  // An older answer never replaces a newer one.
+  LatestOnlyJobs<Result> lookups_{this};
 };
 
 }  // namespace vellamor

@@ -1,13 +1,10 @@
 #include "app/screens/budgets/BudgetsModel.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThreadPool>
-
 #include <algorithm>
 
 #include "app/screens/budgets/BudgetEditor.h"
 #include "app/screens/common/TypedAmount.h"
+#include "app/services/WorkerJob.h"
 #include "kit/base/DayKey.h"
 #include "kit/model/Money.h"
 #include "kit/support/SupportPrompt.h"
@@ -284,27 +281,18 @@ void BudgetsModel::startExplanation() {
 
   explaining_ = true;
   emit explanationChanged();
-  QPointer<BudgetsModel> self(this);
-  QThreadPool::globalInstance()->start(
-      [self, ask = ask_, ledger, provider, model, question = explanationQuestion(lines)] {
-        QString result;
-        try {
-          const AskVellamor::Answer answer = ask(question, *ledger, provider, model);
-          result = QString::fromStdString(answer.text) + QStringLiteral("\n\n\u2014 ") +
-                   QString::fromStdString(answer.provider);
-        } catch (const std::exception& error) {
-          result = QString::fromUtf8(error.what());
-        }
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, result] {
-              // A screen closed meanwhile drops the answer.
-              if (!self) return;
-              self->explanation_ = result;
-              self->explaining_ = false;
-              emit self->explanationChanged();
-            },
-            Qt::QueuedConnection);
+  // A screen closed meanwhile drops the answer.
+  runOffMain(
+      this,
+      [ask = ask_, ledger, provider, model, question = explanationQuestion(lines)] {
+        const AskVellamor::Answer answer = ask(question, *ledger, provider, model);
+        return QString::fromStdString(answer.text) + QStringLiteral("\n\n\u2014 ") +
+               QString::fromStdString(answer.provider);
+      },
+      [this](JobOutcome<QString> outcome) {
+        explanation_ = outcome.ok() ? outcome.result() : QString::fromStdString(outcome.failure());
+        explaining_ = false;
+        emit explanationChanged();
       });
 }
 

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "app/screens/asksource/AskSourceChoice.h"
-#include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
 #include "kit/ask/AskVellamor.h"
 #include "kit/platform/Keychain.h"
@@ -174,7 +173,7 @@ void AskSettingsModel::saveAPIKey(const QString& key) {
   if (!item || !canSaveKey(key)) return;
   Keychain* keys = &keychain();
   QPointer<AppModel> target(model_);
-  runOffMain<Done>(
+  runOffMain(
       this,
       [keys, item = *item, value = key.trimmed().toStdString()]() mutable {
         struct Wipe {
@@ -182,7 +181,6 @@ void AskSettingsModel::saveAPIKey(const QString& key) {
           ~Wipe() { wipeSecret(value); }
         } wipe{value};
         keys->write(value, item);
-        return Done{};
       },
       [this, target](JobOutcome<Done> outcome) {
         if (!outcome.ok()) {
@@ -198,25 +196,20 @@ void AskSettingsModel::saveAPIKey(const QString& key) {
 void AskSettingsModel::checkKey() {
   const std::optional<Keychain::Item> item = keyItem(source_);
   if (!item) {
-    ++keyChecks_;
-    if (keyStored_) {
-      keyStored_ = false;
-      emit keyStoredChanged();
-    }
+    // The source or the key moved: no answer still out counts.
+    keyChecks_.discardRunning();
+    setKeyStored(false);
     return;
   }
-  Keychain* keys = &keychain();
-  const int check = ++keyChecks_;
-  runOffMain<bool>(
-      this, [keys, item = *item] { return keys->read(item).has_value(); },
-      [this, check](JobOutcome<bool> outcome) {
-        // Only the latest question counts (the source or the key may have moved since).
-        if (check != keyChecks_) return;
-        const bool stored = outcome.ok() && outcome.result();
-        if (stored == keyStored_) return;
-        keyStored_ = stored;
-        emit keyStoredChanged();
-      });
+  keyChecks_.start(
+      [keys = &keychain(), item = *item] { return keys->read(item).has_value(); },
+      [this](JobOutcome<bool> outcome) { setKeyStored(outcome.ok() && outcome.result()); });
+}
+
+void AskSettingsModel::setKeyStored(bool stored) {
+  if (stored == keyStored_) return;
+  keyStored_ = stored;
+  emit keyStoredChanged();
 }
 
 }  // namespace vellamor

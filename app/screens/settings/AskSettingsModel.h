@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/LatestOnlyJobs.h"
 #include "kit/model/Enums.h"
 #include "kit/model/Settings.h"
 
@@ -86,6 +87,7 @@ class AskSettingsModel : public QObject {
  private:
   void readWorkspace();
   void checkKey();
+  void setKeyStored(bool stored);
   Keychain& keychain() const;
 
   QPointer<AppModel> model_;
@@ -94,7 +96,8 @@ class AskSettingsModel : public QObject {
   std::vector<AskProvider> installed_;
   Settings settings_;
   bool keyStored_ = false;
-  int keyChecks_ = 0;
+  // Whether the key row's provider has a key; only the latest question counts.
+  LatestOnlyJobs<bool> keyChecks_{this};
 };
 
 }  // namespace vellamor

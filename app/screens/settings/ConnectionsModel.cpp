@@ -216,12 +216,8 @@ void ConnectionsModel::run(const QString& label, std::function<void()> operation
     return;
   }
   // Without a page (a test of this model alone) the operation still runs and reports.
-  runOffMain<Done>(
-      this,
-      [operation = std::move(operation)] {
-        operation();
-        return Done{};
-      },
+  runOffMain(
+      this, [operation = std::move(operation)] { operation(); },
       [this, after = std::move(after)](JobOutcome<Done> outcome) {
         if (model_) {
           if (!outcome.ok()) model_->setMessage(QString::fromStdString(outcome.failure()));
@@ -256,11 +252,10 @@ void ConnectionsModel::removeConnection(const QString& id) {
   WorkspaceStore* store = &model_->store();
   Keychain* keys = &keychain();
   QPointer<AppModel> target(model_);
-  runOffMain<Done>(
+  runOffMain(
       this,
       [store, keys, id = id.toStdString(), http = std::shared_ptr<HTTPClient>(makeHTTP())] {
         BankCalls::removeConnection(BankSync(*store, *http, *keys), id);
-        return Done{};
       },
       [target](JobOutcome<Done> outcome) {
         if (!target) return;
@@ -314,7 +309,7 @@ void ConnectionsModel::importCSV(const QUrl& file) {
   const Timestamp now = model_->now();
   QPointer<AppModel> target(model_);
   const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-  runOffMain<BankCalls::ImportCounts>(
+  runOffMain(
       this,
       [store, keys, now, path, http = std::shared_ptr<HTTPClient>(makeHTTP())] {
         QFile input(path);
@@ -353,18 +348,13 @@ bool ConnectionsModel::canSavePlaidKeys(const QString& clientID, const QString& 
 }
 
 void ConnectionsModel::checkPlaidKeys() {
-  Keychain* keys = &keychain();
-  const int check = ++plaidChecks_;
-  runOffMain<bool>(
-      this, [keys] { return keys->has(Keychain::Item::plaidClientID()); },
-      [this, check](JobOutcome<bool> outcome) {
-        // A slower earlier answer never overwrites a later one.
-        if (check != plaidChecks_) return;
-        const bool saved = outcome.ok() && outcome.result();
-        if (saved == plaidKeysSaved_) return;
-        plaidKeysSaved_ = saved;
-        emit plaidKeysSavedChanged();
-      });
+  plaidChecks_.start([keys = &keychain()] { return keys->has(Keychain::Item::plaidClientID()); },
+                     [this](JobOutcome<bool> outcome) {
+                       const bool saved = outcome.ok() && outcome.result();
+                       if (saved == plaidKeysSaved_) return;
+                       plaidKeysSaved_ = saved;
+                       emit plaidKeysSavedChanged();
+                     });
 }
 
 void ConnectionsModel::savePlaidKeys(const QString& clientID, const QString& secret) {
@@ -372,7 +362,7 @@ void ConnectionsModel::savePlaidKeys(const QString& clientID, const QString& sec
   if (!canSavePlaidKeys(clientID, secret)) return;
   Keychain* keys = &keychain();
   QPointer<AppModel> target(model_);
-  runOffMain<Done>(
+  runOffMain(
       this,
       [keys, clientID = trimBlanks(clientID), secret = trimBlanks(secret)]() mutable {
         struct Wipe {
@@ -385,7 +375,6 @@ void ConnectionsModel::savePlaidKeys(const QString& clientID, const QString& sec
         } wipe{clientID, secret};
         keys->write(clientID, Keychain::Item::plaidClientID());
         keys->write(secret, Keychain::Item::plaidSecret());
-        return Done{};
       },
       [this, target](JobOutcome<Done> outcome) {
         if (!outcome.ok()) {
@@ -454,7 +443,7 @@ void ConnectionsModel::finishPlaidLink(const QString& publicToken, const QString
 // ---- Coinbase ----
 
 void ConnectionsModel::checkCoinbaseSignIn() {
-  runOffMain<bool>(
+  runOffMain(
       this,
       [http = std::shared_ptr<HTTPClient>(makeHTTP())] {
         return BankCalls::coinbaseSignInAvailable(*http);

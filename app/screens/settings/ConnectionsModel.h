@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/screens/settings/SettingsModel.h"
+#include "app/services/LatestOnlyJobs.h"
 #include "kit/base/Timestamp.h"
 #include "kit/model/Connection.h"
 
@@ -174,7 +175,8 @@ class ConnectionsModel : public QAbstractListModel {
   std::vector<Row> rows_;
   int syncEveryHours_ = 6;
   bool plaidKeysSaved_ = false;
-  int plaidChecks_ = 0;
+  // A slower earlier answer never overwrites a later one.
+  LatestOnlyJobs<bool> plaidChecks_{this};
   QString plaidLinkToken_;
   bool coinbaseSignInReady_ = false;
   QString coinbaseSignInURL_;

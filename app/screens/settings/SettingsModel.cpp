@@ -139,12 +139,8 @@ void SettingsModel::setWorking(const QString& label) {
 void SettingsModel::run(const QString& label, std::function<void()> operation,
                         std::function<void(bool)> after) {
   setWorking(label);
-  runOffMain<Done>(
-      this,
-      [operation = std::move(operation)] {
-        operation();
-        return Done{};
-      },
+  runOffMain(
+      this, [operation = std::move(operation)] { operation(); },
       [this, after = std::move(after)](JobOutcome<Done> outcome) {
         if (outcome.ok()) {
           SupportPrompt::noteEngagement(standardUserDefaults());

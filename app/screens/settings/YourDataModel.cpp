@@ -50,7 +50,7 @@ void YourDataModel::exportCSV(const QUrl& file) {
   if (!model_ || file.isEmpty()) return;
   QPointer<AppModel> target(model_);
   const auto path = pathOf(file);
-  runOffMain<std::size_t>(
+  runOffMain(
       this,
       [ledger = model_->ledgerHandle(), today = DayKey::from(model_->now()), path] {
         writeFileAtomically(path, Backup::csv(*ledger, today));
@@ -69,11 +69,10 @@ void YourDataModel::backUp(const QUrl& file) {
   if (!model_ || file.isEmpty()) return;
   QPointer<AppModel> target(model_);
   const auto path = pathOf(file);
-  runOffMain<Done>(
+  runOffMain(
       this,
-      [store = &model_->store(), now = model_->now(), path] {
+      [store = model_->storeHandle(), now = model_->now(), path] {
         writeFileAtomically(path, Backup::make(*store, now));
-        return Done{};
       },
       [target, path](JobOutcome<Done> outcome) {
         if (!target) return;
@@ -90,7 +89,7 @@ void YourDataModel::prepareRestore(const QUrl& file) {
     std::shared_ptr<const std::string> bytes;
     QString question;
   };
-  runOffMain<Read>(
+  runOffMain(
       this,
       [path] {
         std::optional<std::string> bytes = readFile(path);
@@ -121,9 +120,9 @@ void YourDataModel::confirmRestore() {
   std::shared_ptr<const std::string> bytes = std::move(pending_);
   setRestoreQuestion(QString());
   QPointer<AppModel> target(model_);
-  runOffMain<std::filesystem::path>(
+  runOffMain(
       this,
-      [bytes, store = &model_->store(), now = model_->now()] {
+      [bytes, store = model_->storeHandle(), now = model_->now()] {
         return Backup::restore(*bytes, *store, now);
       },
       [target](JobOutcome<std::filesystem::path> outcome) {

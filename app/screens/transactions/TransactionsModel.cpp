@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <unordered_set>
 
 #include "app/screens/transactions/StoreWrites.h"
+#include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
 #include "kit/base/DayKey.h"
 #include "kit/ledger/Search.h"
@@ -452,28 +452,23 @@ void TransactionsModel::exportTo(const QUrl& location) {
   const std::filesystem::path path = location.toLocalFile().toStdString();
   const std::string today = DayKey::from(appModel_->now());
   QPointer<TransactionsModel> self(this);
-  QPointer<AppModel> app(appModel_);
-  QThreadPool::globalInstance()->start([self, app, ledger = ledger_, path, today] {
-    std::string message;
-    try {
-      writeFileAtomically(path, Backup::csv(*ledger, today));
-      message = "Saved " + std::to_string(ledger->entries().size()) + " transactions to " +
-                path.filename().string() + ".";
-    } catch (const std::exception& error) {
-      message = error.what();
-      if (message.empty()) message = "The transactions could not be saved.";
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, app, message] {
-          if (app) app->setMessage(QString::fromStdString(message));
-          if (self) {
-            self->exporting_ = false;
-            emit self->exportingChanged();
-          }
-        },
-        Qt::QueuedConnection);
-  });
+  // Owned by the app model: the message shows even when the page went away meanwhile.
+  runOffMain(
+      appModel_,
+      [ledger = ledger_, path, today] {
+        writeFileAtomically(path, Backup::csv(*ledger, today));
+        return "Saved " + std::to_string(ledger->entries().size()) + " transactions to " +
+               path.filename().string() + ".";
+      },
+      [self, app = appModel_](JobOutcome<std::string> outcome) {
+        app->setMessage(QString::fromStdString(
+            outcome.ok() ? outcome.result()
+                         : outcome.failure("The transactions could not be saved.")));
+        if (self) {
+          self->exporting_ = false;
+          emit self->exportingChanged();
+        }
+      });
 }
 
 }  // namespace vellamor

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/services/LatestOnlyJobs.h"
@@ -107,6 +109,30 @@ class LatestOnlyJobsTest : public QObject {
     QTRY_COMPARE(owner.settled, 1);
     QCOMPARE(owner.jobs.running(), 0);
     QVERIFY(owner.delivered.empty());
+  }
+
+  void anOutcomeTakerHearsTheFailure() {
+    Owner owner;
+    std::optional<std::string> failure;
+    owner.jobs.start([]() -> int { throw std::runtime_error("disk gone"); },
+                     [&](JobOutcome<int> outcome) { failure = outcome.failure(); });
+    QTRY_COMPARE_WITH_TIMEOUT(failure, std::optional<std::string>("disk gone"), 20000);
+  }
+
+  // Jobs asked before the question changed bring nothing; a job started after does.
+  void discardedJobsBringNothing() {
+    Owner owner;
+    QSemaphore release;
+    owner.start([&] {
+      release.acquire();
+      return 1;
+    });
+    owner.jobs.discardRunning();
+    release.release();
+    QTRY_COMPARE_WITH_TIMEOUT(owner.settled, 1, 20000);
+    QVERIFY(owner.delivered.empty());
+    owner.start([] { return 2; });
+    QTRY_COMPARE_WITH_TIMEOUT(owner.delivered, std::vector<int>{2}, 20000);
   }
 
   // The work runs on; its result goes nowhere and nothing touches the dead owner.
