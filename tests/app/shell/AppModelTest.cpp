@@ -50,9 +50,9 @@ struct Log {
   }
 };
 
-// Until the reads the model started have come back (true) or five seconds passed.
+// Until the reads the model started have come back (true) or the wait gives up.
 bool settle(const AppModel& model) {
-  return QTest::qWaitFor([&] { return !model.loading(); }, 5000);
+  return QTest::qWaitFor([&] { return !model.loading(); }, testing::asyncTimeout);
 }
 
 void reloadAndSettle(AppModel& model, bool force) {

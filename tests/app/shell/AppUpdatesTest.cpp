@@ -87,7 +87,7 @@ class AppUpdatesTest : public QObject {
     QCOMPARE(updates.canCheck(), available);
     if (!available) {
       updates.checkForUpdates();
-      QTest::qWait(50);
+      QVERIFY(testing::finishPoolJobs());
       QCOMPARE(fetches, 0);
     }
   }
@@ -151,7 +151,7 @@ class AppUpdatesTest : public QObject {
     // The fetch runs off the main thread; a second request meanwhile is ignored.
     QVERIFY(!updates.canCheck());
     updates.checkForUpdates();
-    QVERIFY(checked.wait(5000));
+    QVERIFY(checked.wait(testing::asyncTimeout));
     QCOMPARE(checked.count(), 1);
     QVERIFY(checked.at(0).at(0).toString().startsWith("Vellamor 99.0.0 is available"));
     QVERIFY(checked.at(0).at(0).toString().endsWith("https://vellamor.app/get"));
@@ -165,7 +165,7 @@ class AppUpdatesTest : public QObject {
                        });
     QSignalSpy checked(&updates, &AppUpdates::checked);
     updates.checkForUpdates();
-    QVERIFY(checked.wait(5000));
+    QVERIFY(checked.wait(testing::asyncTimeout));
     QCOMPARE(checked.at(0).at(0).toString(),
              QString("Could not check for updates: Could not reach updates.example."));
   }

@@ -173,7 +173,8 @@ class BackgroundWorkTest : public QObject {
     QCOMPARE(bench.model->cloudStatus(), QString("iCloud sync needs the signed app"));
     QCOMPARE(bench.clock.waiting(), 3);
     QVERIFY(bench.model->background().pushPending());
-    QVERIFY(ledgers.count() >= 1);
+    // The reloads (the start's and the sync's) read on a worker.
+    QTRY_VERIFY(ledgers.count() >= 1);
     // Five minutes on, the loop pulls and tests again; the fake sync records no time, so a
     // sync is still due and runs once more.
     bench.clock.advance(300s);
@@ -357,7 +358,7 @@ class BackgroundWorkTest : public QObject {
       bench.store().update([](Workspace& w) { w.settings.shareWithIPhone = false; });
       bench.model->schedulePush();
       bench.clock.advance(1500ms);
-      QTest::qWait(100);
+      QVERIFY(testing::finishPoolJobs());
       QCOMPARE(bench.database->snapshotSaves.load(), 0);
       QCOMPARE(bench.model->cloudStatus(), QString("Not synced yet"));
     }
@@ -366,7 +367,7 @@ class BackgroundWorkTest : public QObject {
       Bench bench(false);
       bench.model->schedulePush();
       bench.clock.advance(1500ms);
-      QTest::qWait(100);
+      QVERIFY(testing::finishPoolJobs());
       QCOMPARE(bench.model->cloudStatus(), QString("Not synced yet"));
       QVERIFY(bench.log.empty());
     }

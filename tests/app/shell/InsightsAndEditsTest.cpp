@@ -182,7 +182,7 @@ class InsightsAndEditsTest : public QObject {
     // Already reviewed: selecting it again writes nothing.
     QSignalSpy selections(&bench.model->navigation(), &Navigation::selectedTransactionIDChanged);
     bench.model->selectTransaction(*bench.model->ledger().entry("t-cafe"));
-    QTest::qWait(50);
+    bench.model->waitForWrites();
     QCOMPARE(selections.count(), 0);
     QCOMPARE(bench.store().loadEdits().at("t-cafe").updatedAt, stamped);
   }
@@ -217,7 +217,9 @@ class InsightsAndEditsTest : public QObject {
 
     // Later rebuilds ask nothing more.
     bench.model->reload(true);
-    QTest::qWait(100);
+    QVERIFY(testing::finishPoolJobs());
+    QVERIFY(!bench.model->loading());
+    QVERIFY(!bench.model->suggesting());
     QCOMPARE(bench.onDevice.seen().size(), std::size_t(3));
   }
 
@@ -244,8 +246,10 @@ class InsightsAndEditsTest : public QObject {
     bench.store().saveAll(workspace, transactions, edits, {});
     bench.open();
     bench.model->reload(true);
-    QTRY_VERIFY(!bench.model->suggesting());
-    QTest::qWait(50);
+    // The reload, then whatever it asks the model.
+    QVERIFY(testing::finishPoolJobs());
+    QVERIFY(!bench.model->loading());
+    QVERIFY(!bench.model->suggesting());
 
     const auto shown = bench.model->suggestion("t-new");
     QVERIFY(shown);
@@ -260,7 +264,8 @@ class InsightsAndEditsTest : public QObject {
     bench.onDevice.available = false;
     bench.open();
     bench.model->reload(true);
-    QTest::qWait(100);
+    QVERIFY(testing::finishPoolJobs());
+    QVERIFY(!bench.model->loading());
     QVERIFY(bench.onDevice.seen().empty());
     QVERIFY(bench.model->modelSuggestions().empty());
     QVERIFY(!bench.model->suggesting());

@@ -1,8 +1,9 @@
 // The runner of every Qt Quick test executable (tst_*.qml, one file per run through
 // -input). Each run gets a private configuration folder for the stored preferences, no
 // VELLAMOR_WORKSPACE, the statically linked QML modules on the import path,
-// `snapshotFolder` for pictures (VELLAMOR_SNAPSHOT_DIR, else "snapshots" here), and
-// whatever the executable's fixture hook adds (QuickFixture.h).
+// `snapshotFolder` for pictures (VELLAMOR_SNAPSHOT_DIR, else "snapshots" here),
+// `asyncTimeout` for the waits on asynchronous work (Waiting.h: tryCompare and tryVerify
+// wait 5 s unless told), and whatever the executable's fixture hook adds (QuickFixture.h).
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "tests/support/qt/QuickFixture.h"
+#include "tests/support/qt/Waiting.h"
 
 namespace vellamor::testing {
 
@@ -43,6 +45,8 @@ class Setup : public QObject {
     if (snapshots.isEmpty()) snapshots = QDir::current().filePath(QStringLiteral("snapshots"));
     QDir().mkpath(snapshots);
     engine->rootContext()->setContextProperty(QStringLiteral("snapshotFolder"), snapshots);
+    engine->rootContext()->setContextProperty(QStringLiteral("asyncTimeout"),
+                                              vellamor::testing::asyncTimeout);
     if (fixture_) fixture_->engineAvailable(*engine);
   }
 

@@ -1,6 +1,7 @@
 // The Qt Test classes of one test executable share it (link time stays low); each registers
 // itself here, and CTest runs each class as its own test (`ui_tests PaletteTest`; see
-// vellamor_qt_tests in cmake/VellamorQt.cmake).
+// vellamor_qt_tests in cmake/VellamorQt.cmake). Its waits for asynchronous work are
+// Waiting.h's.
 #pragma once
 
 #include <QObject>
@@ -8,6 +9,8 @@
 
 #include <functional>
 #include <map>
+
+#include "tests/support/qt/Waiting.h"
 
 namespace vellamor::testing {
 

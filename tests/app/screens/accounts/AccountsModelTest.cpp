@@ -264,7 +264,7 @@ class AccountsModelTest : public QObject {
     QTRY_VERIFY(model.ready());
 
     QVERIFY(!model.setBalance("card", "lots"));
-    QTest::qWait(20);
+    bench.app->waitForWrites();
     QCOMPARE(bench.stored("card").balance, dec("-40"));
 
     QVERIFY(model.setBalance("card", "-$300.00"));

@@ -56,7 +56,7 @@ struct Bench {
     return at(row, AgentSkillSectionModel::SubtitleRole).toString();
   }
   bool settle() const {
-    return QTest::qWaitFor([this] { return !section->busy(); }, 10000);
+    return QTest::qWaitFor([this] { return !section->busy(); }, testing::asyncTimeout);
   }
 };
 

@@ -60,7 +60,7 @@ struct Bench {
 
   // Waits for the model's message to become something other than `before`.
   bool messageChanges(const QString& before = {}) {
-    return QTest::qWaitFor([&] { return agents->message() != before; }, 10000);
+    return QTest::qWaitFor([&] { return agents->message() != before; }, testing::asyncTimeout);
   }
   std::filesystem::path project(const QString& name) {
     QDir(files.path()).mkpath(name);
@@ -145,7 +145,7 @@ class AgentsModelTest : public QObject {
     QVERIFY(bench.agents->testing());
     QCOMPARE(bench.agents->message(), QString());
     bench.agents->testConnection();  // pressed again meanwhile: ignored
-    QVERIFY(QTest::qWaitFor([&] { return !bench.agents->testing(); }, 10000));
+    QTRY_VERIFY(!bench.agents->testing());
     QCOMPARE(bench.agents->message(), message);
     QVERIFY(!bench.checkedOnMainThread);
   }
@@ -235,7 +235,7 @@ class AgentsModelTest : public QObject {
     QVERIFY(!bench.agents->agentsCanWrite());
     QSignalSpy changed(bench.agents.get(), &AgentsModel::agentsCanWriteChanged);
     bench.agents->setAgentsCanWrite(true);
-    QVERIFY(QTest::qWaitFor([&] { return bench.agents->agentsCanWrite(); }, 10000));
+    QTRY_VERIFY(bench.agents->agentsCanWrite());
     QVERIFY(
         WorkspaceStore(bench.folder.path().toStdString()).loadWorkspace().settings.agentsCanWrite);
     QCOMPARE(changed.count(), 1);
@@ -249,7 +249,7 @@ class AgentsModelTest : public QObject {
     QFile::remove(file);
     QDir().mkdir(file);
     bench.agents->setAgentsCanWrite(true);
-    QVERIFY(QTest::qWaitFor([&] { return !bench.app->message().isEmpty(); }, 10000));
+    QTRY_VERIFY(!bench.app->message().isEmpty());
     QVERIFY(!bench.agents->agentsCanWrite());
   }
 
@@ -318,7 +318,7 @@ class AgentsModelTest : public QObject {
       w.agentLog = testing::agentLog(2);
     });
     bench.app->reload(true);
-    QVERIFY(QTest::qWaitFor([&] { return counted.count() > 0; }, 10000));
+    QTRY_VERIFY(counted.count() > 0);
     QCOMPARE(bench.agents->activityCount(), QString("2"));
     QVERIFY(!bench.agents->activityEmpty());
   }

@@ -175,7 +175,8 @@ class CashFlowModelTest : public QObject {
     model.setMonths(6);
     QTRY_COMPARE(model.flow().count(), 2);
     app.reload(true);
-    QTest::qWait(50);
+    QVERIFY(testing::finishPoolJobs());
+    QVERIFY(!app.loading());
     QCOMPARE(model.rewordings(), 1);
 
     // A changed recap keeps the old wording until the new one returns.
@@ -202,7 +203,7 @@ class CashFlowModelTest : public QObject {
     CashFlowModel model(
         &app, [](const Recap& recap) { return SmartModel::reword(recap); }, nullptr);
     QTRY_COMPARE(model.rewordings(), 1);
-    QTest::qWait(50);
+    QVERIFY(testing::finishPoolJobs());
     QVERIFY(!model.reworded());
     const Recap expected = *recap(app.ledger(), "2026-02", kToday);
     QCOMPARE(model.recapText(), QString::fromStdString(expected.facts()));

@@ -211,12 +211,13 @@ class RecurringModelTest : public QObject {
     QTRY_COMPARE(model.detected()->rowCount(), 3);
     QVERIFY(!store.loadWorkspace().recurring.contains("spotify"));
 
-    // Resetting an item without a decision still writes.
-    const auto before =
-        std::filesystem::last_write_time(store.path(WorkspaceStore::File::workspace));
+    // Resetting an item without a decision still writes. The file's date is set back
+    // first: the write before may have landed within the file system's clock tick.
+    const auto file = store.path(WorkspaceStore::File::workspace);
+    const auto before = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+    std::filesystem::last_write_time(file, before);
     model.reset("netflix");
-    QTRY_VERIFY(std::filesystem::last_write_time(store.path(WorkspaceStore::File::workspace)) !=
-                before);
+    QTRY_VERIFY(std::filesystem::last_write_time(file) != before);
   }
 
   void aFailedDecisionShowsItsMessage() {

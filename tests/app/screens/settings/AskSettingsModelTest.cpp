@@ -150,18 +150,19 @@ class AskSettingsModelTest : public QObject {
     QVERIFY(!bench.ask->canSaveKey("  \n"));
     QSignalSpy stored(bench.ask.get(), &AskSettingsModel::apiKeyStored);
     bench.ask->saveAPIKey("   ");
-    QVERIFY(!stored.wait(200));
+    QVERIFY(testing::finishPoolJobs());
+    QCOMPARE(stored.count(), 0);
     QVERIFY(!bench.bench.keychain.read(Keychain::Item::claudeKey()));
 
     bench.ask->saveAPIKey(" sk-ant-123\n");
-    QVERIFY(stored.wait(5000));
+    QVERIFY(stored.wait(testing::asyncTimeout));
     QCOMPARE(bench.bench.keychain.read(Keychain::Item::claudeKey()),
              std::optional<std::string>("sk-ant-123"));
     QCOMPARE(bench.bench.app->keysVersion(), 1);
     QTRY_COMPARE(bench.ask->keyPlaceholder(), QString("Saved in Keychain"));
     // A new key replaces the old one.
     bench.ask->saveAPIKey("sk-ant-456");
-    QVERIFY(stored.wait(5000));
+    QVERIFY(stored.wait(testing::asyncTimeout));
     QCOMPARE(bench.bench.keychain.read(Keychain::Item::claudeKey()),
              std::optional<std::string>("sk-ant-456"));
   }

@@ -148,10 +148,11 @@ class ConnectionsModelTest : public QObject {
     QSignalSpy stored(&section.connections, &ConnectionsModel::plaidKeysStored);
     section.connections.savePlaidKeys(clientID, secret);
     if (allowed) {
-      QVERIFY(stored.wait(5000));
+      QVERIFY(stored.wait(testing::asyncTimeout));
       QTRY_VERIFY(section.connections.plaidKeysSaved());
     } else {
-      QVERIFY(!stored.wait(200));
+      QVERIFY(testing::finishPoolJobs());
+      QCOMPARE(stored.count(), 0);
       QVERIFY(!section.bench.keychain.read(Keychain::Item::plaidClientID()));
     }
   }
@@ -161,7 +162,7 @@ class ConnectionsModelTest : public QObject {
     QVERIFY(!section.connections.plaidKeysSaved());
     QSignalSpy stored(&section.connections, &ConnectionsModel::plaidKeysStored);
     section.connections.savePlaidKeys(" client-1\t", "\tsecret-2 ");
-    QVERIFY(stored.wait(5000));
+    QVERIFY(stored.wait(testing::asyncTimeout));
     QCOMPARE(section.bench.keychain.read(Keychain::Item::plaidClientID()),
              std::optional<std::string>("client-1"));
     QCOMPARE(section.bench.keychain.read(Keychain::Item::plaidSecret()),
@@ -200,7 +201,7 @@ class ConnectionsModelTest : public QObject {
     section.bench.http->reply(R"({"link_token":"link-sandbox-42","expiration":"x"})");
     QSignalSpy token(&section.connections, &ConnectionsModel::plaidLinkTokenChanged);
     section.connections.startPlaidLink("sandbox");
-    QVERIFY(token.wait(5000));
+    QVERIFY(token.wait(testing::asyncTimeout));
     QCOMPARE(section.connections.plaidLinkToken(), QString("link-sandbox-42"));
     const auto requests = section.bench.http->received();
     QCOMPARE(requests.size(), std::size_t(1));

@@ -9,6 +9,7 @@
 
 #include "kit/base/VellamorError.h"
 #include "kit/store/WorkspaceStore.h"
+#include "tests/support/qt/Waiting.h"
 
 namespace vellamor::testing {
 
@@ -116,7 +117,7 @@ std::string SettingsBench::file(const std::string& name) const {
 bool SettingsBench::reloaded(const std::function<void()>& action) {
   QSignalSpy spy(app.get(), &AppModel::ledgerChanged);
   action();
-  return spy.count() > 0 || spy.wait(5000);
+  return spy.count() > 0 || spy.wait(asyncTimeout);
 }
 
 }  // namespace vellamor::testing

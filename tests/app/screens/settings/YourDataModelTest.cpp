@@ -169,7 +169,7 @@ class YourDataModelTest : public QObject {
     data.cancelRestore();
     QCOMPARE(data.restoreQuestion(), QString());
     data.confirmRestore();
-    QTest::qWait(100);
+    QVERIFY(testing::finishPoolJobs());
     QCOMPARE(bench.file("workspace.json"), before);
     QCOMPARE(bench.app->message(), QString());
     QVERIFY(!std::filesystem::exists(bench.path() / "Backups"));

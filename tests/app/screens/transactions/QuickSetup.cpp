@@ -1,6 +1,7 @@
 // The transactions screen's Qt Quick tests run against an app model opened on the test
 // workspace (TransactionsWorkspace.h), its clock stopped on 2026-03-10. QML reads
 // `transactionsFixture` to look at the workspace files afterwards.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QObject>
@@ -45,6 +46,10 @@ class TransactionsFixtureObject : public QObject {
   // Starts the next test from the workspace as written, with an empty filter and nothing
   // selected.
   Q_INVOKABLE void reset() {
+    // The last test's writes land, and the reloads they start are under way, before the
+    // files are written afresh: the reload below is then the last.
+    bench_.model->waitForWrites();
+    QCoreApplication::sendPostedEvents();
     testing::writeTransactionsWorkspace(bench_.folder.path().toStdString());
     bench_.model->navigation().setSelectedTransactionID({});
     TransactionsFilter::shared().clearFilters();

@@ -206,7 +206,7 @@ class TransactionDetailModelTest : public QObject {
     Detail detail(*bench.model, "t-local2");
     QVERIFY(!detail.model.ruleEnabled());
     detail.model.makeRule();
-    QTest::qWait(50);
+    bench.model->waitForWrites();
     QVERIFY(bench.store().loadWorkspace().rules.empty());
   }
 
@@ -264,7 +264,7 @@ class TransactionDetailModelTest : public QObject {
     bench.model->reload(true);
     QTRY_VERIFY(ledgers.count() >= 1);
     refund.model.countAsRefund();
-    QTest::qWait(50);
+    bench.model->waitForWrites();
     QVERIFY(!storedEdit(bench, "t-refund"));
   }
 

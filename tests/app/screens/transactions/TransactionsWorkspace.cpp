@@ -5,6 +5,7 @@
 
 #include "kit/cloud/CloudSync.h"
 #include "tests/support/LedgerFixtures.h"
+#include "tests/support/qt/Waiting.h"
 
 namespace vellamor::testing {
 
@@ -120,7 +121,10 @@ void TransactionsBench::open() {
 void TransactionsBench::reload() {
   QSignalSpy insights(model.get(), &AppModel::insightsChanged);
   model->reload(true);
-  QTRY_VERIFY(insights.count() >= 1);
+  // Every read settled, so the last to apply is this one (an earlier read still under way
+  // would bring the files as they were).
+  QTRY_VERIFY(!model->loading());
+  QVERIFY(insights.count() >= 1);
 }
 
 std::filesystem::path TransactionsBench::path(const char* file) const {
