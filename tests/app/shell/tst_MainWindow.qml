@@ -32,7 +32,7 @@ Item {
             Navigation.selection = Screens.Overview
             window = createTemporaryObject(windowComponent, testCase)
             verify(window !== null)
-            tryVerify(() => window.active || window.visible)
+            tryVerify(() => window.active || window.visible, asyncTimeout)
             waitForRendering(window.contentItem)
         }
 
@@ -53,7 +53,7 @@ Item {
         function test_aThemeCardRepaintsTheWindowAtOnce(data) {
             Navigation.selection = Screens.Settings
             const content = find(window.contentItem, "contentView")
-            tryVerify(() => findChild(content, "settingsScreen") !== null)
+            tryVerify(() => findChild(content, "settingsScreen") !== null, asyncTimeout)
             const page = findChild(content, "settingsScreen")
             const card = find(page, "theme." + data.tag)
             const scroller = find(page, "scaffoldScroller")
@@ -65,16 +65,16 @@ Item {
             // The sidebar's ground and the title's ink are the chosen theme's.
             const chosen = Themes.palette(data.theme, false)
             const sidebar = find(content, "sidebarColumn")
-            tryVerify(() => Qt.colorEqual(sidebar.color, chosen.background))
+            tryVerify(() => Qt.colorEqual(sidebar.color, chosen.background), asyncTimeout)
             verify(Qt.colorEqual(find(page, "scaffoldTitle").color, chosen.text))
             verify(Qt.colorEqual(window.color, chosen.contentBackground))
 
             // The dark mode as well, and a screen opened afterwards draws with it.
             VellamorPreferences.appearance = VellamorAppearance.Dark
             const dark = Themes.palette(data.theme, true)
-            tryVerify(() => Qt.colorEqual(sidebar.color, dark.background))
+            tryVerify(() => Qt.colorEqual(sidebar.color, dark.background), asyncTimeout)
             Navigation.selection = Screens.Budgets
-            tryVerify(() => findChild(content, "screen.Budgets").item !== null)
+            tryVerify(() => findChild(content, "screen.Budgets").item !== null, asyncTimeout)
             verify(Qt.colorEqual(
                        find(findChild(content, "screen.Budgets").item, "scaffoldTitle").color,
                        dark.text))
@@ -97,7 +97,7 @@ Item {
         function test_menuItemsShowTheirNamesAndShortcuts(data) {
             const menu = find(window, "menuBar").menuAt(data.menu)
             menu.open()
-            tryVerify(() => menu.opened)
+            tryVerify(() => menu.opened, asyncTimeout)
             const item = menu.itemAt(data.index)
             waitForRendering(item)
             const name = find(item, "menuItemText")
@@ -107,7 +107,7 @@ Item {
             compare(shortcut.visible, data.shortcut !== "")
             compare(shortcut.text, data.shortcut)
             menu.close()
-            tryVerify(() => !menu.visible)
+            tryVerify(() => !menu.visible, asyncTimeout)
         }
     }
 }

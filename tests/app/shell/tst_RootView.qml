@@ -114,13 +114,13 @@ Item {
             verify(findChild(root, "sidebar.account.acc-chase") !== null)
             click("sidebar.group.cash")
             compare(shellFixture.preference("sidebar.collapsedGroups"), "cash")
-            tryVerify(() => findChild(root, "sidebar.account.acc-chase") === null)
+            tryVerify(() => findChild(root, "sidebar.account.acc-chase") === null, asyncTimeout)
             verify(findChild(root, "sidebar.account.acc-amex") !== null)
             click("sidebar.group.credit")
             compare(shellFixture.preference("sidebar.collapsedGroups"), "cash,credit")
             click("sidebar.group.cash")
             compare(shellFixture.preference("sidebar.collapsedGroups"), "credit")
-            tryVerify(() => findChild(root, "sidebar.account.acc-chase") !== null)
+            tryVerify(() => findChild(root, "sidebar.account.acc-chase") !== null, asyncTimeout)
         }
 
         function test_syncBringsNewTransactions() {
@@ -129,12 +129,13 @@ Item {
             compare(findChild(root, "sidebarFooterText").text, "Read-only. Synced yesterday.")
             verify(shellFixture.workspaceFile("transactions.json").indexOf("t-synced") < 0)
             click("sidebarSync")
-            tryCompare(AppModel, "syncing", false, 5000)
+            tryCompare(AppModel, "syncing", false, asyncTimeout)
             verify(shellFixture.workspaceFile("transactions.json").indexOf("t-synced") >= 0)
             verify(shellFixture.workspaceFile("workspace.json").indexOf("2026-03-07T18:00:00Z") >= 0)
             // The sidebar follows the reload: one more to review, and the new sync time.
-            tryCompare(badge, "text", "3")
-            tryCompare(findChild(root, "sidebarFooterText"), "text", "Read-only. Synced now.")
+            tryCompare(badge, "text", "3", asyncTimeout)
+            tryCompare(findChild(root, "sidebarFooterText"), "text", "Read-only. Synced now.",
+                       asyncTimeout)
         }
 
         // OK answers a click, Return and Enter; Escape dismisses too.
@@ -151,7 +152,7 @@ Item {
             const alert = findChild(root, "messageAlert")
             verify(!alert.visible)
             AppModel.setMessage("Could not save the change.")
-            tryCompare(alert, "visible", true)
+            tryCompare(alert, "visible", true, asyncTimeout)
             compare(findChild(alert.contentItem, "messageAlertTitle").text, "Vellamor")
             compare(findChild(alert.contentItem, "messageAlertText").text,
                     "Could not save the change.")
@@ -159,7 +160,7 @@ Item {
                 mouseClick(findChild(alert.contentItem, "messageAlertOK"))
             else
                 keyClick(data.key)
-            tryCompare(alert, "visible", false)
+            tryCompare(alert, "visible", false, asyncTimeout)
             compare(AppModel.message, "")
         }
     }

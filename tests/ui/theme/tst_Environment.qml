@@ -96,7 +96,7 @@ Item {
             // Before it opens, the popup's items hang under no item at all.
             compare(root.inside.seen.theme, VellamorTheme.Almanac)
             root.popup.open()
-            tryCompare(root.popup, "opened", true)
+            tryCompare(root.popup, "opened", true, asyncTimeout)
             compare(root.inside.seen.theme, VellamorTheme.Almanac)
             root.Vellamor.palette = Themes.palette(VellamorTheme.Evergreen, true)
             compare(root.inside.seen.theme, VellamorTheme.Evergreen)

@@ -49,7 +49,7 @@ Item {
 
         function click(name, within) {
             const target = find(name, within)
-            tryVerify(() => target.visible && target.width > 0, 2000, name + " not shown")
+            tryVerify(() => target.visible && target.width > 0, asyncTimeout, name + " not shown")
             waitForRendering(root)
             mouseClick(target)
             return target
@@ -72,9 +72,9 @@ Item {
 
         function openAccounts() {
             click("nav.Accounts")
-            tryVerify(() => findChild(root, "accountsScreen") !== null)
+            tryVerify(() => findChild(root, "accountsScreen") !== null, asyncTimeout)
             const page = find("accountsScreen")
-            tryVerify(() => page.ready, 5000)
+            tryVerify(() => page.ready, asyncTimeout)
             return page
         }
 
@@ -87,14 +87,14 @@ Item {
 
             click("accountHeader.travel", page)
             const row = find("account.travel", page)
-            tryVerify(() => find("accountDetails", row).visible)
+            tryVerify(() => find("accountDetails", row).visible, asyncTimeout)
             const details = find("accountDetails", row)
 
             // Each keystroke writes; the row's name follows.
             click("accountNickname", details)
             typeText("Trips")
-            tryCompare(find("accountName", row), "text", "Trips")
-            tryVerify(() => storedAccount("travel").nickname === "Trips")
+            tryCompare(find("accountName", row), "text", "Trips", asyncTimeout)
+            tryVerify(() => storedAccount("travel").nickname === "Trips", asyncTimeout)
 
             // A typed balance replaces the balance and its history, dated today.
             const balance = find("accountBalance", details)
@@ -103,11 +103,11 @@ Item {
             balance.input.selectAll()
             typeText("-250.75")
             keyClick(Qt.Key_Return)
-            tryVerify(() => Number(storedAccount("travel").balance) === -250.75, 5000)
+            tryVerify(() => Number(storedAccount("travel").balance) === -250.75, asyncTimeout)
             tryVerify(() => {
                 const today = storedBalances("travel").find(p => p.day === "2026-03-15")
                 return today !== undefined && Number(today.balance) === -250.75
-            }, 5000)
+            }, asyncTimeout)
             // The flight on 2026-02-14 is undone going back: the day before it read -130.75.
             const before = storedBalances("travel").find(p => p.day === "2026-02-13")
             verify(before !== undefined, "the history is rebuilt backwards")
@@ -115,11 +115,11 @@ Item {
             // The row stays open and shows the new balance.
             verify(find("accountDetails", find("account.travel", page)).visible)
             tryCompare(find("accountBalanceText", find("account.travel", page)), "value",
-                       "-250.75")
+                       "-250.75", asyncTimeout)
             // An account of a bank connection takes no typed balance.
             click("accountHeader.chk", page)
             const checking = find("account.chk", page)
-            tryVerify(() => find("accountDetails", checking).visible)
+            tryVerify(() => find("accountDetails", checking).visible, asyncTimeout)
             verify(!find("accountBalance", checking).visible)
             verify(!find("accountDetails", find("account.travel", page)).visible, "one row open at a time")
         }
@@ -128,9 +128,9 @@ Item {
             const page = openAccounts()
             click("accountHeader.amex", page)
             const row = find("account.amex", page)
-            tryVerify(() => find("accountDetails", row).visible)
+            tryVerify(() => find("accountDetails", row).visible, asyncTimeout)
             click("accountTransactions", row)
-            tryCompare(Navigation, "selection", Screens.Transactions)
+            tryCompare(Navigation, "selection", Screens.Transactions, asyncTimeout)
         }
     }
 }

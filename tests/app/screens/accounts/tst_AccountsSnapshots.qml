@@ -22,7 +22,8 @@ Item {
                 if (id !== undefined) {
                     screen.accounts.toggle(id)
                     snapshots.tryVerify(
-                        () => snapshots.findChild(list.children[i], "accountDetails").visible)
+                        () => snapshots.findChild(list.children[i], "accountDetails").visible,
+                        asyncTimeout)
                     return
                 }
             }

@@ -124,14 +124,14 @@ Item {
             verify(!writeSwitch.checked)
             mouseClick(writeSwitch)
             tryVerify(() => JSON.parse(agentsFixture.workspaceFile("workspace.json"))
-                                .settings.agentsCanWrite === true, 10000)
-            tryCompare(writeSwitch, "checked", true, 10000)
+                                .settings.agentsCanWrite === true, asyncTimeout)
+            tryCompare(writeSwitch, "checked", true, asyncTimeout)
 
             // The skill for Claude Code lands in the home folder.
             const install = child("skillInstall.claudeCode", screen)
             reveal(screen, install)
             mouseClick(install)
-            tryVerify(() => child("skillInstalled.claudeCode", screen).visible, 10000)
+            tryVerify(() => child("skillInstalled.claudeCode", screen).visible, asyncTimeout)
             verify(agentsFixture.file("home/.claude/skills/vellamor-mcp/SKILL.md")
                        .includes("name: vellamor-mcp"))
             verify(child("skillSessionNote", screen).visible)
@@ -152,7 +152,7 @@ Item {
             saving.accepted()
             tryCompare(message, "text",
                        "Vellamor.mcpb saved. In the Claude app, open Settings \u2192 Extensions "
-                       + "and install it, then start a new chat.", 10000)
+                       + "and install it, then start a new chat.", asyncTimeout)
             compare(agentsFixture.revealed.length, 1)
             verify(agentsFixture.revealed[0].endsWith("/Vellamor.mcpb"))
             verify(agentsFixture.file("Vellamor.mcpb").startsWith("PK"))
@@ -166,12 +166,13 @@ Item {
             reveal(screen, picker)
             click("askSource.openai", picker)
             const consent = child("askSourceConsent", picker)
-            tryVerify(() => consent.opened, 5000)
+            tryVerify(() => consent.opened, asyncTimeout)
             mouseClick(child("askSourceConsent.use", consent.contentItem))
             tryVerify(() => JSON.parse(agentsFixture.workspaceFile("workspace.json"))
-                                .settings.askProvider === "openai", 10000)
+                                .settings.askProvider === "openai", asyncTimeout)
             tryCompare(child("agents.askNote", screen), "text",
-                       "Ask uses OpenAI API key. Change the model in Settings \u2192 Ask.", 10000)
+                       "Ask uses OpenAI API key. Change the model in Settings \u2192 Ask.",
+                       asyncTimeout)
         }
 
         function test_aScreenStartsAfresh() {

@@ -48,10 +48,10 @@ Item {
                         screen.agents.copy("Command", screen.agents.executablePath)
                         if (!screen.agents.agentsCanWrite)
                             screen.agents.setAgentsCanWrite(true)
-                        tryVerify(() => screen.agents.agentsCanWrite, 10000)
+                        tryVerify(() => screen.agents.agentsCanWrite, asyncTimeout)
                         const skill = findChild(item, "agents.skill").section
                         skill.install(2)
-                        tryVerify(() => !skill.busy, 10000)
+                        tryVerify(() => !skill.busy, asyncTimeout)
                     }
                     waitForRendering(item)
                     grabImage(item).save(snapshotFolder + "/Agents-" + data.tag + "-"

@@ -57,10 +57,10 @@ Item {
         function test_askingQuestions() {
             const before = planFixture.workspaceFile("workspace.json")
             click("nav.Ask Vellamor")
-            tryVerify(() => findChild(root, "askScreen") !== null)
+            tryVerify(() => findChild(root, "askScreen") !== null, asyncTimeout)
             compare(find("scaffoldTitle").text, "Ask Apple Intelligence")
             tryVerify(() => find("scaffoldSubtitle").text.startsWith(
-                          "Apple Intelligence on this Mac · "))
+                          "Apple Intelligence on this Mac · "), asyncTimeout)
             verify(find("ask.intro").visible)
             verify(!find("ask.clear").visible)
             verify(!find("ask.hint").visible)
@@ -77,9 +77,9 @@ Item {
                 keyClick(c)
             keyClick(Qt.Key_Return)
             compare(field.text, "")
-            tryCompare(AskModel, "busy", false, 5000)
+            tryCompare(AskModel, "busy", false, asyncTimeout)
             const turn = find("ask.turn.0")
-            tryVerify(() => findChild(turn, "ask.answer").visible)
+            tryVerify(() => findChild(turn, "ask.answer").visible, asyncTimeout)
             verify(findChild(turn, "ask.answerText").text.length > 0)
             verify(findChild(turn, "ask.provider").text !== "")
             verify(!find("ask.intro").visible)
@@ -91,7 +91,7 @@ Item {
 
             // A starter is sent at once.
             click("ask.starter.2")
-            tryCompare(AskModel, "busy", false, 5000)
+            tryCompare(AskModel, "busy", false, asyncTimeout)
             compare(findChild(find("ask.turn.0"), "ask.question").children[0].text,
                     "What are my subscriptions costing me?")
 
@@ -99,9 +99,9 @@ Item {
             click("nav.Overview")
             Navigation.pendingQuestion = "What is my net worth?"
             click("nav.Ask Vellamor")
-            tryVerify(() => findChild(root, "ask.turn.1") !== null)
+            tryVerify(() => findChild(root, "ask.turn.1") !== null, asyncTimeout)
             compare(Navigation.pendingQuestion, "")
-            tryCompare(AskModel, "busy", false, 5000)
+            tryCompare(AskModel, "busy", false, asyncTimeout)
 
             compare(planFixture.workspaceFile("workspace.json"), before)
             compare(planFixture.preference("vellamor.engagement.count"), "3")
@@ -110,7 +110,7 @@ Item {
         // Each new answer comes into view, also once the conversation is taller than the page.
         function test_theNewestAnswerComesIntoView() {
             click("nav.Ask Vellamor")
-            tryVerify(() => findChild(root, "askScreen") !== null)
+            tryVerify(() => findChild(root, "askScreen") !== null, asyncTimeout)
             const scroller = find("scaffoldScroller")
             const field = find("ask.question")
             const questions = ["How much did I spend on dining this month?",
@@ -125,16 +125,16 @@ Item {
                 field.forceActiveFocus()
                 field.text = questions[i % questions.length]
                 keyClick(Qt.Key_Return)
-                tryCompare(AskModel, "busy", false, 5000)
+                tryCompare(AskModel, "busy", false, asyncTimeout)
                 const answer = findChild(find("ask.turn." + i), "ask.answer")
-                tryVerify(() => answer.visible)
+                tryVerify(() => answer.visible, asyncTimeout)
                 waitForRendering(root)
                 // Its start and its end are in view, unless it is taller than the page.
                 tryVerify(() => {
                     const top = answer.mapToItem(scroller, 0, 0).y
                     const bottom = top + answer.height
                     return top >= 0 && (bottom <= scroller.height + 1 || top <= 1)
-                }, 3000, "answer " + i + " out of view")
+                }, asyncTimeout, "answer " + i + " out of view")
             }
         }
     }

@@ -20,7 +20,7 @@ Item {
             AskModel.clear()
             Navigation.selection = Screens.Ask
             AskModel.send("How much did I spend on groceries?")
-            tryCompare(AskModel, "busy", false, 5000)
+            tryCompare(AskModel, "busy", false, asyncTimeout)
             shoot("Ask", item => { Navigation.selection = Screens.Ask })
             AskModel.clear()
             shoot("AskEmpty", item => { Navigation.selection = Screens.Ask })

@@ -56,13 +56,13 @@ Item {
         function choose(picker, value) {
             const button = click(picker)
             const popover = find("choicePopover", button)
-            tryVerify(() => popover.opened)
+            tryVerify(() => popover.opened, asyncTimeout)
             waitForRendering(popover.contentItem)
             // The list names its rows by position.
             const index = button.options.findIndex(o => o.value === value)
             verify(index >= 0, value + " is not offered")
             mouseClick(find("option." + index, popover.contentItem))
-            tryVerify(() => !popover.visible)
+            tryVerify(() => !popover.visible, asyncTimeout)
         }
 
         function workspace() {
@@ -79,7 +79,7 @@ Item {
             root = createTemporaryObject(rootComponent, stage)
             waitForRendering(root)
             click("nav.Budgets")
-            tryVerify(() => findChild(root, "budgetsScreen") !== null)
+            tryVerify(() => findChild(root, "budgetsScreen") !== null, asyncTimeout)
         }
 
         function test_budgetsMonthOnlyAndTheWalkthrough() {
@@ -94,24 +94,24 @@ Item {
             compare(find("addBudget.save").text, "Add budget")
             type("addBudget.amount", "80")
             click("addBudget.save")
-            tryVerify(() => budgetsOf("health").length === 1)
+            tryVerify(() => budgetsOf("health").length === 1, asyncTimeout)
             compare(budgetsOf("health")[0].amount, 80)
-            tryVerify(() => findChild(root, "budgets.row.health") !== null)
+            tryVerify(() => findChild(root, "budgets.row.health") !== null, asyncTimeout)
 
             // Groceries gets its own amount for March (once the list has settled after
             // the new row).
             waitForRendering(root)
             const row = find("budgets.row.groceries")
             click("budgets.rowMenu.groceries")
-            tryVerify(() => row.menu.opened, 10000)
+            tryVerify(() => row.menu.opened, asyncTimeout)
             mouseClick(row.menu.itemAt(1))
-            tryCompare(find("addBudget.save"), "text", "Set March")
+            tryCompare(find("addBudget.save"), "text", "Set March", asyncTimeout)
             verify(!find("addBudget.rollover").visible)
             type("addBudget.amount", "500")
             click("addBudget.save")
-            tryVerify(() => budgetsOf("groceries")[0].monthAmounts["2026-03"] === 500)
+            tryVerify(() => budgetsOf("groceries")[0].monthAmounts["2026-03"] === 500, asyncTimeout)
             compare(budgetsOf("groceries")[0].amount, 400)
-            tryCompare(find("addBudget.save"), "text", "Update")
+            tryCompare(find("addBudget.save"), "text", "Update", asyncTimeout)
 
             // Back a month and forward again.
             click("budgets.previousMonth")
@@ -122,7 +122,7 @@ Item {
 
             // The walkthrough from start to end.
             click("budgets.smart")
-            tryCompare(find("scaffoldTitle"), "text", "Smart budgets")
+            tryCompare(find("scaffoldTitle"), "text", "Smart budgets", asyncTimeout)
             compare(find("scaffoldSubtitle").text, "Built from your income and spending")
             verify(find("walkthrough.income").visible)
             click("walkthrough.next")
@@ -135,8 +135,8 @@ Item {
             verify(create.enabled)
             verify(/^Create \d+ budgets$/.test(create.text))
             click("walkthrough.create")
-            tryCompare(SmartBudgetFlow, "presented", false)
-            tryCompare(find("scaffoldTitle"), "text", "Budgets")
+            tryCompare(SmartBudgetFlow, "presented", false, asyncTimeout)
+            tryCompare(find("scaffoldTitle"), "text", "Budgets", asyncTimeout)
             // Every planned category now has one budget starting this month.
             const home = budgetsOf("home")
             compare(home.length, 1)

@@ -49,7 +49,7 @@ Item {
 
         function click(name, within) {
             const target = find(name, within)
-            tryVerify(() => target.visible && target.width > 0, 2000, name + " not shown")
+            tryVerify(() => target.visible && target.width > 0, asyncTimeout, name + " not shown")
             waitForRendering(root)
             mouseClick(target)
             return target
@@ -63,28 +63,28 @@ Item {
         function test_switchTheWindow() {
             const before = dashboardFixture.workspaceFile("workspace.json")
             click("nav.Cash Flow")
-            tryVerify(() => findChild(root, "cashFlowScreen") !== null)
+            tryVerify(() => findChild(root, "cashFlowScreen") !== null, asyncTimeout)
             const page = find("cashFlowScreen")
-            tryVerify(() => page.ready, 5000)
+            tryVerify(() => page.ready, asyncTimeout)
             compare(find("scaffoldTitle", page).text, "Cash Flow")
 
             // A year: July's one purchase starts the flow; the table lists active months.
             const income = () => find("statValue", find("cashFlowTile.Average income", page)).text
-            tryVerify(() => findChild(page, "cashFlowMonth.2025-07") !== null)
+            tryVerify(() => findChild(page, "cashFlowMonth.2025-07") !== null, asyncTimeout)
             verify(findChild(page, "cashFlowMonth.2025-09") === null, "a quiet month is left out")
             // Four months of $5,000 pay over five active months.
-            tryVerify(() => income() === "$4,000", 3000, income())
+            tryVerify(() => income() === "$4,000", asyncTimeout, income())
             verify(findChild(page, "recap") !== null, "February's recap is shown")
 
             click("pillSegment0", find("cashFlowMonths", page))
-            tryVerify(() => findChild(page, "cashFlowMonth.2025-07") === null)
-            tryVerify(() => income() === "$5,000", 3000, income())
+            tryVerify(() => findChild(page, "cashFlowMonth.2025-07") === null, asyncTimeout)
+            tryVerify(() => income() === "$5,000", asyncTimeout, income())
             verify(findChild(page, "cashFlowMonth.2026-03") !== null)
             verify(findChild(page, "recap") !== null, "the recap stays")
 
             click("pillSegment2", find("cashFlowMonths", page))
-            tryVerify(() => findChild(page, "cashFlowMonth.2025-07") !== null)
-            tryVerify(() => income() === "$4,000", 3000, income())
+            tryVerify(() => findChild(page, "cashFlowMonth.2025-07") !== null, asyncTimeout)
+            tryVerify(() => income() === "$4,000", asyncTimeout, income())
 
             compare(dashboardFixture.workspaceFile("workspace.json"), before)
         }

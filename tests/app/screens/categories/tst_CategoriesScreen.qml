@@ -55,13 +55,13 @@ Item {
         function choose(picker, value) {
             const button = click(picker)
             const popover = find("choicePopover", button)
-            tryVerify(() => popover.opened)
+            tryVerify(() => popover.opened, asyncTimeout)
             waitForRendering(popover.contentItem)
             // The list names its rows by position.
             const index = button.options.findIndex(o => o.value === value)
             verify(index >= 0, value + " is not offered")
             mouseClick(find("option." + index, popover.contentItem))
-            tryVerify(() => !popover.visible)
+            tryVerify(() => !popover.visible, asyncTimeout)
         }
 
         function workspace() {
@@ -73,7 +73,7 @@ Item {
             root = createTemporaryObject(rootComponent, stage)
             waitForRendering(root)
             click("nav.Categories & Rules")
-            tryVerify(() => findChild(root, "categoriesScreen") !== null)
+            tryVerify(() => findChild(root, "categoriesScreen") !== null, asyncTimeout)
         }
 
         function test_categoriesAndRules() {
@@ -89,21 +89,22 @@ Item {
             choose("categories.newCategoryGroup", "essentials")
             click("categories.addCategory")
             compare(find("categories.newCategory").text, "")
-            tryVerify(() => workspace().categories.some(c => c.name === "Pets"))
+            tryVerify(() => workspace().categories.some(c => c.name === "Pets"), asyncTimeout)
             const pets = workspace().categories.find(c => c.name === "Pets")
             compare(pets.groupID, "essentials")
             compare(pets.symbol, "tag")
             compare(pets.colorIndex, 3)
-            tryCompare(find("scaffoldSubtitle"), "text", "16 categories in 4 groups · 2 rules")
-            tryVerify(() => findChild(root, "categories.row." + pets.id) !== null)
+            tryCompare(find("scaffoldSubtitle"), "text", "16 categories in 4 groups · 2 rules",
+                       asyncTimeout)
+            tryVerify(() => findChild(root, "categories.row." + pets.id) !== null, asyncTimeout)
 
             // An emoji for Groceries, once the list has settled after the new row.
             planFixture.waitForWrites()
-            tryCompare(AppModel, "loading", false)
+            tryCompare(AppModel, "loading", false, asyncTimeout)
             scroller.contentY = 0
             waitForRendering(root)
             const emoji = click("categories.emoji.groceries")
-            tryVerify(() => emoji.grid.visible && emoji.grid.children.length >= 40)
+            tryVerify(() => emoji.grid.visible && emoji.grid.children.length >= 40, asyncTimeout)
             let star = null
             for (let i = 0; i < emoji.grid.children.length; ++i) {
                 if (emoji.grid.children[i].objectName === "categories.emojiChoice.39")
@@ -113,28 +114,31 @@ Item {
             waitForRendering(emoji.grid)
             mouseClick(star)
             tryVerify(() => workspace().categories.find(c => c.id === "groceries").emoji
-                      === "\u2B50\uFE0F")
+                      === "\u2B50\uFE0F", asyncTimeout)
 
             // A rule with its preview.
             type("rules.matchText", "corner cafe")
-            tryCompare(find("rules.count"), "text", "Matches 11 existing transactions")
+            tryCompare(find("rules.count"), "text", "Matches 11 existing transactions",
+                       asyncTimeout)
             verify(find("rules.preview").visible)
             compare(find("rules.more").text, "and 7 more")
             choose("rules.category", "dining")
             // The visit filed under groceries by hand would stay there unless asked.
-            tryCompare(find("rules.override"), "text", "Also change the 1 you filed by hand")
+            tryCompare(find("rules.override"), "text", "Also change the 1 you filed by hand",
+                       asyncTimeout)
             verify(find("rules.override").visible)
             click("rules.add")
             compare(find("rules.matchText").text, "")
             compare(find("rules.count").text, "")
-            tryVerify(() => workspace().rules.length === 3)
+            tryVerify(() => workspace().rules.length === 3, asyncTimeout)
             const rule = workspace().rules[0]
             compare(rule.matchText, "corner cafe")
             compare(rule.setCategoryID, "dining")
             verify(rule.enabled)
             verify(rule.rename === undefined)
-            tryVerify(() => findChild(root, "rules.card." + rule.id) !== null)
-            tryCompare(find("rules.summary." + rule.id), "text", "→ Dining · 11 matches")
+            tryVerify(() => findChild(root, "rules.card." + rule.id) !== null, asyncTimeout)
+            tryCompare(find("rules.summary." + rule.id), "text", "→ Dining · 11 matches",
+                       asyncTimeout)
         }
     }
 }

@@ -49,7 +49,7 @@ Item {
 
         function click(name, within) {
             const target = find(name, within)
-            tryVerify(() => target.visible && target.width > 0, 2000, name + " not shown")
+            tryVerify(() => target.visible && target.width > 0, asyncTimeout, name + " not shown")
             waitForRendering(root)
             mouseClick(target)
             return target
@@ -63,20 +63,20 @@ Item {
         function test_rangeAndAccountRow() {
             const before = dashboardFixture.workspaceFile("workspace.json")
             click("nav.Investments")
-            tryVerify(() => findChild(root, "investmentsScreen") !== null)
+            tryVerify(() => findChild(root, "investmentsScreen") !== null, asyncTimeout)
             const page = find("investmentsScreen")
-            tryVerify(() => page.ready, 5000)
+            tryVerify(() => page.ready, asyncTimeout)
             compare(page.subtitle, "2 accounts")
             compare(find("investmentsChangeHeader", page).text, "3M change")
-            tryCompare(find("positionsCount", page), "text", "4 positions")
+            tryCompare(find("positionsCount", page), "text", "4 positions", asyncTimeout)
 
             click("pillSegment0", find("investmentsRange", page))
-            tryCompare(find("investmentsChangeHeader", page), "text", "1M change")
+            tryCompare(find("investmentsChangeHeader", page), "text", "1M change", asyncTimeout)
             click("pillSegment3", find("investmentsRange", page))
-            tryCompare(find("investmentsChangeHeader", page), "text", "All change")
+            tryCompare(find("investmentsChangeHeader", page), "text", "All change", asyncTimeout)
 
             click("investmentRow.fid", page)
-            tryCompare(Navigation, "selection", Screens.Accounts)
+            tryCompare(Navigation, "selection", Screens.Accounts, asyncTimeout)
             compare(dashboardFixture.workspaceFile("workspace.json"), before)
         }
     }

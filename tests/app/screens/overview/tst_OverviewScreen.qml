@@ -49,7 +49,7 @@ Item {
 
         function click(name, within) {
             const target = find(name, within)
-            tryVerify(() => target.visible && target.width > 0, 2000, name + " not shown")
+            tryVerify(() => target.visible && target.width > 0, asyncTimeout, name + " not shown")
             waitForRendering(root)
             mouseClick(target)
             return target
@@ -70,9 +70,9 @@ Item {
         function openOverview() {
             Navigation.selection = Screens.Transactions
             click("nav.Overview")
-            tryVerify(() => findChild(root, "overviewScreen") !== null)
+            tryVerify(() => findChild(root, "overviewScreen") !== null, asyncTimeout)
             const page = find("overviewScreen")
-            tryVerify(() => page.ready, 5000)
+            tryVerify(() => page.ready, asyncTimeout)
             return page
         }
 
@@ -81,10 +81,10 @@ Item {
             compare(find("scaffoldTitle", page).text, "Overview")
             verify(!storedEdit("dinner") || !storedEdit("dinner").reviewed)
             click("overviewRecent.dinner", page)
-            tryCompare(Navigation, "selection", Screens.Transactions)
+            tryCompare(Navigation, "selection", Screens.Transactions, asyncTimeout)
             compare(Navigation.selectedTransactionID, "dinner")
             tryVerify(() => storedEdit("dinner") !== undefined && storedEdit("dinner").reviewed === true,
-                      5000, "the opened transaction is marked reviewed")
+                      asyncTimeout, "the opened transaction is marked reviewed")
         }
 
         function test_askAQuestion() {
@@ -92,10 +92,10 @@ Item {
             click("overviewQuestion", page)
             typeText("  Where did my money go?  ")
             click("overviewAsk", page)
-            tryCompare(Navigation, "selection", Screens.Ask)
+            tryCompare(Navigation, "selection", Screens.Ask, asyncTimeout)
             // The Ask page takes the question over as it opens and sends it, trimmed.
-            tryCompare(Navigation, "pendingQuestion", "")
-            tryVerify(() => findChild(root, "ask.turn.0") !== null)
+            tryCompare(Navigation, "pendingQuestion", "", asyncTimeout)
+            tryVerify(() => findChild(root, "ask.turn.0") !== null, asyncTimeout)
             compare(find("ask.turn.0").question, "Where did my money go?")
         }
     }

@@ -49,7 +49,7 @@ Item {
 
         function click(name, within) {
             const target = find(name, within)
-            tryVerify(() => target.visible && target.width > 0, 2000, name + " not shown")
+            tryVerify(() => target.visible && target.width > 0, asyncTimeout, name + " not shown")
             waitForRendering(root)
             mouseClick(target)
             return target
@@ -74,27 +74,27 @@ Item {
 
         function test_dismissAnItem() {
             click("nav.Recurring")
-            tryVerify(() => findChild(root, "recurringScreen") !== null)
+            tryVerify(() => findChild(root, "recurringScreen") !== null, asyncTimeout)
             const page = find("recurringScreen")
-            tryVerify(() => page.ready, 5000)
-            tryVerify(() => firstNamed(page, "recurringMenu.") !== null, 5000)
+            tryVerify(() => page.ready, asyncTimeout)
+            tryVerify(() => firstNamed(page, "recurringMenu.") !== null, asyncTimeout)
             const button = firstNamed(page, "recurringMenu.")
             const id = button.objectName.slice("recurringMenu.".length)
             waitForRendering(root)
             mouseClick(button)
             const menu = find("decisionMenu", find("recurring." + id, page))
-            tryVerify(() => menu.opened)
+            tryVerify(() => menu.opened, asyncTimeout)
             waitForRendering(menu.contentItem)
             mouseClick(find("decision.Not recurring", menu.contentItem))
 
             tryVerify(() => {
                 const workspace = JSON.parse(dashboardFixture.workspaceFile("workspace.json"))
                 return workspace.recurring !== undefined && workspace.recurring[id] === "dismissed"
-            }, 5000, id + " is dismissed in the workspace")
+            }, asyncTimeout, id + " is dismissed in the workspace")
             tryVerify(() => {
                 const section = findChild(page, "recurringSection.dismissed")
                 return section !== null && findChild(section, "recurring." + id) !== null
-            }, 5000, id + " moved to the dismissed section")
+            }, asyncTimeout, id + " moved to the dismissed section")
         }
     }
 }

@@ -43,7 +43,7 @@ Item {
             root = createTemporaryObject(rootComponent, stage)
             waitForRendering(root)
             Navigation.selection = Screens.Settings
-            tryVerify(() => page() !== null)
+            tryVerify(() => page() !== null, asyncTimeout)
             waitForRendering(root)
         }
 
@@ -83,7 +83,7 @@ Item {
 
         // A connection's row, once the page has drawn it (rows follow each reload).
         function rowOf(id) {
-            tryVerify(() => findChild(page(), "connection." + id) !== null, 10000,
+            tryVerify(() => findChild(page(), "connection." + id) !== null, asyncTimeout,
                       "no row for " + id)
             return findChild(page(), "connection." + id)
         }
@@ -103,8 +103,8 @@ Item {
             const engagements = Number(settingsFixture.standardPreference(
                                            "vellamor.engagement.count") || "0")
             tryVerify(() => settingsFixture.workspaceFile("transactions.json").indexOf("BAKERY") > 0,
-                      10000)
-            tryCompare(find("workingIndicator"), "visible", false)
+                      asyncTimeout)
+            tryCompare(find("workingIndicator"), "visible", false, asyncTimeout)
             compare(AppModel.message, "")
             // A finished connect counts as use for the support prompt.
             compare(Number(settingsFixture.standardPreference("vellamor.engagement.count")),
@@ -117,14 +117,14 @@ Item {
                    "the access URL stays in the keychain")
 
             tryVerify(() => findChild(rowOf(added.id), "connectionDetail").text
-                      === "SimpleFIN Bridge · 1 accounts · synced now")
+                      === "SimpleFIN Bridge · 1 accounts · synced now", asyncTimeout)
             mouseClick(findChild(rowOf(added.id), "connectionSync"))
             compare(find("workingLabel").text, "Syncing SimpleFIN Bridge…")
-            tryCompare(find("workingIndicator"), "visible", false, 10000)
+            tryCompare(find("workingIndicator"), "visible", false, asyncTimeout)
             compare(AppModel.message, "")
 
             mouseClick(findChild(rowOf(added.id), "connectionRemove"))
-            tryVerify(() => workspace().connections.length === before)
+            tryVerify(() => workspace().connections.length === before, asyncTimeout)
             verify(settingsFixture.workspaceFile("transactions.json").indexOf("BAKERY") < 0)
         }
 
@@ -132,7 +132,7 @@ Item {
             const file = settingsFixture.writeFile("bank.csv",
                 "date,name,amount\n2026-03-02,Corner Cafe,-4.50\n2026-03-03,Book Shop,-12.00\n")
             page().importFrom(file)
-            tryCompare(AppModel, "message", "Imported 2 transactions into 1 account.")
+            tryCompare(AppModel, "message", "Imported 2 transactions into 1 account.", asyncTimeout)
             compare(connectionNamed("bank.csv").length, 1)
             verify(settingsFixture.workspaceFile("transactions.json").indexOf("Corner Cafe") > 0)
             dismissMessage()
@@ -142,7 +142,7 @@ Item {
             Navigation.selection = Screens.Overview
             Navigation.selection = Screens.Settings
             Navigation.wantsCSVImport = true
-            tryCompare(find("csvImporter"), "visible", true)
+            tryCompare(find("csvImporter"), "visible", true, asyncTimeout)
             compare(Navigation.wantsCSVImport, false)
             find("csvImporter").reject()
         }
@@ -162,12 +162,12 @@ Item {
         function test_intervalAndIPhoneSharingGoToTheWorkspace() {
             const picker = find("syncIntervalPicker")
             mouseClick(findChild(picker, "pillSegment4"))
-            tryVerify(() => workspace().settings.syncEveryHours === 24)
+            tryVerify(() => workspace().settings.syncEveryHours === 24, asyncTimeout)
             click("cloud.share")
-            tryVerify(() => workspace().settings.shareWithIPhone === false)
-            tryCompare(find("cloud.share"), "checked", false)
+            tryVerify(() => workspace().settings.shareWithIPhone === false, asyncTimeout)
+            tryCompare(find("cloud.share"), "checked", false, asyncTimeout)
             click("cloud.share")
-            tryVerify(() => workspace().settings.shareWithIPhone === true)
+            tryVerify(() => workspace().settings.shareWithIPhone === true, asyncTimeout)
         }
 
         function test_theAPIKeyGoesToTheKeychainOnly() {
@@ -179,8 +179,8 @@ Item {
             verify(!find("ask.saveKey").enabled, "blanks alone cannot be saved")
             field.text = " sk-ant-test-key "
             click("ask.saveKey")
-            tryCompare(field, "text", "")
-            tryCompare(field, "placeholderText", "Saved in Keychain")
+            tryCompare(field, "text", "", asyncTimeout)
+            tryCompare(field, "placeholderText", "Saved in Keychain", asyncTimeout)
             compare(settingsFixture.keychainValue("ask.claude-key"), "sk-ant-test-key")
             verify(settingsFixture.workspaceFile("workspace.json").indexOf("sk-ant") < 0)
         }
@@ -192,21 +192,21 @@ Item {
             const consent = findChild(picker, "askSourceConsent")
             verify(consent !== null)
             mouseClick(findChild(picker, "askSource.openai"))
-            tryCompare(consent, "opened", true)
+            tryCompare(consent, "opened", true, asyncTimeout)
             mouseClick(findChild(consent.contentItem, "askSourceConsent.keep"))
-            tryCompare(consent, "visible", false)
+            tryCompare(consent, "visible", false, asyncTimeout)
             compare(workspace().settings.askProvider, "claude")
 
             mouseClick(findChild(picker, "askSource.openai"))
-            tryCompare(consent, "opened", true)
+            tryCompare(consent, "opened", true, asyncTimeout)
             mouseClick(findChild(consent.contentItem, "askSourceConsent.use"))
-            tryVerify(() => workspace().settings.askProvider === "openai")
-            tryCompare(find("ask.key"), "placeholderText", "OpenAI API key")
+            tryVerify(() => workspace().settings.askProvider === "openai", asyncTimeout)
+            tryCompare(find("ask.key"), "placeholderText", "OpenAI API key", asyncTimeout)
 
             mouseClick(findChild(picker, "askSource.claude"))
-            tryCompare(consent, "opened", true)
+            tryCompare(consent, "opened", true, asyncTimeout)
             mouseClick(findChild(consent.contentItem, "askSourceConsent.use"))
-            tryVerify(() => workspace().settings.askProvider === "claude")
+            tryVerify(() => workspace().settings.askProvider === "claude", asyncTimeout)
         }
 
         // A support row records its way of helping in the standard preferences, then opens
@@ -223,11 +223,11 @@ Item {
             verify(settingsFixture.standardPreference("vellamor.community.supportActions")
                    .split(",").indexOf("share") >= 0)
             const dialog = find("shareLinkDialog")
-            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "opened", true, asyncTimeout)
             verify(findChild(dialog.contentItem, "share.link").text
                    .indexOf(find("about.site").text) > 0)
             dialog.close()
-            tryCompare(dialog, "visible", false)
+            tryCompare(dialog, "visible", false, asyncTimeout)
             // Opening nothing more than the page asked for.
             compare(settingsFixture.openedLinks.length, before + 1)
         }
@@ -237,25 +237,26 @@ Item {
                                  .length
             const accounts = workspace().accounts.length
             chooseFile("backUpTo", settingsFixture.fileURL("all.vellamor-backup.json"))
-            tryCompare(AppModel, "message", "Backed up to all.vellamor-backup.json.")
+            tryCompare(AppModel, "message", "Backed up to all.vellamor-backup.json.", asyncTimeout)
             dismissMessage()
             verify(settingsFixture.fileExists("all.vellamor-backup.json"))
 
             chooseFile("restoreFrom", settingsFixture.fileURL("all.vellamor-backup.json"))
             const confirmation = find("data.restoreConfirmation")
-            tryCompare(confirmation, "opened", true)
+            tryCompare(confirmation, "opened", true, asyncTimeout)
             verify(findChild(confirmation.contentItem, "restoreDetails").text
                    .indexOf(": " + transactions + " transactions in " + accounts + " accounts.") > 0)
             mouseClick(findChild(confirmation.contentItem, "restore.confirm"))
-            tryVerify(() => AppModel.message.startsWith("Restored. Your previous data is saved as "))
+            tryVerify(() => AppModel.message.startsWith("Restored. Your previous data is saved as "),
+                      asyncTimeout)
             compare(settingsFixture.backups().length, 1)
             dismissMessage()
         }
 
         function test_aFailedSyncShowsItsMessage() {
             mouseClick(findChild(rowOf("c-bridge"), "connectionSync"))
-            tryVerify(() => AppModel.message !== "")
-            tryCompare(findChild(root, "messageAlert"), "visible", true)
+            tryVerify(() => AppModel.message !== "", asyncTimeout)
+            tryCompare(findChild(root, "messageAlert"), "visible", true, asyncTimeout)
             dismissMessage()
         }
     }

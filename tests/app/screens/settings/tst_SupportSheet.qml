@@ -47,7 +47,7 @@ Item {
         function openSheet() {
             const holder = createTemporaryObject(sheetComponent, stage)
             holder.sheet.open()
-            tryCompare(holder.sheet, "opened", true)
+            tryCompare(holder.sheet, "opened", true, asyncTimeout)
             return holder.sheet
         }
 
@@ -68,7 +68,7 @@ Item {
             mouseClick(row(sheet, "feedback"))
             compare(settingsFixture.standardPreference(actionsKey), "feedback")
             tryCompare(findChild(row(sheet, "feedback"), "supportRowMark"), "name",
-                       "checkmark.circle.fill")
+                       "checkmark.circle.fill", asyncTimeout)
             compare(mark(sheet, "support"), "arrow.up.right")
             compare(settingsFixture.openedLinks.length, links + 1)
             verify(sheet.opened, "one way of four leaves the sheet up")
@@ -78,12 +78,13 @@ Item {
             const sheet = openSheet()
             mouseClick(row(sheet, "share"))
             const dialog = findChild(sheet, "shareLinkDialog")
-            tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "opened", true, asyncTimeout)
             compare(settingsFixture.standardPreference(actionsKey), "")
             dialog.close()
-            tryVerify(() => settingsFixture.standardPreference(actionsKey) === "share")
+            tryVerify(() => settingsFixture.standardPreference(actionsKey) === "share",
+                      asyncTimeout)
             tryCompare(findChild(row(sheet, "share"), "supportRowMark"), "name",
-                       "checkmark.circle.fill")
+                       "checkmark.circle.fill", asyncTimeout)
         }
 
         function test_theFourthWayClosesTheSheet() {
@@ -93,7 +94,7 @@ Item {
             mouseClick(row(sheet, "feedback"))
             verify(sheet.opened, "a way opened again does not close it")
             mouseClick(row(sheet, "support"))
-            tryCompare(sheet, "visible", false)
+            tryCompare(sheet, "visible", false, asyncTimeout)
             compare(settingsFixture.standardPreference(actionsKey), "apps,feedback,share,support")
         }
 
@@ -102,14 +103,14 @@ Item {
                                     "vellamor.community.supportPresentedAt")
             let sheet = openSheet()
             mouseClick(findChild(sheet.contentItem, "support.later"))
-            tryCompare(sheet, "visible", false)
+            tryCompare(sheet, "visible", false, asyncTimeout)
             compare(settingsFixture.standardPreference("vellamor.community.supportPresentedAt"),
                     presentedAt)
             compare(settingsFixture.standardPreference("vellamor.community.supportNeverShow"), "")
 
             sheet = openSheet()
             mouseClick(findChild(sheet.contentItem, "support.neverShow"))
-            tryCompare(sheet, "visible", false)
+            tryCompare(sheet, "visible", false, asyncTimeout)
             compare(settingsFixture.standardPreference("vellamor.community.supportNeverShow"),
                     "true")
         }
@@ -121,7 +122,7 @@ Item {
                     const holder = createTemporaryObject(sheetComponent, stage)
                     holder.Vellamor.palette = Themes.palette(theme, dark)
                     holder.sheet.open()
-                    tryCompare(holder.sheet, "opened", true)
+                    tryCompare(holder.sheet, "opened", true, asyncTimeout)
                     waitForRendering(holder)
                     wait(200)
                     // The sheet is drawn in the window's overlay, above the page.

@@ -64,7 +64,7 @@ Item {
         // Clicks what the user sees: the frame with the latest change is drawn first.
         function click(name, within) {
             const target = find(name, within)
-            tryVerify(() => target.visible && target.width > 0, 2000, name + " not shown")
+            tryVerify(() => target.visible && target.width > 0, asyncTimeout, name + " not shown")
             waitForRendering(root)
             mouseClick(target)
             return target
@@ -86,7 +86,7 @@ Item {
                         shown = items[i]
                 }
                 return shown !== null
-            }, 3000, "row." + id + " not shown")
+            }, asyncTimeout, "row." + id + " not shown")
             return shown
         }
 
@@ -96,13 +96,13 @@ Item {
 
         function openTransactions() {
             click("nav.Transactions")
-            tryVerify(() => findChild(root, "transactionsScreen") !== null)
+            tryVerify(() => findChild(root, "transactionsScreen") !== null, asyncTimeout)
             return screen()
         }
 
         // The popover list's row for an option id, once the popover is open.
         function optionRow(popover, id) {
-            tryVerify(() => popover.opened)
+            tryVerify(() => popover.opened, asyncTimeout)
             // Laid out and drawn, as the user sees it before clicking.
             waitForRendering(popover.contentItem)
             return find("option." + id, popover.contentItem)
@@ -112,12 +112,12 @@ Item {
             const page = openTransactions()
             const model = page.transactions
             compare(find("scaffoldTitle", page).text, "Transactions")
-            tryCompare(model, "visibleCount", 10)
+            tryCompare(model, "visibleCount", 10, asyncTimeout)
 
             // Search: every keystroke narrows the list.
             click("searchInput", page)
             typeText("whole")
-            tryCompare(model, "visibleCount", 1)
+            tryCompare(model, "visibleCount", 1, asyncTimeout)
             compare(TransactionsFilter.text, "whole")
             verify(find("clearAll", page).visible)
 
@@ -127,8 +127,8 @@ Item {
             const pillPopover = find("pillPopover", find("categoryPill", page))
             verify(find("findField", pillPopover.contentItem).visible)
             mouseClick(optionRow(pillPopover, groceries))
-            tryCompare(TransactionsFilter, "categoryID", groceries)
-            tryVerify(() => !pillPopover.visible)
+            tryCompare(TransactionsFilter, "categoryID", groceries, asyncTimeout)
+            tryVerify(() => !pillPopover.visible, asyncTimeout)
             compare(find("pillText", find("categoryPill", page)).text, "Groceries")
             compare(model.visibleCount, 1)
 
@@ -136,7 +136,8 @@ Item {
             click("rowButton", row(page, "t-groc"))
             const detail = find("transactionDetail", page)
             compare(find("detailName", detail).text, "Whole Foods Market")
-            tryVerify(() => transactionsFixture.storedEdit("t-groc").indexOf('"reviewed":true') >= 0)
+            tryVerify(() => transactionsFixture.storedEdit("t-groc").indexOf('"reviewed":true') >= 0,
+                      asyncTimeout)
 
             // Its category, through the choice button's list.
             const choice = click("categoryChoice", detail)
@@ -146,17 +147,19 @@ Item {
             verify(find("findInput", choicePopover.contentItem).activeFocus)
             typeText("trav")
             keyClick(Qt.Key_Return)
-            tryVerify(() => !choicePopover.visible)
-            tryVerify(() => transactionsFixture.storedEdit("t-groc").indexOf('"categoryID":"travel"') >= 0)
+            tryVerify(() => !choicePopover.visible, asyncTimeout)
+            tryVerify(() => transactionsFixture.storedEdit("t-groc").indexOf('"categoryID":"travel"') >= 0,
+                      asyncTimeout)
             // The list no longer holds it under the groceries filter; the detail stays.
-            tryCompare(model, "visibleCount", 0)
+            tryCompare(model, "visibleCount", 0, asyncTimeout)
             verify(find("transactionDetail", page).visible)
 
             // Its note, committed with Return.
             click("noteArea", detail)
             typeText("weekly shop")
             keyClick(Qt.Key_Return)
-            tryVerify(() => transactionsFixture.storedEdit("t-groc").indexOf('"note":"weekly shop"') >= 0)
+            tryVerify(() => transactionsFixture.storedEdit("t-groc").indexOf('"note":"weekly shop"') >= 0,
+                      asyncTimeout)
 
             // Split it: 50 for the first part, the rest in a second one.
             click("splitToggle", detail)
@@ -168,14 +171,15 @@ Item {
             click("addPart", detail)
             compare(find("splitRemainder", detail).text, "Adds up")
             click("saveSplit", detail)
-            tryVerify(() => transactionsFixture.storedEdit("t-groc").indexOf('"amount":34.12') >= 0)
-            tryCompare(find("splitToggle", detail), "text", "Edit split")
+            tryVerify(() => transactionsFixture.storedEdit("t-groc").indexOf('"amount":34.12') >= 0,
+                      asyncTimeout)
+            tryCompare(find("splitToggle", detail), "text", "Edit split", asyncTimeout)
 
             // A rule from it.
             const rule = find("ruleButton", detail)
             compare(rule.text, "Always categorize \u201cWhole Foods\u201d as Travel")
             mouseClick(rule)
-            tryCompare(rule, "text", "Rule added")
+            tryCompare(rule, "text", "Rule added", asyncTimeout)
             const rules = transactionsFixture.storedRules()
             compare(rules.length, 1)
             verify(rules[0].indexOf('"matchText":"Whole Foods"') >= 0)
@@ -196,21 +200,23 @@ Item {
             waitForRendering(root)
             mouseClick(find("rowButton", target), 20, 10, Qt.RightButton)
             const menu = find("rowMenu", page)
-            tryVerify(() => menu.opened)
+            tryVerify(() => menu.opened, asyncTimeout)
             const review = find("menuReview", menu.contentItem)
             compare(review.text, "Mark unreviewed")
             waitForRendering(root)
             mouseClick(review)
-            tryVerify(() => transactionsFixture.storedEdit("t-pay").indexOf('"reviewed":false') >= 0)
-            tryCompare(page.transactions, "reviewCount", 5)
+            tryVerify(() => transactionsFixture.storedEdit("t-pay").indexOf('"reviewed":false') >= 0,
+                      asyncTimeout)
+            tryCompare(page.transactions, "reviewCount", 5, asyncTimeout)
 
             // The Category submenu files the row's transaction under the chosen category.
             mouseClick(find("rowButton", row(page, "t-pay")), 20, 10, Qt.RightButton)
-            tryVerify(() => menu.opened)
+            tryVerify(() => menu.opened, asyncTimeout)
             const dining = find("menuCategory.dining", menu)
             compare(dining.text, "Dining")
             dining.triggered()
-            tryVerify(() => transactionsFixture.storedEdit("t-pay").indexOf('"categoryID":"dining"') >= 0)
+            tryVerify(() => transactionsFixture.storedEdit("t-pay").indexOf('"categoryID":"dining"') >= 0,
+                      asyncTimeout)
         }
 
         // Text that carries meaning stands out from what lies behind it, 4.5:1 or more, in
@@ -225,11 +231,12 @@ Item {
                     const themedRootItem = createTemporaryObject(themedRoot, stage,
                                                                  { themed: palette })
                     Navigation.selection = Screens.Transactions
-                    tryVerify(() => findChild(themedRootItem, "transactionsScreen") !== null)
+                    tryVerify(() => findChild(themedRootItem, "transactionsScreen") !== null,
+                              asyncTimeout)
                     const page = findChild(themedRootItem, "transactionsScreen")
                     TransactionsFilter.accountID = "acc-card"
                     Navigation.selectedTransactionID = "t-gadget"
-                    tryVerify(() => findChild(page, "transactionDetail") !== null)
+                    tryVerify(() => findChild(page, "transactionDetail") !== null, asyncTimeout)
                     const detail = findChild(page, "transactionDetail")
                     detail.detail.toggleSplitting()
                     detail.detail.setPartAmount(0, "100")
@@ -264,14 +271,14 @@ Item {
             const page = openTransactions()
             const list = find("transactionList", page)
             const controls = find("filterControls", page)
-            tryCompare(page.transactions, "visibleCount", 10)
+            tryCompare(page.transactions, "visibleCount", 10, asyncTimeout)
             waitForRendering(root)
             verify(list.contentHeight > list.height)
             compare(controls.mapToItem(list, 0, 0).y, 0)
 
             const oneLine = controls.height
             root.width = 700
-            tryVerify(() => controls.height > oneLine)
+            tryVerify(() => controls.height > oneLine, asyncTimeout)
             waitForRendering(root)
             compare(controls.mapToItem(list, 0, 0).y, 0)
         }
@@ -281,11 +288,11 @@ Item {
             const page = openTransactions()
             const dialog = find("exportDialog", page)
             click("exportButton", page)
-            tryVerify(() => dialog.visible)
+            tryVerify(() => dialog.visible, asyncTimeout)
             verify(String(dialog.selectedFile).endsWith(
                        "/Vellamor transactions 2026-03-10.csv"), dialog.selectedFile)
             dialog.reject()
-            tryVerify(() => !dialog.visible)
+            tryVerify(() => !dialog.visible, asyncTimeout)
             compare(AppModel.message, "")
         }
 
@@ -388,7 +395,7 @@ Item {
             click("rowButton", row(page, "t-pay"))
             verify(find("transactionDetail", page) !== null)
             click("detailClose", page)
-            tryVerify(() => findChild(page, "transactionDetail") === null)
+            tryVerify(() => findChild(page, "transactionDetail") === null, asyncTimeout)
             compare(Navigation.selectedTransactionID, "")
         }
 
@@ -397,18 +404,18 @@ Item {
             const model = page.transactions
             click("pillSegment1", page)
             compare(TransactionsFilter.mode, TransactionsFilter.Review)
-            tryCompare(model, "visibleCount", 4)
+            tryCompare(model, "visibleCount", 4, asyncTimeout)
             verify(find("flagReason", row(page, "t-gadget")).visible)
             verify(!find("clearAll", page).visible)
 
             click("searchInput", page)
             typeText("zzz")
-            tryVerify(() => find("noMatch", page).visible)
+            tryVerify(() => find("noMatch", page).visible, asyncTimeout)
             compare(find("noMatchDetail", page).text, "Try a different filter or clear them all.")
             click("clearFilters", page)
             compare(TransactionsFilter.text, "")
             compare(TransactionsFilter.mode, TransactionsFilter.All)
-            tryCompare(model, "visibleCount", 10)
+            tryCompare(model, "visibleCount", 10, asyncTimeout)
         }
 
         function test_suggestionsAcceptAll() {
@@ -416,9 +423,9 @@ Item {
             const model = page.transactions
             click("pillSegment2", page)
             compare(TransactionsFilter.mode, TransactionsFilter.Suggestions)
-            tryCompare(model, "visibleCount", 1)
+            tryCompare(model, "visibleCount", 1, asyncTimeout)
             click("accept", row(page, "t-local2"))
-            tryCompare(model, "visibleCount", 0)
+            tryCompare(model, "visibleCount", 0, asyncTimeout)
             verify(find("nothingLeft", page).visible)
             // The chosen mode stays offered while it is on.
             verify(findChild(page, "pillSegment2") !== null)

@@ -57,15 +57,15 @@ Item {
                     const item = createTemporaryObject(window, stage)
                     item.Vellamor.palette = Themes.palette(theme, dark)
                     Navigation.selection = Screens.Transactions
-                    tryVerify(() => findChild(item, "transactionsScreen") !== null)
+                    tryVerify(() => findChild(item, "transactionsScreen") !== null, asyncTimeout)
                     const page = findChild(item, "transactionsScreen")
-                    tryCompare(page.transactions, "visibleCount", 10)
+                    tryCompare(page.transactions, "visibleCount", 10, asyncTimeout)
                     if (data.tag === "review") {
                         TransactionsFilter.mode = TransactionsFilter.Review
                         Navigation.selectedTransactionID = "t-gadget"
                     } else if (data.tag === "detail" || data.tag === "split") {
                         Navigation.selectedTransactionID = "t-refund"
-                        tryVerify(() => findChild(page, "transactionDetail") !== null)
+                        tryVerify(() => findChild(page, "transactionDetail") !== null, asyncTimeout)
                         if (data.tag === "split") {
                             const detail = findChild(page, "transactionDetail")
                             detail.detail.toggleSplitting()
@@ -83,7 +83,7 @@ Item {
                         const pill = findChild(page, "categoryPill")
                         waitForRendering(item)
                         mouseClick(findChild(pill, "pillButton"))
-                        tryVerify(() => findChild(pill, "pillPopover").opened)
+                        tryVerify(() => findChild(pill, "pillPopover").opened, asyncTimeout)
                     }
                     wait(50)
                     save(item, data.tag, theme, dark)
