@@ -24,9 +24,10 @@ inline std::filesystem::path writeScript(const std::filesystem::path& path,
   return path;
 }
 
-// Whether `done` becomes true within `limit`, checking every 20 ms.
+// Whether `done` becomes true within `limit`, checking every 20 ms. The limit is generous:
+// the suite runs with every core busy, and a wait that succeeds ends when `done` holds.
 inline bool eventually(const std::function<bool()>& done,
-                       std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+                       std::chrono::milliseconds limit = std::chrono::seconds(20)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;

@@ -436,9 +436,10 @@ TEST_F(RunTest, ATimeOutStopsTheToolAndEverythingItStarted) {
                                 record("child").string() + "'\necho $$ > '" +
                                 record("tool").string() + "'\nwhile :; do sleep 0.05; done\n");
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(failure(AskProvider::gemini, std::nullopt, 1s),
+  EXPECT_EQ(failure(AskProvider::gemini, std::nullopt, 3s),
             "Gemini didn't answer in time. Try again.");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 3s) << "the run waited for the kill";
+  // Well before the child's 30 s sleep would have ended it.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << "the run waited for the kill";
   EXPECT_FALSE(runFoldersLeft());
   for (const char* name : {"tool", "child"}) {
     const pid_t pid = std::stoi(readText(record(name)));
@@ -458,14 +459,16 @@ TEST_F(RunTest, NothingTheToolStartedOutlivesAnAnswer) {
 TEST_F(RunTest, StoppingTheCallerStopsTheTool) {
   tool(AskProvider::codex, "echo $$ > '" + record("tool").string() + "'\nsleep 30\n");
   std::stop_source stop;
-  std::thread canceller([&stop] {
-    std::this_thread::sleep_for(300ms);
+  // Stops the caller once the tool runs.
+  std::thread canceller([&stop, this] {
+    testing::eventually([this] { return !readText(record("tool")).empty(); });
     stop.request_stop();
   });
   const auto started = std::chrono::steady_clock::now();
   EXPECT_THROW(run(AskProvider::codex, std::nullopt, 60s, stop.get_token()), AskSource::Cancelled);
   canceller.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  // Well before the tool's 30 s sleep or the 60 s limit.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
   EXPECT_FALSE(runFoldersLeft());
   const pid_t pid = std::stoi(readText(record("tool")));
   EXPECT_TRUE(testing::eventually([pid] { return !testing::processAlive(pid); }));

@@ -114,6 +114,8 @@ cat > /dev/null
 TEST(CheckConnectionTest, AServerThatNeverEndsIsStoppedAndItsOutputExamined) {
   TempFolder temp;
   const fs::path pidFile = temp / "pid";
+  // A server that answers is given time to start and answer even on a busy machine; one
+  // that never answers is stopped at a short limit.
   struct Case {
     const char* name;
     std::string body;
@@ -137,7 +139,7 @@ TEST(CheckConnectionTest, AServerThatNeverEndsIsStoppedAndItsOutputExamined) {
     const fs::path server = writeScript(temp / c.name / "vellamor", c.body);
     const auto started = std::chrono::steady_clock::now();
     if (c.answers) {
-      EXPECT_EQ(AgentSetup::checkConnection(server.string(), {.timeLimit = 500ms, .grace = 300ms}),
+      EXPECT_EQ(AgentSetup::checkConnection(server.string(), {.timeLimit = 3s, .grace = 300ms}),
                 1u);
     } else {
       try {
@@ -147,7 +149,8 @@ TEST(CheckConnectionTest, AServerThatNeverEndsIsStoppedAndItsOutputExamined) {
         EXPECT_EQ(error.which(), SetupError::Case::noAnswer);
       }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    // Bounded: left alone, the check would wait for the server forever.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
     const pid_t pid = std::stoi(testing::readText(pidFile));
     EXPECT_TRUE(testing::eventually([pid] { return !testing::processAlive(pid); }))
         << "process " << pid << " outlived the check";

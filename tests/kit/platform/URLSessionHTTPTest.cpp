@@ -2,7 +2,11 @@
 // from an authority made for the test.
 #include "kit/platform/URLSessionHTTP.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -194,12 +198,21 @@ TEST_F(URLSessionHTTPTest, GivesUpOnAServerThatNeverAnswers) {
 }
 
 TEST_F(URLSessionHTTPTest, AnUnreachableHostIsATransportFailureNamingOnlyTheHost) {
-  // A port that was just free: nothing listens there.
-  int port = 0;
-  {
-    TLSTestServer closed(certificates(), [](const ReceivedRequest&) { return ServerReply{}; });
-    port = closed.port();
-  }
+  // A port this test holds without listening: a connection there is refused, and no test
+  // running beside it can start a server on it meanwhile.
+  const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(held, 0);
+  const struct Closer {
+    int socket;
+    ~Closer() { ::close(socket); }
+  } closer{held};
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const int port = ntohs(address.sin_port);
   HTTPRequest request;
   request.url = "https://127.0.0.1:" + std::to_string(port) + "/path?token=secret";
 
