@@ -33,7 +33,7 @@ mkdir -p "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
 
 Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 server=$!
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 
