@@ -1,5 +1,6 @@
 #include "app/shell/AppLog.h"
 
+#include <sys/stat.h>
 #include <syslog.h>
 #include <systemd/sd-journal.h>
 
@@ -10,13 +11,27 @@
 
 namespace vellamor::AppLog {
 
-void error(std::string_view message) {
+namespace {
+
+// sd_journal_send reports success when the journal's socket is missing (it drops the line
+// on purpose), so whether a journal is there is asked of the socket itself.
+bool journalListens(const char* socket) {
+  struct stat info {};
+  return ::stat(socket, &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+}  // namespace
+
+void error(std::string_view message) { error(message, journalSocket); }
+
+void error(std::string_view message, const char* socket) {
   const std::string line(message);
-  const int sent =
+  const bool sent =
+      journalListens(socket) &&
       sd_journal_send("MESSAGE=%s", line.c_str(), "PRIORITY=%i", LOG_ERR, "SYSLOG_IDENTIFIER=%s",
                       AppInfo::bundleIdentifier, "VELLAMOR_SUBSYSTEM=%s", AppInfo::bundleIdentifier,
-                      "VELLAMOR_CATEGORY=app", nullptr);
-  if (sent < 0) std::fprintf(stderr, "%s: %s\n", AppInfo::bundleIdentifier, line.c_str());
+                      "VELLAMOR_CATEGORY=app", nullptr) >= 0;
+  if (!sent) std::fprintf(stderr, "%s: %s\n", AppInfo::bundleIdentifier, line.c_str());
 }
 
 }  // namespace vellamor::AppLog
