@@ -83,6 +83,7 @@ AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Now now, Part
   writes_.setMaxThreadCount(1);
   try {
     if (parts.readFirstLedger) ledger_ = readLedger(*store_);
+    ledgerRead_ = ledger_ != nullptr;
   } catch (const std::exception&) {
     // The first forced reload at start reads again and logs what still fails.
   }
@@ -138,14 +139,34 @@ AppModel::ReadOutcome AppModel::read(const WorkspaceStore& store,
 
 void AppModel::apply(ReadOutcome outcome) {
   if (!outcome.ledger) {
-    log_("Could not read the store: " + outcome.error);
+    const std::string line = "Could not read the store: " + outcome.error;
+    log_(line);
+    const QString failure = QString::fromStdString(line);
+    if (failure != readFailure_) {
+      readFailure_ = failure;
+      emit readFailureChanged();
+    }
+    // Told once, and never over a sentence still waiting (a failed action's, which may name
+    // the same damage): the next reload that fails tells it once that one is gone.
+    if (failure != toldFailure_ && message_.isEmpty()) {
+      toldFailure_ = failure;
+      setMessage(failure);
+    }
     return;
   }
+  toldFailure_.clear();
+  if (!readFailure_.isEmpty()) {
+    readFailure_.clear();
+    emit readFailureChanged();
+  }
+  // Set before the ledger is announced, so the pages that answer it know it is the store's.
+  const bool firstRead = !std::exchange(ledgerRead_, true);
   setLedger(std::move(outcome.ledger));
   setLoadedVersion(outcome.version);
   insights_ = std::move(*outcome.insights);
   addModelSuggestions(insights_);
   emit insightsChanged();
+  if (firstRead) emit ledgerReadChanged();
   askModelAboutTheRest();
 }
 

@@ -12,9 +12,9 @@
 //
 // Construction opens the store on its folder (VELLAMOR_WORKSPACE, else the app's data
 // folder) and builds the first ledger; a store that cannot be read gives a ledger over a
-// new workspace without a word, since the first forced reload at start reads it again and
-// reports. A store that cannot be opened throws (VellamorError): the window cannot exist
-// without it; report openFailureMessage() and quit.
+// new workspace without a word (and `ledgerRead` false), since the first forced reload at
+// start reads it again and reports. A store that cannot be opened throws (VellamorError): the
+// window cannot exist without it; report openFailureMessage() and quit.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -67,6 +67,12 @@ class AppModel final : public QObject {
   Q_PROPERTY(QDateTime loadedVersion READ loadedVersionValue NOTIFY loadedVersionChanged FINAL)
   // A reload is reading the store.
   Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged FINAL)
+  // A read of the store has landed: until then the ledger is a new workspace's, which says
+  // nothing of what the store holds.
+  Q_PROPERTY(bool ledgerRead READ ledgerRead NOTIFY ledgerReadChanged FINAL)
+  // The sentence of the last read that failed ("Could not read the store: …"); empty once a
+  // read succeeds.
+  Q_PROPERTY(QString readFailure READ readFailure NOTIFY readFailureChanged FINAL)
 
  public:
   using Clock = std::chrono::system_clock;
@@ -152,7 +158,9 @@ class AppModel final : public QObject {
   // `force`, and rebuilds the ledger and the insights. The files are read and the ledger
   // built on a worker thread; the result replaces the current one when it arrives, unless
   // a reload started later has already delivered. A failed read is logged ("Could not read
-  // the store: …") and leaves everything as it was, so the next reload tries again. An
+  // the store: …") and leaves everything as it was, so the next reload tries again; its
+  // sentence becomes the message once, when no other message waits (a file that stays
+  // damaged is told once, not on every reload). An
   // unforced reload while a read of the same file dates runs does nothing: that read
   // brings the change. Never throws.
   Q_INVOKABLE void reload(bool force = false);
@@ -232,6 +240,8 @@ class AppModel final : public QObject {
   std::optional<Clock::time_point> loadedVersion() const { return loadedVersion_; }
   QDateTime loadedVersionValue() const;
   bool loading() const { return reads_.running() > 0; }
+  bool ledgerRead() const { return ledgerRead_; }
+  QString readFailure() const { return readFailure_; }
 
  signals:
   void syncingChanged();
@@ -242,6 +252,8 @@ class AppModel final : public QObject {
   void startedChanged();
   void loadedVersionChanged();
   void loadingChanged();
+  void ledgerReadChanged();
+  void readFailureChanged();
   void ledgerChanged();
   void insightsChanged();
 
@@ -282,6 +294,10 @@ class AppModel final : public QObject {
   int range_ = 90;
   bool started_ = false;
   std::optional<Clock::time_point> loadedVersion_;
+  bool ledgerRead_ = false;
+  QString readFailure_;
+  // The read failure last shown as the message; empty once a read succeeds.
+  QString toldFailure_;
   // The file dates of the read started last.
   std::optional<Clock::time_point> readingVersion_;
   OnDeviceSuggestions onDevice_;

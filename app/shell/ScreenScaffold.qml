@@ -6,7 +6,8 @@ import Vellamor.UI
 
 // The page frame of every screen: a header with the title (after the answer source's mark
 // when `provider` is set), an optional subtitle and the screen's `controls` at its right
-// end, above a vertically scrolling column holding the page (the frame's children).
+// end, above a vertically scrolling column holding the page (the frame's children), which
+// says first that the workspace is being read until its first read lands.
 //
 // The page starts scrolled to Tour.anchor when set, else to its end when
 // Tour.scrolledToEnd, else to its top; it moves there again whenever either changes, and
@@ -151,6 +152,11 @@ Item {
                 width: scroller.width - 56
                 height: root.fillsHeight ? scroller.height : implicitHeight
                 spacing: 0
+
+                // Ahead of the page's own children.
+                ReadingWorkspace {
+                    Layout.bottomMargin: 18
+                }
             }
         }
     }

@@ -5,8 +5,9 @@ import Vellamor
 import Vellamor.UI
 
 // The window's left column: the main screens, "MY ACCOUNTS" by group (a click on a group's
-// header folds or unfolds it, remembered across launches), the agents and settings rows,
-// and the footer with the last sync and the sync button.
+// header folds or unfolds it, remembered across launches; a loading line until the first
+// read of the workspace lands), the agents and settings rows, and the footer with the last
+// sync and the sync button.
 Item {
     id: root
 
@@ -89,6 +90,21 @@ Item {
             Layout.bottomMargin: 6
             Accessible.role: Accessible.Heading
             Accessible.name: text
+        }
+
+        // Until the first read lands the list below is a new workspace's, empty.
+        Text {
+            objectName: "sidebarLoading"
+            visible: !AppModel.ledgerRead && AppModel.readFailure === ""
+            text: qsTr("Loading your workspace…")
+            color: root.muted
+            font: root.almanac ? root.palette_.serifFont(12, Font.Normal, true)
+                               : root.palette_.textFont(12, Font.Normal)
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 22
         }
 
         ListView {

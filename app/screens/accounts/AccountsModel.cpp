@@ -217,6 +217,8 @@ QVariantList AccountsModel::kindOptions() {
 
 void AccountsModel::refresh() {
   if (!appModel_) return;
+  // A new workspace's ledger stands in until the store is read: nothing to show from it.
+  if (!appModel_->ledgerRead()) return;
   jobs_.start(
       [ledger = appModel_->ledgerHandle(), today = DayKey::from(appModel_->now())] {
         return accountsPage::build(*ledger, today);

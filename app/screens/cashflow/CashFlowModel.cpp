@@ -114,6 +114,8 @@ void CashFlowModel::setMonths(int months) {
 
 void CashFlowModel::refresh() {
   if (!appModel_) return;
+  // A new workspace's ledger stands in until the store is read: nothing to show from it.
+  if (!appModel_->ledgerRead()) return;
   jobs_.start([ledger = appModel_->ledgerHandle(), today = DayKey::from(appModel_->now()),
                months = months_] { return cashFlowPage::build(*ledger, today, months); },
               [this](cashFlowPage::View view) { apply(std::move(view)); });

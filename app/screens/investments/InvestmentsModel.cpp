@@ -208,6 +208,8 @@ QString InvestmentsModel::changeHeader() const {
 
 void InvestmentsModel::refresh() {
   if (!appModel_) return;
+  // A new workspace's ledger stands in until the store is read: nothing to show from it.
+  if (!appModel_->ledgerRead()) return;
   const Timestamp now = appModel_->now();
   jobs_.start([ledger = appModel_->ledgerHandle(), today = DayKey::from(now), days = range_,
                now] { return investmentsPage::build(*ledger, today, days, now); },

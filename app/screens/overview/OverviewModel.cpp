@@ -130,6 +130,8 @@ void OverviewModel::refresh() {
     subtitle_ = subtitle;
     emit subtitleChanged();
   }
+  // A new workspace's ledger stands in until the store is read: nothing to show from it.
+  if (!appModel_->ledgerRead()) return;
   jobs_.start([ledger = appModel_->ledgerHandle(), today, range = appModel_->range(),
                title = askTitle_] { return overview::build(*ledger, today, range, title); },
               [this](overview::View view) { apply(std::move(view)); });

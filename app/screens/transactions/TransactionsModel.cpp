@@ -183,7 +183,9 @@ void TransactionsModel::refresh() {
 
   if (form_ != oldForm) emit listFormChanged();
   if (visibleCount() != oldVisible) emit subtitleChanged();
-  const bool connectFirst = ledger_ && ledger_->entries().empty();
+  // Only a ledger read from the store can show that there is nothing yet.
+  const bool connectFirst =
+      ledger_ && ledger_->entries().empty() && appModel_ && appModel_->ledgerRead();
   const bool noMatch = ledger_ && !ledger_->entries().empty() && visible_.empty();
   // The sentence counts the account's entries: only worth it when it shows.
   const QString detail = noMatch && filter_

@@ -162,6 +162,99 @@ class AppModelTest : public QObject {
     QCOMPARE(model.ledger().entries().size(), std::size_t(4));
   }
 
+  // Whether the ledger is the store's: from the first read that lands, at construction or
+  // by a reload; a new workspace's stand-in before that or while the store cannot be read.
+  void ledgerReadOnceAReadLands_data() {
+    QTest::addColumn<bool>("readFirstLedger");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("readAtConstruction");
+    QTest::addColumn<bool>("readAfterReload");
+    QTest::newRow("read at construction") << true << false << true << true;
+    QTest::newRow("read by the first reload, as the window does")
+        << false << false << false << true;
+    QTest::newRow("damaged, read at construction") << true << true << false << false;
+    QTest::newRow("damaged, read by the first reload") << false << true << false << false;
+  }
+  void ledgerReadOnceAReadLands() {
+    QFETCH(bool, readFirstLedger);
+    QFETCH(bool, damaged);
+    QFETCH(bool, readAtConstruction);
+    QFETCH(bool, readAfterReload);
+    Folder folder(true);
+    if (damaged) folder.write("transactions.json", "[{ not json");
+    Log log;
+    AppModel::Parts parts;
+    parts.readFirstLedger = readFirstLedger;
+    AppModel model(folder.root(), log.sink(), AppModel::Clock::now, std::move(parts));
+    QCOMPARE(model.ledgerRead(), readAtConstruction);
+    QSignalSpy read(&model, &AppModel::ledgerReadChanged);
+    // Pages that answer the new ledger see it as the store's already.
+    std::vector<bool> readWhenAnnounced;
+    connect(&model, &AppModel::ledgerChanged, this,
+            [&] { readWhenAnnounced.push_back(model.ledgerRead()); });
+
+    reloadAndSettle(model, true);
+    QCOMPARE(model.ledgerRead(), readAfterReload);
+    QCOMPARE(read.count(), readAfterReload != readAtConstruction ? 1 : 0);
+    QCOMPARE(readWhenAnnounced, std::vector<bool>(damaged ? 0 : 1, true));
+    QCOMPARE(model.readFailure().isEmpty(), !damaged);
+  }
+
+  // A read that fails is told to the user through the message, once for as long as the same
+  // failure repeats (the log still gets every reload's line); a read that succeeds ends it,
+  // and the same damage later is told again.
+  void failedReadIsToldOnce() {
+    Folder folder(true);
+    folder.write("transactions.json", "[{ not json");
+    Log log;
+    AppModel::Parts parts;
+    parts.readFirstLedger = false;
+    AppModel model(folder.root(), log.sink(), AppModel::Clock::now, std::move(parts));
+    QSignalSpy messages(&model, &AppModel::messageChanged);
+    QSignalSpy failures(&model, &AppModel::readFailureChanged);
+
+    reloadAndSettle(model, true);
+    QVERIFY2(model.readFailure().startsWith("Could not read the store: "),
+             qPrintable(model.readFailure()));
+    QVERIFY(model.readFailure().contains("transactions.json"));
+    QCOMPARE(model.message(), model.readFailure());
+    QCOMPARE(QString::fromStdString(log.lines.at(0)), model.readFailure());
+    QCOMPARE(messages.count(), 1);
+
+    // Dismissed; the 3-second watch and a forced reload meet the same damage.
+    model.clearMessage();
+    reloadAndSettle(model, false);
+    reloadAndSettle(model, true);
+    QCOMPARE(log.lines.size(), std::size_t(3));
+    QVERIFY(model.message().isEmpty());
+    QCOMPARE(messages.count(), 2);
+    QCOMPARE(failures.count(), 1);
+
+    // Mended: the read lands and the failure is over.
+    QVERIFY(QFile::remove(folder.path("transactions.json")));
+    QVERIFY(QFile::copy(QDir(QStringLiteral(VELLAMOR_FIXTURE_DIR)).filePath("transactions.json"),
+                        folder.path("transactions.json")));
+    reloadAndSettle(model, false);
+    QVERIFY(model.ledgerRead());
+    QVERIFY(model.readFailure().isEmpty());
+    QCOMPARE(failures.count(), 2);
+    QCOMPARE(messages.count(), 2);
+
+    // Damaged again while a failed action's sentence waits: that one stays, and the read's
+    // is told by the first failing reload after it is gone; the last good ledger stays.
+    model.setMessage("2 of 2 could not be saved: the edits file is damaged.");
+    folder.write("transactions.json", "[{ not json");
+    reloadAndSettle(model, true);
+    QVERIFY(!model.readFailure().isEmpty());
+    QCOMPARE(model.message(), QString("2 of 2 could not be saved: the edits file is damaged."));
+    model.clearMessage();
+    reloadAndSettle(model, false);
+    QCOMPARE(model.message(), model.readFailure());
+    QCOMPARE(messages.count(), 5);
+    QVERIFY(model.ledgerRead());
+    QCOMPARE(model.ledger().entries().size(), std::size_t(4));
+  }
+
   void laterFailureKeepsTheLastGoodLedger() {
     Folder folder(true);
     Log log;

@@ -1,8 +1,10 @@
 // The overview's view model: the cards it fills from a ledger, the question handed to the
 // Ask screen, and how it follows the app model's period.
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -35,13 +37,17 @@ struct Bench {
   QTemporaryDir folder;
   std::unique_ptr<AppModel> model;
 
-  explicit Bench(const Workspace& workspace = {},
-                 const std::vector<Transaction>& transactions = {}) {
+  // With `readFirstLedger` off the model starts as the window's does: on a new workspace's
+  // ledger until a reload reads the store.
+  explicit Bench(const Workspace& workspace = {}, const std::vector<Transaction>& transactions = {},
+                 bool readFirstLedger = true) {
     WorkspaceStore(folder.path().toStdString()).saveAll(workspace, transactions, {}, {});
     const auto noon = *DayKey::date(kToday) + std::chrono::hours(12);
+    AppModel::Parts parts;
+    parts.readFirstLedger = readFirstLedger;
     model = std::make_unique<AppModel>(
         folder.path().toStdString(), [](std::string_view) {},
-        [noon] { return AppModel::Clock::time_point(noon); });
+        [noon] { return AppModel::Clock::time_point(noon); }, std::move(parts));
   }
 };
 
@@ -211,6 +217,24 @@ class OverviewModelTest : public QObject {
         });
     bench.model->reload(true);
     QTRY_COMPARE(model.recent()->rowCount(), 2);
+  }
+
+  // Until the store is read the page has no result, so it never shows the invitation to
+  // connect over a workspace that is still being read.
+  void firstResultIsTheStoresLedger() {
+    Workspace workspace;
+    workspace.accounts.push_back(account("chk", AccountKind::checking, "100"));
+    Bench bench(workspace, {tx("t1", "chk", "2026-03-10", "-20", "CORNER CAFE")}, false);
+    OverviewModel model(bench.model.get(), plainTitle);
+    // Whatever the page started has ended and delivered.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
+    QCoreApplication::processEvents();
+    QVERIFY(!model.ready());
+
+    bench.model->reload(true);
+    QTRY_VERIFY(model.ready());
+    QVERIFY(model.hasAccounts());
+    QCOMPARE(model.recent()->rowCount(), 1);
   }
 
   void openingARecentEntryReviewsIt() {

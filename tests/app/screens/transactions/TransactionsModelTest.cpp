@@ -215,6 +215,33 @@ class TransactionsModelTest : public QObject {
     QVERIFY(page.model.showsNothingLeft());
   }
 
+  // The window's model holds a new workspace's ledger until its first read of the store
+  // lands: no invitation to connect comes from that stand-in, only from what was read.
+  void invitesToConnectOnlyOnceTheStoreIsRead_data() {
+    QTest::addColumn<bool>("empty");
+    QTest::newRow("a full workspace") << false;
+    QTest::newRow("an empty workspace") << true;
+  }
+  void invitesToConnectOnlyOnceTheStoreIsRead() {
+    QFETCH(bool, empty);
+    TransactionsBench bench(empty ? TransactionsFiles() : transactionsFiles());
+    AppModel::Parts parts;
+    parts.readFirstLedger = false;
+    parts.onDevice.available = [] { return false; };
+    AppModel app(
+        bench.folder.path().toStdString(), [](std::string_view) {}, AppModel::Clock::now,
+        std::move(parts));
+    Page page(app);
+    QVERIFY(!app.ledgerRead());
+    QVERIFY(!page.model.showsConnectFirst());
+
+    QSignalSpy insights(&app, &AppModel::insightsChanged);
+    app.reload(true);
+    QTRY_VERIFY(insights.count() >= 1);
+    QCOMPARE(page.model.showsConnectFirst(), empty);
+    QCOMPARE(page.model.visibleCount(), empty ? 0 : 10);
+  }
+
   void clearFiltersReturnsToAll() {
     TransactionsBench bench;
     bench.open();
