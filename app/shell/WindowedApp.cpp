@@ -25,6 +25,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/SharingFolderWatch.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/WindowProbe.h"
 #include "app/shell/icon/AppIcon.h"
 #include "kit/store/WorkspaceStore.h"
 #include "ui/theme/VellamorPreferences.h"
@@ -135,6 +136,7 @@ int runWindowedApp(int argc, char** argv) {
     return 1;
   }
 
+  WindowProbe::attach(window);
   QObject::connect(&instance, &SingleInstance::activationRequested, &app,
                    [window] { raise(window); });
   QObject::connect(VellamorPreferences::instance(), &VellamorPreferences::themeChanged, &app,

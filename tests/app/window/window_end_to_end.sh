@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# The program as a user starts it: vellamor on a generated 10k-transaction workspace under a
-# virtual X server starts, shows its window, and quits cleanly (status 0, within a while)
-# when the window is asked to close. Waits generously; speed belongs to the benchmarks.
+# The program as a user starts it, under a virtual X server, on a generated 10k-transaction
+# workspace: the window comes up showing that the workspace is loading (never the invitation
+# to connect a first account), then shows the workspace's accounts, and quits cleanly
+# (status 0, within a while) when asked to close. Then the same workspace with a damaged
+# transactions.json: the window shows the store's sentence, again without the invitation,
+# and the log line reaches standard error where no journal listens.
+#
+# What the window shows is read from its own probe (WindowProbe: the visible texts of each
+# frame that differs from the last, one line each on standard error). Waits generously;
+# speed belongs to the benchmarks.
 #
 #   window_end_to_end.sh VELLAMOR VELLAMOR_GEN
 set -uo pipefail
 vellamor=$1
 generator=$2
 here=$(cd "$(dirname "$0")" && pwd)
+loading="Loading your workspace…"
+invitation="Connect your first account"
+probe="vellamor.window.shows: "
 
 if ! command -v Xvfb >/dev/null || ! command -v xwininfo >/dev/null; then
   echo "window_end_to_end: needs Xvfb and xwininfo (scripts/setup.sh installs them)" >&2
@@ -22,14 +32,22 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+log=""
 fail() {
   echo "window_end_to_end: $*" >&2
-  [[ -s "$work/app.log" ]] && sed 's/^/  app: /' "$work/app.log" >&2
+  [[ -n "$log" && -s "$log" ]] && cut -c1-400 "$log" | sed 's/^/  app: /' >&2
   exit 1
 }
 
 "$generator" --transactions 10k "$work/workspace" >/dev/null || fail "could not generate the workspace"
 mkdir -p "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
+# Names the sidebar gives the visible accounts, one a line.
+python3 - "$work/workspace/workspace.json" >"$work/accounts" <<'PY' || fail "could not list the accounts"
+import json, sys
+for account in json.load(open(sys.argv[1]))["accounts"]:
+    if not account.get("hidden"):
+        print(account.get("nickname") or account["name"])
+PY
 
 Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 server=$!
@@ -39,34 +57,90 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 export VELLAMOR_WORKSPACE="$work/workspace" XDG_CONFIG_HOME="$work/config" \
   XDG_RUNTIME_DIR="$work/runtime" VELLAMOR_MEMORY_KEYCHAIN=1 VELLAMOR_NO_ICLOUD=1 \
-  QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+  QT_QPA_PLATFORM=xcb LANG=C.UTF-8 QT_FORCE_STDERR_LOGGING=1 \
+  QT_LOGGING_RULES="vellamor.window.shows.debug=true"
 unset QT_QUICK_BACKEND
-"$vellamor" >"$work/app.log" 2>&1 &
-app=$!
 
-window=""
-for _ in $(seq 600); do
-  kill -0 "$app" 2>/dev/null || fail "vellamor ended before showing its window"
-  info=$(xwininfo -name Vellamor 2>/dev/null) || true
-  if grep -q "Map State: IsViewable" <<<"$info"; then
-    window=$(awk '/Window id:/ {print $4; exit}' <<<"$info")
-    break
-  fi
-  sleep 0.1
-done
-[[ -n "$window" ]] || fail "no window titled Vellamor within 60 s"
-echo "window_end_to_end: window $window is up"
+# What the window showed so far, one frame a line, into $work/shown (a file, so that a
+# reader that stops early breaks no pipe).
+shown() { grep -F "$probe" "$log" | cut -c$((${#probe} + 1))- >"$work/shown"; }
 
-python3 "$here/close_window.py" "$window" || fail "could not ask the window to close"
-for _ in $(seq 300); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app" 2>/dev/null; then
-  fail "vellamor still runs 30 s after its window was asked to close"
+# Starts vellamor with its output in $1 and waits for its window; sets app and window.
+start() {
+  log=$1
+  "$vellamor" >"$log" 2>&1 &
+  app=$!
+  window=""
+  for _ in $(seq 600); do
+    kill -0 "$app" 2>/dev/null || fail "vellamor ended before showing its window"
+    info=$(xwininfo -name Vellamor 2>/dev/null) || true
+    if grep -q "Map State: IsViewable" <<<"$info"; then
+      window=$(awk '/Window id:/ {print $4; exit}' <<<"$info")
+      break
+    fi
+    sleep 0.1
+  done
+  [[ -n "$window" ]] || fail "no window titled Vellamor within 60 s"
+  echo "window_end_to_end: window $window is up"
+}
+
+# Waits up to 60 s for `check` (a function of the shown lines on standard input) to pass.
+await() {
+  local check=$1 what=$2
+  for _ in $(seq 600); do
+    shown
+    "$check" <"$work/shown" && return 0
+    kill -0 "$app" 2>/dev/null || fail "vellamor ended while waiting for $what"
+    sleep 0.1
+  done
+  fail "the window did not show $what within 60 s"
+}
+
+# Asks the window to close and expects a clean end.
+close() {
+  python3 "$here/close_window.py" "$window" || fail "could not ask the window to close"
+  for _ in $(seq 300); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app" 2>/dev/null && fail "vellamor still runs 30 s after its window was asked to close"
+  wait "$app"
+  local status=$?
+  app=""
+  [[ $status -eq 0 ]] || fail "vellamor ended with status $status"
+}
+
+# A frame that names at least three of the workspace's accounts.
+accountsShown() {
+  while IFS= read -r line; do
+    local found=0
+    while IFS= read -r name; do
+      [[ "$line" == *"$name"* ]] && found=$((found + 1))
+    done <"$work/accounts"
+    ((found >= 3)) && return 0
+  done
+  return 1
+}
+failureShown() { grep -qF "Could not read the store: "; }
+
+# The first frame is drawn before the read starts: it says the workspace is loading.
+start "$work/full.log"
+await accountsShown "the workspace's accounts"
+first=$(head -n1 "$work/shown")
+[[ "$first" == *"$loading"* ]] || fail "the first frame did not show \"$loading\""
+grep -qF "$invitation" "$work/shown" && fail "a full workspace showed \"$invitation\""
+close
+echo "window_end_to_end: the accounts replaced the loading state; closed cleanly"
+
+printf '[{ not json' >"$work/workspace/transactions.json"
+start "$work/damaged.log"
+await failureShown "the store's sentence for a damaged workspace"
+grep -qF "$invitation" "$work/shown" && fail "a damaged workspace showed \"$invitation\""
+# Where no journal listens, the log line reaches standard error instead.
+if [[ ! -S /run/systemd/journal/socket ]]; then
+  grep -vF "$probe" "$log" >"$work/stderr"
+  grep -qF ": Could not read the store: " "$work/stderr" ||
+    fail "the log line of the failed read did not reach standard error"
 fi
-wait "$app"
-status=$?
-app=""
-[[ $status -eq 0 ]] || fail "vellamor ended with status $status"
-echo "window_end_to_end: closed cleanly"
+close
+echo "window_end_to_end: a damaged workspace showed its sentence; closed cleanly"
