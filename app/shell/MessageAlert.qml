@@ -5,11 +5,10 @@ import Vellamor
 import Vellamor.UI
 
 // The alert of a failed action: title "Vellamor", the app model's message and one "OK".
-// Shown whenever a message waits; closing it in any way clears the message.
+// Shown whenever a message waits; closing it in any way clears the message. Its items read
+// the palette themselves: the popup object has none of the window's theme.
 Popup {
     id: root
-
-    readonly property var palette_: Vellamor.palette
 
     modal: true
     focus: true
@@ -20,9 +19,9 @@ Popup {
     onClosed: AppModel.clearMessage()
 
     background: Rectangle {
-        color: root.palette_.surface
-        radius: root.palette_.cornerRadius
-        border.color: root.palette_.line
+        color: Vellamor.palette.surface
+        radius: Vellamor.palette.cornerRadius
+        border.color: Vellamor.palette.line
         border.width: 1
     }
 
@@ -36,8 +35,8 @@ Popup {
         Text {
             objectName: "messageAlertTitle"
             text: "Vellamor"
-            color: root.palette_.text
-            font: root.palette_.textFont(15, Font.Bold)
+            color: Vellamor.palette.text
+            font: Vellamor.palette.textFont(15, Font.Bold)
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
@@ -45,8 +44,8 @@ Popup {
         Text {
             objectName: "messageAlertText"
             text: AppModel.message
-            color: root.palette_.text
-            font: root.palette_.textFont(13, Font.Normal)
+            color: Vellamor.palette.text
+            font: Vellamor.palette.textFont(13, Font.Normal)
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }

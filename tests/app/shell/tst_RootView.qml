@@ -6,7 +6,7 @@ import Vellamor.UI
 // The window's root view on the shell's test workspace, driven as a user would: each
 // sidebar row opens its screen afresh, an account opens the accounts screen, a group folds
 // and unfolds (remembered in the preferences), the sync button brings the new transaction
-// into the workspace files and the sidebar, and a waiting message shows in the alert.
+// into the workspace files and the sidebar, and a waiting message shows in the alert, in the window's theme.
 Item {
     id: stage
     width: 1280
@@ -156,6 +156,12 @@ Item {
             compare(findChild(alert.contentItem, "messageAlertTitle").text, "Vellamor")
             compare(findChild(alert.contentItem, "messageAlertText").text,
                     "Could not save the change.")
+            // In the window's theme (afterhours, light here), not the default dark one.
+            const light = Themes.palette(VellamorTheme.Afterhours, false)
+            verify(Qt.colorEqual(alert.background.color, light.surface),
+                   "alert drawn on " + alert.background.color)
+            verify(Qt.colorEqual(findChild(alert.contentItem, "messageAlertText").color,
+                                 light.text))
             if (data.key === 0)
                 mouseClick(findChild(alert.contentItem, "messageAlertOK"))
             else
