@@ -293,8 +293,8 @@ int main(int argc, char** argv) {
           const Sample sample = run(command);
           if (round > 0) samples[command.label].push_back(sample);
           // The warm-up's reply is the one checked; measured runs all write to /dev/null,
-          // like ledger-cli's. Writing over a file costs ~1.4 ms at 10k on ext4, which
-          // flushes a file truncated and written again when it is closed.
+          // like ledger-cli's: ext4 flushes a file truncated and written again when it is
+          // closed, which would be timed with the command.
           command.output.clear();
         }
       }
