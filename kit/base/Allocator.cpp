@@ -5,7 +5,7 @@
 namespace vellamor {
 
 void configureAllocator() noexcept {
-  // 16 MB measured best among 1, 4, 16 and 64 MB (a thread's heap holds at most 64 MB).
+  // Large steps, well inside a thread's heap (64 MB at most).
   constexpr int topPad = 16 << 20;
   ::mallopt(M_TOP_PAD, topPad);
 }

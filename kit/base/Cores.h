@@ -12,7 +12,7 @@ namespace vellamor {
 std::size_t usableCores() noexcept;
 
 // Threads to split one piece of work over, the caller's own included: the usable cores,
-// at most `most` (more measured slower on a loaded machine). 1 means the caller alone.
+// at most `most` (more run slower on a loaded machine). 1 means the caller alone.
 inline constexpr std::size_t mostWorkThreads = 4;
 std::size_t workThreads(std::size_t most = mostWorkThreads) noexcept;
 

@@ -273,7 +273,7 @@ void throwFirst(std::initializer_list<std::exception_ptr> errors) {
 
 // The ids of the transactions a month's ledger keeps. Most edits are of others: a bit per
 // hash of an id's first and last bytes turns nearly all of those away before the set's hash
-// of the whole id and its probe (at 10k transactions those were ~4% of a month's answer).
+// of the whole id and its probe, which cost a noticeable part of a month's answer.
 class KeptIds {
  public:
   void insert(std::string_view id) {
