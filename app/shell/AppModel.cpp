@@ -9,11 +9,11 @@
 #include "kit/ask/SmartModel.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
+#include "kit/engagement/SupportPrompt.h"
 #include "kit/ledger/CategorySuggestions.h"
 #include "kit/ledger/Flags.h"
 #include "kit/ledger/Refunds.h"
 #include "kit/platform/OnDeviceModel.h"
-#include "kit/support/SupportPrompt.h"
 #include "ui/theme/StandardDefaults.h"
 
 namespace vellamor {

@@ -27,7 +27,7 @@ CASES = [
     ("kit/platform/Paths.cpp", '"kit/store/WorkspaceStore.h"', "kit/platform may include only"),
     ("kit/ledger/Flags.cpp", '"kit/platform/Paths.h"', "kit/ledger may include only"),
     ("kit/banks/Plaid.cpp", '"kit/cloud/CloudSync.h"', "kit/banks may include only"),
-    ("kit/support/SupportPrompt.cpp", '"kit/store/WorkspaceStore.h"', "may include only"),
+    ("kit/engagement/SupportPrompt.cpp", '"kit/store/WorkspaceStore.h"', "may include only"),
     ("kit/store/Backup.cpp", '"ui/theme/Themes.h"', "kit never includes ui/"),
     ("kit/mcp/Transport.cpp", '"app/shell/AppModel.h"', "kit never includes app/"),
     ("kit/ask/Prompts.cpp", "<QString>", "kit uses no Qt"),

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/support/UserDefaults.h"
+#include "kit/engagement/UserDefaults.h"
 
 namespace vellamor {
 

@@ -5,7 +5,7 @@
 #include "app/screens/budgets/SmartBudgetFlow.h"
 #include "app/services/WorkerJob.h"
 #include "kit/ask/AskText.h"
-#include "kit/support/SupportPrompt.h"
+#include "kit/engagement/SupportPrompt.h"
 #include "ui/components/RowData.h"
 #include "ui/theme/StandardDefaults.h"
 

@@ -28,7 +28,7 @@
 #include "app/screens/common/Assistant.h"
 #include "app/screens/common/RowsModel.h"
 #include "app/shell/AppModel.h"
-#include "kit/support/UserDefaults.h"
+#include "kit/engagement/UserDefaults.h"
 
 class QQmlEngine;
 class QJSEngine;

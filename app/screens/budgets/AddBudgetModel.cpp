@@ -4,7 +4,7 @@
 #include "app/screens/budgets/BudgetsModel.h"
 #include "app/screens/common/TypedAmount.h"
 #include "kit/base/DayKey.h"
-#include "kit/support/SupportPrompt.h"
+#include "kit/engagement/SupportPrompt.h"
 #include "ui/components/CategoryOptions.h"
 #include "ui/theme/StandardDefaults.h"
 

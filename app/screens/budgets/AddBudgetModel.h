@@ -22,7 +22,7 @@
 
 #include "app/shell/AppModel.h"
 #include "kit/base/Decimal.h"
-#include "kit/support/UserDefaults.h"
+#include "kit/engagement/UserDefaults.h"
 
 namespace vellamor {
 

@@ -6,8 +6,8 @@
 #include "app/screens/common/TypedAmount.h"
 #include "app/services/WorkerJob.h"
 #include "kit/base/DayKey.h"
+#include "kit/engagement/SupportPrompt.h"
 #include "kit/model/Money.h"
-#include "kit/support/SupportPrompt.h"
 #include "ui/theme/StandardDefaults.h"
 
 namespace vellamor {

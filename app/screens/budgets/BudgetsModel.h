@@ -24,9 +24,9 @@
 #include "app/screens/common/Assistant.h"
 #include "app/screens/common/RowsModel.h"
 #include "app/shell/AppModel.h"
+#include "kit/engagement/UserDefaults.h"
 #include "kit/ledger/BudgetSuggestions.h"
 #include "kit/ledger/Budgets.h"
-#include "kit/support/UserDefaults.h"
 #include "ui/charts/ChartSeries.h"
 
 namespace vellamor {

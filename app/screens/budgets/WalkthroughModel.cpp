@@ -5,8 +5,8 @@
 #include "app/screens/budgets/SmartBudgetFlow.h"
 #include "app/screens/common/TypedAmount.h"
 #include "kit/base/DayKey.h"
+#include "kit/engagement/SupportPrompt.h"
 #include "kit/model/Money.h"
-#include "kit/support/SupportPrompt.h"
 #include "ui/theme/StandardDefaults.h"
 
 namespace vellamor {

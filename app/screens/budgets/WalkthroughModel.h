@@ -29,8 +29,8 @@
 
 #include "app/screens/common/RowsModel.h"
 #include "app/shell/AppModel.h"
+#include "kit/engagement/UserDefaults.h"
 #include "kit/ledger/SmartBudgetPlan.h"
-#include "kit/support/UserDefaults.h"
 
 namespace vellamor {
 

@@ -8,7 +8,7 @@
 #include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/Navigation.h"
-#include "kit/support/SupportPrompt.h"
+#include "kit/engagement/SupportPrompt.h"
 #include "ui/theme/StandardDefaults.h"
 #include "ui/theme/VellamorPreferences.h"
 #include "ui/theme/VellamorTheme.h"

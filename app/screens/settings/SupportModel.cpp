@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "kit/support/SupportPrompt.h"
+#include "kit/engagement/SupportPrompt.h"
 #include "ui/theme/StandardDefaults.h"
 
 namespace vellamor {

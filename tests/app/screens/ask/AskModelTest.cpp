@@ -9,7 +9,7 @@
 #include "app/screens/ask/AskModel.h"
 #include "app/screens/ask/AskScreenModel.h"
 #include "app/screens/budgets/SmartBudgetFlow.h"
-#include "kit/support/SupportPrompt.h"
+#include "kit/engagement/SupportPrompt.h"
 #include "tests/app/screens/fixtures/PlanBench.h"
 #include "tests/support/qt/UnitTestMain.h"
 #include "ui/components/RowData.h"

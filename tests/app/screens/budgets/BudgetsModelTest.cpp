@@ -6,7 +6,7 @@
 
 #include "app/screens/budgets/BudgetEditor.h"
 #include "app/screens/budgets/BudgetsModel.h"
-#include "kit/support/SupportPrompt.h"
+#include "kit/engagement/SupportPrompt.h"
 #include "tests/app/screens/fixtures/PlanBench.h"
 #include "tests/support/qt/UnitTestMain.h"
 

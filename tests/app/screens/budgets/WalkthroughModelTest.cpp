@@ -7,7 +7,7 @@
 
 #include "app/screens/budgets/SmartBudgetFlow.h"
 #include "app/screens/budgets/WalkthroughModel.h"
-#include "kit/support/SupportPrompt.h"
+#include "kit/engagement/SupportPrompt.h"
 #include "tests/app/screens/fixtures/PlanBench.h"
 #include "tests/support/qt/UnitTestMain.h"
 

@@ -10,8 +10,8 @@
 
 #include "app/screens/settings/SettingsModel.h"
 #include "kit/base/VellamorError.h"
+#include "kit/engagement/SupportPrompt.h"
 #include "kit/store/WorkspaceStore.h"
-#include "kit/support/SupportPrompt.h"
 #include "tests/app/screens/settings/SettingsBench.h"
 #include "tests/support/qt/UnitTestMain.h"
 #include "ui/theme/StandardDefaults.h"

@@ -10,8 +10,8 @@
 #include <chrono>
 
 #include "app/screens/settings/SupportModel.h"
-#include "kit/support/SupportPrompt.h"
-#include "kit/support/UserDefaults.h"
+#include "kit/engagement/SupportPrompt.h"
+#include "kit/engagement/UserDefaults.h"
 #include "tests/support/qt/UnitTestMain.h"
 
 using namespace vellamor;
