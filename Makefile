@@ -11,7 +11,7 @@ CMAKE_FLAGS ?=
 SETUP_DONE := $(BUILD)/.setup-done
 FLAGS_USED := $(BUILD)/.cmake-flags
 
-.PHONY: run test build setup configure bench install clean FORCE
+.PHONY: run test build setup configure bench pictures install clean FORCE
 
 $(SETUP_DONE): scripts/setup.sh
 	@bash scripts/setup.sh
@@ -50,6 +50,12 @@ install: build
 
 bench: $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS) --target vellamor_bench
+
+# The README's pictures of the window (docs/window.png, docs/transactions.png), drawn again
+# from a generated workspace after a change of look; `make test` fails while they are stale.
+pictures: $(BUILD)/build.ninja
+	@cmake --build $(BUILD) -j $(JOBS) --target vellamor_pictures
+	@bash tests/support/qt/with-display.sh $(BUILD)/bench/vellamor_pictures docs
 
 clean:
 	rm -rf $(BUILD)
