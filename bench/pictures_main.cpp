@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
   AppModel model(
       workspace,
       [](std::string_view line) { std::fprintf(stderr, "%.*s\n", int(line.size()), line.data()); },
-      [now] { return AppModel::Clock::time_point(now); }, std::move(parts));
+      Clock::fixed(now), std::move(parts));
 
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

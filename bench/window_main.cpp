@@ -58,8 +58,7 @@ int child(int argc, char** argv, const QString& folder, Clock::time_point start)
   vellamor::AppModel::Parts parts;
   parts.readFirstLedger = false;
   vellamor::AppModel model(
-      folder.toStdString(), [](std::string_view) {}, vellamor::AppModel::Clock::now,
-      std::move(parts));
+      folder.toStdString(), [](std::string_view) {}, vellamor::Clock(), std::move(parts));
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vellamor/MainWindow.qml")));

@@ -56,19 +56,19 @@ AppModel::Insights deriveInsights(std::shared_ptr<const Ledger> handle, const st
 
 }  // namespace
 
-AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Now now)
-    : AppModel(std::move(folder), std::move(log), std::move(now), Parts{}) {}
+AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Clock clock)
+    : AppModel(std::move(folder), std::move(log), std::move(clock), Parts{}) {}
 
-AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Now now, Parts parts)
+AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Clock clock, Parts parts)
     : log_(std::move(log)),
-      now_(std::move(now)),
+      clock_(std::move(clock)),
       navigation_(nullptr),
       tour_(nullptr),
       onDevice_(std::move(parts.onDevice)),
       reads_(this, [this] {
         if (!loading()) emit loadingChanged();
       }) {
-  store_ = std::make_shared<WorkspaceStore>(std::move(folder));
+  store_ = std::make_shared<WorkspaceStore>(std::move(folder), clock_);
   if (!onDevice_.available) {
     onDevice_.available = [] {
       return OnDeviceModel::system().availability() == OnDeviceModel::Availability::available;
@@ -78,7 +78,6 @@ AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Now now, Part
       return SmartModel::categorize(entries, categories);
     };
   }
-  if (!parts.background.now) parts.background.now = [this] { return this->now(); };
   background_ = std::make_unique<BackgroundWork>(*this, store_, log_, std::move(parts.background));
   writes_.setMaxThreadCount(1);
   try {
@@ -117,13 +116,12 @@ void AppModel::reload(bool force) {
   readingVersion_ = version;
   const bool wasLoading = loading();
   reads_.start([store = store_, version,
-                today = DayKey::from(now_())] { return read(*store, version, today); },
+                today = DayKey::from(now())] { return read(*store, version, today); },
                [this](ReadOutcome outcome) { apply(std::move(outcome)); });
   if (!wasLoading) emit loadingChanged();
 }
 
-AppModel::ReadOutcome AppModel::read(const WorkspaceStore& store,
-                                     std::optional<Clock::time_point> version,
+AppModel::ReadOutcome AppModel::read(const WorkspaceStore& store, std::optional<FileTime> version,
                                      const std::string& today) {
   ReadOutcome outcome;
   outcome.version = version;
@@ -171,7 +169,7 @@ void AppModel::apply(ReadOutcome outcome) {
 }
 
 void AppModel::recomputeInsights() {
-  Insights insights = deriveInsights(ledger_, DayKey::from(now_()));
+  Insights insights = deriveInsights(ledger_, DayKey::from(now()));
   addModelSuggestions(insights);
   insights_ = std::move(insights);
   emit insightsChanged();
@@ -287,7 +285,7 @@ void AppModel::setLedger(std::shared_ptr<const Ledger> ledger) {
   emit ledgerChanged();
 }
 
-void AppModel::setLoadedVersion(std::optional<Clock::time_point> version) {
+void AppModel::setLoadedVersion(std::optional<FileTime> version) {
   if (loadedVersion_ == version) return;
   loadedVersion_ = version;
   emit loadedVersionChanged();

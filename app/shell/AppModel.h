@@ -39,6 +39,7 @@
 #include "app/shell/BackgroundWork.h"
 #include "app/shell/Navigation.h"
 #include "app/shell/Tour.h"
+#include "kit/base/Clock.h"
 #include "kit/ledger/CategorySuggestions.h"
 #include "kit/ledger/Flags.h"
 #include "kit/ledger/Ledger.h"
@@ -75,9 +76,8 @@ class AppModel final : public QObject {
   Q_PROPERTY(QString readFailure READ readFailure NOTIFY readFailureChanged FINAL)
 
  public:
-  using Clock = std::chrono::system_clock;
-  // The current moment; an operation that needs today reads it once.
-  using Now = std::function<Clock::time_point()>;
+  // When a store file last changed (WorkspaceStore::lastModified()).
+  using FileTime = std::chrono::system_clock::time_point;
 
   // Review data derived from one ledger, rebuilt whole after every successful reload.
   struct Insights {
@@ -110,7 +110,7 @@ class AppModel final : public QObject {
   // What the model runs on besides its folder and clock; the real parts (the platform's
   // on-device model, of which this platform has none) unless a test gives its own.
   struct Parts {
-    BackgroundWork::Parts background;  // its `now` defaults to the model's clock
+    BackgroundWork::Parts background;
     OnDeviceSuggestions onDevice;
     // Reads the store for the first ledger during construction. The window turns it off:
     // it comes up at once on a new workspace's ledger, and the forced reload of start()
@@ -122,12 +122,13 @@ class AppModel final : public QObject {
   static constexpr std::size_t suggestionBatch = 25;
 
   // Opens the store on `folder` (WorkspaceStore::defaultFolder() for the app); error lines
-  // go to `log`; `now` tells the time. No default constructor on purpose: Qt 6.4 would
-  // build the QML singleton with it instead of create(), a second model on the default
-  // folder.
+  // go to `log`; `clock` tells the time to the whole window: the store's edit stamps, the
+  // background work and every screen read it. No default constructor on purpose: Qt 6.4
+  // would build the QML singleton with it instead of create(), a second model on the
+  // default folder.
   explicit AppModel(std::filesystem::path folder, AppLog::Sink log = AppLog::journalSink(),
-                    Now now = Clock::now);
-  AppModel(std::filesystem::path folder, AppLog::Sink log, Now now, Parts parts);
+                    Clock clock = Clock());
+  AppModel(std::filesystem::path folder, AppLog::Sink log, Clock clock, Parts parts);
   ~AppModel() override;
 
   AppModel(const AppModel&) = delete;
@@ -167,8 +168,10 @@ class AppModel final : public QObject {
   // Rebuilds the insights from the current ledger, here and now, then asks the on-device
   // model about the uncategorised entries it has not seen.
   void recomputeInsights();
-  // The current moment on the model's clock, in whole seconds.
-  Timestamp now() const { return std::chrono::floor<std::chrono::seconds>(now_()); }
+  // The window's clock; an operation that needs the time reads it once.
+  const Clock& clock() const { return clock_; }
+  // One reading of it.
+  Timestamp now() const { return clock_.now(); }
 
   // ---- Background work, bank sync and iCloud (BackgroundWork.h) ----
 
@@ -237,7 +240,7 @@ class AppModel final : public QObject {
   void setRange(int days);
   bool started() const { return started_; }
   void setStarted(bool started);
-  std::optional<Clock::time_point> loadedVersion() const { return loadedVersion_; }
+  std::optional<FileTime> loadedVersion() const { return loadedVersion_; }
   QDateTime loadedVersionValue() const;
   bool loading() const { return reads_.running() > 0; }
   bool ledgerRead() const { return ledgerRead_; }
@@ -260,7 +263,7 @@ class AppModel final : public QObject {
  private:
   // What one read of the store brings back to the main thread.
   struct ReadOutcome {
-    std::optional<Clock::time_point> version;
+    std::optional<FileTime> version;
     // Null when the read failed.
     std::shared_ptr<const Ledger> ledger;
     // Everything but the on-device model's suggestions, which live on the main thread.
@@ -268,17 +271,17 @@ class AppModel final : public QObject {
     std::string error;
   };
 
-  static ReadOutcome read(const WorkspaceStore& store, std::optional<Clock::time_point> version,
+  static ReadOutcome read(const WorkspaceStore& store, std::optional<FileTime> version,
                           const std::string& today);
   void apply(ReadOutcome outcome);
   void addModelSuggestions(Insights& insights) const;
   // Hands the model the uncategorised entries it has not seen, one batch at a time.
   void askModelAboutTheRest();
   void setLedger(std::shared_ptr<const Ledger> ledger);
-  void setLoadedVersion(std::optional<Clock::time_point> version);
+  void setLoadedVersion(std::optional<FileTime> version);
 
   AppLog::Sink log_;
-  Now now_;
+  Clock clock_;
   // Shared with the reads still running.
   std::shared_ptr<WorkspaceStore> store_;
   std::shared_ptr<const Ledger> ledger_;
@@ -293,13 +296,13 @@ class AppModel final : public QObject {
   int keysVersion_ = 0;
   int range_ = 90;
   bool started_ = false;
-  std::optional<Clock::time_point> loadedVersion_;
+  std::optional<FileTime> loadedVersion_;
   bool ledgerRead_ = false;
   QString readFailure_;
   // The read failure last shown as the message; empty once a read succeeds.
   QString toldFailure_;
   // The file dates of the read started last.
-  std::optional<Clock::time_point> readingVersion_;
+  std::optional<FileTime> readingVersion_;
   OnDeviceSuggestions onDevice_;
   bool suggesting_ = false;
   std::unique_ptr<BackgroundWork> background_;

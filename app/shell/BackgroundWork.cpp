@@ -46,7 +46,6 @@ BackgroundWork::BackgroundWork(AppModel& model, std::shared_ptr<WorkspaceStore> 
       store_(std::move(store)),
       log_(std::move(log)),
       clock_(parts.clock ? *parts.clock : LoopClock::continuous()),
-      now_(parts.now ? std::move(parts.now) : std::function<Timestamp()>(&vellamor::now)),
       syncRun_(parts.syncBanks ? std::move(parts.syncBanks) : BankSyncRun(&syncOverTheNetwork)),
       cloud_(parts.cloud ? std::move(parts.cloud)
                          : std::make_shared<CloudSync>(CloudSync::defaultContainerID(), *store_)) {}
@@ -90,7 +89,7 @@ void BackgroundWork::sleepThenPull() {
 }
 
 bool BackgroundWork::bankSyncDue() const {
-  return bankSyncDue(model_.ledger().workspace(), now_());
+  return bankSyncDue(model_.ledger().workspace(), model_.now());
 }
 
 bool BackgroundWork::bankSyncDue(const Workspace& workspace, Timestamp now) {
@@ -113,7 +112,7 @@ void BackgroundWork::syncBanks(std::function<void()> done) {
   if (done) syncWaiters_.push_back(std::move(done));
   runOffMain(
       this,
-      [store = store_, run = syncRun_, now = now_()] {
+      [store = store_, run = syncRun_, now = model_.now()] {
         try {
           return run(*store, now);
         } catch (const std::exception& error) {
@@ -143,7 +142,7 @@ void BackgroundWork::pullCloud(std::function<void()> done) {
   }
   runOffMain(
       this,
-      [cloud = cloud_, store = store_, now = now_()] {
+      [cloud = cloud_, store = store_, now = model_.now()] {
         PullOutcome outcome;
         if (!cloud->accountStatus()) {
           outcome.signedIn = false;
@@ -169,7 +168,7 @@ void BackgroundWork::pullCloud(std::function<void()> done) {
             model_.reload(true);
             schedulePush();
           }
-          model_.setCloudStatus(syncedStatus(now_()));
+          model_.setCloudStatus(syncedStatus(model_.now()));
         }
         if (done) done();
       });
@@ -188,7 +187,7 @@ void BackgroundWork::push() {
   if (!cloud_->isAvailable()) return;
   runOffMain(
       this,
-      [cloud = cloud_, store = store_, now = now_()] {
+      [cloud = cloud_, store = store_, now = model_.now()] {
         PushOutcome outcome;
         try {
           // The switch is read from the file now, not from the ledger.
@@ -217,7 +216,7 @@ void BackgroundWork::push() {
           case PushOutcome::Kind::skipped:
             break;
           case PushOutcome::Kind::pushed:
-            model_.setCloudStatus(syncedStatus(now_()));
+            model_.setCloudStatus(syncedStatus(model_.now()));
             break;
           case PushOutcome::Kind::failed:
             model_.setCloudStatus(QStringLiteral("iCloud: ") +

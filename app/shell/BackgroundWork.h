@@ -47,9 +47,9 @@ class BackgroundWork : public QObject {
   using BankSyncRun = std::function<BankSync::Report(WorkspaceStore& store, Timestamp now)>;
 
   // What the work runs on; the real parts unless a test gives its own.
+  // The current moment is the app model's clock.
   struct Parts {
     LoopClock* clock = nullptr;        // the continuous clock when null
-    std::function<Timestamp()> now;    // the system clock when empty
     BankSyncRun syncBanks;             // BankSync over the network when empty
     std::shared_ptr<CloudSync> cloud;  // on the store and the default container when null
   };
@@ -59,8 +59,6 @@ class BackgroundWork : public QObject {
   ~BackgroundWork() override;
 
   CloudSync& cloud() { return *cloud_; }
-  // The current moment on the work's clock.
-  Timestamp now() const { return now_(); }
   const std::optional<BankSync::Report>& lastReport() const { return lastReport_; }
 
   // Once per model: a forced reload, then the store watcher and the run loop. Later calls
@@ -99,7 +97,6 @@ class BackgroundWork : public QObject {
   std::shared_ptr<WorkspaceStore> store_;
   AppLog::Sink log_;
   LoopClock& clock_;
-  std::function<Timestamp()> now_;
   BankSyncRun syncRun_;
   std::shared_ptr<CloudSync> cloud_;
 

@@ -32,20 +32,12 @@ constexpr std::chrono::seconds kFooterRefresh{30};
 }  // namespace
 
 SidebarModel::SidebarModel(QObject* parent)
-    : SidebarModel(
-          AppModel::shared(), VellamorPreferences::store(),
-          [] {
-            const AppModel* model = AppModel::shared();
-            return model ? model->now() : vellamor::now();
-          },
-          &SidebarModel::answeringProvider, parent) {}
+    : SidebarModel(AppModel::shared(), VellamorPreferences::store(),
+                   &SidebarModel::answeringProvider, parent) {}
 
-SidebarModel::SidebarModel(AppModel* appModel, QSettings& preferences, Now now,
-                           ProviderLookup lookup, QObject* parent)
-    : QAbstractListModel(parent),
-      preferences_(preferences),
-      now_(std::move(now)),
-      lookup_(std::move(lookup)) {
+SidebarModel::SidebarModel(AppModel* appModel, QSettings& preferences, ProviderLookup lookup,
+                           QObject* parent)
+    : QAbstractListModel(parent), preferences_(preferences), lookup_(std::move(lookup)) {
   footerTimer_.setInterval(kFooterRefresh);
   connect(&footerTimer_, &QTimer::timeout, this, &SidebarModel::updateFooter);
   footerTimer_.start();
@@ -133,9 +125,10 @@ void SidebarModel::rebuildRows() {
 }
 
 void SidebarModel::updateFooter() {
-  std::optional<Timestamp> lastSync;
-  if (appModel_) lastSync = appModel_->ledger().workspace().settings.lastSyncAt;
-  const QString text = footerText(lastSync, now_());
+  // Without an app model there is no sync to date, and the sentence needs no time.
+  const QString text =
+      appModel_ ? footerText(appModel_->ledger().workspace().settings.lastSyncAt, appModel_->now())
+                : footerText(std::nullopt, Timestamp{});
   if (text == footerText_) return;
   footerText_ = text;
   emit footerTextChanged();

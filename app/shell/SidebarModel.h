@@ -9,7 +9,7 @@
 // dropped on reading, and pieces that name no group are kept and written back but fold
 // nothing.
 //
-// Main thread only. The rows and properties follow the app model (ledger changes) and the
+// Main thread only. The rows and properties follow the app model (ledger changes) and its
 // clock (the footer's relative time, refreshed every 30 s); the Ask row's provider is
 // looked up off the main thread, since it may ask the keychain.
 #pragma once
@@ -77,14 +77,13 @@ class SidebarModel : public QAbstractListModel {
     FirstInGroupRole,  // header of the first group shown
   };
 
-  // The real clock, the preferences store of the window and the kit's provider choice.
+  // The live app model, the preferences store of the window and the kit's provider choice.
   explicit SidebarModel(QObject* parent = nullptr);
 
-  using Now = std::function<Timestamp()>;
   // Which provider answers Ask for these settings (slow: may read the keychain; runs off
   // the main thread).
   using ProviderLookup = std::function<AskProvider(const Settings&)>;
-  SidebarModel(AppModel* appModel, QSettings& preferences, Now now, ProviderLookup lookup,
+  SidebarModel(AppModel* appModel, QSettings& preferences, ProviderLookup lookup,
                QObject* parent = nullptr);
   ~SidebarModel() override;
 
@@ -157,7 +156,6 @@ class SidebarModel : public QAbstractListModel {
 
   QPointer<AppModel> appModel_;
   QSettings& preferences_;
-  Now now_;
   ProviderLookup lookup_;
   QMetaObject::Connection ledgerConnection_;
   QTimer footerTimer_;

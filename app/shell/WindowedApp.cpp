@@ -115,8 +115,7 @@ int runWindowedApp(int argc, char** argv) {
   try {
     AppModel::Parts parts;
     parts.readFirstLedger = false;
-    model = std::make_unique<AppModel>(folder, AppLog::journalSink(), AppModel::Clock::now,
-                                       std::move(parts));
+    model = std::make_unique<AppModel>(folder, AppLog::journalSink(), Clock(), std::move(parts));
   } catch (const std::exception& error) {
     const QString message = AppModel::openFailureMessage(error);
     std::fprintf(stderr, "vellamor: %s\n", qPrintable(message));

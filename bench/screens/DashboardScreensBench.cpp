@@ -37,8 +37,8 @@ AppModel& appModel(std::size_t transactions) {
     AppModel::Parts parts;
     parts.onDevice.available = [] { return false; };
     model = std::make_unique<AppModel>(
-        workspaceFolder(transactions), [](std::string_view) {},
-        [] { return AppModel::Clock::time_point(benchNow()); }, std::move(parts));
+        workspaceFolder(transactions), [](std::string_view) {}, Clock::fixed(benchNow()),
+        std::move(parts));
   }
   return *model;
 }

@@ -35,8 +35,8 @@ AppModel& appModel(std::size_t transactions) {
     parts.onDevice.available = [] { return false; };
     const auto today = *DayKey::date(benchToday) + std::chrono::hours(12);
     model = std::make_unique<AppModel>(
-        workspaceFolder(transactions), [](std::string_view) {},
-        [today] { return AppModel::Clock::time_point(today); }, std::move(parts));
+        workspaceFolder(transactions), [](std::string_view) {}, Clock::fixed(today),
+        std::move(parts));
     model->recomputeInsights();
   }
   return *model;

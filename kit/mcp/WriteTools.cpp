@@ -46,7 +46,8 @@ Json ok() { return Json(Json::Object{{"ok", true}}); }
 
 }  // namespace
 
-// ---- transaction tools: the edit first, then the log entry, two separate writes ---------
+// ---- transaction tools: the edit first, then the log entry, two separate writes, both
+// stamped with the call's one reading of the clock -----------------------------------------
 
 Json markReviewed(const ToolCall& call) {
   const std::vector<std::string> given =
@@ -61,7 +62,8 @@ Json markReviewed(const ToolCall& call) {
   const bool reviewed = booleanArgument("reviewed", call.arguments, true);
 
   for (const std::string& id : ids) {
-    call.store.updateEdit(id, [reviewed](TransactionEdit& edit) { edit.reviewed = reviewed; });
+    call.store.updateEdit(
+        id, [reviewed](TransactionEdit& edit) { edit.reviewed = reviewed; }, call.now);
   }
   call.log("mark_reviewed", "Marked " + counted(ids.size(), "transaction") +
                                 (reviewed ? " reviewed" : " unreviewed"));
@@ -71,7 +73,8 @@ Json markReviewed(const ToolCall& call) {
 Json setCategory(const ToolCall& call) {
   const std::string id = transactionArgument(call.arguments, call.ledger);
   const std::string category = categoryArgument(call.arguments, call.workspace());
-  call.store.updateEdit(id, [&](TransactionEdit& edit) { edit.categoryID = category; });
+  call.store.updateEdit(
+      id, [&](TransactionEdit& edit) { edit.categoryID = category; }, call.now);
   call.log("set_category", "Set " + entryLabel(id, call.ledger) + " to " +
                                categoryNameOrID(call.workspace(), category));
   return ok();
@@ -83,7 +86,8 @@ Json setNote(const ToolCall& call) {
   const Json* note = call.arguments.find("note");
   if (!note || !note->isString()) throw VellamorError::missing("note is required.");
   const std::string text = note->asString();
-  call.store.updateEdit(id, [&](TransactionEdit& edit) { edit.note = text; });
+  call.store.updateEdit(
+      id, [&](TransactionEdit& edit) { edit.note = text; }, call.now);
   call.log("set_note", "Noted " + entryLabel(id, call.ledger));
   return ok();
 }
@@ -91,7 +95,8 @@ Json setNote(const ToolCall& call) {
 Json renameTransaction(const ToolCall& call) {
   const std::string id = transactionArgument(call.arguments, call.ledger);
   const std::string name = requiredString("name", call.arguments);
-  call.store.updateEdit(id, [&](TransactionEdit& edit) { edit.name = name; });
+  call.store.updateEdit(
+      id, [&](TransactionEdit& edit) { edit.name = name; }, call.now);
   // The label comes from the ledger loaded before the change: it shows the old name.
   call.log("rename_transaction", "Renamed " + entryLabel(id, call.ledger) + " to " + name);
   return ok();
@@ -103,7 +108,8 @@ Json setTags(const ToolCall& call) {
   const std::optional<std::vector<std::string>> given = stringListArgument("tags", call.arguments);
   if (!given) throw VellamorError::missing("tags is required.");
   const std::vector<std::string> tags = nonEmptyStrings(trimmedStrings(*given));
-  call.store.updateEdit(id, [&](TransactionEdit& edit) { edit.tags = tags; });
+  call.store.updateEdit(
+      id, [&](TransactionEdit& edit) { edit.tags = tags; }, call.now);
   call.log("set_tags", "Tagged " + entryLabel(id, call.ledger) + " " + joined(tags, ", "));
   return ok();
 }

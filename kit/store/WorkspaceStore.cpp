@@ -536,9 +536,10 @@ void WorkspaceStore::update(const std::function<void(Workspace&)>& body) {
 }
 
 TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
-                                           const std::function<void(TransactionEdit&)>& body) {
+                                           const std::function<void(TransactionEdit&)>& body,
+                                           std::optional<Timestamp> at) {
   const std::string device = DeviceName::current();
-  const Timestamp stamp = clock_.now();
+  const Timestamp stamp = at ? *at : clock_.now();
   TransactionEdit stored;
   const auto change = [&](TransactionEdit& edit) {
     body(edit);

@@ -100,10 +100,12 @@ class WorkspaceStore {
   void update(const std::function<void(Workspace&)>& body);
 
   // Finds or creates the edit of one transaction, lets `body` change it, stamps it with
-  // the store clock's time (read once per call) and this computer's name (whatever the
-  // body set), stores it, even when it changes nothing, and returns it.
+  // `at` (the store clock's time, read once per call, when not given) and this computer's
+  // name (whatever the body set), stores it, even when it changes nothing, and returns it.
+  // An operation that records its time elsewhere too gives its own reading as `at`.
   TransactionEdit updateEdit(const std::string& transactionID,
-                             const std::function<void(TransactionEdit&)>& body);
+                             const std::function<void(TransactionEdit&)>& body,
+                             std::optional<Timestamp> at = std::nullopt);
 
   // The latest modification time among the four files; nothing when none exists. Reads
   // only metadata and never fails. Finer than a second, so two writes within one second

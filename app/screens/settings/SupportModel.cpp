@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "app/shell/AppModel.h"
 #include "kit/engagement/SupportPrompt.h"
 #include "ui/theme/StandardDefaults.h"
 
@@ -31,6 +32,7 @@ QString withoutScheme(const std::string& address) {
 }  // namespace
 
 SupportModel::SupportModel(QObject* parent) : QObject(parent) {
+  if (const AppModel* model = AppModel::shared()) clock_ = model->clock();
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, [this] {
     emit reminderDue();
@@ -43,7 +45,7 @@ void SupportModel::setDefaults(UserDefaults* defaults) {
   emit openedChanged();
 }
 
-void SupportModel::setNow(std::function<Timestamp()> now) { now_ = std::move(now); }
+void SupportModel::setClock(Clock clock) { clock_ = std::move(clock); }
 
 UserDefaults& SupportModel::defaults() const {
   return defaults_ ? *defaults_ : standardUserDefaults();
@@ -125,9 +127,7 @@ void SupportModel::setReminding(bool on) {
 
 bool SupportModel::check(bool canPresent) {
   if (!canPresent) return false;
-  const Timestamp now =
-      now_ ? now_() : std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-  return SupportPrompt::shouldPresent(now, defaults());
+  return SupportPrompt::shouldPresent(clock_.now(), defaults());
 }
 
 }  // namespace vellamor

@@ -13,9 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <functional>
-
-#include "kit/base/Timestamp.h"
+#include "kit/base/Clock.h"
 
 namespace vellamor {
 
@@ -36,11 +34,12 @@ class SupportModel : public QObject {
   Q_PROPERTY(bool reminding READ reminding WRITE setReminding NOTIFY remindingChanged FINAL)
 
  public:
+  // The standard preferences file and the live app model's clock.
   explicit SupportModel(QObject* parent = nullptr);
 
-  // A test's preferences and clock; the standard file and the system clock otherwise.
+  // A test's preferences and clock.
   void setDefaults(UserDefaults* defaults);
-  void setNow(std::function<Timestamp()> now);
+  void setClock(Clock clock);
 
   QStringList opened() const;
   QString siteHost() const;
@@ -78,7 +77,7 @@ class SupportModel : public QObject {
   bool record(const QString& action);
 
   UserDefaults* defaults_ = nullptr;
-  std::function<Timestamp()> now_;
+  Clock clock_;
   QTimer timer_;
 };
 

@@ -61,7 +61,7 @@ void reloadAndSettle(AppModel& model, bool force) {
 }
 
 // Noon UTC of a day: the same calendar day in the tests' time zone.
-std::chrono::system_clock::time_point noon(int year, unsigned month, unsigned day) {
+Timestamp noon(int year, unsigned month, unsigned day) {
   using namespace std::chrono;
   return sys_days(std::chrono::year(year) / std::chrono::month(month) / std::chrono::day(day)) +
          hours(12);
@@ -185,7 +185,7 @@ class AppModelTest : public QObject {
     Log log;
     AppModel::Parts parts;
     parts.readFirstLedger = readFirstLedger;
-    AppModel model(folder.root(), log.sink(), AppModel::Clock::now, std::move(parts));
+    AppModel model(folder.root(), log.sink(), Clock(), std::move(parts));
     QCOMPARE(model.ledgerRead(), readAtConstruction);
     QSignalSpy read(&model, &AppModel::ledgerReadChanged);
     // Pages that answer the new ledger see it as the store's already.
@@ -209,7 +209,7 @@ class AppModelTest : public QObject {
     Log log;
     AppModel::Parts parts;
     parts.readFirstLedger = false;
-    AppModel model(folder.root(), log.sink(), AppModel::Clock::now, std::move(parts));
+    AppModel model(folder.root(), log.sink(), Clock(), std::move(parts));
     QSignalSpy messages(&model, &AppModel::messageChanged);
     QSignalSpy failures(&model, &AppModel::readFailureChanged);
 
@@ -457,10 +457,10 @@ class AppModelTest : public QObject {
     folder.write("transactions.json", newMerchantCharge);
     auto now = noon(2026, 1, 20);
     int reads = 0;
-    AppModel model(folder.root(), AppLog::journalSink(), [&] {
-      ++reads;
-      return now;
-    });
+    AppModel model(folder.root(), AppLog::journalSink(), Clock([&] {
+                     ++reads;
+                     return now;
+                   }));
     QCOMPARE(reads, 0);
 
     reloadAndSettle(model, true);

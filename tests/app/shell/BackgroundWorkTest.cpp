@@ -148,7 +148,7 @@ struct Bench {
     }
     model = std::make_unique<AppModel>(
         folder.path().toStdString(), [this](std::string_view line) { log.emplace_back(line); },
-        [this] { return AppModel::Clock::time_point(now); }, std::move(parts));
+        Clock([this] { return now; }), std::move(parts));
   }
 
   WorkspaceStore store() const { return WorkspaceStore(folder.path().toStdString()); }

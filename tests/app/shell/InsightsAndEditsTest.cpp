@@ -72,7 +72,7 @@ struct Bench {
   FakeModel onDevice;
   std::unique_ptr<AppModel> model;
 
-  void open() {
+  void open(Clock time = Clock()) {
     AppModel::Parts parts;
     parts.background.clock = &clock;
     WorkspaceStore locator(folder.path().toStdString());
@@ -80,8 +80,7 @@ struct Bench {
                                                          std::shared_ptr<CloudDatabase>());
     parts.onDevice = onDevice.parts();
     model = std::make_unique<AppModel>(
-        folder.path().toStdString(), [](std::string_view) {}, AppModel::Clock::now,
-        std::move(parts));
+        folder.path().toStdString(), [](std::string_view) {}, std::move(time), std::move(parts));
   }
 
   explicit Bench(bool shellWorkspace = true) {
@@ -98,7 +97,9 @@ class InsightsAndEditsTest : public QObject {
  private slots:
   void anEditIsWrittenReloadedAndPushed() {
     Bench bench;
-    bench.open();
+    // The window's clock stamps the edit, not the system's.
+    const Timestamp moment = testing::shellLastSync() + std::chrono::hours(1);
+    bench.open(Clock::fixed(moment));
     QSignalSpy ledgers(bench.model.get(), &AppModel::ledgerChanged);
     std::optional<bool> written;
     bench.model->applyEdit(
@@ -107,6 +108,7 @@ class InsightsAndEditsTest : public QObject {
     QTRY_VERIFY(written.has_value());
     QVERIFY(*written);
     QCOMPARE(bench.store().loadEdits().at("t-cafe").note, std::optional<std::string>("with Sam"));
+    QCOMPARE(bench.store().loadEdits().at("t-cafe").updatedAt, moment);
     QTRY_VERIFY(ledgers.count() >= 1);
     QCOMPARE(bench.model->ledger().entry("t-cafe")->note, std::optional<std::string>("with Sam"));
     QVERIFY(bench.model->background().pushPending());

@@ -106,8 +106,8 @@ class ShellFixture : public vellamor::testing::QuickFixture {
     // A day and a bit after the workspace's last sync.
     const auto now = vellamor::testing::shellLastSync() + std::chrono::hours(30);
     model_ = std::make_unique<AppModel>(
-        workspace_.path().toStdString(), [](std::string_view) {},
-        [now] { return AppModel::Clock::time_point(now); }, std::move(parts));
+        workspace_.path().toStdString(), [](std::string_view) {}, Clock::fixed(now),
+        std::move(parts));
     object_ = std::make_unique<ShellFixtureObject>(workspace_.path());
   }
 

@@ -33,10 +33,10 @@ struct Bench {
                  Timestamp now = shellLastSync() + std::chrono::hours(2)) {
     if (withWorkspace) testing::writeShellWorkspace(folder.path().toStdString());
     if (!collapsed.isNull()) preferences.setValue(SidebarModel::collapsedGroupsKey, collapsed);
-    app = std::make_unique<AppModel>(folder.path().toStdString(), [](std::string_view) {});
-    sidebar = std::make_unique<SidebarModel>(
-        app.get(), preferences, [now] { return now; },
-        [this](const Settings&) { return provider; });
+    app = std::make_unique<AppModel>(
+        folder.path().toStdString(), [](std::string_view) {}, Clock::fixed(now));
+    sidebar = std::make_unique<SidebarModel>(app.get(), preferences,
+                                             [this](const Settings&) { return provider; });
   }
 
   // "header:Cash 11320.40" / "account:Total Checking 3120.40", in order.

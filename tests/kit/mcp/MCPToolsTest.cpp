@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -472,6 +473,42 @@ TEST_F(ToolsTest, TransactionToolsSaveOneFieldAndLogWithTheOldLabel) {
   EXPECT_EQ(agentLog().size(), 6u);
   EXPECT_EQ(agentLog()[0].client, "Agent");
 }
+
+// A transaction tool writes the edit and its log entry separately; both carry the call's
+// one reading of the clock, even on a clock that moves on every reading.
+struct StampCase {
+  const char* tool;
+  const char* arguments;
+};
+
+class OneReadingTest : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(OneReadingTest, TheEditAndItsLogEntryShareTheCallsMoment) {
+  mcptest::ScratchFolder folder;
+  auto readings = std::make_shared<int>(0);
+  const Clock ticking(
+      [readings] { return *DayKey::date(mcptest::kToday) + std::chrono::seconds(++*readings); });
+  WorkspaceStore store(folder.path(), ticking);
+  mcptest::writeFixture(store, /*agentsCanWrite=*/true);
+  FakeSync sync;
+  MCPServer server(store, false, sync.operation(), ticking);
+
+  const ToolReply reply = callTool(server, GetParam().tool, GetParam().arguments);
+  ASSERT_FALSE(reply.isError) << reply.text;
+  const std::vector<AgentAction> log = store.loadWorkspace().agentLog;
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(store.loadEdits().at("t1").updatedAt, log[0].at);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TransactionTools, OneReadingTest,
+    ::testing::Values(StampCase{"mark_reviewed", R"({"transaction_ids":["t1"]})"},
+                      StampCase{"set_category",
+                                R"({"transaction_id":"t1","category_id":"dining"})"},
+                      StampCase{"set_note", R"({"transaction_id":"t1","note":"lunch"})"},
+                      StampCase{"rename_transaction", R"({"transaction_id":"t1","name":"Cafe"})"},
+                      StampCase{"set_tags", R"({"transaction_id":"t1","tags":["a"]})"}),
+    [](const ::testing::TestParamInfo<StampCase>& info) { return std::string(info.param.tool); });
 
 TEST_F(ToolsTest, CreateRuleGoesFirstAndCountsExistingMatches) {
   open(/*agentsCanWrite=*/true);

@@ -48,8 +48,7 @@ struct Bench {
   explicit Bench(const Workspace& workspace, const std::vector<Transaction>& transactions = {}) {
     store().saveAll(workspace, transactions, {}, {});
     app = std::make_unique<AppModel>(
-        folder.path().toStdString(), [](std::string_view) {},
-        [] { return AppModel::Clock::time_point(kNow); });
+        folder.path().toStdString(), [](std::string_view) {}, Clock::fixed(kNow));
     model = std::make_unique<AccountsModel>(app.get(), nullptr);
   }
   WorkspaceStore store() const { return WorkspaceStore(folder.path().toStdString()); }

@@ -83,7 +83,7 @@ class AgentsFixture : public vellamor::testing::QuickFixture {
     vellamor::testing::writeAgentsWorkspace(workspace_.path().toStdString());
     model_ = std::make_unique<AppModel>(
         workspace_.path().toStdString(), [](std::string_view) {},
-        [] { return AppModel::Clock::time_point(vellamor::testing::newestAgentChange()); });
+        Clock::fixed(vellamor::testing::newestAgentChange()));
     object_ = std::make_unique<AgentsFixtureObject>(workspace_.path(), files_.path());
 
     AgentsModel::Parts parts;

@@ -154,8 +154,7 @@ class CashFlowModelTest : public QObject {
                   {{"s", edit("s").category("groceries")}}, {});
     const auto noon = *DayKey::date(kToday) + std::chrono::hours(12);
     AppModel app(
-        folder.path().toStdString(), [](std::string_view) {},
-        [noon] { return AppModel::Clock::time_point(noon); });
+        folder.path().toStdString(), [](std::string_view) {}, Clock::fixed(noon));
     std::atomic<int> asked = 0;
     CashFlowModel model(
         &app,
@@ -197,8 +196,7 @@ class CashFlowModelTest : public QObject {
         .saveAll(workspace, {tx("s", "chk", "2026-02-02", "-80", "MARKET")}, {}, {});
     const auto noon = *DayKey::date(kToday) + std::chrono::hours(12);
     AppModel app(
-        folder.path().toStdString(), [](std::string_view) {},
-        [noon] { return AppModel::Clock::time_point(noon); });
+        folder.path().toStdString(), [](std::string_view) {}, Clock::fixed(noon));
     // The kit's rewording with this platform's model: none is available.
     CashFlowModel model(
         &app, [](const Recap& recap) { return SmartModel::reword(recap); }, nullptr);

@@ -223,8 +223,7 @@ class InvestmentsModelTest : public QObject {
                                           {position("VTI", "Total Market", "1", "100")}));
     WorkspaceStore(folder.path().toStdString()).saveAll(workspace, {}, {}, {});
     AppModel app(
-        folder.path().toStdString(), [](std::string_view) {},
-        [] { return AppModel::Clock::time_point(kNow); });
+        folder.path().toStdString(), [](std::string_view) {}, Clock::fixed(kNow));
     InvestmentsModel model(&app, nullptr);
     QTRY_VERIFY(model.ready());
     QCOMPARE(model.changeHeader(), QString("3M change"));

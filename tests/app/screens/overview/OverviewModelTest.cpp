@@ -46,8 +46,8 @@ struct Bench {
     AppModel::Parts parts;
     parts.readFirstLedger = readFirstLedger;
     model = std::make_unique<AppModel>(
-        folder.path().toStdString(), [](std::string_view) {},
-        [noon] { return AppModel::Clock::time_point(noon); }, std::move(parts));
+        folder.path().toStdString(), [](std::string_view) {}, Clock::fixed(noon),
+        std::move(parts));
   }
 };
 

@@ -141,8 +141,7 @@ class WorthALookModelTest : public QObject {
                   {{"buy", edit("buy").category("shopping")}}, {});
     const auto noon = *DayKey::date("2026-03-15") + std::chrono::hours(12);
     AppModel app(
-        folder.path().toStdString(), [](std::string_view) {},
-        [noon] { return AppModel::Clock::time_point(noon); });
+        folder.path().toStdString(), [](std::string_view) {}, Clock::fixed(noon));
     app.reload(true);
     WorthALookModel model(&app, nullptr);
     QTRY_VERIFY(model.hasRefund());

@@ -192,8 +192,7 @@ class RecurringModelTest : public QObject {
     store.saveAll(workspaceWithChecking(), monthlyCharges(), {}, {});
     const auto noon = *DayKey::date(kToday) + std::chrono::hours(12);
     AppModel app(
-        folder.path().toStdString(), [](std::string_view) {},
-        [noon] { return AppModel::Clock::time_point(noon); });
+        folder.path().toStdString(), [](std::string_view) {}, Clock::fixed(noon));
     RecurringModel model(&app, nullptr);
     QTRY_COMPARE(model.detected()->rowCount(), 3);
 
@@ -226,8 +225,7 @@ class RecurringModelTest : public QObject {
         .saveAll(workspaceWithChecking(), monthlyCharges(), {}, {});
     const auto noon = *DayKey::date(kToday) + std::chrono::hours(12);
     AppModel app(
-        folder.path().toStdString(), [](std::string_view) {},
-        [noon] { return AppModel::Clock::time_point(noon); });
+        folder.path().toStdString(), [](std::string_view) {}, Clock::fixed(noon));
     RecurringModel model(&app, nullptr);
     QTRY_COMPARE(model.detected()->rowCount(), 3);
     const QString file = QDir(folder.path()).filePath("workspace.json");

@@ -102,7 +102,7 @@ SettingsBench::SettingsBench(bool withWorkspace) {
   qputenv("VELLAMOR_MEMORY_KEYCHAIN", "1");
   if (withWorkspace) writeSettingsWorkspace(path());
   app = std::make_unique<AppModel>(
-      path(), [](std::string_view) {}, [] { return AppModel::Clock::time_point(settingsNow()); });
+      path(), [](std::string_view) {}, Clock::fixed(settingsNow()));
 }
 
 SettingsBench::~SettingsBench() { QThreadPool::globalInstance()->waitForDone(); }

@@ -160,8 +160,7 @@ class SettingsFixture : public vellamor::testing::QuickFixture {
     });
     const auto now = vellamor::testing::settingsNow();
     model_ = std::make_unique<AppModel>(
-        workspace_.path().toStdString(), [](std::string_view) {},
-        [now] { return AppModel::Clock::time_point(now); });
+        workspace_.path().toStdString(), [](std::string_view) {}, Clock::fixed(now));
     const std::string claim = bridge_->origin() + "/claim/token-1";
     object_ = std::make_unique<SettingsFixtureObject>(workspace_.path(), files_.path(),
                                                       QString::fromStdString(base64Encode(claim)));

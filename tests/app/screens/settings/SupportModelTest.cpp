@@ -115,7 +115,7 @@ class SupportModelTest : public QObject {
     for (int i = 0; i < engagements; ++i) SupportPrompt::noteEngagement(defaults);
     SupportModel support;
     support.setDefaults(&defaults);
-    support.setNow([] { return at(1'800'000'000); });
+    support.setClock(Clock::fixed(at(1'800'000'000)));
     QCOMPARE(support.check(canPresent), presents);
     QCOMPARE(defaults.read(SupportPrompt::presentedAtKey).has_value(), presents);
     // Once presented, not again within the week.
@@ -127,7 +127,7 @@ class SupportModelTest : public QObject {
     for (int i = 0; i < 5; ++i) SupportPrompt::noteEngagement(defaults);
     SupportModel support;
     support.setDefaults(&defaults);
-    support.setNow([] { return at(1'800'000'000); });
+    support.setClock(Clock::fixed(at(1'800'000'000)));
     support.neverShowAgain();
     QVERIFY(!support.check(true));
     QVERIFY(!defaults.read(SupportPrompt::presentedAtKey));

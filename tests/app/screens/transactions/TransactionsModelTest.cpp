@@ -229,7 +229,7 @@ class TransactionsModelTest : public QObject {
     parts.readFirstLedger = false;
     parts.onDevice.available = [] { return false; };
     AppModel app(
-        bench.folder.path().toStdString(), [](std::string_view) {}, AppModel::Clock::now,
+        bench.folder.path().toStdString(), [](std::string_view) {}, Clock(),
         std::move(parts));
     Page page(app);
     QVERIFY(!app.ledgerRead());

@@ -113,8 +113,7 @@ void TransactionsBench::open() {
   parts.onDevice.available = [] { return false; };
   const auto now = transactionsNow();
   model = std::make_unique<AppModel>(
-      folder.path().toStdString(), [](std::string_view) {},
-      [now] { return AppModel::Clock::time_point(now); }, std::move(parts));
+      folder.path().toStdString(), [](std::string_view) {}, Clock::fixed(now), std::move(parts));
   reload();
 }
 
