@@ -112,10 +112,13 @@ endfunction()
 function(vellamor_quick_tests executable)
   cmake_parse_arguments(ARG "" "PREFIX;SNAPSHOTS" "TESTS;SOURCES;LINKS;DEFINES" ${ARGN})
   add_executable(${executable} ${PROJECT_SOURCE_DIR}/tests/support/qt/QuickTestMain.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/qt/QuickFixture.h ${ARG_SOURCES})
+    ${PROJECT_SOURCE_DIR}/tests/support/qt/QuickFixture.h
+    ${PROJECT_SOURCE_DIR}/tests/support/qt/LookCheck.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/qt/LookCheck.h ${ARG_SOURCES})
   set_target_properties(${executable} PROPERTIES AUTOMOC ON)
   target_include_directories(${executable} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${executable} PRIVATE ${ARG_LINKS} Qt6::QuickTest Qt6::Quick Qt6::Qml)
+  target_link_libraries(${executable} PRIVATE ${ARG_LINKS} VellamorUI Qt6::QuickTest Qt6::Test
+    Qt6::Quick Qt6::Qml)
   target_compile_definitions(${executable} PRIVATE ${ARG_DEFINES}
     VELLAMOR_QUICK_TEST_NAME="${executable}"
     QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")

@@ -17,19 +17,8 @@ ApplicationWindow {
     minimumWidth: 980
     minimumHeight: 640
     color: palette_.contentBackground
-
-    palette.window: palette_.surface
-    palette.windowText: palette_.text
-    palette.base: palette_.surface
-    palette.text: palette_.text
-    palette.button: palette_.surface
-    palette.buttonText: palette_.text
-    palette.highlight: palette_.legibleFill(palette_.accent, palette_.onAccent)
-    palette.highlightedText: palette_.onAccent
-    palette.mid: palette_.line
-    palette.light: palette_.surface
-    palette.dark: palette_.line
-    palette.placeholderText: palette_.readable(palette_.secondaryText)
+    // The menu bar and the popups shown over the window's overlay draw in the theme too.
+    Vellamor.palette: palette_
 
     function show(screen) {
         if (Navigation.selection !== screen)
@@ -40,7 +29,7 @@ ApplicationWindow {
         id: menus
         objectName: "menuBar"
 
-        WindowMenu {
+        MenuStyle {
             title: qsTr("&File")
 
             Action {
@@ -57,14 +46,14 @@ ApplicationWindow {
                     Navigation.wantsCSVImport = true
                 }
             }
-            MenuSeparator {}
+            MenuSeparatorStyle {}
             Action {
                 objectName: "menu.settings"
                 text: qsTr("Settings…")
                 shortcut: "Ctrl+,"
                 onTriggered: window.show(Screens.Settings)
             }
-            MenuSeparator {}
+            MenuSeparatorStyle {}
             Action {
                 objectName: "menu.quit"
                 text: qsTr("Quit Vellamor")
@@ -73,7 +62,7 @@ ApplicationWindow {
             }
         }
 
-        WindowMenu {
+        MenuStyle {
             id: viewMenu
             title: qsTr("&View")
 
@@ -92,7 +81,7 @@ ApplicationWindow {
             }
         }
 
-        WindowMenu {
+        MenuStyle {
             id: helpMenu
             title: qsTr("&Help")
 

@@ -28,6 +28,7 @@
 #include "app/shell/WindowProbe.h"
 #include "app/shell/icon/AppIcon.h"
 #include "kit/store/WorkspaceStore.h"
+#include "ui/theme/Fonts.h"
 #include "ui/theme/VellamorPreferences.h"
 
 namespace vellamor {
@@ -101,6 +102,7 @@ int runWindowedApp(int argc, char** argv) {
   // Ties the window to the installed .desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(AppInfo::bundleIdentifier));
   AppIcon::apply(VellamorPreferences::instance()->theme());
+  Fonts::installApplicationFont();
 
   const std::filesystem::path folder = WorkspaceStore::defaultFolder();
   SingleInstance instance(SingleInstance::runtimeFolder(),

@@ -14,6 +14,8 @@ T.AbstractButton {
     property bool on: false
 
     readonly property var palette_: Vellamor.palette
+    readonly property color tint: Qt.rgba(palette_.accent.r, palette_.accent.g, palette_.accent.b,
+                                          0.12)
 
     hoverEnabled: true
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
@@ -37,6 +39,8 @@ T.AbstractButton {
             objectName: "optionEmoji"
             visible: root.option.emoji !== ""
             text: root.option.emoji
+            // Emoji the font draws as text take the row's text colour.
+            color: root.palette_.text
             font: root.palette_.textFont(12, Font.Normal)
             horizontalAlignment: Text.AlignHCenter
             Layout.preferredWidth: 18
@@ -90,7 +94,9 @@ T.AbstractButton {
             name: "checkmark"
             size: 10
             weight: Font.Bold
-            color: root.palette_.readable(root.palette_.accent)
+            // On the chosen row's tint over the popover's ground.
+            color: root.palette_.readableOn(root.palette_.accent,
+                                            Qt.tint(root.palette_.contentBackground, root.tint))
             Layout.leftMargin: 6
         }
     }
@@ -98,8 +104,7 @@ T.AbstractButton {
     background: Rectangle {
         objectName: "optionFill"
         radius: 7
-        color: root.on ? Qt.rgba(root.palette_.accent.r, root.palette_.accent.g,
-                                 root.palette_.accent.b, 0.12)
+        color: root.on ? root.tint
              : root.hovered ? Qt.rgba(root.palette_.text.r, root.palette_.text.g,
                                       root.palette_.text.b, root.palette_.dark ? 0.07 : 0.05)
              : "transparent"

@@ -1,5 +1,6 @@
 #include "ui/theme/Fonts.h"
 
+#include <QGuiApplication>
 #include <QtMath>
 #include <algorithm>
 
@@ -31,6 +32,10 @@ QFont font(Design design, qreal size, int weight, bool italic) {
   result.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
   result.setItalic(italic);
   return result;
+}
+
+void installApplicationFont() {
+  QGuiApplication::setFont(font(Design::standard, 13, QFont::Normal));
 }
 
 }  // namespace vellamor::Fonts

@@ -28,4 +28,9 @@ QFont font(Design design, qreal size, int weight, bool italic = false);
 // The whole-pixel size a point size is drawn at (at least 1).
 int pixelSize(qreal size);
 
+// Makes the text design at 13 points the application's default font, which Qt Quick
+// Controls and widgets take for text that sets no font of its own (tooltips, the menu
+// bar). Call once the application object exists.
+void installApplicationFont();
+
 }  // namespace vellamor::Fonts

@@ -2,17 +2,11 @@ import QtQuick
 import Vellamor.UI
 
 // Wraps the window's content: builds the palette from the stored theme and appearance and
-// the desktop's light or dark mode, and installs it for every view below. Controls take
-// the accent as their tint and the text colour as their foreground.
+// the desktop's light or dark mode, and installs it for every view below (and, through
+// the palette, the colours Qt Quick Controls draw with).
 Item {
     id: root
 
     Vellamor.palette: Themes.resolve(VellamorPreferences.theme, VellamorPreferences.appearance,
                                      SystemAppearance.dark)
-
-    palette.highlight: Vellamor.palette.accent
-    palette.highlightedText: Vellamor.palette.onAccent
-    palette.windowText: Vellamor.palette.text
-    palette.text: Vellamor.palette.text
-    palette.buttonText: Vellamor.palette.text
 }

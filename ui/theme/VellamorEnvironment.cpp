@@ -4,6 +4,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <utility>
+
 namespace vellamor {
 
 namespace {
@@ -14,32 +16,92 @@ namespace {
 bool isPopup(const QObject* object) { return object && object->inherits("QQuickPopup"); }
 bool isPopupItem(const QObject* object) { return object && object->inherits("QQuickPopupItem"); }
 
+// The item that holds a popup's background and content; it exists from the popup's start.
+QQuickItem* popupItemOf(const QObject* popup) {
+  for (QObject* child : popup->children()) {
+    if (isPopupItem(child)) return static_cast<QQuickItem*>(child);
+  }
+  return nullptr;
+}
+
+// The item a popup's items read their palette from: the item it is shown over, unless that
+// is the window's overlay, which lies outside every themed item; then the item that
+// declares the popup.
+QQuickItem* popupAnchor(const QObject* popup) {
+  auto* shownOver = popup->property("parent").value<QQuickItem*>();
+  if (shownOver && !shownOver->inherits("QQuickOverlay")) return shownOver;
+  for (QObject* up = popup->parent(); up; up = up->parent()) {
+    if (auto* item = qobject_cast<QQuickItem*>(up)) return item;
+  }
+  return shownOver;
+}
+
+// The attached object of `object`, without creating one; a popup's attached object stands
+// for its popup item.
+VellamorEnvironment* attachedTo(QObject* object) {
+  auto* attached = qobject_cast<VellamorEnvironment*>(
+      qmlAttachedPropertiesObject<VellamorEnvironment>(object, false));
+  if (!attached && isPopupItem(object) && isPopup(object->parent()))
+    return attachedTo(object->parent());
+  return attached;
+}
+
 // Calls `visit` for every item below `item` down to (and including) the first items with
 // an attached object on each branch; popups declared by an item are entered as well.
 template <class Visit>
 void forEachNearestDescendant(QQuickItem* item, const Visit& visit) {
   auto enter = [&](QQuickItem* child) {
     if (!child) return;
-    if (auto* attached = qobject_cast<VellamorEnvironment*>(
-            qmlAttachedPropertiesObject<VellamorEnvironment>(child, false))) {
+    if (auto* attached = attachedTo(child)) {
       visit(attached);
     } else {
       forEachNearestDescendant(child, visit);
     }
   };
-  for (QQuickItem* child : item->childItems()) enter(child);
-  for (QObject* child : item->children()) {
-    if (!isPopup(child)) continue;
-    // The popup's own item is the parent of its content and background items.
-    auto* content = child->property("contentItem").value<QQuickItem*>();
-    auto* popupItem = content ? content->parentItem() : nullptr;
-    if (popupItem && isPopupItem(popupItem)) {
-      enter(popupItem);
-    } else {
-      enter(content);
-      enter(child->property("background").value<QQuickItem*>());
-    }
+  for (QQuickItem* child : item->childItems()) {
+    // An open popup's item hangs under the overlay; it is entered from its declaring item.
+    if (!isPopupItem(child)) enter(child);
   }
+  for (QObject* child : item->children()) {
+    if (isPopup(child)) enter(popupItemOf(child));
+  }
+}
+
+// The roles Qt Quick Controls draw with (menus, tooltips, scroll bars, text selection), in
+// the palette's colours.
+void installControlsPalette(QQuickItem* item, const VellamorPalette& palette) {
+  auto* controls = item->property("palette").value<QObject*>();
+  if (!controls) return;
+  const QColor highlight = palette.legibleFill(palette.accent(), palette.onAccent());
+  const std::pair<const char*, QColor> roles[] = {
+      {"window", palette.surface()},
+      {"windowText", palette.text()},
+      {"base", palette.surface()},
+      {"alternateBase", palette.contentBackground()},
+      {"text", palette.text()},
+      {"button", palette.surface()},
+      {"buttonText", palette.text()},
+      {"brightText", palette.onAccent()},
+      {"highlight", highlight},
+      {"highlightedText", palette.onAccent()},
+      {"link", palette.readable(palette.accent())},
+      {"linkVisited", palette.readable(palette.accent())},
+      {"light", palette.surface()},
+      {"midlight", palette.line()},
+      {"mid", palette.line()},
+      {"dark", palette.line()},
+      {"shadow", palette.line()},
+      {"placeholderText", palette.readable(palette.secondaryText())},
+      {"toolTipBase", palette.surface()},
+      {"toolTipText", palette.text()},
+  };
+  for (const auto& [role, color] : roles) controls->setProperty(role, color);
+}
+
+void resetControlsPalette(QQuickItem* item) {
+  const QMetaObject* type = item->metaObject();
+  const int index = type->indexOfProperty("palette");
+  if (index >= 0) type->property(index).reset(item);
 }
 
 }  // namespace
@@ -57,6 +119,7 @@ VellamorEnvironment* VellamorEnvironment::qmlAttachedProperties(QObject* object)
 QQuickItem* VellamorEnvironment::itemOf(QObject* object) {
   if (auto* item = qobject_cast<QQuickItem*>(object)) return item;
   if (auto* window = qobject_cast<QQuickWindow*>(object)) return window->contentItem();
+  if (isPopup(object)) return popupItemOf(object);
   return nullptr;
 }
 
@@ -64,8 +127,7 @@ QQuickItem* VellamorEnvironment::ancestorOf(QQuickItem* item) {
   if (isPopupItem(item)) {
     QObject* popup = item->parent();
     if (isPopup(popup)) {
-      if (auto* declaring = popup->property("parent").value<QQuickItem*>()) return declaring;
-      if (auto* owner = qobject_cast<QQuickItem*>(popup->parent())) return owner;
+      if (QQuickItem* anchor = popupAnchor(popup)) return anchor;
     }
   }
   if (QQuickItem* parent = item->parentItem()) return parent;
@@ -73,10 +135,7 @@ QQuickItem* VellamorEnvironment::ancestorOf(QQuickItem* item) {
   return qobject_cast<QQuickItem*>(item->parent());
 }
 
-VellamorEnvironment* VellamorEnvironment::existing(QObject* object) {
-  return qobject_cast<VellamorEnvironment*>(
-      qmlAttachedPropertiesObject<VellamorEnvironment>(object, false));
-}
+VellamorEnvironment* VellamorEnvironment::existing(QObject* object) { return attachedTo(object); }
 
 VellamorPalette VellamorEnvironment::inheritedPalette() const {
   if (!item_) return VellamorPalette();
@@ -95,7 +154,9 @@ VellamorPalette VellamorEnvironment::paletteFor(QObject* object) {
 }
 
 void VellamorEnvironment::setPalette(const VellamorPalette& palette) {
-  explicit_ = true;
+  const bool wasExplicit = std::exchange(explicit_, true);
+  if (wasExplicit && palette_ == palette) return;
+  if (item_) installControlsPalette(item_, palette);
   if (palette_ == palette) return;
   palette_ = palette;
   emit paletteChanged();
@@ -105,6 +166,7 @@ void VellamorEnvironment::setPalette(const VellamorPalette& palette) {
 void VellamorEnvironment::resetPalette() {
   if (!explicit_) return;
   explicit_ = false;
+  if (item_) resetControlsPalette(item_);
   const VellamorPalette inherited = inheritedPalette();
   if (palette_ == inherited) return;
   palette_ = inherited;

@@ -9,8 +9,16 @@
 // set its own; an item that sets none reads its nearest ancestor's, and the default
 // palette (afterhours, dark) when no ancestor sets one. Moving an item to another parent
 // (or moving any ancestor up to the nearest one with this property) makes it read its new
-// ancestors. Items shown in a popup read the ancestors of the item that declares the popup.
-// Resetting (`Vellamor.palette: undefined`) makes an item inherit again.
+// ancestors. Items shown in a popup read the ancestors of the item the popup is shown over,
+// or of the item that declares it when it is shown over the window's overlay (which lies
+// outside every themed item); a popup itself reads what its items read. Resetting
+// (`Vellamor.palette: undefined`) makes an item inherit again.
+//
+// An item that sets the palette also gets the matching colours as its Qt palette, so that
+// Qt Quick Controls below it (tooltips, scroll bars, text selection) draw in the theme;
+// resetting gives it back its inherited Qt palette. Qt 6.4's popups take their parent's Qt
+// palette only when placed, so menus and dialogs draw with `Vellamor.palette` themselves
+// (MenuStyle, MenuItemStyle).
 //
 // Main thread only, like the items it is attached to.
 #pragma once

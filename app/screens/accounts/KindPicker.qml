@@ -57,23 +57,14 @@ T.AbstractButton {
         }
     }
 
-    Menu {
+    MenuStyle {
         id: menu
         objectName: "kindMenu"
-        padding: 4
-
-        background: Rectangle {
-            implicitWidth: 200
-            radius: 8
-            color: Vellamor.palette.surface
-            border.width: 1
-            border.color: Vellamor.palette.line
-        }
 
         Repeater {
             model: root.options
 
-            MenuItem {
+            MenuItemStyle {
                 id: item
                 required property var modelData
                 objectName: "kind." + modelData.title
@@ -93,17 +84,10 @@ T.AbstractButton {
                     Text {
                         text: item.text
                         color: Vellamor.palette.text
-                        font: Vellamor.palette.textFont(13, Font.Normal)
+                        font: item.font
+                        elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
-                }
-
-                background: Rectangle {
-                    radius: 5
-                    color: item.highlighted ? Qt.rgba(Vellamor.palette.accent.r,
-                                                      Vellamor.palette.accent.g,
-                                                      Vellamor.palette.accent.b, 0.16)
-                                            : "transparent"
                 }
             }
         }

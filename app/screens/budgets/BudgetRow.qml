@@ -51,32 +51,33 @@ RowLayout {
 
         background: Item {}
 
-        Menu {
+        MenuStyle {
             id: rowMenu
             objectName: "budgets.menu." + root.budgetID
 
-            MenuItem {
+            MenuItemStyle {
                 text: "Edit amount…"
                 onTriggered: root.budgets.editAmount(root.index)
             }
-            MenuItem {
+            MenuItemStyle {
                 text: "Change " + root.budgets.monthName + " only…"
                 onTriggered: root.budgets.changeMonthOnly(root.index)
             }
-            MenuItem {
+            MenuItemStyle {
                 text: "Use the usual amount in " + root.budgets.monthName
                 visible: root.monthOnly
                 height: visible ? implicitHeight : 0
                 onTriggered: root.budgets.useUsualAmount(root.index)
             }
-            MenuItem {
+            MenuItemStyle {
                 text: "Roll over leftover money"
                 checkable: true
                 checked: root.rollover
                 onTriggered: root.budgets.setRollover(root.index, checked)
             }
-            MenuItem {
+            MenuItemStyle {
                 text: "Remove budget"
+                destructive: true
                 onTriggered: root.budgets.removeBudget(root.index)
             }
         }

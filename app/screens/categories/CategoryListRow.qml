@@ -100,16 +100,16 @@ Item {
 
             background: Item {}
 
-            Menu {
+            MenuStyle {
                 id: rowMenu
 
-                Menu {
+                MenuStyle {
                     id: groupMenu
                     title: "Move to group"
 
                     Instantiator {
                         model: root.categories.groupOptions
-                        delegate: MenuItem {
+                        delegate: MenuItemStyle {
                             id: groupItem
                             required property var modelData
                             text: groupItem.modelData.title
@@ -121,16 +121,17 @@ Item {
                     }
                 }
 
-                Menu {
+                MenuStyle {
                     id: colorMenu
                     title: "Color"
 
                     Instantiator {
                         model: 6
-                        delegate: MenuItem {
+                        delegate: MenuItemStyle {
                             id: colorItem
                             required property int index
                             text: "Color " + (colorItem.index + 1)
+                            swatch: Vellamor.palette.category(colorItem.index)
                             onTriggered: root.categories.setColor(root.rowID, colorItem.index)
                         }
                         onObjectAdded: (index, object) => colorMenu.insertItem(index, object)
@@ -138,7 +139,7 @@ Item {
                     }
                 }
 
-                MenuItem {
+                MenuItemStyle {
                     text: "Show transactions"
                     onTriggered: root.categories.showTransactions(root.rowID)
                 }

@@ -1,9 +1,10 @@
 // The runner of every Qt Quick test executable (tst_*.qml, one file per run through
 // -input). Each run gets a private configuration folder for the stored preferences, no
-// VELLAMOR_WORKSPACE, the statically linked QML modules on the import path,
-// `snapshotFolder` for pictures (VELLAMOR_SNAPSHOT_DIR, else "snapshots" here),
-// `asyncTimeout` for the waits on asynchronous work (Waiting.h: tryCompare and tryVerify
-// wait 5 s unless told), and whatever the executable's fixture hook adds (QuickFixture.h).
+// VELLAMOR_WORKSPACE, the app's default font, the statically linked QML modules on the
+// import path, `snapshotFolder` for pictures (VELLAMOR_SNAPSHOT_DIR, else "snapshots"
+// here), `asyncTimeout` for the waits on asynchronous work (Waiting.h: tryCompare and
+// tryVerify wait 5 s unless told), the `LookCheck` singleton of `import VellamorTest`
+// (LookCheck.h), and whatever the executable's fixture hook adds (QuickFixture.h).
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -12,8 +13,10 @@
 
 #include <memory>
 
+#include "tests/support/qt/LookCheck.h"
 #include "tests/support/qt/QuickFixture.h"
 #include "tests/support/qt/Waiting.h"
+#include "ui/theme/Fonts.h"
 
 namespace vellamor::testing {
 
@@ -33,6 +36,7 @@ class Setup : public QObject {
   void applicationAvailable() {
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
     qunsetenv("VELLAMOR_WORKSPACE");
+    vellamor::Fonts::installApplicationFont();
     if (const auto& make = vellamor::testing::quickFixtureFactory()) {
       fixture_ = make();
       fixture_->applicationAvailable();
@@ -59,6 +63,7 @@ class Setup : public QObject {
 
 int main(int argc, char** argv) {
   QTEST_SET_MAIN_SOURCE_PATH
+  vellamor::testing::LookCheck::registerType();
   Setup setup;
   return quick_test_main_with_setup(argc, argv, VELLAMOR_QUICK_TEST_NAME, QUICK_TEST_SOURCE_DIR,
                                     &setup);

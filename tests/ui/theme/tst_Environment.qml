@@ -91,6 +91,83 @@ Item {
             }
         }
 
+        Component {
+            id: withOverlayPopup
+
+            Item {
+                property alias popup: popup
+                property alias inside: inside
+                Vellamor.palette: Themes.palette(VellamorTheme.Evergreen, false)
+
+                // Shown over the window's overlay, as dialogs and alerts are.
+                Popup {
+                    id: popup
+                    parent: Overlay.overlay
+                    readonly property var seen: Vellamor.palette
+                    Item {
+                        id: inside
+                        readonly property var seen: Vellamor.palette
+                    }
+                }
+            }
+        }
+
+        Component {
+            id: withControl
+
+            Item {
+                property alias control: control
+                Control {
+                    id: control
+                }
+            }
+        }
+
+        function test_popupsOverTheOverlayReadTheItemThatDeclaresThem() {
+            const root = createTemporaryObject(withOverlayPopup, stage)
+            compare(root.popup.seen.theme, VellamorTheme.Evergreen)
+            root.popup.open()
+            tryCompare(root.popup, "opened", true, asyncTimeout)
+            for (const seen of [root.popup.seen, root.inside.seen]) {
+                compare(seen.theme, VellamorTheme.Evergreen)
+                verify(!seen.dark)
+            }
+            root.Vellamor.palette = Themes.palette(VellamorTheme.Almanac, true)
+            compare(root.popup.seen.theme, VellamorTheme.Almanac)
+            compare(root.inside.seen.theme, VellamorTheme.Almanac)
+            root.popup.close()
+        }
+
+        function test_settingAPaletteGivesControlsItsColours_data() {
+            const rows = []
+            for (const theme of Themes.allThemes) {
+                for (const dark of [false, true])
+                    rows.push({ tag: Themes.rawValue(theme) + (dark ? "-dark" : "-light"),
+                                theme: theme, dark: dark })
+            }
+            return rows
+        }
+
+        function test_settingAPaletteGivesControlsItsColours(data) {
+            const root = createTemporaryObject(withControl, stage)
+            const untouched = root.control.palette.toolTipBase
+            const palette = Themes.palette(data.theme, data.dark)
+            root.Vellamor.palette = palette
+            const controls = root.control.palette
+            compare(controls.window, palette.surface)
+            compare(controls.windowText, palette.text)
+            compare(controls.base, palette.surface)
+            compare(controls.text, palette.text)
+            compare(controls.buttonText, palette.text)
+            compare(controls.toolTipBase, palette.surface)
+            compare(controls.toolTipText, palette.text)
+            compare(controls.highlight, palette.legibleFill(palette.accent, palette.onAccent))
+            compare(controls.highlightedText, palette.onAccent)
+            compare(controls.placeholderText, palette.readable(palette.secondaryText))
+            root.Vellamor.palette = undefined
+            compare(root.control.palette.toolTipBase, untouched)
+        }
+
         function test_popupsReadTheItemThatDeclaresThem() {
             const root = createTemporaryObject(withPopup, stage)
             // Before it opens, the popup's items hang under no item at all.

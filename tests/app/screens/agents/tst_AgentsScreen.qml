@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import VellamorTest
 import Vellamor
 import Vellamor.Agents
 import Vellamor.UI
@@ -167,12 +168,41 @@ Item {
             click("askSource.openai", picker)
             const consent = child("askSourceConsent", picker)
             tryVerify(() => consent.opened, asyncTimeout)
+            waitForRendering(consent.contentItem)
+            compare(LookCheck.popupFaults(root), [])
             mouseClick(child("askSourceConsent.use", consent.contentItem))
             tryVerify(() => JSON.parse(agentsFixture.workspaceFile("workspace.json"))
                                 .settings.askProvider === "openai", asyncTimeout)
             tryCompare(child("agents.askNote", screen), "text",
                        "Ask uses OpenAI API key. Change the model in Settings \u2192 Ask.",
                        asyncTimeout)
+        }
+
+        // The Replace questions are drawn in the page's theme, though they sit over the
+        // window's overlay, in every theme.
+        function test_questionsFollowTheTheme_data() {
+            const rows = []
+            for (const theme of Themes.allThemes) {
+                for (const dark of [false, true]) {
+                    rows.push({ tag: Themes.rawValue(theme) + (dark ? "-dark" : "-light"),
+                                palette: Themes.palette(theme, dark) })
+                }
+            }
+            return rows
+        }
+
+        function test_questionsFollowTheTheme(data) {
+            root.Vellamor.palette = data.palette
+            const screen = openScreen()
+            for (const name of ["agents.replaceDialog", "skillReplaceDialog"]) {
+                const dialog = child(name, screen)
+                dialog.open()
+                tryVerify(() => dialog.opened, asyncTimeout)
+                waitForRendering(dialog.contentItem)
+                compare(LookCheck.popupFaults(root), [], name)
+                dialog.close()
+                tryVerify(() => !dialog.visible, asyncTimeout)
+            }
         }
 
         function test_aScreenStartsAfresh() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import VellamorTest
 import Vellamor
 import Vellamor.UI
 import Vellamor.Budgets
@@ -80,6 +81,47 @@ Item {
             waitForRendering(root)
             click("nav.Budgets")
             tryVerify(() => findChild(root, "budgetsScreen") !== null, asyncTimeout)
+        }
+
+        // A budget's menu draws in the page's theme, as wide as its items (the month-only
+        // item included), inside the window below its button, in every theme.
+        function test_rowMenuLooksRight_data() {
+            const rows = []
+            for (const theme of Themes.allThemes) {
+                for (const dark of [false, true]) {
+                    rows.push({ tag: Themes.rawValue(theme) + (dark ? "-dark" : "-light"),
+                                palette: Themes.palette(theme, dark) })
+                }
+            }
+            return rows
+        }
+
+        function test_rowMenuLooksRight(data) {
+            root.Vellamor.palette = data.palette
+            waitForRendering(root)
+            const row = find("budgets.row.groceries")
+            const openMenu = () => {
+                click("budgets.rowMenu.groceries")
+                tryVerify(() => row.menu.opened, asyncTimeout)
+                waitForRendering(row.menu.contentItem)
+                compare(LookCheck.popupFaults(root), [])
+            }
+            openMenu()
+            if (!row.menu.itemAt(2).visible) {
+                // A March-only amount brings the longest item into the menu.
+                mouseClick(row.menu.itemAt(1))
+                tryCompare(find("addBudget.save"), "text", "Set March", asyncTimeout)
+                type("addBudget.amount", "500")
+                click("addBudget.save")
+                tryVerify(() => budgetsOf("groceries")[0].monthAmounts !== undefined
+                          && budgetsOf("groceries")[0].monthAmounts["2026-03"] === 500,
+                          asyncTimeout)
+                waitForRendering(root)
+                openMenu()
+            }
+            verify(row.menu.itemAt(2).visible)
+            row.menu.close()
+            tryVerify(() => !row.menu.visible, asyncTimeout)
         }
 
         function test_budgetsMonthOnlyAndTheWalkthrough() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import VellamorTest
 import Vellamor
 import Vellamor.UI
 
@@ -85,6 +86,7 @@ Item {
             const menu = find("decisionMenu", find("recurring." + id, page))
             tryVerify(() => menu.opened, asyncTimeout)
             waitForRendering(menu.contentItem)
+            compare(LookCheck.popupFaults(root), [])
             mouseClick(find("decision.Not recurring", menu.contentItem))
 
             tryVerify(() => {
