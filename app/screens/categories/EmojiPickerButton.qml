@@ -34,6 +34,8 @@ T.AbstractButton {
 
     contentItem: Text {
         text: root.emoji
+        // Emoji the font draws as text take the text colour.
+        color: Vellamor.palette.text
         font.pixelSize: 14
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
@@ -45,19 +47,11 @@ T.AbstractButton {
         opacity: Vellamor.palette.dark ? 0.22 : 0.15
     }
 
-    Popup {
+    OptionPopover {
         id: picker
         objectName: "categories.emojiPicker"
-        y: root.height + 6
-        x: Math.round((root.width - width) / 2)
+        anchorItem: root
         padding: 10
-
-        background: Rectangle {
-            radius: 10
-            color: Vellamor.palette.surface
-            border.width: 1
-            border.color: Vellamor.palette.line
-        }
 
         GridLayout {
             id: grid
@@ -85,6 +79,7 @@ T.AbstractButton {
 
                     contentItem: Text {
                         text: cell.modelData
+                        color: Vellamor.palette.text
                         font.pixelSize: 18
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter

@@ -1,8 +1,11 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Vellamor.UI
+import VellamorTest
 
-// The button styles, the pill picker, the theme swatch and the maker's pill.
+// The button styles, the pill picker, the theme swatch, the maker's pill, the pick list's
+// popover and the menus.
 Item {
     id: stage
     width: 800
@@ -41,6 +44,83 @@ Item {
                 onActivated: value => {
                     chosen = chosen.concat([value])
                     selection = value
+                }
+            }
+        }
+
+        // A pick list's button where the case puts it on the stage.
+        Component {
+            id: choiceComponent
+            Item {
+                property alias button: choiceButton
+                property real buttonY: 0
+                width: 800
+                height: 600
+
+                ChoiceButton {
+                    id: choiceButton
+                    x: 300
+                    y: parent.buttonY
+                    options: [
+                        { value: "groceries", title: "Groceries", emoji: "🛒" },
+                        { value: "dining", title: "Dining", emoji: "🍔" },
+                        { value: "home", title: "Home", emoji: "🏠" },
+                        { value: "health", title: "Health", emoji: "💊" },
+                        { value: "travel", title: "Travel", emoji: "✈️" },
+                    ]
+                    selection: "dining"
+                }
+            }
+        }
+
+        Component {
+            id: menuComponent
+            Item {
+                id: menuHost
+                property alias button: menuButton
+                property alias menu: menu
+                property bool monthOnly: false
+                width: 800
+                height: 600
+
+                Rectangle {
+                    id: menuButton
+                    x: 40
+                    y: 40
+                    width: 28
+                    height: 28
+                    color: Vellamor.palette.surface
+
+                    MenuStyle {
+                        id: menu
+                        MenuItemStyle { text: "Edit amount…" }
+                        MenuItemStyle {
+                            objectName: "usual"
+                            text: "Use the usual amount in December"
+                            visible: menuHost.monthOnly
+                            height: visible ? implicitHeight : 0
+                        }
+                        MenuItemStyle {
+                            objectName: "rollover"
+                            text: "Roll over leftover money"
+                            checkable: true
+                            checked: true
+                        }
+                        MenuItemStyle {
+                            objectName: "swatch"
+                            text: "Color 3"
+                            swatch: Vellamor.palette.category(2)
+                        }
+                        MenuItemStyle {
+                            objectName: "remove"
+                            text: "Remove budget"
+                            destructive: true
+                        }
+                        Action {
+                            text: "Sync Banks Now"
+                            shortcut: "Ctrl+R"
+                        }
+                    }
                 }
             }
         }
@@ -197,6 +277,75 @@ Item {
             swatch.dark = true
             compare(card.color, Themes.palette(VellamorTheme.Evergreen, true).contentBackground)
             verify(swatch.Accessible.ignored)
+        }
+
+        // The popover opens below its button where there is room, above it near the
+        // window's bottom, and never over it or out of the window.
+        function test_popoverStaysInTheWindowBesideItsButton_data() {
+            return [
+                { tag: "near the top", y: 20, above: false },
+                { tag: "in the middle", y: 250, above: false },
+                { tag: "near the bottom", y: stage.height - 40, above: true },
+            ]
+        }
+
+        function test_popoverStaysInTheWindowBesideItsButton(data) {
+            for (const theme of Themes.allThemes) {
+                const page = make(choiceComponent, theme, theme === VellamorTheme.Afterhours,
+                                  { buttonY: data.y })
+                const button = page.button
+                mouseClick(button)
+                const popover = findChild(button, "choicePopover")
+                tryVerify(() => popover.opened, asyncTimeout)
+                waitForRendering(popover.contentItem)
+                compare(popover.opensAbove, data.above, Themes.rawValue(theme))
+                compare(LookCheck.popupFaults(page), [], Themes.rawValue(theme))
+                popover.close()
+                tryVerify(() => !popover.visible, asyncTimeout)
+            }
+        }
+
+        // Menus draw in the page's theme, legible, as wide as their widest shown item (one
+        // shown later too), with a visible check box, a colour swatch, a destructive item
+        // and an action's shortcut.
+        function test_menusAreThemedAndFitTheirItems_data() {
+            const rows = []
+            for (const theme of Themes.allThemes) {
+                for (const dark of [false, true]) {
+                    rows.push({ tag: Themes.rawValue(theme) + (dark ? "-dark" : "-light"),
+                                theme: theme, dark: dark })
+                }
+            }
+            return rows
+        }
+
+        function test_menusAreThemedAndFitTheirItems(data) {
+            const host = make(menuComponent, data.theme, data.dark)
+            const palette = host.Vellamor.palette
+            for (const monthOnly of [false, true]) {
+                host.monthOnly = monthOnly
+                host.menu.popup(host.button, 0, host.button.height)
+                tryVerify(() => host.menu.opened, asyncTimeout)
+                waitForRendering(host.menu.contentItem)
+                compare(LookCheck.popupFaults(host), [], "month only: " + monthOnly)
+
+                const check = findChild(host.menu.itemAt(2), "menuCheck")
+                verify(check.visible)
+                verify(Themes.contrast(check.color, palette.surface) >= 3)
+                const swatch = findChild(host.menu.itemAt(3), "menuSwatch")
+                verify(swatch.visible)
+                compare(swatch.color, palette.category(2))
+                verify(!findChild(host.menu.itemAt(2), "menuSwatch").visible)
+                compare(findChild(host.menu.itemAt(4), "menuItemText").color,
+                        palette.readableOn(palette.negative, palette.surface))
+                compare(findChild(host.menu.itemAt(5), "menuItemShortcut").text, "Ctrl+R")
+                host.menu.close()
+                tryVerify(() => !host.menu.visible, asyncTimeout)
+            }
+            // Unchecked, the box still shows its outline.
+            host.menu.itemAt(2).checked = false
+            const box = findChild(host.menu.itemAt(2), "menuCheck")
+            verify(Themes.contrast(box.border.color, palette.surface) >= 3)
         }
 
         function test_productPillIsTheSameEverywhere() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import VellamorTest
 import Vellamor
 import Vellamor.UI
 import Vellamor.Categories
@@ -74,6 +75,80 @@ Item {
             waitForRendering(root)
             click("nav.Categories & Rules")
             tryVerify(() => findChild(root, "categoriesScreen") !== null, asyncTimeout)
+        }
+
+        function paletteRows() {
+            const rows = []
+            for (const theme of Themes.allThemes) {
+                for (const dark of [false, true]) {
+                    rows.push({ tag: Themes.rawValue(theme) + (dark ? "-dark" : "-light"),
+                                palette: Themes.palette(theme, dark) })
+                }
+            }
+            return rows
+        }
+
+        // A category's menu and its colour submenu draw in the page's theme, the colours
+        // each with its swatch.
+        function test_rowMenuAndItsColours_data() {
+            return paletteRows()
+        }
+
+        function test_rowMenuAndItsColours(data) {
+            root.Vellamor.palette = data.palette
+            waitForRendering(root)
+            const row = find("categories.row.groceries")
+            click("categories.menu.groceries")
+            tryVerify(() => row.menu.opened, asyncTimeout)
+            waitForRendering(row.menu.contentItem)
+            compare(LookCheck.popupFaults(root), [])
+            const colours = row.menu.itemAt(1)
+            compare(colours.text, "Color")
+            mouseClick(colours)
+            const submenu = colours.subMenu
+            tryVerify(() => submenu.opened, asyncTimeout)
+            waitForRendering(submenu.contentItem)
+            compare(submenu.count, 6)
+            for (let i = 0; i < submenu.count; ++i) {
+                const swatch = findChild(submenu.itemAt(i), "menuSwatch")
+                verify(swatch.visible, "Color " + (i + 1))
+                compare(swatch.color, data.palette.category(i))
+            }
+            compare(LookCheck.popupFaults(root), [])
+            submenu.close()
+            row.menu.close()
+            tryVerify(() => !row.menu.visible, asyncTimeout)
+        }
+
+        // The emoji grid of the lowest category in view opens above its button, whole and
+        // inside the window.
+        function test_emojiGridNearTheBottom_data() {
+            return paletteRows()
+        }
+
+        function test_emojiGridNearTheBottom(data) {
+            root.Vellamor.palette = data.palette
+            waitForRendering(root)
+            let lowest = null
+            const scroller = find("scaffoldScroller")
+            const bottom = scroller.mapToItem(root, 0, scroller.height).y
+            for (const category of workspace().categories) {
+                const button = findChild(root, "categories.emoji." + category.id)
+                if (!button || !button.visible)
+                    continue
+                const y = button.mapToItem(root, 0, button.height).y
+                if (y <= bottom && (!lowest || y > lowest.mapToItem(root, 0, lowest.height).y))
+                    lowest = button
+            }
+            verify(lowest !== null)
+            verify(lowest.mapToItem(root, 0, 0).y > root.height / 2, "no category low enough")
+            mouseClick(lowest)
+            const picker = find("categories.emojiPicker", lowest)
+            tryVerify(() => picker.opened, asyncTimeout)
+            waitForRendering(picker.contentItem)
+            compare(LookCheck.popupFaults(root), [])
+            picker.close()
+            tryVerify(() => !picker.visible, asyncTimeout)
         }
 
         function test_categoriesAndRules() {
