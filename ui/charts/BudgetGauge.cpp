@@ -63,7 +63,8 @@ charts::Scene BudgetGauge::scene() const {
   const charts::Color track = color(palette.line()), bar = color(barColor());
   switch (theme_) {
     case charts::ChartTheme::afterhours:
-      return charts::Budget::ringScene(fill, std::min(width(), height()), track, bar);
+      return charts::Budget::ringScene(fill, pace, std::min(width(), height()), track, bar,
+                                       color(palette.text()));
     case charts::ChartTheme::evergreen:
       return charts::Budget::evergreenBarScene(fill, pace, width(), track, bar,
                                                color(palette.text()));

@@ -138,13 +138,14 @@ TEST(BudgetGeometry, PercentRoundsHalvesAwayFromZeroAndSaturates) {
 }
 
 TEST(BudgetGeometry, RingFillsClockwiseFromTwelve) {
-  const Color track = Color::fromRGB(1), bar = Color::fromRGB(2);
-  EXPECT_EQ(Budget::ringScene(0, 44, track, bar).shapes.size(), 1u);  // the track alone
-  const Scene full = Budget::ringScene(1, 44, track, bar);
-  ASSERT_EQ(full.shapes.size(), 2u);
+  const Color track = Color::fromRGB(1), bar = Color::fromRGB(2), tick = Color::fromRGB(3);
+  // The track and the tick alone.
+  EXPECT_EQ(Budget::ringScene(0, 0.5, 44, track, bar, tick).shapes.size(), 2u);
+  const Scene full = Budget::ringScene(1, 0.5, 44, track, bar, tick);
+  ASSERT_EQ(full.shapes.size(), 3u);
   EXPECT_TRUE(std::holds_alternative<Band>(full.shapes[1]));
-  const Scene quarter = Budget::ringScene(0.25, 44, track, bar);
-  ASSERT_EQ(quarter.shapes.size(), 2u);
+  const Scene quarter = Budget::ringScene(0.25, 0.5, 44, track, bar, tick);
+  ASSERT_EQ(quarter.shapes.size(), 3u);
   const Stroke& arc = std::get<Stroke>(quarter.shapes[1]);
   EXPECT_EQ(arc.cap, Cap::round);
   EXPECT_DOUBLE_EQ(arc.width, 6);
@@ -152,6 +153,40 @@ TEST(BudgetGeometry, RingFillsClockwiseFromTwelve) {
   EXPECT_NEAR(arc.points.front().y, 0, 1e-9);
   EXPECT_NEAR(arc.points.back().x, 44, 1e-9);  // three o'clock
   EXPECT_NEAR(arc.points.back().y, 22, 1e-9);
+}
+
+// The pace tick crosses the ring, over the track and the fill, where spending at an even
+// pace would stand: a quarter of the month at three o'clock, half at six.
+TEST(BudgetGeometry, RingMarksThePace) {
+  struct Case {
+    const char* name;
+    double pace;
+    Point inner, outer;  // the tick's ends, inside and outside the ring
+  };
+  const Case cases[] = {
+      {"start of the month", 0, {22, 4}, {22, -4}},
+      {"a quarter", 0.25, {40, 22}, {48, 22}},
+      {"half", 0.5, {22, 40}, {22, 48}},
+      {"three quarters", 0.75, {4, 22}, {-4, 22}},
+      {"past the month's end", 1.4, {22, 4}, {22, -4}},
+  };
+  const Color tick = Color::fromRGB(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (double fill : {0.0, 0.6, 1.0}) {
+      const Scene scene =
+          Budget::ringScene(fill, c.pace, 44, Color::fromRGB(1), Color::fromRGB(2), tick);
+      // Drawn last, over the fill.
+      const Stroke& mark = std::get<Stroke>(scene.shapes.back());
+      EXPECT_EQ(mark.color, tick);
+      EXPECT_DOUBLE_EQ(mark.width, 2);
+      ASSERT_EQ(mark.points.size(), 2u);
+      EXPECT_NEAR(mark.points.front().x, c.inner.x, 1e-9);
+      EXPECT_NEAR(mark.points.front().y, c.inner.y, 1e-9);
+      EXPECT_NEAR(mark.points.back().x, c.outer.x, 1e-9);
+      EXPECT_NEAR(mark.points.back().y, c.outer.y, 1e-9);
+    }
+  }
 }
 
 TEST(BudgetGeometry, BarsPlaceFillAndPaceTick) {

@@ -72,7 +72,7 @@ Texts texts(const BudgetStatus& status) {
   return out;
 }
 
-Scene ringScene(double fill, double size, Color track, Color bar) {
+Scene ringScene(double fill, double pace, double size, Color track, Color bar, Color tick) {
   Scene out;
   const Point centre{size / 2, size / 2};
   const double radius = size / 2, half = 3;
@@ -83,6 +83,10 @@ Scene ringScene(double fill, double size, Color track, Color bar) {
     out.add(Stroke{arcPoints(centre, radius, -kPi / 2, -kPi / 2 + 2 * kPi * fill, 1), 2 * half, bar,
                    Cap::round, Join::round});
   }
+  const double angle = -kPi / 2 + 2 * kPi * std::clamp(pace, 0.0, 1.0);
+  const Point direction{std::cos(angle), std::sin(angle)};
+  auto at = [&](double r) { return Point{centre.x + r * direction.x, centre.y + r * direction.y}; };
+  out.add(Stroke{{at(radius - half - 1), at(radius + half + 1)}, 2, tick, Cap::butt, Join::miter});
   return out;
 }
 

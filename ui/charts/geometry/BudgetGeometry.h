@@ -49,10 +49,11 @@ bool isOver(const BudgetStatus& status);
 double fill(const BudgetStatus& status);
 BarTone barTone(const BudgetStatus& status);
 
-// The afterhours ring in a size × size box (44): a track of `line` and the filled arc from
-// twelve o'clock clockwise, 6 wide with round ends. The strokes run on the box's inscribed
-// circle, so they reach 3 beyond the box.
-Scene ringScene(double fill, double size, Color track, Color bar);
+// The afterhours ring in a size × size box (44): a track of `line`, the filled arc from
+// twelve o'clock clockwise, 6 wide with round ends, and the pace tick: a 2-wide radial mark
+// across the ring, 1 beyond each edge, at the fraction `pace` of the turn. The strokes run
+// on the box's inscribed circle, so they reach 3 (the tick 4) beyond the box.
+Scene ringScene(double fill, double pace, double size, Color track, Color bar, Color tick);
 
 // The evergreen bar in a width × 14 box: a 10-tall capsule track, the fill capsule and the
 // 2 × 14 pace tick centred on width × pace.
