@@ -25,6 +25,11 @@ Item {
     // The page takes exactly the visible height and does not scroll: for a page that is one
     // list scrolling on its own (and building its rows lazily).
     property bool fillsHeight: false
+    // The width the page gets: the frame's, less its margins. A page that arranges its
+    // parts by width reads this, which the window sets, rather than its own width, which
+    // the page's layout sets while laying out.
+    readonly property real pageWidth: width - 2 * margin
+    readonly property real margin: 28
 
     readonly property bool almanac: Vellamor.palette.isAlmanac
     readonly property string scrollIdentity:
@@ -71,9 +76,9 @@ Item {
 
             RowLayout {
                 id: header
-                x: 28
+                x: root.margin
                 y: 22
-                width: parent.width - 56
+                width: parent.width - 2 * root.margin
                 spacing: 12
 
                 ColumnLayout {
@@ -148,8 +153,8 @@ Item {
             ColumnLayout {
                 id: page
                 objectName: "scaffoldPage"
-                x: 28
-                width: scroller.width - 56
+                x: root.margin
+                width: scroller.width - 2 * root.margin
                 height: root.fillsHeight ? scroller.height : implicitHeight
                 spacing: 0
 

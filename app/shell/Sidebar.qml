@@ -117,9 +117,36 @@ Item {
             topMargin: 2
             bottomMargin: 8
             boundsBehavior: Flickable.StopAtBounds
+
+            readonly property bool overflows: contentHeight > height
+
+            // Shown whenever rows lie out of view: a short window cuts the list at a group's
+            // edge, and nothing else would tell that more follows.
             ScrollBar.vertical: ScrollBar {
-                policy: accounts.contentHeight > accounts.height ? ScrollBar.AsNeeded
-                                                                 : ScrollBar.AlwaysOff
+                objectName: "sidebarAccountsScrollBar"
+                policy: accounts.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            // The rows fade out at the bottom edge while more lie below.
+            Rectangle {
+                objectName: "sidebarAccountsMore"
+                parent: accounts
+                visible: accounts.overflows && !accounts.atYEnd
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: 28
+                gradient: Gradient {
+                    GradientStop {
+                        position: 0
+                        color: Qt.rgba(root.palette_.background.r, root.palette_.background.g,
+                                       root.palette_.background.b, 0)
+                    }
+                    GradientStop {
+                        position: 1
+                        color: root.palette_.background
+                    }
+                }
             }
 
             delegate: Item {

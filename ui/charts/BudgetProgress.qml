@@ -58,8 +58,11 @@ Item {
                 }
             }
 
+            // Takes the width the remaining amount leaves; its texts elide in less.
             ColumnLayout {
                 spacing: 2
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
                 Layout.alignment: Qt.AlignVCenter
 
                 Text {
@@ -67,16 +70,23 @@ Item {
                     text: root.name
                     font: Vellamor.palette.textFont(13, Font.DemiBold)
                     color: Vellamor.palette.text
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
                 }
 
                 RowLayout {
                     spacing: 4
+                    Layout.fillWidth: true
 
                     Text {
                         objectName: "budgetFigures"
                         text: root.status.spentSlashAvailable
                         font: Vellamor.palette.numberFont(11, Font.Normal)
                         color: Vellamor.palette.secondaryText
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                        Layout.maximumWidth: Math.ceil(implicitWidth)
                         Layout.alignment: Qt.AlignVCenter
                     }
 
@@ -86,13 +96,17 @@ Item {
                         text: root.status.rolloverNote
                         font: Vellamor.palette.textFont(10, Font.Normal)
                         color: Vellamor.palette.secondaryText
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                        Layout.maximumWidth: Math.ceil(implicitWidth)
                         Layout.alignment: Qt.AlignVCenter
                     }
-                }
-            }
 
-            Item {
-                Layout.fillWidth: true
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                }
             }
 
             Text {
@@ -187,6 +201,10 @@ Item {
                         text: root.status.figuresText
                         font: Vellamor.palette.serifFont(12, Font.Normal, true)
                         color: Vellamor.palette.secondaryText
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                        Layout.maximumWidth: Math.ceil(implicitWidth)
                         Layout.alignment: Qt.AlignBaseline
                     }
 

@@ -34,20 +34,32 @@ Item {
     // for one that may be created in another context, so it flags reads of this file's ids
     // inside them; these are only ever created here.
     // qmllint disable unqualified
-    // Two columns of equal width, filled row by row.
+    // Two columns of equal width, filled row by row, when every cell fits whole in one;
+    // else one column.
     component Legend: Grid {
         id: legend
-        columns: 2
+        columns: width >= 2 * widestCell + columnSpacing ? 2 : 1
         rowSpacing: 6
         columnSpacing: 12
 
-        readonly property real cellWidth: Math.max(10, (width - columnSpacing) / 2)
+        readonly property real widestCell: {
+            let widest = 0
+            for (let i = 0; i < cells.count; ++i) {
+                const cell = cells.itemAt(i)
+                if (cell)
+                    widest = Math.max(widest, cell.implicitWidth)
+            }
+            return widest
+        }
+        readonly property real cellWidth: Math.max(10, (width - (columns - 1) * columnSpacing)
+                                                       / columns)
 
         // The width comes from the layout around it, never from the cells.
         Layout.fillWidth: true
         Layout.preferredWidth: 1
 
         Repeater {
+            id: cells
             model: root.series.slices
 
             RowLayout {

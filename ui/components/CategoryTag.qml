@@ -6,7 +6,8 @@ import Vellamor.UI
 // A default categoryChip is the uncategorised tag. Name and emoji take the category colour
 // made legible on the capsule; the emoji takes it too, for glyphs that fall back to a
 // one-colour font. The uncategorised tag's question mark is drawn as a symbol in that
-// colour: the emoji font draws it pale grey on every ground.
+// colour: the emoji font draws it pale grey on every ground. Given less than its natural
+// width, the tag elides its name.
 Item {
     id: root
 
@@ -19,7 +20,10 @@ Item {
     readonly property real horizontalInset: almanac ? 0 : 9
     readonly property real verticalInset: almanac ? 0 : 4
 
-    implicitWidth: row.implicitWidth + 2 * horizontalInset
+    // From the name's whole width, not the row's (which narrows with the tag), in whole
+    // pixels, as layouts give: a fraction short would elide the name.
+    implicitWidth: Math.ceil((emoji.visible ? emoji.implicitWidth : noCategory.implicitWidth)
+                             + row.spacing + label.implicitWidth + 2 * horizontalInset)
     implicitHeight: row.implicitHeight + 2 * verticalInset
 
     Rectangle {
@@ -38,6 +42,7 @@ Item {
         spacing: 4
 
         Text {
+            id: emoji
             objectName: "tagEmoji"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.category.present
@@ -47,6 +52,7 @@ Item {
         }
 
         SymbolImage {
+            id: noCategory
             objectName: "tagNoCategory"
             anchors.verticalCenter: parent.verticalCenter
             visible: !root.category.present
@@ -56,6 +62,7 @@ Item {
         }
 
         Text {
+            id: label
             objectName: "tagName"
             anchors.verticalCenter: parent.verticalCenter
             text: root.category.name
@@ -64,6 +71,11 @@ Item {
                                : Vellamor.palette.textFont(11, Font.Bold)
             maximumLineCount: 1
             wrapMode: Text.NoWrap
+            elide: Text.ElideRight
+            width: Math.max(0, Math.min(implicitWidth, root.width - 2 * root.horizontalInset
+                                        - (emoji.visible ? emoji.implicitWidth
+                                                         : noCategory.implicitWidth)
+                                        - row.spacing))
         }
     }
 }

@@ -46,6 +46,8 @@ T.AbstractButton {
             objectName: "choiceEmoji"
             visible: choice.emoji !== ""
             text: choice.emoji
+            // Emoji the font draws as text take the text colour.
+            color: root.palette_.text
             font: root.palette_.textFont(12, Font.Normal)
         }
 

@@ -65,8 +65,9 @@ Item {
                     font: Vellamor.palette.textFont(13, Font.DemiBold)
                     maximumLineCount: 1
                     elide: Text.ElideRight
-                    Layout.fillWidth: implicitWidth > width
-                    Layout.maximumWidth: implicitWidth
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                 }
 
                 Text {
@@ -75,6 +76,10 @@ Item {
                     text: qsTr("Pending")
                     color: Vellamor.palette.secondaryText
                     font: Vellamor.palette.textFont(10, Font.DemiBold)
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                 }
 
                 Rectangle {
@@ -89,12 +94,18 @@ Item {
                 }
             }
 
+            // No wider than the column: the account and the tag's name elide.
             RowLayout {
                 spacing: 8
+                Layout.fillWidth: true
 
                 CategoryTag {
                     objectName: "rowTag"
                     category: root.row.category
+                    Layout.fillWidth: true
+                    // Its emoji and an ellipsis at the least.
+                    Layout.minimumWidth: Math.min(implicitWidth, 36)
+                    Layout.maximumWidth: implicitWidth
                 }
 
                 Text {
@@ -105,6 +116,9 @@ Item {
                     font: Vellamor.palette.textFont(11, Font.Normal)
                     maximumLineCount: 1
                     elide: Text.ElideRight
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                 }
 
                 SymbolImage {

@@ -30,6 +30,7 @@ ColumnLayout {
         Layout.preferredHeight: 120
     }
 
+    // The fields give way in a narrow window, down to what shows their text.
     RowLayout {
         spacing: 8
         Layout.fillWidth: true
@@ -38,7 +39,10 @@ ColumnLayout {
             objectName: "accountNickname"
             value: root.nickname
             placeholder: qsTr("Nickname")
+            Layout.fillWidth: true
+            Layout.minimumWidth: 110
             Layout.preferredWidth: 200
+            Layout.maximumWidth: 200
             onEdited: text => root.accounts.setNickname(root.accountID, text)
         }
 
@@ -46,7 +50,10 @@ ColumnLayout {
             objectName: "accountKind"
             options: root.accounts.kindOptions
             selection: root.kind
+            Layout.fillWidth: true
+            Layout.minimumWidth: 110
             Layout.preferredWidth: 200
+            Layout.maximumWidth: 200
             onActivated: value => root.accounts.setKind(root.accountID, value)
         }
 
@@ -64,7 +71,10 @@ ColumnLayout {
             value: root.balanceField
             placeholder: qsTr("Balance")
             tooltip: qsTr("Imported accounts have no live balance; type it here")
+            Layout.fillWidth: true
+            Layout.minimumWidth: 90
             Layout.preferredWidth: 120
+            Layout.maximumWidth: 120
             ToolTip.visible: hovered.hovered
             ToolTip.text: tooltip
             ToolTip.delay: 600

@@ -35,10 +35,15 @@ ScreenScaffold {
     }
 
     ColumnLayout {
+        id: content
         objectName: "overviewContent"
         visible: root.overview.hasAccounts
         spacing: 18
         Layout.fillWidth: true
+
+        // Two cards side by side need a page this wide to show their legends, figures and
+        // rows whole; below it (the window's minimum width among them) they stack.
+        readonly property bool twoColumns: root.pageWidth >= 700
 
         NetWorthHeader {
             model: root.overview
@@ -52,8 +57,10 @@ ScreenScaffold {
             Layout.preferredHeight: 230
         }
 
-        RowLayout {
-            spacing: 18
+        GridLayout {
+            columns: content.twoColumns ? 2 : 1
+            columnSpacing: 18
+            rowSpacing: 18
             Layout.fillWidth: true
 
             OverviewCard {
@@ -117,8 +124,10 @@ ScreenScaffold {
             }
         }
 
-        RowLayout {
-            spacing: 18
+        GridLayout {
+            columns: content.twoColumns ? 2 : 1
+            columnSpacing: 18
+            rowSpacing: 18
             Layout.fillWidth: true
 
             OverviewCard {
@@ -155,11 +164,16 @@ ScreenScaffold {
                 }
             }
 
+            // 320 points wide beside the recent transactions, or as wide as the question
+            // field's placeholder needs; the page's width below them.
             ColumnLayout {
+                readonly property real besideWidth: Math.max(320, questionField.implicitWidth)
+
                 objectName: "overviewRightColumn"
                 spacing: 18
-                Layout.preferredWidth: 320
-                Layout.maximumWidth: 320
+                Layout.fillWidth: !content.twoColumns
+                Layout.preferredWidth: content.twoColumns ? besideWidth : -1
+                Layout.maximumWidth: content.twoColumns ? besideWidth : Infinity
                 Layout.alignment: Qt.AlignTop
 
                 WorthALook {
@@ -174,6 +188,7 @@ ScreenScaffold {
                 }
 
                 QuestionField {
+                    id: questionField
                     model: root.overview
                     Layout.fillWidth: true
                 }

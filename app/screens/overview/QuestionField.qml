@@ -41,6 +41,8 @@ Rectangle {
             selectedTextColor: Vellamor.palette.onAccent
             font: Vellamor.palette.textFont(13, Font.Normal)
             clip: true
+            // Room for the whole placeholder where the page has it.
+            Layout.preferredWidth: Math.max(implicitWidth, placeholder.implicitWidth)
             Layout.fillWidth: true
             Accessible.role: Accessible.EditableText
             Accessible.name: placeholder.text

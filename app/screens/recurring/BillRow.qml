@@ -42,7 +42,10 @@ Item {
         }
 
         Text {
+            objectName: "billEmoji"
             text: root.emoji
+            // Emoji the font draws as text (☂, ☕) take the row's text colour.
+            color: Vellamor.palette.text
             font: Vellamor.palette.textFont(14, Font.Normal)
             Accessible.ignored: true
         }

@@ -74,6 +74,7 @@ Item {
         }
 
         Row {
+            id: flagRow
             objectName: "flagReason"
             visible: root.flagReason !== ""
             leftPadding: 52
@@ -82,6 +83,7 @@ Item {
             Layout.fillWidth: true
 
             SymbolImage {
+                id: flagIcon
                 anchors.verticalCenter: parent.verticalCenter
                 name: "eye"
                 size: 11
@@ -94,30 +96,43 @@ Item {
                 text: root.flagReason
                 color: root.palette_.readable(root.palette_.negative)
                 font: root.palette_.textFont(11, Font.Normal)
+                elide: Text.ElideRight
+                width: Math.max(0, Math.min(implicitWidth, flagRow.width - flagRow.leftPadding
+                                            - flagIcon.width - flagRow.spacing - 10))
             }
         }
     }
 
-    RowLayout {
+    // The suggestion beside the row, or under it where the list is too narrow for both
+    // (beside an open detail).
+    GridLayout {
         id: suggestionLayout
+
+        readonly property bool beside: width >= 720
+
         visible: root.suggestionForm && root.hasSuggestion
         x: 10
         y: 2
         width: root.width - 20
-        spacing: 10
+        columns: beside ? 3 : 2
+        columnSpacing: 10
+        rowSpacing: 0
 
         TransactionRow {
             row: root.row
             showDate: true
             showAccount: true
+            Layout.columnSpan: suggestionLayout.beside ? 1 : 2
             Layout.fillWidth: true
             Layout.minimumWidth: 0
         }
 
         ColumnLayout {
             spacing: 4
-            Layout.preferredWidth: 230
-            Layout.maximumWidth: 230
+            Layout.fillWidth: !suggestionLayout.beside
+            Layout.preferredWidth: suggestionLayout.beside ? 230 : -1
+            Layout.maximumWidth: suggestionLayout.beside ? 230 : Infinity
+            Layout.bottomMargin: suggestionLayout.beside ? 0 : 8
 
             Row {
                 spacing: 6

@@ -54,9 +54,48 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                ScrollBar.vertical: ScrollBar {
+                // Beside the rows only: the filter bar above them keeps its right edge (its
+                // export button) free while it is in view. A scroll bar attached to the list
+                // would span the list's whole height.
+                ScrollBar {
+                    id: scrollBar
+                    objectName: "listScrollBar"
+                    // Over the view, not in its scrolling content.
+                    parent: list
+                    // Where the shown part of the header ends; kept while the bar is dragged,
+                    // so that the bar does not move under the pointer.
+                    property real barTop: 0
+
+                    x: list.width - width
+                    y: barTop
+                    height: list.height - barTop
+                    orientation: Qt.Vertical
                     policy: list.contentHeight > list.height ? ScrollBar.AsNeeded
                                                              : ScrollBar.AlwaysOff
+                    active: hovered || pressed || list.moving
+                    size: list.visibleArea.heightRatio
+                    onPositionChanged: {
+                        if (pressed)
+                            list.contentY = list.originY + position * list.contentHeight
+                    }
+
+                    Binding {
+                        target: scrollBar
+                        property: "barTop"
+                        when: !scrollBar.pressed
+                        value: !list.headerItem ? 0
+                               : Math.min(list.height,
+                                          Math.max(0, list.headerItem.y + list.headerItem.height
+                                                   - list.contentY))
+                        restoreMode: Binding.RestoreNone
+                    }
+
+                    // Follows the list, except while the bar itself is dragged.
+                    Binding on position {
+                        when: !scrollBar.pressed
+                        value: list.visibleArea.yPosition
+                        restoreMode: Binding.RestoreNone
+                    }
                 }
 
                 // The header, section and row delegates reach the list through their
@@ -171,7 +210,7 @@ Item {
         }
     }
 
-    Menu {
+    MenuStyle {
         id: rowMenu
         objectName: "rowMenu"
 
@@ -183,13 +222,13 @@ Item {
             popup(root, root.mapFromItem(null, position.x, position.y))
         }
 
-        MenuItem {
+        MenuItemStyle {
             id: reviewItem
             objectName: "menuReview"
             onTriggered: transactions.toggleReviewed(rowMenu.row)
         }
 
-        Menu {
+        MenuStyle {
             id: categoryMenu
             objectName: "menuCategory"
             title: "Category"
@@ -198,7 +237,7 @@ Item {
                 model: transactions.categoryMenu
 
                 // The item's choice is wired here, where the menu's ids are in reach.
-                MenuItem {
+                MenuItemStyle {
                     required property var modelData
                     objectName: "menuCategory." + modelData.value
                     text: modelData.title

@@ -1,7 +1,9 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Vellamor
 import Vellamor.UI
+import VellamorTest
 
 // The window's root view on the shell's test workspace, driven as a user would: each
 // sidebar row opens its screen afresh, an account opens the accounts screen, a group folds
@@ -146,6 +148,57 @@ Item {
                 { tag: "enter", key: Qt.Key_Enter },
                 { tag: "escape", key: Qt.Key_Escape },
             ]
+        }
+
+        // The alert and the tooltips are drawn in the page's theme (not the default one of the
+        // window's overlay, where the alert sits), in its face, legible, inside the window.
+        function test_popupsFollowTheTheme_data() {
+            const rows = []
+            for (const theme of Themes.allThemes) {
+                for (const dark of [false, true]) {
+                    rows.push({ tag: Themes.rawValue(theme) + (dark ? "-dark" : "-light"),
+                                palette: Themes.palette(theme, dark) })
+                }
+            }
+            return rows
+        }
+
+        function test_popupsFollowTheTheme(data) {
+            root.Vellamor.palette = data.palette
+            const alert = findChild(root, "messageAlert")
+            AppModel.setMessage("Could not save the change.")
+            tryCompare(alert, "opened", true, asyncTimeout)
+            compare(LookCheck.popupFaults(root), [])
+            alert.close()
+            tryCompare(alert, "visible", false, asyncTimeout)
+
+            const sync = findChild(root, "sidebarSync")
+            mouseMove(sync, sync.width / 2, sync.height / 2)
+            tryVerify(() => sync.ToolTip.toolTip.opened, asyncTimeout)
+            compare(LookCheck.popupFaults(root), [])
+            mouseMove(root, root.width / 2, root.height / 2)
+        }
+
+        // A window too short for every account fades the list out at its bottom edge and
+        // shows its scroll bar, until the list is scrolled to its end.
+        function test_aCutAccountsListShowsThatMoreFollows() {
+            root.height = 400
+            const list = findChild(root, "sidebarAccounts")
+            const bar = findChild(root, "sidebarAccountsScrollBar")
+            const more = findChild(root, "sidebarAccountsMore")
+            tryVerify(() => list.contentHeight > list.height, asyncTimeout)
+            waitForRendering(root)
+            verify(bar.visible)
+            verify(bar.contentItem.opacity > 0)
+            verify(more.visible)
+            // Scrolled as far as it goes.
+            list.contentY = list.originY + list.contentHeight + list.bottomMargin - list.height
+            tryVerify(() => !more.visible, asyncTimeout)
+
+            root.height = 1400
+            tryVerify(() => list.contentHeight <= list.height, asyncTimeout)
+            verify(!bar.visible)
+            verify(!more.visible)
         }
 
         function test_aWaitingMessageShowsUntilDismissed(data) {

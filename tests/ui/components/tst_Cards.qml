@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vellamor.UI
+import VellamorTest
 
 // Section headers, panels, merchant badges, category tags and transaction rows in each
 // theme, the rows built from the fixture workspace.
@@ -288,6 +289,36 @@ Item {
             verify(!findChild(row, "rowDate").visible)
             // Without the date column the badge leads the row.
             compare(findChild(row, "rowBadge").mapToItem(row, 0, 0).x, 0)
+        }
+
+        // Every width a list gives a row, down to the list beside an open detail in the
+        // narrowest window:
+        // its texts never run into each other or out of the row, and elide only when the
+        // row is short of room.
+        function test_rowAtEveryWidth_data() {
+            const rows = []
+            for (const theme of Themes.allThemes) {
+                for (const width of [600, 400, 300]) {
+                    rows.push({ tag: Themes.rawValue(theme) + " " + width, theme: theme,
+                                width: width })
+                }
+            }
+            return rows
+        }
+
+        function test_rowAtEveryWidth(data) {
+            for (const id of ["t-cafe", "t-groceries", "t-payroll", "t-mystery"]) {
+                const row = make(rowComponent, data.theme, false,
+                                 { row: fixture.row(id), showAccount: true, width: data.width })
+                waitForRendering(row)
+                compare(LookCheck.faults(row), [], id)
+                const amount = findChild(row, "rowAmount")
+                verify(amount.mapToItem(row, amount.width, 0).x <= row.width + 0.5, id)
+                if (data.width === 600) {
+                    for (const name of ["rowName", "rowAccount", "tagName"])
+                        verify(!findChild(row, name).truncated, id + " " + name)
+                }
+            }
         }
 
         function test_afterhoursDatesUseTheFigures() {

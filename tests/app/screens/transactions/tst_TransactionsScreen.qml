@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import VellamorTest
 import Vellamor
 import Vellamor.UI
 import Vellamor.Transactions
@@ -201,6 +202,7 @@ Item {
             mouseClick(find("rowButton", target), 20, 10, Qt.RightButton)
             const menu = find("rowMenu", page)
             tryVerify(() => menu.opened, asyncTimeout)
+            compare(LookCheck.popupFaults(root), [])
             const review = find("menuReview", menu.contentItem)
             compare(review.text, "Mark unreviewed")
             waitForRendering(root)
@@ -281,6 +283,35 @@ Item {
             tryVerify(() => controls.height > oneLine, asyncTimeout)
             waitForRendering(root)
             compare(controls.mapToItem(list, 0, 0).y, 0)
+        }
+
+        // The list's scroll bar stands beside the rows, below the filter bar while that is
+        // in view, so it never lies over the bar's controls; it still scrolls the list.
+        function test_theScrollBarLeavesTheFilterBarFree() {
+            root.height = 480
+            const page = openTransactions()
+            const list = find("transactionList", page)
+            const bar = find("listScrollBar", page)
+            tryCompare(page.transactions, "visibleCount", 10, asyncTimeout)
+            waitForRendering(root)
+            verify(list.contentHeight > list.height)
+            verify(bar.visible)
+            const exportButton = find("exportButton", page)
+            const barTop = bar.mapToItem(root, 0, 0).y
+            verify(barTop >= find("filterBar", page).mapToItem(root, 0, 0).y
+                   + find("filterBar", page).height - 0.5, "the bar starts at " + barTop)
+            verify(barTop >= exportButton.mapToItem(root, 0, exportButton.height).y)
+            compare(bar.mapToItem(list, 0, bar.height).y, list.height)
+
+            // Dragged down, the bar scrolls the list (the list's estimate of its length
+            // changes as it builds rows, so the end is not a fixed place).
+            const startY = list.contentY
+            mousePress(bar, bar.width / 2, bar.height * bar.position + 4)
+            mouseMove(bar, bar.width / 2, bar.height / 2)
+            mouseMove(bar, bar.width / 2, bar.height - 1)
+            mouseRelease(bar, bar.width / 2, bar.height - 1)
+            tryVerify(() => list.contentY > startY + list.height / 2, asyncTimeout,
+                      "the list stayed at " + list.contentY)
         }
 
         // Export opens the save panel on today's file name; cancelling it writes nothing.

@@ -1,13 +1,16 @@
 import QtQuick
 import QtTest
+import VellamorTest
 import Vellamor
 import Vellamor.UI
 import Vellamor.Transactions
 
 // Pictures for people, not a comparison: the transactions screen in the window on the test
 // workspace — the month list, the review queue, the detail of a flagged transaction and the
-// split editor, the category pill's open list — in every theme, light and dark, saved as
-// Transactions-<view>-<theme>-<light|dark>.png in `snapshotFolder`.
+// split editor, the category pill's open list, the list beside an open detail in the
+// narrowest window and the suggestions beside an open detail — in every theme, light and
+// dark, saved as Transactions-<view>-<theme>-<light|dark>.png in `snapshotFolder`; none
+// shows a fault of look (LookCheck).
 Item {
     id: stage
     width: 1280
@@ -35,6 +38,7 @@ Item {
             grabImage(item).save(snapshotFolder + "/Transactions-" + view + "-"
                                  + Themes.rawValue(theme) + "-" + (dark ? "dark" : "light")
                                  + ".png")
+            compare(LookCheck.faults(item), [], view)
         }
 
         function typeInto(field, text) {
@@ -46,7 +50,8 @@ Item {
 
         function test_snapshots_data() {
             return [{ tag: "list" }, { tag: "review" }, { tag: "detail" }, { tag: "split" },
-                    { tag: "pill" }]
+                    { tag: "pill" }, { tag: "narrow", width: 980 },
+                    { tag: "suggestions" }]
         }
 
         function test_snapshots(data) {
@@ -55,6 +60,8 @@ Item {
                     transactionsFixture.reset()
                     Navigation.selection = Screens.Overview
                     const item = createTemporaryObject(window, stage)
+                    if (data.width)
+                        item.width = data.width
                     item.Vellamor.palette = Themes.palette(theme, dark)
                     Navigation.selection = Screens.Transactions
                     tryVerify(() => findChild(item, "transactionsScreen") !== null, asyncTimeout)
@@ -63,6 +70,13 @@ Item {
                     if (data.tag === "review") {
                         TransactionsFilter.mode = TransactionsFilter.Review
                         Navigation.selectedTransactionID = "t-gadget"
+                    } else if (data.tag === "suggestions") {
+                        TransactionsFilter.mode = TransactionsFilter.Suggestions
+                        Navigation.selectedTransactionID = "t-local2"
+                        tryVerify(() => findChild(page, "transactionDetail") !== null, asyncTimeout)
+                    } else if (data.tag === "narrow") {
+                        Navigation.selectedTransactionID = "t-refund"
+                        tryVerify(() => findChild(page, "transactionDetail") !== null, asyncTimeout)
                     } else if (data.tag === "detail" || data.tag === "split") {
                         Navigation.selectedTransactionID = "t-refund"
                         tryVerify(() => findChild(page, "transactionDetail") !== null, asyncTimeout)
