@@ -70,7 +70,7 @@ QImage render(VellamorTheme theme, int size) {
 
 QIcon icon(VellamorTheme theme) {
   QIcon result;
-  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+  for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
     result.addPixmap(QPixmap::fromImage(render(theme, size)));
   }
   return result;

@@ -14,7 +14,8 @@ namespace vellamor::AppIcon {
 
 // The icon square, `size` pixels on a side, transparent around its rounded tile.
 QImage render(VellamorTheme theme, int size);
-// The icon at the sizes desktops ask for.
+// The icon at the sizes desktops ask for, up to 512 (the size the Claude extension's
+// package takes from the window icon).
 QIcon icon(VellamorTheme theme);
 // Gives the application (every window and the task switcher) the theme's icon.
 void apply(VellamorTheme theme);
