@@ -46,8 +46,7 @@ struct Bench {
     AppModel::Parts parts;
     parts.readFirstLedger = readFirstLedger;
     model = std::make_unique<AppModel>(
-        folder.path().toStdString(), [](std::string_view) {}, Clock::fixed(noon),
-        std::move(parts));
+        folder.path().toStdString(), [](std::string_view) {}, Clock::fixed(noon), std::move(parts));
   }
 };
 

@@ -229,8 +229,7 @@ class TransactionsModelTest : public QObject {
     parts.readFirstLedger = false;
     parts.onDevice.available = [] { return false; };
     AppModel app(
-        bench.folder.path().toStdString(), [](std::string_view) {}, Clock(),
-        std::move(parts));
+        bench.folder.path().toStdString(), [](std::string_view) {}, Clock(), std::move(parts));
     Page page(app);
     QVERIFY(!app.ledgerRead());
     QVERIFY(!page.model.showsConnectFirst());
