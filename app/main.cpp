@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
       return vellamor::runAskMode(role.question);
     case Role::Kind::sync:
       return vellamor::runSyncMode();
+    case Role::Kind::questionMissing:
+      // A usage error, failing as a start without a display does.
+      std::fputs(vellamor::Usage::questionMissing().c_str(), stderr);
+      return 1;
     case Role::Kind::window:
       break;
   }

@@ -14,6 +14,7 @@ Role chooseRole(std::span<const std::string_view> arguments) {
   }
   if (has("--mcp-ask") || has("--mcp")) return Role{Role::Kind::agentServer, {}, has("--mcp-ask")};
   if (has("--sync")) return Role{Role::Kind::sync, {}, false};
+  if (ask != arguments.end()) return Role{Role::Kind::questionMissing, {}, false};
   return Role{};
 }
 

@@ -86,6 +86,13 @@ std::string withoutWindow() {
   return out;
 }
 
+std::string questionMissing() {
+  return fmt::format(
+      "{} {}: --ask needs a question after it, in quotes:\n"
+      "  vellamor --ask \"How much did I spend on dining this month?\"\n",
+      AppInfo::name, AppInfo::version);
+}
+
 std::string withoutDisplay() {
   std::string out = fmt::format(
       "{} {}: there is no display to open the window on\n(neither DISPLAY nor "

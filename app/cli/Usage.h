@@ -14,6 +14,10 @@ std::string text();
 // no window, what the built modes do, and what the build does not do yet.
 std::string withoutWindow();
 
+// What "--ask" without a question after it prints: that the question is missing and how
+// to give one.
+std::string questionMissing();
+
 // What a start without a mode argument prints when there is no display for the window:
 // why, and the modes that work without one.
 std::string withoutDisplay();

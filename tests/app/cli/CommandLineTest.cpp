@@ -28,6 +28,7 @@ const Role window{};
 Role ask(std::string question) { return Role{Role::Kind::ask, std::move(question), false}; }
 Role server(bool readOnly) { return Role{Role::Kind::agentServer, {}, readOnly}; }
 const Role sync{Role::Kind::sync, {}, false};
+const Role questionMissing{Role::Kind::questionMissing, {}, false};
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ChooseRoleTest,
@@ -41,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoleCase{"SyncThenAsk", {"--sync", "--ask", "q"}, ask("q")},
         RoleCase{"AskEmptyQuestion", {"--ask", ""}, ask("")},
         RoleCase{"FirstAskWins", {"--ask", "one", "--ask", "two"}, ask("one")},
-        RoleCase{"AskLastIsAbsent", {"--ask"}, window},
+        RoleCase{"AskLastMissesItsQuestion", {"--ask"}, questionMissing},
+        RoleCase{"AskLastAfterUnknown", {"--verbose", "--ask"}, questionMissing},
         RoleCase{"AskLastWithSync", {"--sync", "--ask"}, sync},
         RoleCase{"MCP", {"--mcp"}, server(false)}, RoleCase{"MCPAsk", {"--mcp-ask"}, server(true)},
         RoleCase{"BothMCPFlags", {"--mcp", "--mcp-ask"}, server(true)},
