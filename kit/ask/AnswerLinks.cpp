@@ -17,6 +17,32 @@ bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where `amount` first occurs in `text` as a whole number: not followed by a digit, nor by
+// a separator and a digit ("$10" is not in "$10.83" or "$10,500"), and when it starts with
+// a digit, not preceded by one either. The end of the text when it never does.
+std::size_t findAmount(std::string_view text, std::string_view amount) {
+  if (amount.empty()) return text.size();
+  const auto isSeparator = [](char c) { return c == '.' || c == ','; };
+  for (std::size_t at = text.find(amount); at != std::string_view::npos;
+       at = text.find(amount, at + 1)) {
+    const std::size_t end = at + amount.size();
+    const bool goesOn = end < text.size() &&
+                        (isDigit(text[end]) || (isSeparator(text[end]) && end + 1 < text.size() &&
+                                                isDigit(text[end + 1])));
+    const bool startsInside =
+        isDigit(amount.front()) && at > 0 &&
+        (isDigit(text[at - 1]) || (isSeparator(text[at - 1]) && at > 1 && isDigit(text[at - 2])));
+    if (!goesOn && !startsInside) return at;
+  }
+  return text.size();
+}
+
+bool containsAmount(std::string_view text, std::string_view amount) {
+  return findAmount(text, amount) != text.size();
+}
+
 // The magnitude with cents as currency text, lowered.
 std::string amountText(const LedgerEntry& entry) {
   return ledgertext::lowered(Money::format(abs(entry.transaction.amount), true, false));
@@ -57,7 +83,8 @@ bool AskVellamor::answerMentions(const LedgerEntry& entry, std::string_view wind
                                  std::string_view loweredAnswer) {
   if (entry.transaction.day < windowStart) return false;
   const std::string amount = amountText(entry);
-  if (!contains(loweredAnswer, amount) && !contains(loweredAnswer, withoutZeroCents(amount))) {
+  if (!containsAmount(loweredAnswer, amount) &&
+      !containsAmount(loweredAnswer, withoutZeroCents(amount))) {
     return false;
   }
   const std::string word = merchantWord(entry.name);
@@ -65,8 +92,7 @@ bool AskVellamor::answerMentions(const LedgerEntry& entry, std::string_view wind
 }
 
 std::size_t AskVellamor::firstMention(const LedgerEntry& entry, std::string_view loweredAnswer) {
-  const std::size_t at = loweredAnswer.find(amountText(entry));
-  return at == std::string_view::npos ? loweredAnswer.size() : at;
+  return findAmount(loweredAnswer, amountText(entry));
 }
 
 std::vector<std::string> AskVellamor::linkedTransactions(std::string_view answer,

@@ -138,11 +138,12 @@ class AskVellamor {
   static std::vector<std::string> linkedTransactions(std::string_view answer,
                                                      const std::vector<std::string>& foundIDs,
                                                      const Ledger& ledger, std::string_view today);
-  // Whether `entry` on or after the day `windowStart` is named by the lowered answer.
+  // Whether `entry` on or after the day `windowStart` is named by the lowered answer: its
+  // amount, never as the start or end of a longer number, and its merchant word.
   static bool answerMentions(const LedgerEntry& entry, std::string_view windowStart,
                              std::string_view loweredAnswer);
-  // Where the entry's amount with cents first occurs in the lowered answer; its size
-  // when it does not.
+  // Where the entry's amount with cents first occurs in the lowered answer as a whole
+  // number; its size when it does not.
   static std::size_t firstMention(const LedgerEntry& entry, std::string_view loweredAnswer);
   // Whether the text speaks of budgeting or saving.
   static bool wantsBudgetPlan(std::string_view text);

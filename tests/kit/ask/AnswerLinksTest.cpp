@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "kit/ask/AskVellamor.h"
+#include "kit/model/Money.h"
 #include "tests/kit/ask/AskFixtures.h"
+#include "tests/kit/platform/ScopedEnvironment.h"
 #include "tests/support/InsightFixtures.h"
 
 namespace vellamor {
@@ -70,6 +72,46 @@ TEST(AnswerLinks, LinkedTransactions) {
     SCOPED_TRACE(c.scenario);
     EXPECT_EQ(AskVellamor::linkedTransactions(c.answer, found, ledger, askToday), c.expected);
   }
+}
+
+TEST(AnswerLinks, AnAmountIsNeverPartOfALongerNumber) {
+  LedgerBuilder builder;
+  builder.account("chk")
+      .add(tx("sb", "chk", "2026-03-10", "-10.00", "Starbucks"))
+      .add(tx("deli", "chk", "2026-03-11", "-1.25", "Deli Corner"));
+  const Ledger ledger = builder.build();
+  const std::vector<std::string> found = {"f1"};
+  struct Case {
+    const char* scenario;
+    const char* answer;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"the short form inside an amount with cents", "Starbucks $10.83 on Tuesday.", {"f1"}},
+      {"the short form inside a grouped amount", "Starbucks: $10,500 this year.", {"f1"}},
+      {"the short form followed by more digits", "Starbucks $100 a month.", {"f1"}},
+      {"the full form followed by more digits", "Starbucks $10.005?", {"f1"}},
+      {"the short form at the end of a sentence", "Starbucks came to $10.", {"sb"}},
+      {"the short form before a comma and a word", "Starbucks $10, then more.", {"sb"}},
+      {"the full form", "Starbucks $10.00", {"sb"}},
+      {"a later whole mention counts", "Starbucks $10.83, once $10.", {"sb"}},
+      {"the full form inside a longer one", "Deli corner $1.255", {"f1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    EXPECT_EQ(AskVellamor::linkedTransactions(c.answer, found, ledger, askToday), c.expected);
+  }
+  EXPECT_EQ(AskVellamor::firstMention(*ledger.entry("sb"), "$10.001 or $10.00"),
+            std::string("$10.001 or ").size());
+
+  // Where the currency sign follows the number, no digit may come before it either.
+  testing::ScopedEnvironment env{
+      {"LC_ALL", std::nullopt}, {"LC_MONETARY", "de_DE.UTF-8"}, {"LANG", "C"}};
+  const std::string ten = Money::format(Decimal(10), true, false);  // "10,00 $"
+  ASSERT_TRUE(ten.starts_with("10,00")) << ten;
+  EXPECT_EQ(AskVellamor::linkedTransactions("Starbucks 1" + ten, found, ledger, askToday), found);
+  EXPECT_EQ(AskVellamor::linkedTransactions("Starbucks 1.0" + ten, found, ledger, askToday), found);
+  EXPECT_EQ(AskVellamor::linkedTransactions("Starbucks " + ten, found, ledger, askToday),
+            std::vector<std::string>{"sb"});
 }
 
 TEST(AnswerLinks, FoundIdsOnlyWhenNothingMatchesAndAtMostTwelve) {
