@@ -50,6 +50,23 @@ std::string percent(double fraction) {
   return std::to_string(static_cast<std::int64_t>(std::clamp(value, -limit, limit)));
 }
 
+// How the month's spending stands against the budget. A budget with nothing to spend this
+// month (its amount, or a roll-over that more than used it up) gets no share of itself:
+// a percentage of a negative amount means nothing.
+std::string budgetSentence(const BudgetStatus& status) {
+  if (status.available().signum() > 0) {
+    return " That's " + percent(status.progress()) + "% of your " + cents(status.available()) +
+           " budget.";
+  }
+  std::string text = status.budget.rollover && status.carried.signum() < 0
+                         ? " Your budget's roll-over left nothing to spend this month"
+                         : " Your budget leaves nothing to spend this month";
+  if (const Decimal over = -status.remaining(); over.signum() > 0) {
+    text += ", so you're " + cents(over) + " over it";
+  }
+  return text + ".";
+}
+
 // This month's outflows in expense (or unknown) categories, the most negative first.
 std::vector<const LedgerEntry*> largestOutflows(const Ledger& ledger, std::string_view month) {
   std::vector<const LedgerEntry*> charges;
@@ -80,8 +97,7 @@ std::string AskVellamor::localAnswer(std::string_view question, const Ledger& le
                          " last month.";
       for (const auto& status : budgetStatus(ledger, thisMonth, today)) {
         if (status.budget.categoryID != category.id) continue;
-        text += " That's " + percent(status.progress()) + "% of your " + cents(status.available()) +
-                " budget.";
+        text += budgetSentence(status);
         break;
       }
       return text;

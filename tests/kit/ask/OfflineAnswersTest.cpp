@@ -123,6 +123,47 @@ TEST(OfflineAnswers, CategoryQuestions) {
   for (const Case& c : cases) check(c);
 }
 
+TEST(OfflineAnswers, ABudgetWithNothingToSpendGetsNoPercentage) {
+  // January's overspending carried into a rolling budget of $10 a month: (10 − 150) +
+  // (10 − 0) carried leaves −$120.00 to spend in March.
+  const auto overspent = [](const char* januaryAmount) {
+    LedgerBuilder builder = withBudgets({Budget("dining", dec("10"), true, "2026-01")});
+    builder.add(tx("jan", "chk", "2026-01-15", januaryAmount, "Bistro"))
+        .edit(edit("jan").category("dining"));
+    return builder;
+  };
+  LedgerBuilder refunded = overspent("-150.00");
+  refunded.add(tx("back", "chk", "2026-03-12", "200.00", "Bistro Refund"))
+      .edit(edit("back").category("dining"));
+  const Case cases[] = {
+      {"a roll-over that more than used the budget up",
+       overspent("-150.00"),
+       "dining",
+       "You've spent $18.50 on Dining so far in March 2026, compared with $0.00 last month. "
+       "Your budget's roll-over left nothing to spend this month, so you're $138.50 over it.",
+       {"c1", "c2"}},
+      {"a roll-over that used it up exactly",
+       overspent("-30.00"),
+       "dining",
+       "You've spent $18.50 on Dining so far in March 2026, compared with $0.00 last month. "
+       "Your budget's roll-over left nothing to spend this month, so you're $18.50 over it.",
+       {"c1", "c2"}},
+      {"refunds larger than the roll-over's debt",
+       refunded,
+       "dining",
+       "You've spent \u2212$181.50 on Dining so far in March 2026, compared with $0.00 last "
+       "month. Your budget's roll-over left nothing to spend this month.",
+       {"c1", "back", "c2"}},
+      {"a budget of nothing",
+       withBudgets({Budget("dining", dec("0"), false, "2026-01")}),
+       "dining",
+       "You've spent $18.50 on Dining so far in March 2026, compared with $0.00 last month. "
+       "Your budget leaves nothing to spend this month, so you're $18.50 over it.",
+       {"c1", "c2"}},
+  };
+  for (const Case& c : cases) check(c);
+}
+
 TEST(OfflineAnswers, NetWorthAndRecurring) {
   LedgerBuilder moved = household();
   moved.point("chk", "2026-02-01", "1304.50")
