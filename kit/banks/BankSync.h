@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "kit/banks/BankPull.h"
+#include "kit/banks/CSVImport.h"
 #include "kit/banks/Coinbase.h"
 #include "kit/banks/Plaid.h"
 #include "kit/base/Timestamp.h"
@@ -129,10 +130,13 @@ class BankSync {
   struct ImportCounts {
     std::size_t transactions = 0;
     std::size_t accounts = 0;
+    CSVImport::Skipped skipped;
     bool operator==(const ImportCounts&) const = default;
   };
-  // Imports a CSV file into the CSV connection named exactly `fileName` (made by the
-  // import's merge when there is none): the file's new categories are added once, its
+  // Imports a CSV file into the CSV connection of `fileName`: the one named exactly so,
+  // else the first whose name has the same CSVImport::connectionKey (a later export of the
+  // same account, its date in the name), else a new one named `fileName` (made by the
+  // import's merge). The file's new categories are added once, its
   // accounts and transactions merged (a stored account keeps the balance the user typed),
   // and its edits stored for the transactions that have no edit yet, so a re-import never
   // overrides what the user changed since. Throws the import's invalid errors before

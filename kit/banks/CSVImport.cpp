@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "kit/base/DayKey.h"
 #include "kit/base/Digest.h"
 #include "kit/base/Identifier.h"
+#include "kit/base/MoneyText.h"
 #include "kit/base/UnicodeText.h"
 #include "kit/base/VellamorError.h"
 #include "kit/model/Enums.h"
@@ -188,8 +190,9 @@ std::string_view groupOf(CategoryKind kind) {
   return "lifestyle";
 }
 
-// CSVImport::field without a copy.
-std::string_view fieldView(std::optional<std::size_t> column, std::span<const std::string> row) {
+// CSVImport::field of a row that RowReader read.
+std::string_view fieldView(std::optional<std::size_t> column,
+                           std::span<const std::string_view> row) {
   if (!column || *column >= row.size()) return {};
   return trimmedBlanks(row[*column]);
 }
@@ -204,11 +207,13 @@ bool equalsIgnoringASCIICase(std::string_view text, std::string_view lower) {
   return true;
 }
 
-bool isSeparatorOrQuote(char c) {
+// The characters that end or change the reading of an unquoted stretch of a field.
+bool isSpecial(char c) {
   static constexpr auto table = [] {
     std::array<bool, 256> marks{};
     marks[static_cast<unsigned char>(',')] = true;
     marks[static_cast<unsigned char>('\n')] = true;
+    marks[static_cast<unsigned char>('\r')] = true;
     marks[static_cast<unsigned char>('"')] = true;
     return marks;
   }();
@@ -217,80 +222,96 @@ bool isSeparatorOrQuote(char c) {
 
 }  // namespace
 
-std::vector<std::vector<std::string>> parseRows(std::string_view input) {
-  std::string normalized;
-  std::string_view text = input;
-  if (input.find("\r\n") != std::string_view::npos) {
-    normalized.reserve(input.size());
-    for (std::size_t i = 0; i < input.size(); ++i) {
-      if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') continue;
-      normalized += input[i];
+bool RowReader::next() {
+  while (at_ < text_.size()) {
+    copy_.clear();
+    pieces_.clear();
+    width_ = 0;
+    tooLong_ = false;
+    while (readField()) {
     }
-    text = normalized;
+    // A blank line is no row.
+    if (width_ == 1 && pieces_[0].size == 0) continue;
+    fields_.clear();
+    for (const Piece& piece : pieces_) {
+      const std::string_view from = piece.copied ? std::string_view(copy_) : text_;
+      fields_.push_back(from.substr(piece.offset, piece.size));
+    }
+    return true;
   }
+  return false;
+}
 
-  std::vector<std::vector<std::string>> rows;
-  rows.reserve(text.size() / 64 + 1);
-  std::vector<std::string> row;
-  std::string field;
-  bool quoted = false;
-  auto endRow = [&] {
-    row.push_back(std::move(field));
-    field.clear();
-    if (row.size() == 1 && row[0].empty()) {
-      row.clear();
-    } else {
-      const std::size_t width = row.size();
-      rows.push_back(std::move(row));
-      row = {};
-      row.reserve(width);
-    }
+bool RowReader::readField() {
+  const bool kept = width_ < maxColumns;
+  ++width_;
+  const std::size_t start = at_;
+  bool copied = false;  // the field's text is gathered in copy_ from `copyStart` on
+  const std::size_t copyStart = copy_.size();
+  // Appends to the copy, never past the bound: the field is refused then anyway.
+  const auto append = [&](std::string_view part) {
+    const std::size_t room =
+        maxFieldBytes + 1 - std::min(maxFieldBytes + 1, copy_.size() - copyStart);
+    if (kept) copy_.append(part.substr(0, room));
   };
-  std::size_t i = 0;
-  while (i < text.size()) {
+  const auto finish = [&](std::size_t end, std::size_t next, bool more) {
+    if (kept) {
+      const std::size_t size = copied ? copy_.size() - copyStart : end - start;
+      if (size > maxFieldBytes) tooLong_ = true;
+      pieces_.push_back({copied ? copyStart : start, std::min(size, maxFieldBytes), copied});
+    }
+    at_ = next;
+    return more;
+  };
+  bool quoted = false;
+  while (true) {
     if (quoted) {
-      // Everything up to the next quote belongs to the field.
-      const std::size_t quote = text.find('"', i);
-      if (quote == std::string_view::npos) {
-        field.append(text.substr(i));
-        break;
+      // Everything up to the next quote belongs to the field, a CR LF read as LF.
+      const std::size_t quote = std::min(text_.find('"', at_), text_.size());
+      std::string_view part = text_.substr(at_, quote - at_);
+      for (std::size_t crlf = part.find("\r\n"); crlf != std::string_view::npos;
+           crlf = part.find("\r\n")) {
+        append(part.substr(0, crlf));
+        part.remove_prefix(crlf + 1);
       }
-      field.append(text.substr(i, quote - i));
-      if (quote + 1 < text.size() && text[quote + 1] == '"') {
-        field += '"';
-        i = quote + 2;
+      append(part);
+      if (quote == text_.size()) return finish(quote, quote, false);
+      if (quote + 1 < text_.size() && text_[quote + 1] == '"') {
+        append("\"");
+        at_ = quote + 2;
       } else {
         quoted = false;  // the next character is read as outside a quoted section
-        i = quote + 1;
+        at_ = quote + 1;
       }
       continue;
     }
-    // find_first_of looks each character up in the set of three; this is one compare each.
-    std::size_t special = i;
-    while (special < text.size() && !isSeparatorOrQuote(text[special])) ++special;
-    if (special == text.size()) {
-      field.append(text.substr(i));
-      break;
-    }
-    field.append(text.substr(i, special - i));
-    switch (text[special]) {
+    // find_first_of looks each character up in a set; this is one compare each.
+    std::size_t special = at_;
+    while (special < text_.size() && !isSpecial(text_[special])) ++special;
+    if (copied) append(text_.substr(at_, special - at_));
+    if (special == text_.size()) return finish(special, special, false);
+    switch (text_[special]) {
       case '"':
+        if (!copied) {
+          copied = true;
+          append(text_.substr(start, special - start));
+        }
         quoted = true;
-        break;
+        at_ = special + 1;
+        continue;
       case ',':
-        row.push_back(std::move(field));
-        field.clear();
-        break;
+        return finish(special, special + 1, true);
+      case '\r':
+        if (special + 1 < text_.size() && text_[special + 1] == '\n') {
+          return finish(special, special + 2, false);
+        }
+        if (copied) append("\r");  // a lone CR is a character
+        at_ = special + 1;
+        continue;
       default:  // line feed
-        endRow();
+        return finish(special, special + 1, false);
     }
-    i = special + 1;
   }
-  if (!field.empty() || !row.empty()) {
-    row.push_back(std::move(field));
-    rows.push_back(std::move(row));
-  }
-  return rows;
 }
 
 std::optional<std::size_t> column(std::span<const std::string_view> aliases,
@@ -355,6 +376,129 @@ std::string slug(std::string_view text) {
   return out;
 }
 
+std::string skippedSentence(const Skipped& skipped) {
+  const std::size_t total = skipped.total();
+  if (total == 0) return {};
+  std::vector<std::string_view> reasons;
+  if (skipped.unreadable > 0) reasons.push_back("a date or amount could not be read");
+  if (skipped.tooShort > 0) reasons.push_back("a row had too few columns");
+  if (skipped.tooLong > 0) reasons.push_back("a field was too long");
+  std::string text =
+      total == 1 ? "1 row was skipped: " : std::to_string(total) + " rows were skipped: ";
+  for (std::size_t i = 0; i < reasons.size(); ++i) {
+    if (i > 0) text += i + 1 < reasons.size() ? ", " : (reasons.size() > 2 ? ", or " : " or ");
+    text += reasons[i];
+  }
+  return text + ".";
+}
+
+namespace {
+
+int number(std::string_view digits) {
+  int value = 0;
+  for (const char c : digits) value = value * 10 + (c - '0');
+  return value;
+}
+
+bool isYear(std::string_view digits) {
+  return digits.size() == 4 && number(digits) >= 1900 && number(digits) <= 2099;
+}
+
+bool isDay(std::string_view year, std::string_view month, std::string_view day) {
+  return dayKey(number(year), number(month), number(day)).has_value();
+}
+
+// Eight digits as yyyyMMdd, MMddyyyy or ddMMyyyy.
+bool isPackedDate(std::string_view d) {
+  return (isYear(d.substr(0, 4)) && isDay(d.substr(0, 4), d.substr(4, 2), d.substr(6, 2))) ||
+         (isYear(d.substr(4, 4)) && (isDay(d.substr(4, 4), d.substr(0, 2), d.substr(2, 2)) ||
+                                     isDay(d.substr(4, 4), d.substr(2, 2), d.substr(0, 2))));
+}
+
+// Year, month and day in one of the three orders; a two-digit year only among groups of
+// two digits.
+bool isGroupedDate(std::string_view a, std::string_view b, std::string_view c) {
+  const auto small = [](std::string_view group) { return group.size() <= 2; };
+  if (isYear(a)) return small(b) && small(c) && isDay(a, b, c);
+  if (!small(a) || !small(b)) return false;
+  std::string year(c);
+  if (a.size() == 2 && b.size() == 2 && c.size() == 2) {
+    year = "20" + year;
+  } else if (!isYear(c)) {
+    return false;
+  }
+  return isDay(year, a, b) || isDay(year, b, a);
+}
+
+bool isDateLike(std::string_view run) {
+  std::vector<std::string_view> groups;
+  for (std::size_t start = 0; start <= run.size();) {
+    std::size_t end = start;
+    while (end < run.size() && isDigit(run[end])) ++end;
+    groups.push_back(run.substr(start, end - start));
+    start = end + 1;
+  }
+  if (groups.size() == 1) {
+    const std::string_view digits = groups[0];
+    // A time of day may follow yyyyMMdd: yyyyMMddHHmm or yyyyMMddHHmmss.
+    if (digits.size() == 12 || digits.size() == 14) {
+      return isYear(digits.substr(0, 4)) &&
+             isDay(digits.substr(0, 4), digits.substr(4, 2), digits.substr(6, 2));
+    }
+    return digits.size() == 8 && isPackedDate(digits);
+  }
+  if (groups.size() == 2) {
+    const auto month = [](std::string_view group) {
+      return group.size() <= 2 && number(group) >= 1 && number(group) <= 12;
+    };
+    return (isYear(groups[0]) && month(groups[1])) || (month(groups[0]) && isYear(groups[1]));
+  }
+  if (groups.size() > 6) return false;
+  // Groups after the date are the time of day: hours, minutes, seconds.
+  for (std::size_t i = 3; i < groups.size(); ++i) {
+    if (groups[i].size() != 2) return false;
+  }
+  return isGroupedDate(groups[0], groups[1], groups[2]);
+}
+
+}  // namespace
+
+std::string connectionKey(std::string_view fileName) {
+  const auto isJoin = [](char c) { return c == '-' || c == '_' || c == '.'; };
+  std::string kept;
+  std::size_t at = 0;
+  while (at < fileName.size()) {
+    if (!isDigit(fileName[at])) {
+      kept += fileName[at++];
+      continue;
+    }
+    // The run: digits, and single joins that have digits on both sides.
+    std::size_t end = at;
+    while (true) {
+      while (end < fileName.size() && isDigit(fileName[end])) ++end;
+      if (end + 1 < fileName.size() && isJoin(fileName[end]) && isDigit(fileName[end + 1])) {
+        ++end;
+        continue;
+      }
+      break;
+    }
+    const std::string_view run = fileName.substr(at, end - at);
+    at = end;
+    if (!isDateLike(run)) {
+      kept.append(run);
+      continue;
+    }
+    // With one mark beside it, so that "Activity_20261217.csv" is "Activity.csv".
+    const auto isMark = [&](char c) { return c == ' ' || isJoin(c); };
+    if (!kept.empty() && isMark(kept.back())) {
+      kept.pop_back();
+    } else if (at < fileName.size() && isMark(fileName[at])) {
+      ++at;
+    }
+  }
+  return unicode::lowerCased(kept);
+}
+
 Result run(std::string_view text, std::string_view connectionID,
            std::span<const Category> categories, Timestamp now) {
   // Spreadsheet programs often start a UTF-8 file with a byte order mark.
@@ -363,12 +507,13 @@ Result run(std::string_view text, std::string_view connectionID,
   if (!simdjson::validate_utf8(text.data(), text.size())) {
     throw VellamorError::invalid(std::string(notUTF8));
   }
-  const std::vector<std::vector<std::string>> rows = parseRows(text);
-  if (rows.empty()) throw VellamorError::invalid("The file is empty.");
+  RowReader rows(text);
+  if (!rows.next()) throw VellamorError::invalid("The file is empty.");
 
   std::vector<std::string> header;
-  header.reserve(rows[0].size());
-  for (const std::string& cell : rows[0]) header.push_back(headerCell(cell));
+  header.reserve(rows.fields().size());
+  for (const std::string_view cell : rows.fields()) header.push_back(headerCell(cell));
+  const std::size_t headerWidth = rows.width();
   const auto one = [&](std::string_view alias) {
     return column(std::span<const std::string_view>(&alias, 1), header);
   };
@@ -400,19 +545,48 @@ Result run(std::string_view text, std::string_view connectionID,
   std::unordered_map<std::string, std::size_t> rowsWithID;       // base id → rows so far
 
   const int referenceYear = yearOf(now);
-  const std::size_t shortest = header.size() / 2;
+  const std::size_t shortest = headerWidth / 2;
   Result result;
-  result.transactions.reserve(rows.size() - 1);
-  rowsWithID.reserve(rows.size());
   std::string key;  // reused: lookups allocate nothing once it has grown
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    const std::span<const std::string> row = rows[r];
-    if (row.size() < shortest) continue;
+  // Growing the lists of records row by row costs more than reading the rows. Once the
+  // first rows have shown how many bytes a row of this file takes, the rest is reserved at
+  // that rate (a quarter more, at most a record per line), so the reservation never
+  // exceeds what a file of such rows would need, whatever follows them.
+  constexpr std::size_t sampleRows = 1024;
+  const auto reserveForTheRest = [&](std::size_t bytesRead) {
+    const double rowsPerByte = static_cast<double>(sampleRows) / static_cast<double>(bytesRead);
+    const auto atThatRate =
+        static_cast<std::size_t>(1.25 * rowsPerByte * static_cast<double>(text.size()));
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    const std::size_t expected = std::min(atThatRate, lines);
+    result.transactions.reserve(expected);
+    rowsWithID.reserve(expected);
+    if (!result.edits.empty()) {
+      result.edits.reserve(expected * result.edits.size() / sampleRows);
+    }
+  };
+  while (rows.next()) {
+    const std::span<const std::string_view> row = rows.fields();
+    // Spreadsheets pad a sheet with rows of empty cells; they are no rows of the file's.
+    if (std::all_of(row.begin(), row.end(),
+                    [](std::string_view cell) { return trimmedBlanks(cell).empty(); })) {
+      continue;
+    }
+    if (rows.width() < shortest) {
+      ++result.skipped.tooShort;
+      continue;
+    }
+    if (rows.tooLong()) {
+      ++result.skipped.tooLong;
+      continue;
+    }
     const std::optional<std::string> day = parseDate(fieldView(dateColumn, row), referenceYear);
-    if (!day) continue;
-    std::optional<Decimal> amount = Decimal::fromMoney(fieldView(amountColumn, row));
-    // "1e9999" reads as a number, but no account holds it and sums over it would overflow.
-    if (!amount || !Money::isEnterable(*amount)) continue;
+    std::optional<Decimal> amount = MoneyText::read(fieldView(amountColumn, row));
+    // Beyond what anybody can enter no account holds it, and sums over it would overflow.
+    if (!day || !amount || !Money::isEnterable(*amount)) {
+      ++result.skipped.unreadable;
+      continue;
+    }
     if (withCategories) amount = -*amount;
 
     const std::string_view accountField = fieldView(accountColumn, row);
@@ -513,6 +687,7 @@ Result run(std::string_view text, std::string_view connectionID,
     if (withCategories) edit.reviewed = true;
     if (withCategories || excluded || hasContent) result.edits.push_back(std::move(edit));
     result.transactions.push_back(std::move(transaction));
+    if (result.transactions.size() == sampleRows) reserveForTheRest(rows.offset());
   }
   return result;
 }

@@ -14,10 +14,14 @@
 // are identical in all of these. So importing a later export that has more rows adds only
 // the new ones, and an edit read from one row never lands on another purchase.
 //
+// Rows are read one at a time, as views into the text where they need no unquoting, so an
+// import takes little memory beyond the file and the records it makes, whatever the file
+// holds (millions of empty fields, one endless line).
+//
 // Pure functions; nothing is stored here (BankSync::importCSV writes the result). Any
 // thread. Errors: VellamorError::invalid for an empty file or a header without the needed
-// columns; rows that cannot be read are skipped (among them amounts beyond what anybody
-// can enter, Money::maxEntered).
+// columns; rows that cannot be read are skipped and counted (among them amounts beyond
+// what anybody can enter, Money::maxEntered, and fields longer than maxFieldBytes).
 #pragma once
 
 #include <cstddef>
@@ -34,11 +38,28 @@
 
 namespace vellamor::CSVImport {
 
+// The longest field a row may have, in bytes: a bank's description is at most a few
+// hundred characters and a note a few paragraphs; a longer field is not a bank's text.
+inline constexpr std::size_t maxFieldBytes = 16 * 1024;
+// Cells of a row past this many are counted but never read: exports have a few dozen
+// columns, and the columns this import reads are found among the first ones.
+inline constexpr std::size_t maxColumns = 1024;
+
+// Rows left out of an import, by why. Blank lines and rows of blank cells are not rows.
+struct Skipped {
+  std::size_t unreadable = 0;  // a date or an amount that could not be read
+  std::size_t tooShort = 0;    // fewer cells than half the header's
+  std::size_t tooLong = 0;     // a field longer than maxFieldBytes
+  std::size_t total() const { return unreadable + tooShort + tooLong; }
+  bool operator==(const Skipped&) const = default;
+};
+
 struct Result {
   std::vector<Account> accounts;          // one per account id, in order of first row
   std::vector<Transaction> transactions;  // one per accepted row, in file order
   std::vector<TransactionEdit> edits;     // at most one per accepted row, in file order
   std::vector<Category> newCategories;    // named in the file, not in the workspace
+  Skipped skipped;
 };
 
 // The device name of the edits an import carries.
@@ -58,10 +79,47 @@ inline constexpr std::string_view notUTF8 =
 Result run(std::string_view text, std::string_view connectionID,
            std::span<const Category> categories, Timestamp now);
 
-// The rows of the text: comma-separated fields, double quotes around fields that hold
-// commas, quotes or line breaks (a doubled quote inside reads as one), CR LF read as LF,
-// blank lines dropped. A lone CR is an ordinary character.
-std::vector<std::vector<std::string>> parseRows(std::string_view text);
+// "2 rows were skipped: a date or amount could not be read." after an import's own
+// sentence; empty when no row was.
+std::string skippedSentence(const Skipped& skipped);
+
+// The rows of a text, one at a time: comma-separated fields, double quotes around fields
+// that hold commas, quotes or line breaks (a doubled quote inside reads as one), CR LF read
+// as LF, blank lines dropped. A lone CR is an ordinary character. A field is a view into
+// the text, or into the reader's own copy when it needed unquoting; either is valid until
+// the next call of next().
+class RowReader {
+ public:
+  explicit RowReader(std::string_view text) : text_(text) {}
+
+  // Moves to the next row; false when none is left.
+  bool next();
+  // The row's first maxColumns fields; a field's text is cut after maxFieldBytes.
+  std::span<const std::string_view> fields() const { return fields_; }
+  // How many fields the row has, those past maxColumns included.
+  std::size_t width() const { return width_; }
+  // Whether one of fields() is longer than maxFieldBytes.
+  bool tooLong() const { return tooLong_; }
+  // How many bytes of the text lie before the next row.
+  std::size_t offset() const { return at_; }
+
+ private:
+  struct Piece {
+    std::size_t offset;  // into the text, or into copy_ when copied
+    std::size_t size;
+    bool copied;
+  };
+  // Reads one field from at_; true when the row goes on after it.
+  bool readField();
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  std::string copy_;  // the unquoted text of this row's fields that needed it
+  std::vector<Piece> pieces_;
+  std::vector<std::string_view> fields_;
+  std::size_t width_ = 0;
+  bool tooLong_ = false;
+};
 
 // The index of the first header cell (lower-cased and trimmed) equal to the first alias
 // that occurs; nothing when none does.
@@ -84,5 +142,16 @@ std::optional<std::string> parseDate(std::string_view text, int referenceYear);
 
 // Lower-cased, keeping only the characters that are letters or numbers.
 std::string slug(std::string_view text);
+
+// What finds a file's connection again: the file name lower-cased, without its date-like
+// runs of digits (each with one space, "-", "_" or "." beside it), so that a bank's later export of
+// the same account
+// ("Chase1234_Activity_20270117.CSV" after "…_20261217.CSV") joins the first one's
+// connection. A run is digits and single "-", "_" or "." between them; it is date-like as
+// yyyyMMdd, MMddyyyy or ddMMyyyy (a time of day may follow yyyyMMdd), or as groups of
+// year, month and day in one of those orders (two-digit years with two-digit groups),
+// optionally followed by groups of two for the time, or as year and month. Years run from
+// 1900 to 2099. Other digits stay (an account's last four, a download's "(1)").
+std::string connectionKey(std::string_view fileName);
 
 }  // namespace vellamor::CSVImport

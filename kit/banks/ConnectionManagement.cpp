@@ -106,12 +106,17 @@ Connection BankSync::connectCoinbaseSignIn(const std::string& code, const std::s
 BankSync::ImportCounts BankSync::importCSV(std::string_view text, const std::string& fileName,
                                            Timestamp now) {
   const Workspace workspace = store_.loadWorkspace();
+  // Keys are made from the stored names on each import, so connections made before the
+  // key existed are found too.
+  const std::string key = CSVImport::connectionKey(fileName);
   std::optional<Connection> connection;
   for (const Connection& stored : workspace.connections) {
-    if (stored.kind == SourceKind::csv && stored.name == fileName) {
+    if (stored.kind != SourceKind::csv) continue;
+    if (stored.name == fileName) {
       connection = stored;
       break;
     }
+    if (!connection && CSVImport::connectionKey(stored.name) == key) connection = stored;
   }
   // A new connection is stored by the merge below.
   if (!connection) connection = newConnection(SourceKind::csv, fileName, now);
@@ -141,7 +146,7 @@ BankSync::ImportCounts BankSync::importCSV(std::string_view text, const std::str
       }
     });
   }
-  return {pull.transactions.size(), pull.accounts.size()};
+  return {pull.transactions.size(), pull.accounts.size(), result.skipped};
 }
 
 void BankSync::setAccountBalance(const std::string& accountID, const Decimal& balance,

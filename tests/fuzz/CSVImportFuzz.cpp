@@ -37,6 +37,10 @@ void fuzzCSVImport(std::string_view input) {
   }
   std::set<std::string> ids;
   for (const Transaction& transaction : result.transactions) {
+    require(transaction.description.size() <= CSVImport::maxFieldBytes,
+            "a description longer than a field may be");
+    require(transaction.amount.exponent() <= 0 && transaction.amount.scale() <= 2,
+            "an amount with more than cents");
     require(accounts.contains(transaction.accountID), "a transaction of no account");
     require(transaction.id.starts_with(transaction.accountID + ":" + transaction.day + ":"),
             "a transaction ID without its account and day");

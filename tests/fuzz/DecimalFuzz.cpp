@@ -7,6 +7,7 @@
 
 #include "kit/base/Decimal.h"
 #include "kit/base/Json.h"
+#include "kit/base/MoneyText.h"
 #include "kit/model/Money.h"
 #include "tests/fuzz/FuzzHarnesses.h"
 
@@ -94,6 +95,15 @@ void fuzzDecimalText(std::string_view input) {
     }
     if (const auto value = Decimal::fromMoney(text)) {
       checkValue(*value, "money text");
+      values.push_back(*value);
+    }
+    if (const auto value = MoneyText::read(text)) {
+      checkValue(*value, "typed money text");
+      require(value->exponent() <= 0 && value->scale() <= 2,
+              "typed money text " + value->toString() + " has more than cents or an exponent");
+      const auto again = MoneyText::read(value->toString());
+      require(again && *again == *value,
+              "typed money text " + value->toString() + " does not read back as typed money text");
       values.push_back(*value);
     }
   }

@@ -2,20 +2,19 @@
 
 #include <QVariantMap>
 
-#include <unicode/curramt.h>
-#include <unicode/fmtable.h>
+#include <unicode/dcfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
-#include <unicode/numfmt.h>
-#include <unicode/parsepos.h>
+#include <unicode/ucurr.h>
 
-#include <memory>
 #include <utility>
 
+#include "app/screens/common/TypedAmount.h"
 #include "app/screens/transactions/TransactionsFilter.h"
 #include "kit/banks/BankSync.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/Locale.h"
+#include "kit/base/MoneyText.h"
 #include "kit/ledger/NetWorth.h"
 #include "kit/model/Money.h"
 #include "kit/platform/MemoryKeychain.h"
@@ -44,16 +43,18 @@ icu::UnicodeString currencyCode(std::string_view currency) {
       icu::StringPiece(currency.data(), static_cast<int32_t>(currency.size())));
 }
 
-// The whole of `text` read by `format`; nothing when any of it is left over.
-std::optional<Decimal> parseWhole(icu::NumberFormat& format, const icu::UnicodeString& text) {
-  icu::Formattable result;
-  icu::ParsePosition position(0);
-  format.parse(text, result, position);
-  if (position.getErrorIndex() >= 0 || position.getIndex() != text.length()) return std::nullopt;
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::StringPiece digits = result.getDecimalNumber(status);
-  if (U_FAILURE(status)) return std::nullopt;
-  return Decimal::parse(std::string_view(digits.data(), static_cast<std::size_t>(digits.size())));
+// A text of ICU's as UTF-8.
+std::string utf8(const icu::UnicodeString& text) {
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+void eraseAll(std::string& text, std::string_view part) {
+  if (part.empty()) return;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) {
+    text.erase(at, part.size());
+  }
 }
 
 }  // namespace
@@ -93,26 +94,36 @@ std::string detailLine(const Account& account, const Connection* connection) {
 }
 
 std::optional<Decimal> parseBalance(std::string_view text, std::string_view currency) {
+  // What the field shows reads back: the currency's symbol as the user's locale writes it,
+  // the no-break spaces around it and a grouping mark other than "," and "." (a space, an
+  // apostrophe) are dropped; the rest is read as every typed amount is.
+  std::string typed(text);
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale locale(userLocaleID(LocaleCategory::monetary).c_str());
-  const icu::UnicodeString typed =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-          .trim();
-  if (typed.isEmpty()) return std::nullopt;
-  std::unique_ptr<icu::NumberFormat> money(
-      icu::NumberFormat::createCurrencyInstance(locale, status));
-  if (U_SUCCESS(status) && money) {
-    money->setCurrency(currencyCode(currency).getTerminatedBuffer(), status);
-    money->setLenient(true);
-    if (U_SUCCESS(status)) {
-      if (auto value = parseWhole(*money, typed)) return value;
+  const std::string localeID = userLocaleID(LocaleCategory::monetary);
+  icu::UnicodeString code = currencyCode(currency);
+  UBool isChoiceFormat = false;
+  int32_t length = 0;
+  const UChar* symbol = ucurr_getName(code.getTerminatedBuffer(), localeID.c_str(),
+                                      UCURR_SYMBOL_NAME, &isChoiceFormat, &length, &status);
+  if (U_SUCCESS(status) && symbol != nullptr) {
+    const std::string written = utf8(icu::UnicodeString(symbol, length));
+    if (const std::size_t at = typed.find(written); at != std::string::npos) {
+      typed.erase(at, written.size());
     }
   }
-  // A plain number in the locale's own form reads too ("1234.5", "1.234,5").
   status = U_ZERO_ERROR;
-  std::unique_ptr<icu::NumberFormat> number(icu::NumberFormat::createInstance(locale, status));
-  if (U_FAILURE(status) || !number) return std::nullopt;
-  return parseWhole(*number, typed);
+  const icu::DecimalFormatSymbols symbols(icu::Locale(localeID.c_str()), status);
+  if (U_SUCCESS(status)) {
+    const std::string grouping =
+        utf8(symbols.getSymbol(icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol));
+    if (grouping != "," && grouping != ".") {
+      if (grouping == "\u00A0" || grouping == "\u202F") eraseAll(typed, " ");
+      eraseAll(typed, grouping);
+    }
+  }
+  eraseAll(typed, "\u00A0");
+  eraseAll(typed, "\u202F");
+  return typedAmount(typed);
 }
 
 std::string balanceText(const Decimal& balance, std::string_view currency) {
@@ -298,7 +309,11 @@ bool AccountsModel::setBalance(const QString& accountID, const QString& text) {
     currency = account->currency;
   }
   const std::optional<Decimal> balance = accountsPage::parseBalance(text.toStdString(), currency);
-  if (!balance) return false;
+  if (!balance) {
+    appModel_->setMessage(QString::fromUtf8(MoneyText::notAnAmount.data(),
+                                            static_cast<qsizetype>(MoneyText::notAnAmount.size())));
+    return false;
+  }
   const Timestamp now = appModel_->now();
   appModel_->writeStore(
       [id = accountID.toStdString(), value = *balance, day = DayKey::from(now),

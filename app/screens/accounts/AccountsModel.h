@@ -102,8 +102,9 @@ int colorIndex(AccountKind kind);
 // exists), each once, joined by " · ".
 std::string detailLine(const Account& account, const Connection* connection);
 
-// A typed balance read with the currency format of `currency` in the user's locale
-// ("$1,234.50", "1234.5"); nothing for text that is not an amount.
+// A typed balance: money text as every typed amount (typedAmount), around which the
+// field's own text in the user's locale reads too ("$1,234.50", "1.234,50 €", "1234.5");
+// nothing for text that is not an amount.
 std::optional<Decimal> parseBalance(std::string_view text, std::string_view currency);
 // The balance as the field shows it.
 std::string balanceText(const Decimal& balance, std::string_view currency);
@@ -164,9 +165,10 @@ class AccountsModel : public QObject {
   Q_INVOKABLE void setNickname(const QString& accountID, const QString& nickname);
   Q_INVOKABLE void setKind(const QString& accountID, int kind);
   Q_INVOKABLE void setHidden(const QString& accountID, bool hidden);
-  // Sets a hand-typed balance and rebuilds the account's history from it; false (and
-  // nothing written) when the text is not an amount. The page reloads after a failed
-  // write as well, so it shows what the store holds.
+  // Sets a hand-typed balance and rebuilds the account's history from it; false (nothing
+  // written, and the app's message says how to type an amount) when the text is not an
+  // amount. The page reloads after a failed write as well, so it shows what the store
+  // holds.
   Q_INVOKABLE bool setBalance(const QString& accountID, const QString& text);
   // Opens the transactions list filtered to the account.
   Q_INVOKABLE void openTransactions(const QString& accountID);

@@ -1,25 +1,29 @@
-// Amounts the user types into the planning screens' money fields: "$1,250", "1250",
-// "−40" (the minus sign money text shows) or "12.50". Nothing for text that is not an
-// amount or lies beyond what anyone may enter (Money::maxEntered), so a field keeps its
-// last good value instead of storing nonsense. Pure.
+// Amounts the user types into the window's money fields, read as every money text in the
+// app is (MoneyText): "$1,250", "1250", "−40" (the minus sign money text shows), "12.50"
+// or "1.250,50". Nothing for text that is not an amount by those rules or lies beyond what
+// anyone may enter (Money::maxEntered), so a field never stores nonsense. Pure.
 #pragma once
 
 #include <QString>
 
 #include <optional>
+#include <string_view>
 
 #include "kit/base/Decimal.h"
+#include "kit/base/MoneyText.h"
 #include "kit/model/Money.h"
 
 namespace vellamor {
 
-inline std::optional<Decimal> typedAmount(QString text) {
-  text.replace(QChar(0x2212), QLatin1Char('-'));
-  const QByteArray utf8 = text.trimmed().toUtf8();
-  const std::optional<Decimal> amount =
-      Decimal::fromMoney({utf8.constData(), static_cast<std::size_t>(utf8.size())});
+inline std::optional<Decimal> typedAmount(std::string_view text) {
+  const std::optional<Decimal> amount = MoneyText::read(text);
   if (!amount || !Money::isEnterable(*amount)) return std::nullopt;
   return amount;
+}
+
+inline std::optional<Decimal> typedAmount(const QString& text) {
+  const QByteArray utf8 = text.trimmed().toUtf8();
+  return typedAmount(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 // Decimal text for QML (MoneyText's value).

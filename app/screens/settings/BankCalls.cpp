@@ -15,10 +15,10 @@ void addPlaid(BankSync sync, const std::string& publicToken, const std::string& 
   sync.addPlaid(publicToken, name, environment, now);
 }
 
-ImportCounts importCSV(BankSync sync, const std::string& text, const std::string& fileName,
+ImportCounts importCSV(BankSync sync, std::string_view text, const std::string& fileName,
                        Timestamp now) {
   const BankSync::ImportCounts counts = sync.importCSV(text, fileName, now);
-  return {counts.transactions, counts.accounts};
+  return {counts.transactions, counts.accounts, counts.skipped};
 }
 
 void removeConnection(BankSync sync, const std::string& connectionID) {

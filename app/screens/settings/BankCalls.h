@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kit/banks/BankSync.h"
 #include "kit/banks/Plaid.h"
@@ -18,6 +19,7 @@ namespace vellamor::BankCalls {
 struct ImportCounts {
   std::size_t transactions = 0;
   std::size_t accounts = 0;
+  CSVImport::Skipped skipped;
 };
 
 // With a setup token, claims it; without one, the public demo connection.
@@ -25,7 +27,7 @@ void addSimpleFIN(BankSync sync, const std::optional<std::string>& setupToken,
                   const std::string& name, Timestamp now);
 void addPlaid(BankSync sync, const std::string& publicToken, const std::string& name,
               Plaid::Environment environment, Timestamp now);
-ImportCounts importCSV(BankSync sync, const std::string& text, const std::string& fileName,
+ImportCounts importCSV(BankSync sync, std::string_view text, const std::string& fileName,
                        Timestamp now);
 void removeConnection(BankSync sync, const std::string& connectionID);
 

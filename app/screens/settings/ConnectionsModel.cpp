@@ -196,11 +196,16 @@ QString ConnectionsModel::detailText(const Connection& connection, int accountCo
          QStringLiteral(" accounts · ") + state;
 }
 
-QString ConnectionsModel::importMessage(std::size_t transactions, std::size_t accounts) {
-  return QStringLiteral("Imported %1 transactions into %2 account%3.")
-      .arg(transactions)
-      .arg(accounts)
-      .arg(accounts == 1 ? QString() : QStringLiteral("s"));
+QString ConnectionsModel::importMessage(std::size_t transactions, std::size_t accounts,
+                                        const CSVImport::Skipped& skipped) {
+  QString message = QStringLiteral("Imported %1 transactions into %2 account%3.")
+                        .arg(transactions)
+                        .arg(accounts)
+                        .arg(accounts == 1 ? QString() : QStringLiteral("s"));
+  if (const std::string sentence = CSVImport::skippedSentence(skipped); !sentence.empty()) {
+    message += QLatin1Char(' ') + QString::fromStdString(sentence);
+  }
+  return message;
 }
 
 QString ConnectionsModel::plaidConnectLabel(const QString& institution) {
@@ -317,9 +322,12 @@ void ConnectionsModel::importCSV(const QUrl& file) {
           throw VellamorError::missing("Couldn't read " + QFileInfo(path).fileName().toStdString() +
                                        ": " + input.errorString().toStdString() + ".");
         }
+        // The file's one copy in memory: the import reads it in place.
         const QByteArray bytes = input.readAll();
-        return BankCalls::importCSV(BankSync(*store, *http, *keys), bytes.toStdString(),
-                                    QFileInfo(path).fileName().toStdString(), now);
+        return BankCalls::importCSV(
+            BankSync(*store, *http, *keys),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+            QFileInfo(path).fileName().toStdString(), now);
       },
       [target](JobOutcome<BankCalls::ImportCounts> outcome) {
         if (!target) return;
@@ -329,7 +337,8 @@ void ConnectionsModel::importCSV(const QUrl& file) {
         }
         target->reload(true);
         target->schedulePush();
-        target->setMessage(importMessage(outcome.result().transactions, outcome.result().accounts));
+        const BankCalls::ImportCounts& counts = outcome.result();
+        target->setMessage(importMessage(counts.transactions, counts.accounts, counts.skipped));
       });
 }
 

@@ -26,6 +26,7 @@
 
 #include "app/screens/settings/SettingsModel.h"
 #include "app/services/LatestOnlyJobs.h"
+#include "kit/banks/CSVImport.h"
 #include "kit/base/Timestamp.h"
 #include "kit/model/Connection.h"
 
@@ -138,8 +139,10 @@ class ConnectionsModel : public QAbstractListModel {
   static QString symbolName(SourceKind kind);
   // "1h", "3h", "6h", "12h", "Day".
   static QString intervalTitle(int hours);
-  // "Imported 3 transactions into 1 account."
-  static QString importMessage(std::size_t transactions, std::size_t accounts);
+  // "Imported 3 transactions into 1 account.", then what CSVImport::skippedSentence says
+  // of the rows left out.
+  static QString importMessage(std::size_t transactions, std::size_t accounts,
+                               const CSVImport::Skipped& skipped);
   // "Connecting " + the institution, or "your bank", + "…".
   static QString plaidConnectLabel(const QString& institution);
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/screens/common/TypedAmount.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/Locale.h"
 #include "kit/ledger/MerchantName.h"
@@ -138,13 +139,13 @@ std::vector<Split> savedParts(const std::vector<Split>& parts) {
 }
 
 std::optional<Decimal> partAmount(std::string_view text) {
-  std::string plain;
-  for (char c : trimmed(text)) {
-    if (c != ',') plain += c;
+  // A part is a share of the charge: a sign or parentheses have no meaning here.
+  const std::string_view plain = trimmed(text);
+  if (plain.find_first_of("+-()") != std::string_view::npos || plain.starts_with("\u2212")) {
+    return std::nullopt;
   }
-  if (plain.empty() || plain.front() == '+' || plain.front() == '-') return std::nullopt;
-  std::optional<Decimal> amount = Decimal::parse(plain);
-  if (!amount || amount->signum() < 0) return std::nullopt;
+  const std::optional<Decimal> amount = typedAmount(plain);
+  if (!amount) return std::nullopt;
   return amount->rounded(2);
 }
 

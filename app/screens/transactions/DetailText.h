@@ -56,8 +56,8 @@ std::vector<Split> startingParts(const LedgerEntry& entry, std::string newID);
 Split addedPart(const Decimal& remainder, std::string newID);
 // What "Save split" stores: the parts when there are two or more, else none.
 std::vector<Split> savedParts(const std::vector<Split>& parts);
-// A typed part amount: a number of zero or more with at most two decimals after
-// rounding, grouping commas allowed; nothing for anything else (negative amounts too).
+// A typed part amount: money text (typedAmount) of zero or more, without a sign or
+// parentheses, at two decimals; nothing for anything else.
 std::optional<Decimal> partAmount(std::string_view text);
 // The amount as the part's field shows it: two decimals, no grouping.
 std::string partAmountText(const Decimal& amount);

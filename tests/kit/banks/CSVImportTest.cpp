@@ -24,6 +24,14 @@ CSVImport::Result run(const std::string& text,
   return CSVImport::run(text, "conn", categories, now);
 }
 
+// Every row of the text as the import reads them.
+Rows parse(std::string_view text) {
+  Rows rows;
+  CSVImport::RowReader reader(text);
+  while (reader.next()) rows.emplace_back(reader.fields().begin(), reader.fields().end());
+  return rows;
+}
+
 std::vector<std::string> ids(const CSVImport::Result& result) {
   std::vector<std::string> out;
   for (const Transaction& t : result.transactions) out.push_back(t.id);
@@ -44,6 +52,10 @@ TEST(CSVRows, QuotingLinesAndSeparators) {
       {"doubled quotes", "\"say \"\"hi\"\"\",x\n", {{"say \"hi\"", "x"}}},
       {"a quoted line break", "\"two\nlines\",x\n", {{"two\nlines", "x"}}},
       {"a quoted CR LF", "\"two\r\nlines\",x\r\n", {{"two\nlines", "x"}}},
+      {"a quoted lone CR", "\"a\rb\"\r\n", {{"a\rb"}}},
+      {"quoted and plain parts of one field", "x\"y,\"\"z\"w\r\n", {{"xy,\"zw"}}},
+      {"a quoted empty line is blank", "\"\"\na\n", {{"a"}}},
+      {"an unfinished quote runs to the end", "a,\"b\nc", {{"a", "b\nc"}}},
       {"a quote inside a field", "ab\"c,d\"e\n", {{"abc,de"}}},
       {"a quote at the very end", "a,\"b\"", {{"a", "b"}}},
       {"blank lines dropped", "\n\na,b\n\n\nc\n\n", {{"a", "b"}, {"c"}}},
@@ -52,7 +64,7 @@ TEST(CSVRows, QuotingLinesAndSeparators) {
       {"nothing", "", {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CSVImport::parseRows(c.text), c.rows) << c.name;
+    EXPECT_EQ(parse(c.text), c.rows) << c.name;
   }
 }
 
@@ -70,7 +82,7 @@ TEST(CSVColumns, AliasesInOrderAndTheFirstPosition) {
   };
   for (const Case& c : cases) {
     // Cells as run() hands them over: trimmed and lower-cased.
-    std::vector<std::string> header = CSVImport::parseRows(c.header).at(0);
+    std::vector<std::string> header = parse(c.header).at(0);
     for (std::string& cell : header) {
       cell.erase(0, cell.find_first_not_of(" \t"));
       cell.erase(cell.find_last_not_of(" \t") + 1);
@@ -218,11 +230,22 @@ TEST(CSVImportRun, AmountsReadAsMoneyAnywhereInTheApp) {
     const char* field;
     std::optional<const char*> amount;
   } cases[] = {
-      {"\"4,50\"", "4.50"},     {"\"$1,234.56\"", "1234.56"},
-      {"-4.5", "-4.5"},         {"\"1,234\"", "1234"},
-      {"$(7.25)", "-7.25"},     {"abc", std::nullopt},
-      {"1e9999", std::nullopt}, {"-1000000000000001", std::nullopt},
-      {"1e3", "1e3"},           {"", std::nullopt},
+      {"\"4,50\"", "4.50"},
+      {"\"$1,234.56\"", "1234.56"},
+      {"-4.5", "-4.5"},
+      {"\"1,234\"", "1234"},
+      {"$(7.25)", "-7.25"},
+      {"abc", std::nullopt},
+      {"1e9999", std::nullopt},
+      {"-1000000000000001", std::nullopt},
+      {"1e3", std::nullopt},
+      {"", std::nullopt},
+      {"\"-1.234,00\"", "-1234.00"},
+      {"\"1.234.567,89\"", "1234567.89"},
+      {"1.234", std::nullopt},  // 1234 in some countries, 1.234 in others
+      {"12.345", std::nullopt},
+      {"\"1,234.5\"", "1234.5"},
+      {"\"1,23,4\"", std::nullopt},
   };
   for (const Case& c : cases) {
     const CSVImport::Result result =
@@ -299,22 +322,133 @@ TEST(CSVImportRun, StatusPendingInAnyCase) {
   EXPECT_EQ(pending, (std::vector<bool>{true, true, false, false}));
 }
 
-TEST(CSVImportRun, RowsThatCannotBeReadAreSkipped) {
-  const auto amounts = [](const std::string& text) {
-    std::vector<std::string> out;
-    for (const Transaction& t : run(text).transactions) out.push_back(t.amount.toString());
-    return out;
+TEST(CSVImportRun, RowsThatCannotBeReadAreSkippedAndCounted) {
+  using Skipped = CSVImport::Skipped;
+  const std::string longName(CSVImport::maxFieldBytes + 1, 'x');
+  const std::string longestName(CSVImport::maxFieldBytes, 'x');
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> amounts;  // of the rows read
+    Skipped skipped;
+  } cases[] = {
+      // Half the header's cells, rounded down, is enough: 2 of 5, but not 2 of 6.
+      {"half the header's cells", "Date,Amount,Name,Category,Note\n2024-03-05,-1\n", {"-1"}, {}},
+      {"fewer than half",
+       "Date,Amount,Name,Category,Note,Tags\n2024-03-05,-1\n",
+       {},
+       Skipped{.tooShort = 1}},
+      {"a date or amount that cannot be read",
+       "Date,Name,Amount\n"
+       "5 March 2024,Late,-1\n"
+       "2024-03-07,No amount,\n"
+       "2024-03-08,Ambiguous,1.234\n"
+       "2024-03-08,Kept,-2\n",
+       {"-2"},
+       Skipped{.unreadable = 3}},
+      {"blank lines and rows of blank cells are no rows",
+       "Date,Name,Amount\n\n2024-03-08,Kept,-2\n,,\n , \t,\n\"\",,\n",
+       {"-2"},
+       {}},
+      {"a field longer than any bank writes",
+       "Date,Name,Amount\n2024-03-08," + longName + ",-1\n2024-03-09," + longestName + ",-2\n",
+       {"-2"},
+       Skipped{.tooLong = 1}},
+      {"a quoted field too long",
+       "Date,Name,Amount\n2024-03-08,\"" + longName + "\",-1\n2024-03-09,\"a\"\"b\",-2\n",
+       {"-2"},
+       Skipped{.tooLong = 1}},
+      {"a long field beyond the columns read counts not",
+       "Date,Name,Amount\n2024-03-08,A,-1" + std::string(CSVImport::maxColumns, ',') + longName +
+           "\n",
+       {"-1"},
+       {}},
+      {"every reason at once",
+       "Date,Name,Amount,Note\n2024-03-08,A,x,\n2024-03-08\n2024-03-08,A,-1," + longName + "\n",
+       {},
+       Skipped{.unreadable = 1, .tooShort = 1, .tooLong = 1}},
   };
-  // Half the header's cells, rounded down, is enough: 2 of 5, but not 2 of 6.
-  EXPECT_EQ(amounts("Date,Amount,Name,Category,Note\n2024-03-05,-1\n"),
-            std::vector<std::string>{"-1"});
-  EXPECT_EQ(amounts("Date,Amount,Name,Category,Note,Tags\n2024-03-05,-1\n"),
-            std::vector<std::string>{});
-  EXPECT_EQ(amounts("Date,Name,Amount\n"
-                    "5 March 2024,Late,-1\n"
-                    "2024-03-07,No amount,\n"
-                    "2024-03-08,Kept,-2\n"),
-            std::vector<std::string>{"-2"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CSVImport::Result result = run(c.text);
+    std::vector<std::string> amounts;
+    for (const Transaction& t : result.transactions) amounts.push_back(t.amount.toString());
+    EXPECT_EQ(amounts, c.amounts);
+    EXPECT_EQ(result.skipped, c.skipped);
+  }
+  // The longest field that is kept is kept whole.
+  const CSVImport::Result longest =
+      run("Date,Name,Amount\n2024-03-09,\"" + longestName + "\",-2\n");
+  ASSERT_EQ(longest.transactions.size(), 1u);
+  EXPECT_EQ(longest.transactions[0].description, longestName);
+}
+
+TEST(CSVImportRun, AHeaderWiderThanTheColumnsReadFindsItsColumnsAmongTheFirst) {
+  std::string wide = "Date,Name,Amount";
+  for (std::size_t i = 0; i < 3 * CSVImport::maxColumns; ++i) wide += ",";
+  // Rows as wide as the header, and as short as half of it, are rows.
+  const std::string row = "2024-03-05,Coffee,-4.50" + std::string(3 * CSVImport::maxColumns, ',');
+  const std::string half =
+      "2024-03-06,Bagel,-3.00" + std::string(3 * CSVImport::maxColumns / 2, ',');
+  const CSVImport::Result result = run(wide + "\n" + row + "\n" + half + "\n");
+  EXPECT_EQ(result.transactions.size(), 2u);
+  EXPECT_EQ(result.skipped, CSVImport::Skipped{});
+  // A column named only past them is not found.
+  EXPECT_THROW(run(std::string(CSVImport::maxColumns, ',') + "Date,Name,Amount\n"), VellamorError);
+}
+
+TEST(CSVImportRun, TheSentenceOnSkippedRows) {
+  using Skipped = CSVImport::Skipped;
+  const struct {
+    Skipped skipped;
+    std::string sentence;
+  } cases[] = {
+      {{}, ""},
+      {Skipped{.unreadable = 1}, "1 row was skipped: a date or amount could not be read."},
+      {Skipped{.unreadable = 2}, "2 rows were skipped: a date or amount could not be read."},
+      {Skipped{.tooShort = 3}, "3 rows were skipped: a row had too few columns."},
+      {Skipped{.tooLong = 1}, "1 row was skipped: a field was too long."},
+      {Skipped{.unreadable = 1, .tooLong = 1},
+       "2 rows were skipped: a date or amount could not be read or a field was too long."},
+      {Skipped{.unreadable = 4, .tooShort = 1, .tooLong = 2},
+       "7 rows were skipped: a date or amount could not be read, a row had too few columns, or "
+       "a field was too long."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CSVImport::skippedSentence(c.skipped), c.sentence);
+}
+
+TEST(CSVConnectionKey, DatesInTheNameAndLetterCaseDoNotCount) {
+  const struct {
+    const char* first;
+    const char* later;
+    bool same;
+  } cases[] = {
+      {"Chase1234_Activity_20261217.CSV", "Chase1234_Activity_20270117.CSV", true},
+      {"Chase1234_Activity_20261217.CSV", "chase1234_activity_20270117.csv", true},
+      {"Chase1234_Activity_20261217.CSV", "Chase5678_Activity_20261217.CSV", false},
+      {"Chase1234_Activity_20261217.CSV", "Chase1234_Activity.CSV", true},
+      {"export-12172026.csv", "export-01172027.csv", true},  // MMddyyyy
+      {"export-31122026.csv", "export-31012027.csv", true},  // ddMMyyyy
+      {"stmt_202612171030.csv", "stmt_20270117083000.csv", true},
+      {"2026-12-17_transactions.csv", "2027-01-17_transactions.csv", true},
+      {"Statement 12-17-2026.csv", "Statement 1-17-2027.csv", true},
+      {"activity 12.17.26.csv", "activity 01.17.27.csv", true},
+      {"Discover-Statement-2026-12.csv", "Discover-Statement-2027-01.csv", true},
+      {"export_2026_12_17_10_30_45.csv", "export_2027_01_17_08_00_00.csv", true},
+      {"Card-2019.csv", "Card-2020.csv", false},          // four digits are an account's
+      {"copilot.csv", "copilot (1).csv", false},          // a second download may be another file
+      {"acct-12345678.csv", "acct-87654321.csv", false},  // not dates
+      {"export-1734441234.csv", "export-1737119634.csv", false},
+      {"Chase1234_Activity_20261317.CSV", "Chase1234_Activity_20270117.CSV", false},  // month 13
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CSVImport::connectionKey(c.first) == CSVImport::connectionKey(c.later), c.same)
+        << c.first << " / " << c.later << ": " << CSVImport::connectionKey(c.first) << " / "
+        << CSVImport::connectionKey(c.later);
+  }
+  EXPECT_EQ(CSVImport::connectionKey("Chase1234_Activity_20261217.CSV"), "chase1234_activity.csv");
+  EXPECT_EQ(CSVImport::connectionKey("2026-12-17_Transactions.csv"), "transactions.csv");
+  EXPECT_EQ(CSVImport::connectionKey("ÉPARGNE_2026-12-17.csv"), "épargne.csv");
 }
 
 TEST(CSVImportRun, FilesThatCannotBeImported) {

@@ -325,6 +325,70 @@ TEST_F(ConnectionManagement, ALaterExportWithMoreRowsAddsOnlyTheNewOnes) {
   EXPECT_EQ(store_.loadEdits().at(before.at("Bagel")).note, "breakfast");
 }
 
+TEST_F(ConnectionManagement, ALaterExportOfTheSameAccountJoinsItsConnection) {
+  // Banks put the export's date in its name; both months hold the 12/10 charge.
+  const std::string header = "Date,Description,Amount\n";
+  const std::string december = header + "12/01/2026,Coffee,-4.50\n12/10/2026,Rent,-1200.00\n";
+  const std::string january =
+      header + "12/10/2026,Rent,-1200.00\n01/05/2027,Bagel,-3.00\n01/06/2027,Lunch,oops\n";
+  const BankSync::ImportCounts first =
+      sync_.importCSV(december, "Chase1234_Activity_20261217.CSV", now);
+  const BankSync::ImportCounts later =
+      sync_.importCSV(january, "chase1234_activity_20270117.csv", now + std::chrono::hours(1));
+
+  EXPECT_EQ(first, (BankSync::ImportCounts{2, 1, {}}));
+  EXPECT_EQ(later, (BankSync::ImportCounts{2, 1, CSVImport::Skipped{.unreadable = 1}}));
+  const Workspace stored = workspace();
+  ASSERT_EQ(stored.connections.size(), 1u);
+  EXPECT_EQ(stored.connections[0].name, "Chase1234_Activity_20261217.CSV");
+  EXPECT_EQ(stored.accounts.size(), 1u);
+  std::multiset<std::string> descriptions;
+  for (const Transaction& t : store_.loadTransactions()) descriptions.insert(t.description);
+  EXPECT_EQ(descriptions, (std::multiset<std::string>{"Bagel", "Coffee", "Rent"}));
+
+  // Another account's export is another connection.
+  sync_.importCSV(december, "Chase5678_Activity_20270117.CSV", now);
+  EXPECT_EQ(workspace().connections.size(), 2u);
+  EXPECT_EQ(store_.loadTransactions().size(), 5u);
+}
+
+TEST_F(ConnectionManagement, ConnectionsStoredUnderOlderNamesAreFound) {
+  // Two connections a workspace may hold from before: each month of one account imported
+  // on its own. The exact name wins; another month joins the first of them.
+  const auto csvConnection = [](std::string id, std::string name) {
+    Connection connection;
+    connection.id = std::move(id);
+    connection.kind = SourceKind::csv;
+    connection.name = std::move(name);
+    connection.createdAt = now;
+    return connection;
+  };
+  store_.update([&](Workspace& w) {
+    w.connections.push_back(csvConnection("december", "Chase1234_Activity_20261217.CSV"));
+    w.connections.push_back(csvConnection("january", "Chase1234_Activity_20270117.CSV"));
+  });
+  const std::string header = "Date,Description,Amount\n";
+  const struct {
+    const char* fileName;
+    const char* row;
+    const char* connectionID;
+  } cases[] = {
+      {"Chase1234_Activity_20270117.CSV", "01/05/2027,Bagel,-3.00\n", "january"},
+      {"CHASE1234_ACTIVITY_20270217.CSV", "02/05/2027,Toast,-2.00\n", "december"},
+      {"Chase1234_Activity_20261217.CSV", "12/05/2026,Tea,-1.00\n", "december"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    sync_.importCSV(header + c.row, c.fileName, now);
+    EXPECT_EQ(workspace().connections.size(), 2u);
+    for (const Transaction& t : store_.loadTransactions()) {
+      if (std::string(c.row).find(t.description) != std::string::npos) {
+        EXPECT_TRUE(t.accountID.starts_with(std::string(c.connectionID) + ":")) << t.accountID;
+      }
+    }
+  }
+}
+
 TEST_F(ConnectionManagement, AnImportKeepsTheBalanceTheUserTyped) {
   sync_.importCSV("Date,Name,Amount,Account\n2024-03-05,A,-1,Checking\n", "bank.csv", now);
   const std::string account = workspace().accounts.at(0).id;

@@ -7,6 +7,7 @@
 #include "app/screens/accounts/AccountsModel.h"
 #include "app/screens/transactions/TransactionsFilter.h"
 #include "kit/base/DayKey.h"
+#include "kit/base/MoneyText.h"
 #include "kit/store/WorkspaceStore.h"
 #include "tests/support/LedgerFixtures.h"
 #include "tests/support/qt/UnitTestMain.h"
@@ -202,6 +203,14 @@ class AccountsModelTest : public QObject {
                                       << "";
     QTest::newRow("empty") << ""
                            << "";
+    QTest::newRow("thousands point, decimal comma") << "1.234,50"
+                                                    << "1234.50";
+    QTest::newRow("an exponent") << "1e3"
+                                 << "";
+    QTest::newRow("more than cents") << "12.345"
+                                     << "";
+    QTest::newRow("a lone point before three digits") << "1.234"
+                                                      << "";
   }
   void typedBalances() {
     QFETCH(QString, typed);
@@ -265,6 +274,7 @@ class AccountsModelTest : public QObject {
     QVERIFY(!model.setBalance("card", "lots"));
     bench.app->waitForWrites();
     QCOMPARE(bench.stored("card").balance, dec("-40"));
+    bench.app->clearMessage();  // how to type an amount
 
     QVERIFY(model.setBalance("card", "-$300.00"));
     QTRY_COMPARE(bench.stored("card").balance, dec("-300"));
@@ -292,6 +302,49 @@ class AccountsModelTest : public QObject {
     // The search typed there earlier stays.
     QCOMPARE(filter.text(), QString("taxi"));
     filter.clearAll();
+  }
+
+  void theFieldsOwnTextReadsBackInOtherLocales_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("currency");
+    QTest::newRow("German euros") << "de_DE.UTF-8"
+                                  << "EUR";
+    QTest::newRow("French dollars") << "fr_FR.UTF-8"
+                                    << "USD";
+    QTest::newRow("Swiss francs") << "de_CH.UTF-8"
+                                  << "CHF";
+    QTest::newRow("American euros") << "en_US.UTF-8"
+                                    << "EUR";
+  }
+  void theFieldsOwnTextReadsBackInOtherLocales() {
+    QFETCH(QString, locale);
+    QFETCH(QString, currency);
+    const QByteArray before = qgetenv("LC_MONETARY");
+    qputenv("LC_MONETARY", locale.toUtf8());
+    const std::string shown = accountsPage::balanceText(dec("-1234567.5"), currency.toStdString());
+    const auto parsed = accountsPage::parseBalance(shown, currency.toStdString());
+    qputenv("LC_MONETARY", before);
+    QVERIFY2(parsed.has_value(), shown.c_str());
+    QCOMPARE(*parsed, dec("-1234567.50"));
+  }
+
+  void balancesThatAreNoAmountSaySo_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("an exponent") << "1e3";
+    QTest::newRow("more than cents") << "12.345";
+    QTest::newRow("a lone point before three digits") << "1.234";
+    QTest::newRow("words") << "lots";
+    QTest::newRow("beyond what anyone enters") << "$2,000,000,000,000,000";
+  }
+  void balancesThatAreNoAmountSaySo() {
+    QFETCH(QString, typed);
+    Bench bench(twoAccounts());
+    QTRY_VERIFY(bench.model->ready());
+    QVERIFY(!bench.model->setBalance("card", typed));
+    QCOMPARE(bench.app->message(), QString::fromUtf8(MoneyText::notAnAmount.data()));
+    // Nothing was started that could still write: a good balance after it is the one kept.
+    QVERIFY(bench.model->setBalance("card", "12.50"));
+    QTRY_COMPARE(bench.stored("card").balance, dec("12.50"));
   }
 
   void aBalanceForAVanishedAccountSaysSo() {

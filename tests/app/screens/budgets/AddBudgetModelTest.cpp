@@ -102,6 +102,10 @@ class AddBudgetModelTest : public QObject {
     QTest::newRow("minus sign") << "\u2212$40" << true << "-40";
     QTest::newRow("not an amount") << "lots" << false << "200";
     QTest::newRow("beyond any real budget") << "1e30" << false << "200";
+    QTest::newRow("beyond what anyone enters") << "2,000,000,000,000,000" << false << "200";
+    QTest::newRow("thousands point, decimal comma") << "1.250,50" << true << "1250.50";
+    QTest::newRow("an exponent") << "1e3" << false << "200";
+    QTest::newRow("more than cents") << "12.345" << false << "200";
   }
 
   void typedAmounts() {

@@ -107,16 +107,29 @@ class ConnectionsModelTest : public QObject {
   void theImportSentence_data() {
     QTest::addColumn<int>("transactions");
     QTest::addColumn<int>("accounts");
+    QTest::addColumn<int>("unreadable");
+    QTest::addColumn<int>("tooLong");
     QTest::addColumn<QString>("sentence");
-    QTest::newRow("one account") << 12 << 1 << "Imported 12 transactions into 1 account.";
-    QTest::newRow("two accounts") << 1 << 2 << "Imported 1 transactions into 2 accounts.";
-    QTest::newRow("none") << 0 << 0 << "Imported 0 transactions into 0 accounts.";
+    QTest::newRow("one account") << 12 << 1 << 0 << 0 << "Imported 12 transactions into 1 account.";
+    QTest::newRow("two accounts") << 1 << 2 << 0 << 0 << "Imported 1 transactions into 2 accounts.";
+    QTest::newRow("none") << 0 << 0 << 0 << 0 << "Imported 0 transactions into 0 accounts.";
+    QTest::newRow("rows skipped")
+        << 3 << 1 << 2 << 0
+        << "Imported 3 transactions into 1 account. 2 rows were skipped: a date or amount could "
+           "not be read.";
+    QTest::newRow("a row too long")
+        << 0 << 0 << 0 << 1
+        << "Imported 0 transactions into 0 accounts. 1 row was skipped: a field was too long.";
   }
   void theImportSentence() {
     QFETCH(int, transactions);
     QFETCH(int, accounts);
+    QFETCH(int, unreadable);
+    QFETCH(int, tooLong);
     QFETCH(QString, sentence);
-    QCOMPARE(ConnectionsModel::importMessage(transactions, accounts), sentence);
+    const CSVImport::Skipped skipped{.unreadable = static_cast<std::size_t>(unreadable),
+                                     .tooLong = static_cast<std::size_t>(tooLong)};
+    QCOMPARE(ConnectionsModel::importMessage(transactions, accounts, skipped), sentence);
   }
 
   void thePlaidConnectLabelNamesTheBank() {

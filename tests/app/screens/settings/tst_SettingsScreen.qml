@@ -138,6 +138,22 @@ Item {
             dismissMessage()
         }
 
+        function test_aCSVFileSaysWhichRowsItSkipped() {
+            const file = settingsFixture.writeFile("Euro_Activity_20260310.CSV",
+                "date,name,amount\n2026-03-02,Rhine Bakery,\"-1.234,00\"\n"
+                + "2026-03-03,Book Shop,12.345\n2026-03-04,Late Fee,\n")
+            page().importFrom(file)
+            tryCompare(AppModel, "message", "Imported 1 transactions into 1 account. 2 rows were "
+                       + "skipped: a date or amount could not be read.", 20000)
+            const stored = JSON.parse(settingsFixture.workspaceFile("transactions.json"))
+            const cafe = stored.filter(t => t.description === "Rhine Bakery")
+            compare(cafe.length, 1)
+            compare(cafe[0].amount, -1234)
+            verify(settingsFixture.workspaceFile("transactions.json").indexOf("-1234.00") > 0,
+                   "the amount keeps its cents")
+            dismissMessage()
+        }
+
         function test_theMenusImportRequestOpensTheImporter() {
             Navigation.selection = Screens.Overview
             Navigation.selection = Screens.Settings

@@ -171,8 +171,22 @@ class DetailTextTest : public QObject {
                                    << "12.30";
     QTest::newRow("zero") << "0"
                           << "0.00";
-    QTest::newRow("rounded to cents") << "10.005"
-                                      << "10.00";
+    QTest::newRow("more than cents refused") << "10.005"
+                                             << "";
+    QTest::newRow("decimal comma") << "12,5"
+                                   << "12.50";
+    QTest::newRow("thousands point, decimal comma") << "1.234,56"
+                                                    << "1234.56";
+    QTest::newRow("a lone point before three digits") << "1.234"
+                                                      << "";
+    QTest::newRow("exponent refused") << "1e3"
+                                      << "";
+    QTest::newRow("parentheses refused") << "(5)"
+                                         << "";
+    QTest::newRow("minus sign refused") << "\u22125"
+                                        << "";
+    QTest::newRow("dollar sign") << "$7"
+                                 << "7.00";
     QTest::newRow("negative refused") << "-5"
                                       << "";
     QTest::newRow("plus sign refused") << "+5"
