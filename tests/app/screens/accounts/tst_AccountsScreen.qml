@@ -124,6 +124,47 @@ Item {
             verify(!find("accountDetails", find("account.travel", page)).visible, "one row open at a time")
         }
 
+        // Typed money reads as every money text does: text that is not an amount by those
+        // rules stores nothing, says how to type one, and the field shows the stored balance.
+        function test_aTypedBalanceFollowsTheMoneyRules_data() {
+            return [
+                { tag: "an exponent", typed: "1e3", stored: "" },
+                { tag: "more than cents", typed: "12.345", stored: "" },
+                { tag: "a lone point before three digits", typed: "1.234", stored: "" },
+                { tag: "thousands point, decimal comma", typed: "1.234,50", stored: "1234.50" },
+            ]
+        }
+
+        function test_aTypedBalanceFollowsTheMoneyRules(data) {
+            const page = openAccounts()
+            const row = find("account.travel", page)
+            if (!find("accountDetails", row).visible)
+                click("accountHeader.travel", page)
+            tryVerify(() => find("accountDetails", row).visible, asyncTimeout)
+            const before = storedAccount("travel").balance
+            const balance = click("accountBalance", find("accountDetails", row))
+            tryVerify(() => balance.input.activeFocus, asyncTimeout, "the field takes the click")
+            const shown = balance.input.text
+
+            balance.input.selectAll()
+            typeText(data.typed)
+            compare(balance.input.text, data.typed)
+            keyClick(Qt.Key_Return)
+            if (data.stored !== "") {
+                tryVerify(() => Number(storedAccount("travel").balance) === Number(data.stored),
+                          asyncTimeout)
+                compare(AppModel.message, "")
+                return
+            }
+            tryCompare(AppModel, "message",
+                       "Type an amount such as 1,234.56, with at most two decimals.", asyncTimeout)
+            tryCompare(find("messageAlertText"), "text", AppModel.message, asyncTimeout)
+            compare(storedAccount("travel").balance, before)
+            compare(balance.input.text, shown)
+            click("messageAlertOK")
+            tryCompare(AppModel, "message", "", asyncTimeout)
+        }
+
         function test_transactionsOpensNarrowedToTheAccount() {
             const page = openAccounts()
             click("accountHeader.amex", page)
