@@ -96,6 +96,13 @@ int runWindowedApp(int argc, char** argv) {
   // The web pages (Plaid Link, the Coinbase sign-in) need both before the application.
   SignInCallback::registerScheme();
   QtWebEngineQuick::initialize();
+  // Qt Quick's software renderer unless the user chose a backend: it repaints only what
+  // changed and needs no OpenGL, whose start (a driver, on machines without a GPU Mesa's
+  // shader compiler) cost the window more CPU than everything else before its first frame.
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
+      qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE")) {
+    QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+  }
   QApplication app(argc, argv);
   QCoreApplication::setApplicationName(QString::fromLatin1(AppInfo::name));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(AppInfo::version));
