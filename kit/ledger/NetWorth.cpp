@@ -102,18 +102,23 @@ std::vector<NetWorthPoint> netWorthSeries(const Ledger& ledger, std::int64_t day
   };
   std::vector<Contributor> contributors;
   contributors.reserve(ledger.workspace().accounts.size());
+  // The accounts without points, by group: each holds its current balance on every day.
+  std::map<AccountGroup, Decimal> steady;
   for (std::size_t i = 0; i < ledger.workspace().accounts.size(); ++i) {
     const Account& account = ledger.workspace().accounts[i];
     if (account.hidden) continue;
     PointCursor cursor(ledger.balances(), ledger.pointsOf(account.id));
-    if (cursor.empty()) continue;  // never contributes; its current balance is not used
+    if (cursor.empty()) {
+      steady[group(account.kind)] += account.balance;
+      continue;
+    }
     contributors.push_back({cursor, group(account.kind), ledger.accountHasEntries(i)});
   }
 
   std::vector<NetWorthPoint> series;
   series.reserve(dayKeys.size());
   for (const std::string& day : dayKeys) {
-    NetWorthPoint point{day, Decimal{}, {}};
+    NetWorthPoint point{day, Decimal{}, steady};
     for (Contributor& contributor : contributors) {
       const BalancePoint* found = contributor.cursor.at(day);
       // Before its history, an account without transactions is taken to have held its

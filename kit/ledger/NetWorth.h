@@ -52,7 +52,7 @@ Decimal total(const Ledger& ledger, AccountGroup group);
 // One point per day of the `days` days ending with `today`, oldest first. An account
 // contributes its last balance point on or before the day; before its first point an
 // account with entries contributes nothing, one without entries its first balance; an
-// account without points never contributes.
+// account without points contributes its current balance on every day.
 std::vector<NetWorthPoint> netWorthSeries(const Ledger& ledger, std::int64_t days,
                                           std::string_view today);
 

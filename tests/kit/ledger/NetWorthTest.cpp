@@ -88,6 +88,14 @@ std::vector<SeriesCase> seriesCases() {
   LedgerBuilder hiddenOnly =
       LedgerBuilder().account(hidden(account("chk"))).point("chk", "2025-03-10", "50");
   LedgerBuilder noPoints = LedgerBuilder().account("chk", AccountKind::checking, "500");
+  // A manual account and a brokerage known only by their balances, beside a card with
+  // history; the hidden one stays out.
+  LedgerBuilder somePoints = LedgerBuilder()
+                                 .account("manual", AccountKind::other, "200")
+                                 .account("brokerage", AccountKind::investment, "10000")
+                                 .account(hidden(account("old", AccountKind::other, "7")))
+                                 .account("card", AccountKind::credit, "-99")
+                                 .point("card", "2025-03-09", "-30");
   LedgerBuilder creditOnly = LedgerBuilder()
                                  .account("card", AccountKind::credit)
                                  .account("loan", AccountKind::loan)
@@ -143,10 +151,22 @@ std::vector<SeriesCase> seriesCases() {
        1,
        {{"2025-03-10", dec("2"), Groups{{AccountGroup::cash, dec("2")}}}}},
       {"a hidden account counts on no day", hiddenOnly, 1, {{"2025-03-10", dec("0"), Groups{}}}},
-      {"an account without points never counts, whatever its balance",
+      {"an account without points counts at its balance on every day",
        noPoints,
-       1,
-       {{"2025-03-10", dec("0"), Groups{}}}},
+       2,
+       {{"2025-03-09", dec("500"), Groups{{AccountGroup::cash, dec("500")}}},
+        {"2025-03-10", dec("500"), Groups{{AccountGroup::cash, dec("500")}}}}},
+      {"accounts without points beside one with history",
+       somePoints,
+       2,
+       {{"2025-03-09", dec("10170"),
+         Groups{{AccountGroup::other, dec("200")},
+                {AccountGroup::investments, dec("10000")},
+                {AccountGroup::credit, dec("-30")}}},
+        {"2025-03-10", dec("10170"),
+         Groups{{AccountGroup::other, dec("200")},
+                {AccountGroup::investments, dec("10000")},
+                {AccountGroup::credit, dec("-30")}}}}},
       {"a loan known only after today and without entries holds its first balance",
        creditOnly,
        1,

@@ -171,10 +171,11 @@ class InvestmentsModelTest : public QObject {
     // No balance point: no change, muted, and no sparkline.
     QVERIFY(view.rows[1].change.flat);
     QVERIFY(view.rows[1].sparkline.isEmpty());
-    // The chart is the investments amount of each day of the window (an account without
-    // balance points adds nothing to it).
+    // The chart is the investments amount of each day of the window, agreeing with the
+    // figures above it: the account without balance points counts at its balance all along.
     QCOMPARE(view.series.size(), std::size_t(90));
-    QCOMPARE(view.series.back().total, dec("1200"));
+    QCOMPARE(view.series.front().total, view.startTotal);
+    QCOMPARE(view.series.back().total, view.total);
     QCOMPARE(view.series.back().byGroup.size(), std::size_t(1));
   }
 
