@@ -2,6 +2,7 @@
 
 #include <unicode/numberformatter.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -80,20 +81,34 @@ std::string format(const Decimal& amount, bool cents, bool isSigned, std::string
   return out;
 }
 
-std::string shortText(const Decimal& amount) {
+std::string shortText(const Decimal& amount) { return shortText(amount, 0); }
+
+std::string shortText(const Decimal& amount, double step) {
   const double value = amount.toDouble();
   const double m = std::fabs(value);
+  double unit = 1;
+  int digits = 0;
+  const char* suffix = "";
+  if (m >= 1'000'000) {
+    unit = 1'000'000;
+    digits = 1;
+    suffix = "M";
+  } else if (m >= 10'000) {
+    unit = 1'000;
+    suffix = "k";
+  } else if (m >= 1'000) {
+    unit = 1'000;
+    digits = 1;
+    suffix = "k";
+  }
+  // Steps are 1, 2 or 5 times a power of ten: this many digits show each one exactly.
+  if (unit > 1 && step > 0 && std::isfinite(step)) {
+    const double needed = std::ceil(-std::log10(step / unit) - 1e-9);
+    digits = std::max(digits, static_cast<int>(std::min(needed, 6.0)));
+  }
   std::string text(value < 0 ? kMinus : "");
   text += '$';
-  if (m >= 1'000'000) {
-    text += fixed(m / 1'000'000, 1) + "M";
-  } else if (m >= 10'000) {
-    text += fixed(m / 1'000, 0) + "k";
-  } else if (m >= 1'000) {
-    text += fixed(m / 1'000, 1) + "k";
-  } else {
-    text += fixed(m, 0);
-  }
+  text += fixed(m / unit, digits) + suffix;
   return text;
 }
 

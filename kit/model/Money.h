@@ -22,6 +22,10 @@ std::string format(const Decimal& amount, bool cents, bool isSigned,
 // Compact dollar text for charts and tight spaces: "$999", "$1.5k", "$12k", "$2.5M", with
 // "−" (U+2212) before negative amounts. Rounds the amount's double value as printf does.
 std::string shortText(const Decimal& amount);
+// The same for one of a chart axis's values `step` apart, with more fraction digits in
+// thousands and millions where fewer would show neighbours alike or off their line
+// ("$449.5k" beside "$450.0k", not "$450k" twice). Dollars keep none.
+std::string shortText(const Decimal& amount, double step);
 
 // The largest size of an amount that people and agents may enter (a budget, a rule's
 // bounds): far past any real account, far inside what Decimal and JSON readers carry.

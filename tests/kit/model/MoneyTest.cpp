@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,6 +118,31 @@ TEST(MoneyTest, ShortText) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Money::shortText(amount(c.amount)), c.expected) << c.name;
+  }
+}
+
+// An axis's values keep apart: as many digits as their step needs, never fewer than alone.
+TEST(MoneyTest, ShortTextOfAnAxisValue) {
+  struct Case {
+    const char* name;
+    const char* amount;
+    double step;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"thousands a half apart", "449500", 500, "$449.5k"},
+      {"its neighbour", "450000", 500, "$450.0k"},
+      {"thousands a fifth apart", "12200", 200, "$12.2k"},
+      {"whole thousands apart", "450000", 2000, "$450k"},
+      {"the k form's own digit stays", "6000", 2000, "$6.0k"},
+      {"millions twenty thousand apart", "-1020000", 20000, "\u2212$1.02M"},
+      {"millions a tenth apart", "1500000", 100000, "$1.5M"},
+      {"dollars keep none", "999.5", 0.5, "$1000"},
+      {"no step", "449500", 0, "$450k"},
+      {"a step that is not finite", "449500", INFINITY, "$450k"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Money::shortText(amount(c.amount), c.step), c.expected) << c.name;
   }
 }
 

@@ -115,13 +115,33 @@ TEST(NetWorthGeometry, DomainValuesAddStackTopsOnlyInAfterhours) {
       point("2026-03-01", "700", {{AccountGroup::cash, "900"}, {AccountGroup::credit, "-200"}}),
       point("bad", "50"),
   };
-  EXPECT_EQ(domainValues(series, ChartTheme::afterhours), (std::vector<double>{700, 50, 900, 0}));
+  // Then each day's stack top and its lowest band's top.
+  EXPECT_EQ(domainValues(series, ChartTheme::afterhours),
+            (std::vector<double>{700, 50, 900, 0, 900, 0}));
   EXPECT_EQ(domainValues(series, ChartTheme::evergreen), (std::vector<double>{700, 50}));
   EXPECT_EQ(domainValues(series, ChartTheme::almanac), (std::vector<double>{700, 50}));
   // The undated point is drawn nowhere but still widens the range.
   const Chart chart = prepare(series, ChartTheme::evergreen);
   EXPECT_EQ(chart.points.size(), 1u);
   EXPECT_EQ(chart.range, paddedRange({700, 50}));
+}
+
+// A net worth that moves little next to its size zooms the axis onto the line; every band
+// keeps a visible part above the axis's bottom.
+TEST(NetWorthGeometry, AZoomedAxisKeepsEveryBandVisible) {
+  NetWorthPoints series;
+  for (int i = 0; i < 30; ++i) {
+    const std::string investments = std::to_string(400'000 + 100 * i);
+    series.push_back(point(DayKey::adding(i, "2026-03-01"), std::to_string(450'000 + 100 * i),
+                           {{AccountGroup::cash, "30000"},
+                            {AccountGroup::investments, investments},
+                            {AccountGroup::other, "20000"}}));
+  }
+  const Chart chart = prepare(series, ChartTheme::afterhours);
+  ASSERT_EQ(chart.groups.size(), 3u);
+  for (const Layer& layer : chart.layers) {
+    EXPECT_GT(layer.end, chart.range.lower) << layer.id;
+  }
 }
 
 TEST(NetWorthGeometry, EmptySeriesKeepsBothAxes) {
@@ -169,7 +189,14 @@ TEST(NetWorthGeometry, DayLabelsSwitchToMonthsAt121Points) {
       {"Month", days("2026-03-01", 30), {"Mar 1", "Mar 8", "Mar 15", "Mar 22", "Mar 29"}},
       {"120Points", days("2026-01-01", 120), {"Jan 1", "Feb 1", "Mar 1", "Apr 1"}},
       {"121Points", days("2026-01-01", 121), {"Jan", "Feb", "Mar", "Apr", "May"}},
-      {"Year", days("2025-03-15", 365), {"May", "Jul", "Sep", "Nov", "Jan", "Mar"}},
+      {"121PointsInOneYear", days("2026-06-01", 200), {"Jul", "Sep", "Nov"}},
+      // Across a new year, the months carry their years.
+      {"Year",
+       days("2025-03-15", 365),
+       {"May 2025", "Jul 2025", "Sep 2025", "Nov 2025", "Jan 2026", "Mar 2026"}},
+      {"ThreeYears",
+       days("2023-06-01", 3 * 365),
+       {"Jul 2023", "Jan 2024", "Jul 2024", "Jan 2025", "Jul 2025", "Jan 2026"}},
       {"OneDay", days("2026-03-10", 1), {"Mar 10"}},
   };
   for (const Case& c : cases) {
@@ -184,6 +211,12 @@ TEST(NetWorthGeometry, ValueTicksAreCompactMoney) {
   EXPECT_EQ(ticks[2].label, "$12k");
   const auto negative = valueTicks({-6751, 2701});
   EXPECT_EQ(negative.front().label, "\u2212$6.0k");
+  // Half-thousand steps at hundreds of thousands: one digit more, so no two read alike and
+  // each names its own line.
+  std::vector<std::string> close;
+  for (const auto& tick : valueTicks({449'000, 451'000})) close.push_back(tick.label);
+  EXPECT_EQ(close,
+            (std::vector<std::string>{"$449.0k", "$449.5k", "$450.0k", "$450.5k", "$451.0k"}));
   EXPECT_EQ(compactMoney(NAN), "");
 }
 

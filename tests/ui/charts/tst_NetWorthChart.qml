@@ -93,8 +93,9 @@ TestCase {
         const chart = make(VellamorTheme.Evergreen, false, "year")
         const days = Support.texts(Support.findAll(chart, "dayLabel"))
         verify(days.length >= 3, days.join(", "))
+        // The year's months run into the next year: each carries its year.
         for (const text of days)
-            verify(/^[A-Z][a-z]{2}$/.test(text), text)
+            verify(/^[A-Z][a-z]{2} 20[0-9]{2}$/.test(text), text)
     }
 
     function test_emptySeriesKeepsTheAxes_data() { return themes() }

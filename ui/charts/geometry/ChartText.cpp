@@ -22,24 +22,26 @@ namespace {
 
 constexpr std::string_view kEpochDay = "1970-01-01";
 
-// The abbreviated month of a civil day through ICU, at UTC midnight so no zone moves it.
-// One formatter per locale; ICU formatters are not safe for concurrent use.
-std::optional<std::string> abbreviatedMonth(std::int64_t day) {
+// A civil day through ICU in the fields of `skeleton` ("MMM", "MMMy"), at UTC midnight so
+// no zone moves it. One formatter per locale and skeleton; ICU formatters are not safe for
+// concurrent use.
+std::optional<std::string> formattedDay(std::int64_t day, const char* skeleton) {
   static std::mutex mutex;
   static std::map<std::string, std::unique_ptr<icu::DateFormat>> formatters;
   const std::string localeID = userLocaleID(LocaleCategory::time);
+  const std::string key = localeID + '/' + skeleton;
 
   std::lock_guard lock(mutex);
-  auto found = formatters.find(localeID);
+  auto found = formatters.find(key);
   if (found == formatters.end()) {
     if (formatters.size() >= 16) formatters.clear();
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale locale(localeID.c_str());
     std::unique_ptr<icu::DateFormat> formatter(
-        icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString("MMM"), locale, status));
+        icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString(skeleton), locale, status));
     if (U_FAILURE(status) || !formatter) return std::nullopt;
     formatter->adoptTimeZone(icu::TimeZone::getGMT()->clone());
-    found = formatters.emplace(localeID, std::move(formatter)).first;
+    found = formatters.emplace(key, std::move(formatter)).first;
   }
   icu::UnicodeString text;
   found->second->format(static_cast<UDate>(day) * 86'400'000.0, text);
@@ -65,13 +67,17 @@ std::optional<Decimal> decimalOf(double value) {
   return Decimal::parse(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
-std::string compactMoney(double value) {
+std::string compactMoney(double value, double step) {
   auto decimal = decimalOf(value);
-  return decimal ? Money::shortText(*decimal) : std::string();
+  return decimal ? Money::shortText(*decimal, step) : std::string();
 }
 
 std::string monthAbbreviation(std::int64_t dayNumber) {
-  return abbreviatedMonth(dayNumber).value_or(MonthKey::of(dayKeyOf(dayNumber)));
+  return formattedDay(dayNumber, "MMM").value_or(MonthKey::of(dayKeyOf(dayNumber)));
+}
+
+std::string monthAndYear(std::int64_t dayNumber) {
+  return formattedDay(dayNumber, "MMMy").value_or(MonthKey::of(dayKeyOf(dayNumber)));
 }
 
 std::string monthAndDay(std::int64_t dayNumber) { return DayKey::shortText(dayKeyOf(dayNumber)); }

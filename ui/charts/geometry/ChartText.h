@@ -21,11 +21,14 @@ std::string dayKeyOf(std::int64_t dayNumber);
 
 // The nearest Decimal of a finite double (its shortest exact text); nothing otherwise.
 std::optional<Decimal> decimalOf(double value);
-// The compact dollar text of an axis value ("$12k"); empty when the value is not finite.
-std::string compactMoney(double value);
+// The compact dollar text of an axis value ("$12k"), with the digits that tell it from
+// values `step` apart (Money::shortText; 0 for none); empty when the value is not finite.
+std::string compactMoney(double value, double step = 0);
 
 // The abbreviated month of a day ("Mar"), in the user's locale.
 std::string monthAbbreviation(std::int64_t dayNumber);
+// The abbreviated month and the year of a day ("Mar 2026"), in the user's locale.
+std::string monthAndYear(std::int64_t dayNumber);
 // The abbreviated month and day ("Mar 14"), in the user's locale.
 std::string monthAndDay(std::int64_t dayNumber);
 

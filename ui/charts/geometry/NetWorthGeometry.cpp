@@ -166,11 +166,15 @@ std::vector<Layer> layers(const NetWorthPoints& series, const std::vector<DatedP
 
 std::vector<double> domainValues(const NetWorthPoints& series, ChartTheme theme) {
   std::vector<double> out;
-  out.reserve(series.size() * 2);
+  out.reserve(series.size() * 3);
   for (const auto& point : series) out.push_back(point.total.toDouble());
   if (theme == ChartTheme::afterhours) {
     std::vector<AccountGroup> groups = stackedGroups(series);
     for (const auto& point : series) out.push_back(stackTop(point, groups));
+    // The lowest band's top: a range zoomed onto the line still shows every band.
+    if (!groups.empty()) {
+      for (const auto& point : series) out.push_back(stackAmount(point, groups.front()));
+    }
   }
   return out;
 }
@@ -191,10 +195,12 @@ std::vector<DatedPoint> monthEnds(const NetWorthPoints& series,
 
 std::vector<ValueTick> valueTicks(const ValueRange& range) {
   std::vector<ValueTick> out;
-  for (double value : niceTicks(range.lower, range.upper, kDesiredValueTicks)) {
-    std::string label = compactMoney(value);
-    // Small ranges give ticks that the compact form cannot tell apart ($0.5 and $1 are
-    // both "$1"); one label each.
+  const std::vector<double> values = niceTicks(range.lower, range.upper, kDesiredValueTicks);
+  const double step = values.size() > 1 ? values[1] - values[0] : 0;
+  for (double value : values) {
+    std::string label = compactMoney(value, step);
+    // Ranges of a few dollars give ticks that the compact form cannot tell apart ($0.5 and
+    // $1 are both "$1"); one label each.
     if (!out.empty() && out.back().label == label) continue;
     out.push_back({value, std::move(label)});
   }
@@ -209,6 +215,8 @@ std::vector<DayTick> dayTicks(const NetWorthPoints& series, const std::vector<Da
                           [](const DatedPoint& a, const DatedPoint& b) { return a.day < b.day; });
   const std::int64_t first = lo->day, last = hi->day;
   const bool monthsOnly = series.size() >= kMonthLabelsFrom;
+  // Months of more than one year would repeat without it ("Jan Jul Jan Jul").
+  const bool withYears = monthsOnly && dayKeyOf(first).substr(0, 4) != dayKeyOf(last).substr(0, 4);
 
   std::vector<std::int64_t> days;
   if (!monthsOnly) {
@@ -225,7 +233,9 @@ std::vector<DayTick> dayTicks(const NetWorthPoints& series, const std::vector<Da
     }
   }
   for (std::int64_t day : days) {
-    out.push_back({day, monthsOnly ? monthAbbreviation(day) : monthAndDay(day)});
+    out.push_back({day, withYears    ? monthAndYear(day)
+                        : monthsOnly ? monthAbbreviation(day)
+                                     : monthAndDay(day)});
   }
   return out;
 }

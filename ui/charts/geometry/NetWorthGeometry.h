@@ -80,7 +80,8 @@ std::vector<AccountGroup> stackedGroups(const NetWorthPoints& series);
 std::vector<Layer> layers(const NetWorthPoints& series, const std::vector<DatedPoint>& points,
                           const std::vector<AccountGroup>& groups);
 
-// The values the range must cover: every total, and in afterhours every day's stack top.
+// The values the range must cover: every total, and in afterhours every day's stack top
+// and the top of its lowest band (so that a range zoomed onto the line shows every band).
 std::vector<double> domainValues(const NetWorthPoints& series, ChartTheme theme);
 
 // The last dated point of each month (a later point replaces an earlier one only when its
@@ -88,12 +89,13 @@ std::vector<double> domainValues(const NetWorthPoints& series, ChartTheme theme)
 std::vector<DatedPoint> monthEnds(const NetWorthPoints& series,
                                   const std::vector<DatedPoint>& points);
 
-// About three round values inside the range, with their compact money texts.
+// About three round values inside the range, with compact money texts that tell them apart.
 std::vector<ValueTick> valueTicks(const ValueRange& range);
 
 // About six days between the first and the last dated day: whole days, weeks (Sundays) or
 // month starts, labelled with month and day when the series has fewer than 121 points and
-// with the month alone otherwise.
+// with the month alone otherwise, or the month and year when the days fall in more than
+// one year.
 std::vector<DayTick> dayTicks(const NetWorthPoints& series, const std::vector<DatedPoint>& points);
 
 // Everything the chart derives from its series and theme; nothing depends on the frame.
