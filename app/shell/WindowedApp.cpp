@@ -59,6 +59,19 @@ void quitOnSignals(QObject* parent) {
   sigaction(SIGINT, &action, nullptr);
 }
 
+// Qt WebEngine asks for a shared OpenGL context while the application is built; without
+// OpenGL, Qt's X11 plugin warns that it cannot make one. Here that is as intended.
+QtMessageHandler handlerBefore = nullptr;
+
+void withoutNoOpenGLWarning(QtMsgType type, const QMessageLogContext& context,
+                            const QString& message) {
+  if (type == QtWarningMsg &&
+      message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL"))) {
+    return;
+  }
+  handlerBefore(type, context, message);
+}
+
 void raise(QQuickWindow* window) {
   if (!window) return;
   if (window->visibility() == QWindow::Minimized || !window->isVisible()) window->showNormal();
@@ -99,11 +112,22 @@ int runWindowedApp(int argc, char** argv) {
   // Qt Quick's software renderer unless the user chose a backend: it repaints only what
   // changed and needs no OpenGL, whose start (a driver, on machines without a GPU Mesa's
   // shader compiler) cost the window more CPU than everything else before its first frame.
+  // Without OpenGL, Qt's X11 plugin does not load the driver at all (~50 MB resident);
+  // the web pages then composite in software.
   if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
       qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE")) {
     QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
+    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
+      qputenv("QT_XCB_GL_INTEGRATION", "none");
+      handlerBefore = qInstallMessageHandler(withoutNoOpenGLWarning);
+    }
   }
   QApplication app(argc, argv);
+  if (handlerBefore) {
+    // Read by now; the programs the app starts (a browser for a link) keep their OpenGL.
+    qunsetenv("QT_XCB_GL_INTEGRATION");
+    qInstallMessageHandler(handlerBefore);
+  }
   QCoreApplication::setApplicationName(QString::fromLatin1(AppInfo::name));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(AppInfo::version));
   // Ties the window to the installed .desktop entry and its icon.
