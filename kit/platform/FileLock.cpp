@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "kit/platform/FileError.h"
 
 namespace vellamor {
@@ -14,21 +16,32 @@ namespace vellamor {
 namespace {
 
 // Opens the lock file, creating it private to the user. fchmod after creation, because
-// the mode given to open() is narrowed by the umask, not widened or fixed by it.
+// the mode given to open() is narrowed by the umask, not widened or fixed by it. A link is
+// never followed: a lock file is always a file of ours, and a dangling link would make
+// the create and the open below fail in turn forever.
 int openLockFile(const std::filesystem::path& path) {
-  for (;;) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  // Between our create failing (the file is there) and our open failing (it is gone) some
+  // other process removed the file; that happening this often in a row is not a race.
+  constexpr int attempts = 100;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
       ::fchmod(fd, 0600);
       return fd;
     }
     if (errno == EINTR) continue;
     if (errno != EEXIST) throw fileError("create the lock file", path, errno);
-    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd >= 0) return fd;
     if (errno == EINTR || errno == ENOENT) continue;  // removed in between: create again
+    if (errno == ELOOP) {
+      throw VellamorError::invalid(fmt::format(
+          "Couldn't open the lock file \"{}\": it is a symbolic link. Remove it and try again.",
+          path.string()));
+    }
     throw fileError("open the lock file", path, errno);
   }
+  throw fileError("open the lock file", path, ENOENT);
 }
 
 }  // namespace

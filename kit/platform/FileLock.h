@@ -22,7 +22,8 @@ class FileLock {
   // Opens (creating it with mode 0600 when missing) the lock file at `path` and waits for
   // the exclusive lock on byte `slot`. Throws VellamorError (notAllowed when the folder
   // forbids it, otherwise invalid) naming the file when the lock file cannot be opened or
-  // locked.
+  // locked, also when a symbolic link or a folder stands in its place (a link is never
+  // followed).
   FileLock(const std::filesystem::path& path, std::uint32_t slot);
   ~FileLock();
 
