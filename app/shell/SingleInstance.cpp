@@ -7,6 +7,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <filesystem>
+#include <system_error>
+
 namespace vellamor {
 
 namespace {
@@ -17,10 +20,16 @@ constexpr qint64 kMaxRequest = 64;
 
 }  // namespace
 
-SingleInstance::SingleInstance(const QString& folder, const QString& key, QObject* parent)
+SingleInstance::SingleInstance(const QString& folder, const QString& workspace, QObject* parent)
     : QObject(parent) {
+  // The part of the path that exists is resolved; a folder not made yet keeps the rest.
+  std::error_code error;
+  const std::filesystem::path given(workspace.toStdString());
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(given, error);
+  if (error) resolved = std::filesystem::absolute(given, error).lexically_normal();
+  const QByteArray key = QByteArray::fromStdString(resolved.string());
   const QByteArray digest =
-      QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+      QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16);
   const QString base =
       QDir(folder).filePath(QStringLiteral("vellamor-") + QString::fromLatin1(digest));
   lockPath_ = base + QStringLiteral(".lock");

@@ -23,9 +23,10 @@ class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
-  // `folder`: where the lock file and the socket live; `key`: what one instance stands
-  // for (the workspace folder).
-  SingleInstance(const QString& folder, const QString& key, QObject* parent = nullptr);
+  // `folder`: where the lock file and the socket live; `workspace`: the workspace folder
+  // one instance stands for, resolved (links, "." and ".."), so every path that leads to
+  // the same folder is one instance.
+  SingleInstance(const QString& folder, const QString& workspace, QObject* parent = nullptr);
   ~SingleInstance() override;
 
   // The runtime folder of this user, for the constructor.

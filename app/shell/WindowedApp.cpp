@@ -136,8 +136,7 @@ int runWindowedApp(int argc, char** argv) {
   Fonts::installApplicationFont();
 
   const std::filesystem::path folder = WorkspaceStore::defaultFolder();
-  SingleInstance instance(SingleInstance::runtimeFolder(),
-                          QString::fromStdString(std::filesystem::absolute(folder).string()));
+  SingleInstance instance(SingleInstance::runtimeFolder(), QString::fromStdString(folder.string()));
   if (!instance.claim()) {
     if (instance.activateRunning(std::chrono::seconds(5))) return 0;
     std::fprintf(stderr, "vellamor: Vellamor is already running but does not answer.\n");
