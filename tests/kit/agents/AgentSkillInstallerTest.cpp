@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "tests/kit/agents/AgentsTestSupport.h"
+#include "tests/support/Unprivileged.h"
 
 namespace vellamor {
 namespace {
@@ -314,10 +315,15 @@ TEST_F(SkillTest, AFailedInstallLeavesNoStagingAndTheOldFolder) {
   const std::string old = "---\nname: vellamor-mcp\nmetadata:\n  version: 0.9\n---\n";
   put(skillIn({".claude", "skills"}), old);
   ::chmod((home() / ".claude" / "skills").c_str(), 0555);
-  if (::access((home() / ".claude" / "skills").c_str(), W_OK) == 0) {
-    GTEST_SKIP() << "running with permissions that ignore folder modes";
-  }
-  EXPECT_THROW(installer().install(Agent::claudeCode, false), VellamorError);
+  const std::string outcome = testing::withoutPrivileges([&]() -> std::string {
+    try {
+      installer().install(Agent::claudeCode, false);
+    } catch (const VellamorError&) {
+      return "";
+    }
+    return "installed into a read-only folder";
+  });
+  EXPECT_EQ(outcome, "");
   ::chmod((home() / ".claude" / "skills").c_str(), 0755);
   EXPECT_EQ(readText(skillIn({".claude", "skills"}) / "SKILL.md"), old);
   EXPECT_EQ(std::distance(fs::directory_iterator(home() / ".claude" / "skills"),

@@ -14,6 +14,7 @@
 #include "kit/store/LargeFiles.h"
 #include "tests/kit/platform/ScopedEnvironment.h"
 #include "tests/kit/store/StoreTestSupport.h"
+#include "tests/support/Unprivileged.h"
 
 namespace vellamor {
 namespace {
@@ -283,18 +284,25 @@ TEST(WorkspaceStore, WritesRemoveTemporaryFilesOfInterruptedWritesOfTheSameFile)
 }
 
 TEST(WorkspaceStore, AFolderThatCannotBeWrittenGivesAnErrorNamingTheFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TempFolder temp;
   WorkspaceStore store(temp.path());
   store.update([](Workspace&) {});
   const std::string before = readText(store.path(File::workspace));
   fs::permissions(temp.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  try {
-    store.update([](Workspace& w) { w.settings.syncEveryHours = 1; });
-    FAIL() << "expected an error";
-  } catch (const VellamorError& error) {
-    EXPECT_EQ(error.kind(), VellamorError::Kind::notAllowed);
-  }
+  const std::string outcome = testing::withoutPrivileges([&]() -> std::string {
+    try {
+      store.update([](Workspace& w) { w.settings.syncEveryHours = 1; });
+      return "no error";
+    } catch (const VellamorError& error) {
+      if (error.kind() != VellamorError::Kind::notAllowed) return "not notAllowed";
+      const std::string named = "\"" + store.path(File::workspace).string() + "\"";
+      if (std::string(error.what()).find(named) == std::string::npos) {
+        return std::string("the file is not named: ") + error.what();
+      }
+      return "";
+    }
+  });
+  EXPECT_EQ(outcome, "");
   fs::permissions(temp.path(), fs::perms::owner_all);
   EXPECT_EQ(readText(store.path(File::workspace)), before);
 }
