@@ -13,6 +13,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,12 +28,16 @@ using HTTPHeader = std::pair<std::string, std::string>;
 struct HTTPRequest {
   // Every request the core builds waits at most this long for its whole answer.
   static constexpr std::chrono::milliseconds defaultTimeout{60'000};
+  // And reads at most this much of it: 64 MB, many times the largest real answer (a
+  // SimpleFIN window of a busy household's many accounts is a few MB).
+  static constexpr std::size_t defaultMaxResponseBytes = 64 * 1024 * 1024;
 
   std::string method = "GET";
   std::string url;  // absolute, "https://…"
   std::vector<HTTPHeader> headers;
   std::optional<std::string> body;  // bytes; absent sends none
   std::chrono::milliseconds timeout = defaultTimeout;
+  std::size_t maxResponseBytes = defaultMaxResponseBytes;  // of the body
 
   // The value of the first header with this name (compared without regard to ASCII case).
   std::optional<std::string> header(std::string_view name) const;
@@ -60,8 +65,9 @@ class HTTPClient {
 
   // Sends one request and waits for the whole answer. Every HTTP status is returned.
   // Throws VellamorError::network on a transport failure (no connection, time-out, TLS
-  // failure) with a sentence that names the host but never the URL's path, query or
-  // credentials, and "No HTTP response." for a URL that is not http or https.
+  // failure, a body longer than the request's maxResponseBytes) with a sentence that names
+  // the host but never the URL's path, query or credentials, and "No HTTP response." for a
+  // URL that is not http or https.
   virtual HTTPResponse send(const HTTPRequest& request) = 0;
 };
 

@@ -108,9 +108,24 @@ Target targetOf(const Curl& curl, const std::string& url) {
   return target;
 }
 
+// The answer as the callbacks fill it, with the body's bound. (libcurl bounds the header
+// fields itself.)
+struct Reading {
+  HTTPResponse& response;
+  std::size_t maxBody;
+  bool tooLarge = false;
+};
+
+// Returning less than was given stops the transfer (CURLE_WRITE_ERROR).
 size_t appendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto& reading = *static_cast<Reading*>(user);
+  const std::size_t bytes = size * count;
+  if (bytes > reading.maxBody - reading.response.body.size()) {
+    reading.tooLarge = true;
+    return 0;
+  }
+  reading.response.body.append(data, bytes);
+  return bytes;
 }
 
 std::string trimmed(std::string_view text) {
@@ -121,7 +136,7 @@ std::string trimmed(std::string_view text) {
 }
 
 size_t collectHeader(char* data, size_t size, size_t count, void* user) {
-  auto& headers = *static_cast<std::vector<HTTPHeader>*>(user);
+  auto& headers = static_cast<Reading*>(user)->response.headers;
   const std::string_view line(data, size * count);
   // A new status line (after an interim 1xx answer) starts the final answer's fields.
   if (line.starts_with("HTTP/")) {
@@ -130,6 +145,15 @@ size_t collectHeader(char* data, size_t size, size_t count, void* user) {
     headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
   }
   return size * count;
+}
+
+// "64 MB", "512 KB" or "100 bytes".
+std::string sizeText(std::size_t bytes) {
+  if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) {
+    return std::to_string(bytes / (1024 * 1024)) + " MB";
+  }
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KB";
+  return std::to_string(bytes) + " bytes";
 }
 
 [[noreturn]] void throwTransportFailure(const Curl& curl, CURLcode code, const char* detail,
@@ -171,6 +195,7 @@ HTTPResponse URLSessionHTTP::send(const HTTPRequest& request) {
   CURL* handle = easy.get();
   char errorText[CURL_ERROR_SIZE] = {};
   HTTPResponse response;
+  Reading reading{response, request.maxResponseBytes};
 
   curl.curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
   curl.curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -185,9 +210,12 @@ HTTPResponse URLSessionHTTP::send(const HTTPRequest& request) {
   }
   curl.curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
   curl.curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
-  curl.curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+  curl.curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reading);
   curl.curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, collectHeader);
-  curl.curl_easy_setopt(handle, CURLOPT_HEADERDATA, &response.headers);
+  curl.curl_easy_setopt(handle, CURLOPT_HEADERDATA, &reading);
+  // An announced length past the bound is refused before the body comes.
+  curl.curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
+                        static_cast<curl_off_t>(request.maxResponseBytes));
 
   if (request.method == "GET") {
     curl.curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
@@ -224,6 +252,11 @@ HTTPResponse URLSessionHTTP::send(const HTTPRequest& request) {
 
   const CURLcode result = curl.curl_easy_perform(handle);
   if (result == CURLE_UNSUPPORTED_PROTOCOL) throw VellamorError::network("No HTTP response.");
+  if (result == CURLE_FILESIZE_EXCEEDED || (result == CURLE_WRITE_ERROR && reading.tooLarge)) {
+    throw VellamorError::network(target.host + " sent an answer larger than " +
+                                 sizeText(request.maxResponseBytes) +
+                                 ", so Vellamor stopped reading it.");
+  }
   if (result != CURLE_OK) throwTransportFailure(curl, result, errorText, target.host);
 
   long status = 0;

@@ -6,7 +6,9 @@
 // - TLS peers are verified (certificate chain and host name) against the system's CA
 //   store; when SSL_CERT_FILE names a file, that bundle replaces the system store (the
 //   usual convention, for self-hosted set-ups and tests).
-// - The request's time-out bounds the whole exchange, connecting included.
+// - The request's time-out bounds the whole exchange, connecting included, and its
+//   maxResponseBytes the body (an announced length past it is refused at once); libcurl
+//   bounds the header fields.
 // - Only the request's own header fields are sent besides what HTTP itself needs (Host,
 //   and Content-Length for a body); libcurl's Accept, Expect and form Content-Type are
 //   suppressed.

@@ -11,6 +11,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -193,6 +194,11 @@ std::vector<ReceivedRequest> TLSTestServer::received() const {
 }
 
 void TLSTestServer::serve() {
+  // A client that leaves mid-answer makes a write fail with EPIPE, not end the tests.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   for (;;) {
     pollfd fds[2] = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) continue;
@@ -267,6 +273,14 @@ void TLSTestServer::handle(int connection) {
   std::string answer =
       "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
   for (const auto& [name, value] : reply.headers) answer += name + ": " + value + "\r\n";
+  if (reply.endless) {
+    answer += "Connection: close\r\n\r\n";
+    if (!writeAll(ssl.get(), answer)) return;
+    pollfd stop{stopPipe_[0], POLLIN, 0};
+    while (::poll(&stop, 1, 0) == 0 && writeAll(ssl.get(), reply.body)) {
+    }
+    return;
+  }
   answer += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
   answer += "Connection: close\r\n\r\n";
   answer += reply.body;

@@ -54,9 +54,12 @@ struct ServerReply {
   std::string body;
   // Never answer: keep the connection open until the client leaves or the server stops.
   bool hang = false;
+  // Send the status and headers without a length, then `body` over and over until the
+  // client leaves or the server stops.
+  bool endless = false;
 
   static ServerReply json(int status, std::string body) {
-    return {status, {{"Content-Type", "application/json"}}, std::move(body), false};
+    return {status, {{"Content-Type", "application/json"}}, std::move(body), false, false};
   }
 };
 

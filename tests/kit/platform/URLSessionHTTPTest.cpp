@@ -197,6 +197,42 @@ TEST_F(URLSessionHTTPTest, GivesUpOnAServerThatNeverAnswers) {
   }
 }
 
+// A server may send more than any real answer, with or without saying so up front, or
+// without end: reading stops at the request's bound.
+TEST_F(URLSessionHTTPTest, StopsReadingPastTheBound) {
+  struct Case {
+    const char* name;
+    ServerReply reply;
+    bool read;
+  };
+  const std::string kilobyte(1024, 'x');
+  std::string atTheBound;
+  for (int i = 0; i < 1024; ++i) atTheBound += kilobyte;
+  const Case cases[] = {
+      {"exactly the bound", ServerReply{200, {}, atTheBound}, true},
+      {"announced past the bound", ServerReply{200, {}, atTheBound + "x"}, false},
+      {"without end", ServerReply{200, {}, kilobyte, false, true}, false},
+  };
+  auto trust = trustTestAuthority();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLSTestServer server(certificates(), [&](const ReceivedRequest&) { return c.reply; });
+    HTTPRequest request;
+    request.url = server.origin() + "/accounts?token=secret";
+    request.maxResponseBytes = 1024 * 1024;
+    try {
+      const HTTPResponse response = URLSessionHTTP().send(request);
+      EXPECT_TRUE(c.read) << "read " << response.body.size() << " bytes";
+      EXPECT_EQ(response.body, c.reply.body);
+    } catch (const VellamorError& error) {
+      EXPECT_FALSE(c.read);
+      EXPECT_EQ(error.kind(), VellamorError::Kind::network);
+      EXPECT_STREQ(error.what(),
+                   "127.0.0.1 sent an answer larger than 1 MB, so Vellamor stopped reading it.");
+    }
+  }
+}
+
 TEST_F(URLSessionHTTPTest, AnUnreachableHostIsATransportFailureNamingOnlyTheHost) {
   // A port this test holds without listening: a connection there is refused, and no test
   // running beside it can start a server on it meanwhile.
