@@ -34,18 +34,26 @@ std::string redacted(std::string text, const std::vector<std::string>& secrets) 
   return text;
 }
 
-// The credential and, for a URL, its password part (which a message may quote decoded).
-std::vector<std::string> secretsOf(const std::string& credential) {
-  std::vector<std::string> secrets{credential};
-  const std::size_t scheme = credential.find("://");
-  const std::size_t at = credential.rfind('@');
-  if (scheme != std::string::npos && at != std::string::npos && at > scheme) {
-    const std::string userInfo = credential.substr(scheme + 3, at - scheme - 3);
-    if (const std::size_t colon = userInfo.find(':'); colon != std::string::npos) {
-      secrets.push_back(userInfo.substr(colon + 1));
-    }
-  }
-  return secrets;
+// Provider text that reaches lastError, the report and the log is cut to this many bytes
+// per message (a real one is a sentence or two), and a pull keeps at most this many
+// warnings: a hostile or broken answer must not fill workspace.json.
+constexpr std::size_t longestProviderMessage = 500;
+constexpr std::size_t mostWarnings = 10;
+
+// The text cut to longestProviderMessage bytes at a character boundary, marked with "…".
+std::string shortened(std::string text) {
+  if (text.size() <= longestProviderMessage) return text;
+  std::size_t cut = longestProviderMessage;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  text += "…";
+  return text;
+}
+
+// What a provider's message may say of the user's own: redacted first, so a cut never
+// leaves part of a secret, then shortened.
+std::string providerText(std::string text, const std::vector<std::string>& secrets) {
+  return shortened(redacted(std::move(text), secrets));
 }
 
 std::string missingCredentials(const Connection& connection) {
@@ -205,7 +213,9 @@ BankSync::Counts BankSync::sync(const Connection& connection, Timestamp now) {
   std::optional<std::string> credential = secret(Keychain::Item::connection(connection.id),
                                                  "the saved credentials of " + connection.name);
   if (!credential) throw VellamorError::missing(missingCredentials(connection));
-  std::vector<std::string> secrets = secretsOf(*credential);
+  // Every form in which a request carries the credential (an access URL's password, its
+  // Basic header) may come back in a provider's message.
+  std::vector<std::string> secrets = SimpleFIN::credentialForms(*credential);
   struct Wipe {
     std::vector<std::string>& secrets;
     std::string& credential;
@@ -245,14 +255,19 @@ BankSync::Counts BankSync::sync(const Connection& connection, Timestamp now) {
       case SourceKind::manual:
         return {};
     }
-    for (std::string& warning : pull.warnings) warning = redacted(std::move(warning), secrets);
+    if (pull.warnings.size() > mostWarnings) {
+      const std::size_t more = pull.warnings.size() - mostWarnings;
+      pull.warnings.resize(mostWarnings);
+      pull.warnings.push_back(std::to_string(more) + " more warnings were left out.");
+    }
+    for (std::string& warning : pull.warnings) warning = providerText(std::move(warning), secrets);
     return merge(pull, connection, now);
   } catch (const VellamorError& error) {
-    const std::string text = redacted(error.what(), secrets);
+    const std::string text = providerText(error.what(), secrets);
     if (text == error.what()) throw;
     throw VellamorError(error.kind(), text);
   } catch (const std::exception& error) {
-    const std::string text = redacted(error.what(), secrets);
+    const std::string text = providerText(error.what(), secrets);
     if (text == error.what()) throw;
     throw std::runtime_error(text);
   }

@@ -5,8 +5,9 @@
 // that syncs (SimpleFIN, Plaid, Coinbase) with the secret the keychain holds for it,
 // merges the pull, and reports what was synced, what failed and why, and how many
 // transactions came in. A failing connection never stops the others: its failure goes
-// into the report and into its `lastError`. Secrets (access URLs, tokens, keys) never
-// reach a report, a `lastError` or the log.
+// into the report and into its `lastError`. Secrets (access URLs, tokens, keys, in every
+// form a request carries them) never reach a report, a `lastError` or the log, and a
+// provider's text is cut there to 500 bytes per message and 10 warnings per pull.
 //
 // merge() is the one way a pull reaches the store (the bank sync, the CSV import, a new
 // exchange connection and the phone's Apple Wallet data all go through it). It keeps what

@@ -157,13 +157,17 @@ BankPull Plaid::pull(std::string_view accessToken, std::string_view connectionID
   }
 
   std::optional<std::string> position = cursor;
-  for (;;) {
+  for (int page = 1;; ++page) {
+    if (page > mostPages) {
+      throw VellamorError::network("Plaid: the transaction sync didn't end after " +
+                                   std::to_string(mostPages) + " pages. Try again later.");
+    }
     Json request(Json::Object{{"access_token", Json(accessToken)}, {"count", Json(pageSize)}});
     if (position) request.set("cursor", Json(*position));
-    const Json page = post("/transactions/sync", std::move(request));
+    const Json answer = post("/transactions/sync", std::move(request));
 
     for (const char* key : {"added", "modified"}) {
-      for (const Json& element : list(page, key)) {
+      for (const Json& element : list(answer, key)) {
         const auto transactionID = text(element, "transaction_id");
         const auto accountID = text(element, "account_id");
         const auto date = text(element, "date");
@@ -185,7 +189,7 @@ BankPull Plaid::pull(std::string_view accessToken, std::string_view connectionID
         result.transactions.push_back(std::move(transaction));
       }
     }
-    for (const Json& element : list(page, "removed")) {
+    for (const Json& element : list(answer, "removed")) {
       const auto transactionID = text(element, "transaction_id");
       const auto accountID = text(element, "account_id");
       if (transactionID && accountID) {
@@ -193,8 +197,8 @@ BankPull Plaid::pull(std::string_view accessToken, std::string_view connectionID
       }
     }
 
-    const std::optional<std::string> next = text(page, "next_cursor");
-    const Json& hasMore = member(page, "has_more");
+    const std::optional<std::string> next = text(answer, "next_cursor");
+    const Json& hasMore = member(answer, "has_more");
     const bool more = hasMore.isBool() && hasMore.asBool();
     // Asking again from the same cursor would bring the same page forever.
     if (more && (!next || next == position)) {

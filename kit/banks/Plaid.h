@@ -40,6 +40,10 @@ class Plaid {
   static constexpr std::string_view apiDomain = "plaid.com";
   // Transactions asked for per "/transactions/sync" page.
   static constexpr int pageSize = 500;
+  // A pull reads at most this many pages (100,000 transactions, several times the two
+  // years of a busy household's history that Plaid gives at most); a sync still going on
+  // after them fails, as a cursor that never settles would page forever.
+  static constexpr int mostPages = 200;
 
   Plaid(HTTPClient& http, Environment environment, std::string clientID, std::string secret);
   Plaid(const Plaid&) = default;
@@ -64,7 +68,8 @@ class Plaid {
   // transactions name the stored ones. Credit and loan balances are turned to negative
   // (owed) and amounts to negative for money out. `now` stamps balance dates and import
   // times. A page that leaves more to read without moving the cursor fails the pull, as
-  // does any failing page: nothing is returned, so the stored cursor stays.
+  // do more than mostPages pages and any failing page: nothing is returned, so the stored
+  // cursor stays.
   BankPull pull(std::string_view accessToken, std::string_view connectionID,
                 std::string_view fallbackInstitution, const std::optional<std::string>& cursor,
                 Timestamp now) const;

@@ -31,6 +31,9 @@ const char* const notASetupToken =
     "Connect an app.";
 const char* const incompleteAccessURL =
     "The saved SimpleFIN access URL is incomplete. Connect SimpleFIN again.";
+const char* const plainAccessURL =
+    "The saved SimpleFIN access URL doesn't use https, so Vellamor won't send your credentials "
+    "over it. Connect SimpleFIN again.";
 
 // ---- reading the answer ----------------------------------------------------------------
 
@@ -326,6 +329,7 @@ struct URLParts {
   std::string scheme;
   std::optional<std::string> user;      // percent-decoded
   std::optional<std::string> password;  // percent-decoded
+  std::string writtenPassword;          // as the URL spells it
   std::string hostAndPort;
   std::string path;
 };
@@ -382,13 +386,19 @@ std::optional<URLParts> splitURL(std::string_view url) {
     parts.user = percentDecoded(userInfo.substr(0, colon));
     if (!parts.user) return std::nullopt;
     if (colon != std::string_view::npos) {
-      parts.password = percentDecoded(userInfo.substr(colon + 1));
+      parts.writtenPassword = std::string(userInfo.substr(colon + 1));
+      parts.password = percentDecoded(parts.writtenPassword);
       if (!parts.password) return std::nullopt;
     }
   }
   parts.hostAndPort = std::string(host);
   parts.path = std::string(tail.substr(0, tail.find_first_of("?#")));
   return parts;
+}
+
+// What the Authorization header carries after "Basic ".
+std::string basicCredential(const URLParts& url) {
+  return base64Encode(url.user.value_or("") + ":" + url.password.value_or(""));
 }
 
 std::string trimmedLines(std::string_view text) {
@@ -492,12 +502,23 @@ std::vector<std::string> SimpleFIN::warnings(const AccountSet& answer) {
   return result;
 }
 
+std::vector<std::string> SimpleFIN::credentialForms(std::string_view accessURL) {
+  std::vector<std::string> forms{std::string(accessURL)};
+  const std::optional<URLParts> url = splitURL(accessURL);
+  if (!url || !url->user || !url->password) return forms;
+  forms.push_back(url->writtenPassword);
+  forms.push_back(*url->password);
+  forms.push_back(basicCredential(*url));
+  return forms;
+}
+
 BankPull SimpleFIN::pull(std::string_view accessURL, std::string_view connectionID, Timestamp from,
                          Timestamp to, Timestamp now) const {
   const std::optional<URLParts> url = splitURL(accessURL);
   if (!url || !url->user || !url->password) throw VellamorError::invalid(incompleteAccessURL);
   if (url->hostAndPort.empty()) throw VellamorError::invalid("Bad SimpleFIN URL.");
-  const std::string authorization = "Basic " + base64Encode(*url->user + ":" + *url->password);
+  if (unicode::lowerCased(url->scheme) != "https") throw VellamorError::invalid(plainAccessURL);
+  const std::string authorization = "Basic " + basicCredential(*url);
   const std::string accountsURL = url->scheme + "://" + url->hostAndPort + url->path + "/accounts";
 
   // Accounts by ID in the order first seen; a later window's values replace earlier ones.

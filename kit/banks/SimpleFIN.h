@@ -106,10 +106,17 @@ class SimpleFIN {
   // IDs are the connection ID, ":" and the bridge's ID; transaction IDs the account ID, ":"
   // and the bridge's ID. `now` stamps the transactions' import time and stands in for
   // missing balance dates and for the day of a pending transaction without any date.
-  // Nothing is sent when `from` is not before `to`. A failure in any window fails the
+  // Nothing is sent when `from` is not before `to`, nor over an access URL that is not
+  // https (the credentials would travel in clear text). A failure in any window fails the
   // whole pull.
   BankPull pull(std::string_view accessURL, std::string_view connectionID, Timestamp from,
                 Timestamp to, Timestamp now) const;
+
+  // Every form in which a pull sends the access URL's credentials, for keeping them out of
+  // messages: the URL itself, its password as written and percent-decoded, and the Basic
+  // credential (base64 of user ":" password, decoded). Only the URL itself for a URL that
+  // carries no credentials.
+  static std::vector<std::string> credentialForms(std::string_view accessURL);
 
   // Reads one answer. Throws VellamorError::invalid when the answer as a whole fails (no
   // "accounts", an account without "id", a malformed error or connection list).

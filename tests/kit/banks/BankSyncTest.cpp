@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/banks/BankSync.h"
+#include "kit/base/Digest.h"
 #include "kit/platform/MemoryKeychain.h"
 #include "tests/kit/banks/BankTestSupport.h"
 #include "tests/support/FakeHTTPClient.h"
@@ -28,11 +29,11 @@ constexpr const char* basicAuth = "Basic dXNlcjpzZWNyZXQtcGFzc3dvcmQ=";
 const std::string missingCredentials =
     " has no saved credentials on this Mac. Connect it again in Settings → Connections.";
 
-HTTPRequest window(long long start, long long end) {
+HTTPRequest window(long long start, long long end, const std::string& authorization = basicAuth) {
   return testing::getRequest(
       "https://bridge.example/simplefin/accounts?start-date=" + std::to_string(start) +
           "&end-date=" + std::to_string(end + 1) + "&pending=1&version=2",
-      {{"Authorization", basicAuth}});
+      {{"Authorization", authorization}});
 }
 
 std::string answer(const std::string& accounts, const std::string& errors = "") {
@@ -322,6 +323,90 @@ TEST_F(BankSyncTest, SecretsNeverReachTheReportOrTheWorkspace) {
   EXPECT_EQ(stored(0).lastError, "Login for user:••• failed.");
 }
 
+// A bridge that echoes what it was sent: the Authorization header, the URL, the password
+// as written and decoded.
+TEST_F(BankSyncTest, EveryFormOfTheAccessURLsCredentialIsRedacted) {
+  const std::string url = "https://user:secret%2Dpass%3Aword@bridge.example/simplefin";
+  const std::string basic = base64Encode("user:secret-pass:word");
+  addConnection(connectionOf("sf", SourceKind::simplefin, "Bridge"), url);
+  const std::string echoes = R"("Authorization: Basic )" + basic + R"(","Sent to )" + url +
+                             R"(","Password secret%2Dpass%3Aword","Password secret-pass:word")";
+  http_
+      .expect(window(1765378800, 1769266800, "Basic " + basic),
+              FakeReply::text(200, answer(account("a1"), echoes)))
+      .expect(window(1769266800, 1773154800, "Basic " + basic),
+              FakeReply::text(200, answer(account("a1"))));
+
+  const BankSync::Report report = sync_.syncAll(now);
+
+  EXPECT_EQ(report.synced, std::vector<std::string>{"Bridge"});
+  EXPECT_EQ(stored(0).lastError, "Authorization: Basic ••• Sent to ••• Password ••• Password •••");
+  const std::string workspace = testing::readText(store_.path(WorkspaceStore::File::workspace));
+  for (const std::string& form :
+       {url, basic, std::string("secret%2Dpass%3Aword"), std::string("secret-pass:word")}) {
+    EXPECT_EQ(workspace.find(form), std::string::npos) << form;
+  }
+}
+
+// A provider's text is not ours: however long it is, lastError and the report keep a
+// sentence's worth of each message and ten warnings.
+TEST_F(BankSyncTest, ProviderTextIsCutInLastErrorAndTheReport) {
+  addConnection(connectionOf("sf", SourceKind::simplefin, "Bridge"), accessURL);
+  addConnection(connectionOf("p", SourceKind::plaid, "Plaid Bank"), "access-sandbox-123456");
+  keychain_.write("client-1", Keychain::Item::plaidClientID());
+  keychain_.write("plaid-secret-abcdef", Keychain::Item::plaidSecret());
+  const std::string huge(100'000, 'x');
+  std::string errors = "\"" + huge + "\"";
+  for (int i = 1; i < 30; ++i) errors += ",\"w" + std::to_string(i) + "\"";
+  http_.expect(window(1765378800, 1769266800), FakeReply::text(200, answer(account("a1"), errors)))
+      .expect(window(1769266800, 1773154800), FakeReply::text(200, answer(account("a1"))));
+  http_.expectJSON(
+      testing::postJSONRequest("https://production.plaid.com/accounts/balance/get",
+                               Json(Json::Object{{"access_token", "access-sandbox-123456"},
+                                                 {"client_id", "client-1"},
+                                                 {"secret", "plaid-secret-abcdef"}})),
+      FakeReply::text(400, R"({"error_message":")" + huge + R"("})"));
+
+  const BankSync::Report report = sync_.syncAll(now);
+
+  EXPECT_EQ(stored(0).lastError,
+            huge.substr(0, 500) + "… w1 w2 w3 w4 w5 w6 w7 w8 w9 20 more warnings were left out.");
+  const std::string cutFailure = "Plaid: " + huge.substr(0, 493) + "…";
+  EXPECT_EQ(report.failed.at("Plaid Bank"), cutFailure);
+  EXPECT_EQ(stored(1).lastError, cutFailure);
+}
+
+// A long message is cut at a character, never inside one, and only after the secrets in it
+// are hidden, so no part of one is left.
+TEST_F(BankSyncTest, CuttingNeverSplitsACharacterOrLeavesPartOfASecret) {
+  struct Case {
+    const char* name;
+    std::string warning;
+    std::string lastError;
+  };
+  const Case cases[] = {
+      {"a two-byte character across the cut", std::string(497, 'a') + "éé" + std::string(600, 'b'),
+       std::string(497, 'a') + "é…"},
+      {"the password across the cut",
+       std::string(495, 'a') + "secret-password" + std::string(600, 'b'),
+       std::string(495, 'a') + "•…"},
+  };
+  addConnection(connectionOf("sf", SourceKind::simplefin, "Bridge"), accessURL);
+  store_.update([](Workspace& w) {
+    Account known = accountOf("sf:a1", "Account a1", AccountKind::checking, "1", "sf");
+    known.historyLoaded = true;
+    w.accounts.push_back(known);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store_.update([](Workspace& w) { w.connections[0].lastSyncAt = now - std::chrono::days(1); });
+    http_.expect(window(1771858800, 1773154800),
+                 FakeReply::text(200, answer(account("a1"), "\"" + c.warning + "\"")));
+    sync_.syncAll(now);
+    EXPECT_EQ(stored(0).lastError, c.lastError);
+  }
+}
+
 // ---- Plaid -----------------------------------------------------------------------------
 
 HTTPRequest plaidRequest(const char* host, const char* path, Json body) {
@@ -398,6 +483,31 @@ TEST_F(PlaidSyncTest, AFailingPageLeavesTheCursorAndTheTransactions) {
   EXPECT_EQ(stored(0).plaidCursor, "c0");
   EXPECT_EQ(stored(0).lastSyncAt, std::nullopt);
   EXPECT_TRUE(store_.loadTransactions().empty());
+}
+
+// A sync whose cursor moves on every page but never ends: paging stops at its bound, the
+// pull fails and nothing of it is stored.
+TEST_F(PlaidSyncTest, PagingThatNeverEndsFailsAtItsBoundAndStoresNothing) {
+  Connection connection = connectionOf("p", SourceKind::plaid, "Platypus");
+  connection.plaidEnvironment = "sandbox";
+  connection.plaidCursor = "c0";
+  addConnection(connection, "access-1");
+  expectBalances();
+  for (int page = 0; page < Plaid::mostPages; ++page) {
+    expectPage("sandbox.plaid.com", "c" + std::to_string(page),
+               FakeReply::text(200, R"({"added":[{"transaction_id":"t)" + std::to_string(page) +
+                                        R"(","account_id":"card","date":"2026-03-08","amount":1}],
+                                        "next_cursor":"c)" +
+                                        std::to_string(page + 1) + R"(","has_more":true})"));
+  }
+
+  const BankSync::Report report = sync_.syncAll(now);
+
+  EXPECT_EQ(report.failed.at("Platypus"),
+            "Plaid: the transaction sync didn't end after 200 pages. Try again later.");
+  EXPECT_EQ(stored(0).plaidCursor, "c0");
+  EXPECT_TRUE(store_.loadTransactions().empty());
+  EXPECT_TRUE(store_.loadWorkspace().accounts.empty());
 }
 
 TEST_F(PlaidSyncTest, KeysAndEnvironmentMustBeThere) {

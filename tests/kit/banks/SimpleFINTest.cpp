@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/base/Digest.h"
 #include "kit/base/VellamorError.h"
 #include "tests/kit/store/StoreTestSupport.h"
 #include "tests/support/FakeHTTPClient.h"
@@ -154,19 +155,50 @@ TEST(SimpleFINPull, StatusesAndUnreadableAnswersFailTheWholePull) {
   }
 }
 
-TEST(SimpleFINPull, AnAccessURLWithoutCredentialsSendsNothing) {
-  for (const char* url : {"https://bridge.example/simplefin", "https://user@bridge.example/sf",
-                          "not a url", "https://us%zzer:pw@bridge.example/sf"}) {
-    FakeHTTPClient http;
+TEST(SimpleFINPull, AnUnusableAccessURLSendsNothing) {
+  const std::string incomplete =
+      "The saved SimpleFIN access URL is incomplete. Connect SimpleFIN again.";
+  const std::string plain =
+      "The saved SimpleFIN access URL doesn't use https, so Vellamor won't send your credentials "
+      "over it. Connect SimpleFIN again.";
+  const std::pair<const char*, std::string> cases[] = {
+      {"https://bridge.example/simplefin", incomplete},
+      {"https://user@bridge.example/sf", incomplete},
+      {"not a url", incomplete},
+      {"https://us%zzer:pw@bridge.example/sf", incomplete},
+      {"http://user:secret@bridge.example/simplefin", plain},
+      {"HTTP://user:secret@bridge.example/simplefin", plain},
+      {"ftp://user:secret@bridge.example/simplefin", plain},
+  };
+  for (const auto& [url, sentence] : cases) {
+    FakeHTTPClient http;  // fails the test on any request
     try {
       SimpleFIN(http).pull(url, "conn", from, pullTime, pullTime);
       ADD_FAILURE() << url;
     } catch (const VellamorError& error) {
       EXPECT_EQ(error.kind(), VellamorError::Kind::invalid) << url;
-      EXPECT_STREQ(error.what(),
-                   "The saved SimpleFIN access URL is incomplete. Connect SimpleFIN again.")
-          << url;
+      EXPECT_EQ(error.what(), sentence) << url;
     }
+  }
+}
+
+TEST(SimpleFINCredentials, EveryFormARequestCarries) {
+  struct Case {
+    const char* url;
+    std::vector<std::string> forms;
+  };
+  const Case cases[] = {
+      {"https://user:secret-password@bridge.example/simplefin",
+       {"https://user:secret-password@bridge.example/simplefin", "secret-password",
+        "secret-password", "dXNlcjpzZWNyZXQtcGFzc3dvcmQ="}},
+      {"https://us%40er:p%3Ass%20word@bridge.example/sf",
+       {"https://us%40er:p%3Ass%20word@bridge.example/sf", "p%3Ass%20word", "p:ss word",
+        base64Encode("us@er:p:ss word")}},
+      {"https://bridge.example/simplefin", {"https://bridge.example/simplefin"}},
+      {"access-sandbox-token", {"access-sandbox-token"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SimpleFIN::credentialForms(c.url), c.forms) << c.url;
   }
 }
 
