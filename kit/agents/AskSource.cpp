@@ -465,11 +465,11 @@ std::string run(const std::string& prompt, AskProvider provider,
     if (stop.stop_requested()) break;
   }
   if (stop.stop_requested()) {
-    child.stopInBackground(killDelay);
+    child.stop(killDelay);
     throw Cancelled();
   }
   if (child.running()) {
-    child.stopInBackground(killDelay);
+    child.stop(killDelay);
     throw VellamorError::network(titleOf(provider) + " didn't answer in time. Try again.");
   }
   // Stops anything the tool left running (the read-only server it started) and reaps it.
@@ -498,8 +498,8 @@ std::string run(const std::string& prompt, AskProvider provider,
 }
 
 std::string answer(const std::string& prompt, AskProvider provider,
-                   const std::optional<std::string>& model) {
-  return run(prompt, provider, model, answerTimeLimit, Context::current());
+                   const std::optional<std::string>& model, std::stop_token stop) {
+  return run(prompt, provider, model, answerTimeLimit, Context::current(), std::move(stop));
 }
 
 }  // namespace vellamor::AskSource

@@ -123,18 +123,18 @@ inline constexpr std::size_t answerCap = 16000;  // user-perceived characters
 
 // Answers the prompt through the provider's tool within `timeLimit`. The tool runs in a
 // new folder "VellamorAsk-<UUID>" (mode 0700) of the context's temporary folder, in a
-// process group of its own; whatever happens, the group is stopped and the folder removed
-// before this returns. Stale run folders that crashed runs left behind are removed first.
-// Throws VellamorError with the sentences the Ask screen shows (tool missing, no answer in
-// time, failed, no usable answer), the file and launch errors as they are, and Cancelled
-// when `stop` is requested while waiting.
+// process group of its own; whatever happens, the group is stopped (SIGTERM, and SIGKILL
+// for what is left after 2 seconds) and the folder removed before this returns. Stale run folders
+// that crashed runs left behind are removed first. Throws VellamorError with the sentences the Ask
+// screen shows (tool missing, no answer in time, failed, no usable answer), the file and launch
+// errors as they are, and Cancelled when `stop` is requested while waiting.
 std::string run(const std::string& prompt, AskProvider provider,
                 const std::optional<std::string>& model, std::chrono::seconds timeLimit,
                 const Context& context, std::stop_token stop = {});
 
 // The runner the assistant calls: run() with the real context and 120 seconds.
 std::string answer(const std::string& prompt, AskProvider provider,
-                   const std::optional<std::string>& model);
+                   const std::optional<std::string>& model, std::stop_token stop);
 
 // Removes the run folders in `temporaryFolder` that no live run holds (left by a crash).
 void removeStaleRunFolders(const std::filesystem::path& temporaryFolder);

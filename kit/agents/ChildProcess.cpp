@@ -204,21 +204,16 @@ void ChildProcess::finish() {
   status_ = reap(pid_);
 }
 
-void ChildProcess::stopInBackground(std::chrono::milliseconds grace) {
+void ChildProcess::stop(std::chrono::milliseconds grace) {
   if (pid_ <= 0 || status_) return;
-  const pid_t pid = pid_;
-  pid_ = -1;
   closeInput();
   closeOutput();
-  ::kill(-pid, SIGTERM);
-  std::thread([pid, grace] {
-    const auto deadline = std::chrono::steady_clock::now() + grace;
-    while (!hasExited(pid) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ::kill(-pid, SIGKILL);
-    reap(pid);
-  }).detach();
+  signalGroup(SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + grace;
+  while (running() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  finish();
 }
 
 }  // namespace vellamor

@@ -69,10 +69,11 @@ class ChildProcess {
   void finish();
   // The exit status after finish(); -1 when the program ended by a signal.
   std::optional<int> exitStatus() const noexcept { return status_; }
-  // Hands the group to a background thread that sends SIGTERM now and SIGKILL after
-  // `grace` when anyone is left, then reaps the program. Returns at once; the object then
-  // owns nothing.
-  void stopInBackground(std::chrono::milliseconds grace);
+  // Sends SIGTERM to the group, waits up to `grace` for the program to end, then kills
+  // whatever is left of the group and reaps the program (as finish()). Returns only once
+  // that is done, so nothing of the group outlives the call, whatever the caller does
+  // next (even ending the process at once).
+  void stop(std::chrono::milliseconds grace);
 
  private:
   ChildProcess() = default;

@@ -56,7 +56,8 @@ AskVellamor::AskVellamor(HTTPClient& http, Keychain& keychain, OnDeviceModel& mo
 
 AskVellamor::Answer AskVellamor::answer(const std::string& question, const Ledger& ledger,
                                         AskProvider provider,
-                                        const std::optional<std::string>& model) const {
+                                        const std::optional<std::string>& model,
+                                        std::stop_token stop) const {
   // One reading of the clock serves the whole question, so a question asked at midnight
   // doesn't mix two days.
   const std::string today = DayKey::from(clock_.now());
@@ -73,7 +74,7 @@ AskVellamor::Answer AskVellamor::answer(const std::string& question, const Ledge
     case AskProvider::claudeCode:
     case AskProvider::codex:
     case AskProvider::gemini:
-      return localAgent(question, summary, provider, model, ledger, today);
+      return localAgent(question, summary, provider, model, ledger, today, std::move(stop));
   }
   return offline(question, ledger, today);
 }
@@ -109,10 +110,12 @@ std::string AskVellamor::agentPrompt(AskProvider provider, std::string_view summ
 AskVellamor::Answer AskVellamor::localAgent(const std::string& question, const std::string& summary,
                                             AskProvider provider,
                                             const std::optional<std::string>& model,
-                                            const Ledger& ledger, const std::string& today) const {
+                                            const Ledger& ledger, const std::string& today,
+                                            std::stop_token stop) const {
   const AgentRunner& runner = agentRunnerHook();
   if (!runner) throw VellamorError::missing(agentName(provider) + " runs only on the Mac.");
-  const std::string reply = runner(agentPrompt(provider, summary, question), provider, model);
+  const std::string reply =
+      runner(agentPrompt(provider, summary, question), provider, model, std::move(stop));
   Answer answer;
   answer.text = std::string(asktext::trimmedWhitespace(reply));
   answer.provider = agentName(provider);

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,10 +57,12 @@ class AskVellamor {
   };
 
   // The program's hooks into the local coding-agent tools. The runner answers a prompt
-  // through one agent (with an optional model name) or throws; the list gives the agents
-  // whose tool is installed.
-  using AgentRunner = std::function<std::string(const std::string& prompt, AskProvider provider,
-                                                const std::optional<std::string>& model)>;
+  // through one agent (with an optional model name) or throws; when `stop` is requested
+  // it stops the agent's tool and throws. The list gives the agents whose tool is
+  // installed.
+  using AgentRunner =
+      std::function<std::string(const std::string& prompt, AskProvider provider,
+                                const std::optional<std::string>& model, std::stop_token stop)>;
   using InstalledAgents = std::function<std::vector<AskProvider>()>;
 
   using Endpoints = AskEndpoints;
@@ -71,8 +74,10 @@ class AskVellamor {
 
   // Answers `question` (as typed, not trimmed) from `ledger` through `provider`, with the
   // model name for it (Settings::model). Callers pass activeAskProvider() of the settings.
+  // Requesting `stop` ends a local agent's run (its tool stopped) with the runner's
+  // error; the other sources run to their end.
   Answer answer(const std::string& question, const Ledger& ledger, AskProvider provider,
-                const std::optional<std::string>& model) const;
+                const std::optional<std::string>& model, std::stop_token stop = {}) const;
 
   // ---- Hooks: set once at start, before any question (no lock guards them) ----
 
@@ -161,7 +166,7 @@ class AskVellamor {
   Answer offline(const std::string& question, const Ledger& ledger, const std::string& today) const;
   Answer localAgent(const std::string& question, const std::string& summary, AskProvider provider,
                     const std::optional<std::string>& model, const Ledger& ledger,
-                    const std::string& today) const;
+                    const std::string& today, std::stop_token stop) const;
   // The web loops (WebModels.cpp).
   Answer askClaude(const std::string& question, const std::string& summary,
                    const std::optional<std::string>& model, AskTools& tools, const Ledger& ledger,

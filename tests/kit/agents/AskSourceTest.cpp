@@ -438,14 +438,15 @@ TEST_F(RunTest, ATimeOutStopsTheToolAndEverythingItStarted) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(failure(AskProvider::gemini, std::nullopt, 3s),
             "Gemini didn't answer in time. Try again.");
-  // Well before the child's 30 s sleep would have ended it.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << "the run waited for the kill";
-  EXPECT_FALSE(runFoldersLeft());
+  // The tool ignores SIGTERM: the run waits out the grace and kills, before it returns, so
+  // a caller that ends its process at once leaves nothing behind. Well before the child's
+  // 30 s sleep would have ended it.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << "the run waited for the sleep";
   for (const char* name : {"tool", "child"}) {
     const pid_t pid = std::stoi(readText(record(name)));
-    EXPECT_TRUE(testing::eventually([pid] { return !testing::processAlive(pid); }))
-        << name << " outlived the run";
+    EXPECT_FALSE(testing::processAlive(pid)) << name << " outlived the run";
   }
+  EXPECT_FALSE(runFoldersLeft());
 }
 
 TEST_F(RunTest, NothingTheToolStartedOutlivesAnAnswer) {
@@ -471,7 +472,7 @@ TEST_F(RunTest, StoppingTheCallerStopsTheTool) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
   EXPECT_FALSE(runFoldersLeft());
   const pid_t pid = std::stoi(readText(record("tool")));
-  EXPECT_TRUE(testing::eventually([pid] { return !testing::processAlive(pid); }));
+  EXPECT_FALSE(testing::processAlive(pid)) << "the tool outlived the run";
 }
 
 TEST(StaleRunFoldersTest, RemovesOnlyFoldersNoLiveRunHolds) {

@@ -115,17 +115,20 @@ TEST_F(AskVellamorTest, LocalAgents) {
     std::string prompt;
     AskProvider provider;
     std::optional<std::string> model;
+    std::stop_token stop;
   };
   std::vector<Call> calls;
-  AskVellamor::setAgentRunner(
-      [&](const std::string& prompt, AskProvider provider, const std::optional<std::string>& name) {
-        calls.push_back({prompt, provider, name});
-        return std::string("\n\n  Corner Cafe took $6.50. Set a BUDGET?  \n");
-      });
+  AskVellamor::setAgentRunner([&](const std::string& prompt, AskProvider provider,
+                                  const std::optional<std::string>& name, std::stop_token stop) {
+    calls.push_back({prompt, provider, name, stop});
+    return std::string("\n\n  Corner Cafe took $6.50. Set a BUDGET?  \n");
+  });
 
-  const auto codex =
-      assistant(model).answer("coffee?", ledger, AskProvider::codex, std::string("o9"));
+  std::stop_source stop;
+  const auto codex = assistant(model).answer("coffee?", ledger, AskProvider::codex,
+                                             std::string("o9"), stop.get_token());
   ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].stop, stop.get_token()) << "the caller's stop reaches the runner";
   EXPECT_EQ(calls[0].prompt, AskVellamor::systemPrompt + AskVellamor::agentToolsPrompt + "\n\n" +
                                  summary + "\n\nQuestion: coffee?");
   EXPECT_EQ(calls[0].provider, AskProvider::codex);
@@ -159,10 +162,10 @@ TEST_F(AskVellamorTest, LocalAgentWithoutRunnerOrWithAFailingOne) {
       EXPECT_STREQ(error.what(), c.sentence);
     }
   }
-  AskVellamor::setAgentRunner(
-      [](const std::string&, AskProvider, const std::optional<std::string>&) -> std::string {
-        throw VellamorError::network("Codex didn't answer in time. Try again.");
-      });
+  AskVellamor::setAgentRunner([](const std::string&, AskProvider, const std::optional<std::string>&,
+                                 std::stop_token) -> std::string {
+    throw VellamorError::network("Codex didn't answer in time. Try again.");
+  });
   try {
     assistant(model).answer("q", ledger, AskProvider::codex, std::nullopt);
     FAIL() << "no error";
@@ -173,10 +176,8 @@ TEST_F(AskVellamorTest, LocalAgentWithoutRunnerOrWithAFailingOne) {
 
 TEST_F(AskVellamorTest, LocalAgentOffersThePlanOnlyForBudgetWords) {
   FakeOnDeviceModel model;
-  AskVellamor::setAgentRunner(
-      [](const std::string&, AskProvider, const std::optional<std::string>&) {
-        return std::string("You spent $82.60.");
-      });
+  AskVellamor::setAgentRunner([](const std::string&, AskProvider, const std::optional<std::string>&,
+                                 std::stop_token) { return std::string("You spent $82.60."); });
   EXPECT_FALSE(assistant(model)
                    .answer("spending?", ledger, AskProvider::codex, std::nullopt)
                    .offersBudgetPlan);

@@ -5,6 +5,12 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include "app/screens/ask/AskModel.h"
 #include "app/screens/ask/AskScreenModel.h"
@@ -277,6 +283,43 @@ class AskModelTest : public QObject {
     QTEST(screen.title(), "title");
     QTEST(screen.caption(), "caption");
     QTEST(screen.hintButton(), "hint");
+    AskVellamor::setInstalledAgents({});
+  }
+
+  // Quitting while a local agent answers stops the agent's run, so the process ends instead
+  // of waiting for the tool. After every case that asks through the real assistant: once
+  // the application has quit, that holds for the rest of the process.
+  void quittingStopsALocalAgentsAnswer() {
+    AskVellamor::setInstalledAgents([] { return std::vector<AskProvider>{AskProvider::codex}; });
+    auto stopped = std::make_shared<std::atomic<bool>>(false);
+    AskVellamor::setAgentRunner([stopped](const std::string&, AskProvider,
+                                          const std::optional<std::string>&,
+                                          std::stop_token stop) -> std::string {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!stop.stop_requested() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      *stopped = stop.stop_requested();
+      throw VellamorError::network("The agent was stopped.");
+    });
+    PlanBench bench;
+    bench.model().updateWorkspace(
+        [](Workspace& w) { w.settings.askProvider = AskProvider::codex; });
+    bench.settle();
+    MemoryUserDefaults defaults;
+    AskModel& model = AskModel::shared();
+    model.setParts(&bench.model(), realAssistant(), &defaults);
+    model.clear();
+    QVERIFY(model.send("hello"));
+
+    QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.busy(), 20000);
+    QVERIFY2(*stopped, "the agent's run did not see the quit");
+    QCOMPARE(model.turnRows().back().answerText, QString("The agent was stopped."));
+    model.clear();
+    model.setParts(nullptr, realAssistant(), nullptr);
+    AskVellamor::setAgentRunner({});
     AskVellamor::setInstalledAgents({});
   }
 
