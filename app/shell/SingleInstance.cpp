@@ -8,7 +8,9 @@
 #include <QThread>
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 namespace vellamor {
 
@@ -17,6 +19,14 @@ namespace {
 constexpr char kActivate[] = "activate\n";
 // A request line is short; anything longer is not ours.
 constexpr qint64 kMaxRequest = 64;
+
+// Claims given up only as the process ends (when its static objects go, after the
+// application has waited for its worker threads): work still running after the window is
+// gone, such as an agent's answer being stopped, keeps a second window off the workspace.
+std::vector<std::unique_ptr<QLockFile>>& claimsHeldToTheEnd() {
+  static std::vector<std::unique_ptr<QLockFile>> claims;
+  return claims;
+}
 
 }  // namespace
 
@@ -53,7 +63,7 @@ SingleInstance::SingleInstance(const QString& folder, const QString& workspace, 
 
 SingleInstance::~SingleInstance() {
   server_.close();
-  if (lock_) lock_->unlock();
+  if (lock_) claimsHeldToTheEnd().push_back(std::move(lock_));
 }
 
 QString SingleInstance::runtimeFolder() {

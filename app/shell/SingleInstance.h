@@ -4,7 +4,9 @@
 // its window and ends, so two sync loops never run on one workspace side by side.
 //
 // The socket is open to this user only, and the running app acts on one fixed request and
-// nothing else. A lock left by a process that died is taken over.
+// nothing else. The claim outlives this object: it is given up only when the process ends,
+// so work still running after the window is gone keeps a second start away. A lock left
+// by a process that died is taken over.
 //
 // Main thread only.
 #pragma once

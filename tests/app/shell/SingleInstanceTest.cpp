@@ -1,9 +1,13 @@
 // One window per workspace folder: a second start on the same folder, however it names it,
-// finds the first one's claim; a start on another folder does not.
+// finds the first one's claim, for as long as the first process lives; a start on another
+// folder does not.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/shell/SingleInstance.h"
 #include "tests/support/qt/UnitTestMain.h"
@@ -39,6 +43,28 @@ class SingleInstanceTest : public QObject {
     QVERIFY(first.claim());
     SingleInstance later(runtime.path(), dir.filePath(second));
     QCOMPARE(later.claim(), claims);
+  }
+
+  // The window may be gone while the process still finishes its work: the claim holds
+  // until the process ends, then the next start takes it over.
+  void theClaimLastsAsLongAsTheProcess() {
+    QTemporaryDir root;
+    QTemporaryDir runtime;
+    const QString workspace = root.filePath(QStringLiteral("workspace"));
+    { SingleInstance(runtime.path(), workspace).claim(); }
+    QVERIFY2(!SingleInstance(runtime.path(), workspace).claim(), "given up with the object");
+
+    const QString other = root.filePath(QStringLiteral("other"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+      // Ends without running anything of the parent's: as a process that quits, or dies.
+      SingleInstance(runtime.path(), other).claim();
+      ::_exit(0);
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(SingleInstance(runtime.path(), other).claim(), "kept after the process ended");
   }
 };
 
