@@ -105,7 +105,7 @@ void SidebarModel::rebuildRows() {
         Row row;
         row.kind = RowKind::Account;
         row.group = group;
-        row.title = QString::fromStdString(account->displayName());
+        row.title = QString::fromStdString(account->shownName());
         row.amount = QString::fromStdString(account->balance.toString());
         row.accountID = QString::fromStdString(account->id);
         row.accountName = QString::fromStdString(account->name);

@@ -53,6 +53,10 @@ struct Account {
 
   // The nickname when present (even when empty), otherwise the name.
   const std::string& displayName() const noexcept { return nickname ? *nickname : name; }
+  // The name the window titles the account with: an empty nickname counts as none there.
+  const std::string& shownName() const noexcept {
+    return nickname && !nickname->empty() ? *nickname : name;
+  }
 
   bool operator==(const Account&) const = default;
   std::size_t hash() const noexcept;

@@ -163,7 +163,7 @@ View build(const Ledger& ledger, std::string_view today) {
 
       AccountRowData row;
       row.accountID = qs(account.id);
-      row.displayName = qs(account.displayName());
+      row.displayName = qs(account.shownName());
       row.name = qs(account.name);
       row.institution = qs(account.institution);
       row.hidden = account.hidden;

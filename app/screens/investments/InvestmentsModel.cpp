@@ -124,7 +124,7 @@ View build(const Ledger& ledger, std::string_view today, int days, Timestamp now
 
     InvestmentAccountRow row;
     row.accountID = qs(account->id);
-    row.displayName = qs(account->displayName());
+    row.displayName = qs(account->shownName());
     row.name = qs(account->name);
     row.institution = qs(account->institution);
     row.detail = qs(account->institution) + QStringLiteral(" · as of ") +
@@ -151,8 +151,8 @@ View build(const Ledger& ledger, std::string_view today, int days, Timestamp now
     row.symbol = holding->symbol ? qs(*holding->symbol) : QStringLiteral("—");
     row.name = qs(holding->name);
     row.detail =
-        qs(holding->shares ? sharesText(*holding, account->kind) + " · " + account->displayName()
-                           : account->displayName());
+        qs(holding->shares ? sharesText(*holding, account->kind) + " · " + account->shownName()
+                           : account->shownName());
     if (holding->costBasis) {
       row.hasChange = true;
       row.change =

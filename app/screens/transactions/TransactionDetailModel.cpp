@@ -204,7 +204,7 @@ QString TransactionDetailModel::dayText() const {
 QString TransactionDetailModel::accountLabel() const {
   if (!entry_) return {};
   const Account* account = workspace()->account(entry_->transaction.accountID);
-  return account ? qText(account->displayName()) : QString();
+  return account ? qText(account->shownName()) : QString();
 }
 
 QString TransactionDetailModel::bankText() const {

@@ -330,7 +330,7 @@ std::string TransactionsModel::emptyStateDetail(const Ledger& ledger,
                                                 const std::string& accountID) {
   const Account* account = ledger.workspace().account(accountID);
   if (!account) return "Try a different filter or clear them all.";
-  const std::string& name = account->displayName();
+  const std::string& name = account->shownName();
   const auto count = std::count_if(
       ledger.entries().begin(), ledger.entries().end(),
       [&](const LedgerEntry& entry) { return entry.transaction.accountID == account->id; });

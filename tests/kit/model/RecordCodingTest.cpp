@@ -402,10 +402,13 @@ TEST(RecordCodingTest, EqualityAndHashGoByDecimalValueAndOptionalPresence) {
 TEST(RecordCodingTest, AccountDisplayNameAndHoldingGain) {
   Account account{.name = "Checking 1234"};
   EXPECT_EQ(account.displayName(), "Checking 1234");
+  EXPECT_EQ(account.shownName(), "Checking 1234");
   account.nickname = "";
   EXPECT_EQ(account.displayName(), "");
+  EXPECT_EQ(account.shownName(), "Checking 1234");
   account.nickname = "Bills";
   EXPECT_EQ(account.displayName(), "Bills");
+  EXPECT_EQ(account.shownName(), "Bills");
 
   Holding holding{.id = "h", .name = "Fund", .marketValue = 80};
   EXPECT_EQ(holding.gain(), std::nullopt);

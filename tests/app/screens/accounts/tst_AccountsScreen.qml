@@ -165,6 +165,16 @@ Item {
             tryCompare(AppModel, "message", "", asyncTimeout)
         }
 
+        // A nickname stored empty (by an agent, say) counts as none: the account's row and
+        // its sidebar row show its name.
+        function test_anEmptyNicknameShowsTheName() {
+            dashboardFixture.storeNickname("chk", "")
+            const page = openAccounts()
+            tryCompare(find("accountName", find("account.chk", page)), "text", "Total Checking", asyncTimeout)
+            tryCompare(find("sidebar.account.chk"), "title", "Total Checking", asyncTimeout)
+            dashboardFixture.storeNickname("chk", undefined)
+        }
+
         function test_transactionsOpensNarrowedToTheAccount() {
             const page = openAccounts()
             click("accountHeader.amex", page)
