@@ -5,8 +5,24 @@ import Vellamor.UI
 // A one-line text field in the theme's colours: text on the surface inside a hairline
 // rounded border that takes the accent while the field has focus; the placeholder in the
 // muted text colour.
+//
+// A field whose edits are written as they are typed shows the stored text through `value`
+// instead of binding `text`: it takes the value whenever it does not have the keyboard, and
+// never while it has it, so a reload that brings back an older text (a keystroke's write
+// still on its way) cannot overwrite what is being typed.
+//
+//   TextFieldStyle { value: model.stored; onTextEdited: model.store(text) }
 T.TextField {
     id: control
+
+    // The stored text; undefined for a field that binds `text` itself.
+    property var value
+
+    Binding on text {
+        when: control.value !== undefined && !control.activeFocus
+        value: control.value === undefined ? "" : String(control.value)
+        restoreMode: Binding.RestoreNone
+    }
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             placeholderText.length > 0 ? placeholder.implicitWidth + leftPadding

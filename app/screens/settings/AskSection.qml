@@ -107,7 +107,7 @@ ColumnLayout {
         SettingsField {
             objectName: "ask.model"
             placeholderText: "Model"
-            text: ask.providerModel
+            value: ask.providerModel
             Layout.preferredWidth: 170
             onTextEdited: ask.saveProviderModel(text)
         }

@@ -1,19 +1,12 @@
 import QtQuick
-import QtQuick.Controls
 import Vellamor.UI
 
-// A text field of the settings drawn from the palette: the text colour on the surface,
-// a hairline border that turns to the accent while typing, and a legible placeholder.
-TextField {
+// A text field of the settings: the kit's field on the page colour, a hairline border that
+// turns to the accent while typing. A field written as it is typed shows the stored text
+// through `value` (see TextFieldStyle).
+TextFieldStyle {
     id: root
 
-    color: Vellamor.palette.text
-    placeholderTextColor: Vellamor.palette.readable(Vellamor.palette.secondaryText)
-    selectionColor: Vellamor.palette.accent
-    selectedTextColor: Vellamor.palette.onAccent
-    font: Vellamor.palette.textFont(13, Font.Normal)
-    leftPadding: 8
-    rightPadding: 8
     topPadding: 6
     bottomPadding: 6
 

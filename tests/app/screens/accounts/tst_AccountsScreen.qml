@@ -165,6 +165,33 @@ Item {
             tryCompare(AppModel, "message", "", asyncTimeout)
         }
 
+        // Typed at a person's pace, each keystroke written at once: a reload that lands
+        // meanwhile (here with another writer's change) never overwrites the field, and the
+        // store ends with exactly what was typed.
+        function test_theNicknameKeepsEveryKeystroke() {
+            const page = openAccounts()
+            click("accountHeader.amex", page)
+            const row = find("account.amex", page)
+            tryVerify(() => find("accountDetails", row).visible, asyncTimeout)
+            const field = find("accountNickname", find("accountDetails", row))
+            click("accountNickname", row)
+            const typed = "Everyday card"
+            for (let i = 0; i < typed.length; ++i) {
+                keyClick(typed[i])
+                wait(60)
+                if (i === 4) {
+                    dashboardFixture.storeNickname("amex", "Blue")
+                    // The row's title shows the reloaded name; the field keeps the typing.
+                    tryCompare(find("accountName", row), "text", "Blue", asyncTimeout)
+                    compare(field.input.text, typed.slice(0, i + 1))
+                }
+            }
+            compare(field.input.text, typed)
+            tryVerify(() => storedAccount("amex").nickname === typed, asyncTimeout)
+            tryCompare(find("accountName", find("account.amex", page)), "text", typed, asyncTimeout)
+            dashboardFixture.storeNickname("amex", undefined)
+        }
+
         // A nickname stored empty (by an agent, say) counts as none: the account's row and
         // its sidebar row show its name.
         function test_anEmptyNicknameShowsTheName() {

@@ -80,6 +80,13 @@ class SettingsFixtureObject : public QObject {
     return QUrl::fromLocalFile(file.fileName());
   }
 
+  // Stores the Claude model as another writer would (an agent, the phone).
+  Q_INVOKABLE void storeClaudeModel(const QString& model) const {
+    WorkspaceStore(workspace_.toStdString()).update([&](Workspace& workspace) {
+      workspace.settings.claudeModel = model.toStdString();
+    });
+  }
+
   // The text of a workspace file ("workspace.json"); empty when it is missing.
   Q_INVOKABLE QString workspaceFile(const QString& name) const {
     QFile file(QDir(workspace_).filePath(name));

@@ -30,6 +30,12 @@ Item {
         }
     }
 
+    SignalSpy {
+        id: reloads
+        target: AppModel
+        signalName: "ledgerChanged"
+    }
+
     TestCase {
         id: testCase
         name: "SettingsScreen"
@@ -184,6 +190,33 @@ Item {
             tryCompare(find("cloud.share"), "checked", false, asyncTimeout)
             click("cloud.share")
             tryVerify(() => workspace().settings.shareWithIPhone === true, asyncTimeout)
+        }
+
+        // Typed at a person's pace, each keystroke written at once: a reload that lands
+        // meanwhile (here with another writer's change) never overwrites the field, and the
+        // store ends with exactly what was typed.
+        function test_theModelFieldKeepsEveryKeystroke() {
+            const field = find("ask.model")
+            mouseClick(field)
+            field.selectAll()
+            const typed = "claude-sonnet-5-5"
+            for (let i = 0; i < typed.length; ++i) {
+                keyClick(typed[i])
+                wait(60)
+                if (i === 5) {
+                    settingsFixture.storeClaudeModel("another-model")
+                    reloads.clear()
+                    AppModel.reload(true)
+                    tryVerify(() => reloads.count > 0, 10000)
+                    compare(field.text, typed.slice(0, i + 1))
+                }
+            }
+            compare(field.text, typed)
+            tryVerify(() => workspace().settings.claudeModel === typed, 10000,
+                      "stored: " + workspace().settings.claudeModel)
+            // Once the keyboard leaves it, the field shows what is stored.
+            field.focus = false
+            compare(field.text, typed)
         }
 
         function test_theAPIKeyGoesToTheKeychainOnly() {
