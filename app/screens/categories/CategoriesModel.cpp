@@ -3,6 +3,7 @@
 #include <QUuid>
 
 #include "app/screens/common/TypedAmount.h"
+#include "app/screens/transactions/TransactionsFilter.h"
 #include "kit/base/DayKey.h"
 #include "kit/ledger/Budgets.h"
 #include "kit/model/Defaults.h"
@@ -29,20 +30,10 @@ std::string groupForNewCategory(const Workspace& workspace, const std::string& c
 
 }  // namespace
 
-CategoriesModel::CategoriesModel(QObject* parent)
-    : CategoriesModel(
-          AppModel::shared(),
-          [](const std::string&) {
-            // TODO(19): hand the category to the transactions screen's filter once it exists.
-            if (AppModel* model = AppModel::shared()) {
-              model->navigation().setSelection(Screen::Transactions);
-            }
-          },
-          parent) {}
+CategoriesModel::CategoriesModel(QObject* parent) : CategoriesModel(AppModel::shared(), parent) {}
 
-CategoriesModel::CategoriesModel(AppModel* appModel, ShowTransactions show, QObject* parent)
+CategoriesModel::CategoriesModel(AppModel* appModel, QObject* parent)
     : QObject(parent),
-      show_(std::move(show)),
       rows_(std::make_unique<RowsModel<Row>>(
           std::vector<RowsModel<Row>::Role>{
               {"kind", [](const Row& r) { return QVariant::fromValue(r.kind); }},
@@ -252,7 +243,10 @@ void CategoriesModel::chooseEmoji(const QString& categoryID, const QString& emoj
 }
 
 void CategoriesModel::showTransactions(const QString& categoryID) {
-  if (show_) show_(categoryID.toStdString());
+  if (!appModel_) return;
+  // The list opens already narrowed to the category; the rest of the filter stays as it was.
+  TransactionsFilter::shared().setCategoryID(categoryID);
+  appModel_->navigation().setSelection(Screen::Transactions);
 }
 
 }  // namespace vellamor

@@ -18,7 +18,6 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,12 +64,9 @@ class CategoriesModel : public QObject {
     bool operator==(const Row&) const = default;
   };
 
-  // Opens the transactions screen filtered to a category.
-  using ShowTransactions = std::function<void(const std::string& categoryID)>;
-
-  // The live app model; "Show transactions" through its navigation.
+  // On the live app model.
   explicit CategoriesModel(QObject* parent = nullptr);
-  CategoriesModel(AppModel* appModel, ShowTransactions show, QObject* parent = nullptr);
+  CategoriesModel(AppModel* appModel, QObject* parent = nullptr);
   ~CategoriesModel() override;
 
   AppModel* appModel() const { return appModel_; }
@@ -96,6 +92,8 @@ class CategoriesModel : public QObject {
   // Colour index 0 to 5.
   Q_INVOKABLE void setColor(const QString& categoryID, int index);
   Q_INVOKABLE void chooseEmoji(const QString& categoryID, const QString& emoji);
+  // Narrows the shared transactions filter to the category, then opens the transactions
+  // screen.
   Q_INVOKABLE void showTransactions(const QString& categoryID);
   // Rereads the ledger (also on every ledger change).
   Q_INVOKABLE void refresh();
@@ -119,7 +117,6 @@ class CategoriesModel : public QObject {
   std::string currentMonth() const;
 
   QPointer<AppModel> appModel_;
-  ShowTransactions show_;
   QMetaObject::Connection ledgerConnection_;
   std::unique_ptr<RowsModel<Row>> rows_;
   QString subtitle_;

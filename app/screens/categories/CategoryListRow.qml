@@ -102,6 +102,7 @@ Item {
 
             MenuStyle {
                 id: rowMenu
+                objectName: "categories.rowMenu"
 
                 MenuStyle {
                     id: groupMenu
@@ -140,6 +141,7 @@ Item {
                 }
 
                 MenuItemStyle {
+                    objectName: "categories.showTransactions"
                     text: "Show transactions"
                     onTriggered: root.categories.showTransactions(root.rowID)
                 }

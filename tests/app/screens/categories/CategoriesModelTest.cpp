@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "app/screens/categories/CategoriesModel.h"
+#include "app/screens/transactions/TransactionsFilter.h"
 #include "tests/app/screens/fixtures/PlanBench.h"
 #include "tests/support/qt/UnitTestMain.h"
 
@@ -14,9 +15,7 @@ using testing::PlanBench;
 namespace {
 
 struct Page {
-  explicit Page(PlanBench& bench)
-      : model(&bench.model(), [this](const std::string& id) { shown.push_back(id); }) {}
-  std::vector<std::string> shown;
+  explicit Page(PlanBench& bench) : model(&bench.model()) {}
   CategoriesModel model;
 
   const CategoriesModel::Row* row(const std::string& id, CategoriesModel::RowKind kind) const {
@@ -203,11 +202,25 @@ class CategoriesModelTest : public QObject {
     QCOMPARE(screen.model.emojiChoices().size(), 40);
   }
 
+  // The shared filter is narrowed to the category, the rest of it kept, before the
+  // transactions screen opens.
   void showTransactionsHandsTheCategoryOver() {
     PlanBench bench;
     Page screen(bench);
+    TransactionsFilter& filter = TransactionsFilter::shared();
+    filter.clearFilters();
+    filter.setText("cafe");
+    QString categoryWhenShown;
+    const QMetaObject::Connection watch =
+        connect(&bench.model().navigation(), &Navigation::selectionChanged, this,
+                [&] { categoryWhenShown = filter.categoryID(); });
     screen.model.showTransactions("dining");
-    QCOMPARE(screen.shown, std::vector<std::string>{"dining"});
+    disconnect(watch);
+    QCOMPARE(bench.model().navigation().selection(), Screen::Transactions);
+    QCOMPARE(categoryWhenShown, QString("dining"));
+    QCOMPARE(filter.categoryID(), QString("dining"));
+    QCOMPARE(filter.text(), QString("cafe"));
+    filter.clearFilters();
   }
 };
 

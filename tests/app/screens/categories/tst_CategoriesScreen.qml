@@ -4,10 +4,12 @@ import VellamorTest
 import Vellamor
 import Vellamor.UI
 import Vellamor.Categories
+import Vellamor.Transactions
 
 // "Categories & Rules" through the real root view on the planning workspace: a category
 // added (trimmed, into the chosen group), an emoji chosen, a rule written with its live
-// preview and added in front of the others; then the workspace file.
+// preview and added in front of the others; then the workspace file. A category's "Show
+// transactions" opens the list narrowed to it.
 Item {
     id: stage
     width: 1400
@@ -149,6 +151,28 @@ Item {
             compare(LookCheck.popupFaults(root), [])
             picker.close()
             tryVerify(() => !picker.visible, asyncTimeout)
+        }
+
+        function test_showTransactionsOpensTheListNarrowed() {
+            TransactionsFilter.clearFilters()
+            TransactionsFilter.text = "a"
+            const row = find("categories.row.dining")
+            const scroller = find("scaffoldScroller")
+            scroller.contentY = Math.max(0, row.mapToItem(scroller.contentItem, 0, 0).y - 100)
+            waitForRendering(root)
+            click("categories.menu.dining")
+            const menu = find("categories.rowMenu", row)
+            tryVerify(() => menu.opened, asyncTimeout)
+            waitForRendering(menu.contentItem)
+            mouseClick(find("categories.showTransactions", menu.contentItem))
+            tryCompare(Navigation, "selection", Screens.Transactions, asyncTimeout)
+            compare(TransactionsFilter.categoryID, "dining")
+            compare(TransactionsFilter.text, "a")
+            // The list opens with the category's pill set.
+            tryVerify(() => findChild(root, "transactionsScreen") !== null, asyncTimeout)
+            const pill = find("categoryPill", find("transactionsScreen"))
+            tryCompare(find("pillText", pill), "text", "Dining", asyncTimeout)
+            TransactionsFilter.clearFilters()
         }
 
         function test_categoriesAndRules() {
