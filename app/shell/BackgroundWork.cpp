@@ -77,6 +77,13 @@ void BackgroundWork::watchStore() {
 }
 
 void BackgroundWork::runPass() {
+  // Until the first read lands the ledger is a new workspace's, without connections: a
+  // pass over it would find no sync due and wait a whole interval.
+  if (!model_.ledgerRead()) {
+    connect(&model_, &AppModel::ledgerReadChanged, this, &BackgroundWork::runPass,
+            Qt::SingleShotConnection);
+    return;
+  }
   if (bankSyncDue()) {
     syncBanks([this] { sleepThenPull(); });
   } else {

@@ -1,8 +1,9 @@
 // BackgroundWork: what keeps the app model current while the window is open. Once started
 // it rereads the store every 3 s when its files changed (an agent server in another
-// process writes them too); it pulls iCloud, runs a bank sync whenever one is due, waits
-// 300 s and pulls again, over and over; and it pushes to iCloud 1.5 s after the last of a
-// burst of changes. It also runs the bank sync and the pull asked for by the user.
+// process writes them too); it pulls iCloud, runs a bank sync whenever one is due (the
+// first time once the store's first read has landed), waits 300 s and pulls again, over and over;
+// and it pushes to iCloud 1.5 s after the last of a burst of changes. It also runs the bank sync
+// and the pull asked for by the user.
 //
 // Every exchange with the store, the banks and iCloud runs on Qt's thread pool; its result
 // comes back to the main thread, where the model's state changes. Pauses are measured on

@@ -192,6 +192,15 @@ class BackgroundWorkTest : public QObject {
     QCOMPARE(bench.model->ledger().workspace().accounts.size(), std::size_t(8));
   }
 
+  // As the window starts it: on a new workspace's ledger, the store's read still on its
+  // way when the first pass asks whether a sync is due (the last one is 30 h old).
+  void anOverdueSyncRunsAtStartOnceTheStoreIsRead() {
+    Bench bench(false, false);
+    bench.model->start();
+    QTRY_COMPARE(bench.syncs.load(), 1);
+    QTRY_VERIFY(!bench.model->syncing());
+  }
+
   void bankSyncIsDue_data() {
     QTest::addColumn<bool>("syncable");
     QTest::addColumn<qint64>("hours");
