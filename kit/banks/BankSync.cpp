@@ -187,18 +187,7 @@ BankSync::Report BankSync::syncAll(Timestamp now) {
       failure = "The sync failed for an unknown reason.";
     }
     report.failed[connection.name] = failure;
-    try {
-      store_.modifyWorkspace(Workspace(), [&](Workspace& workspace) {
-        for (Connection& stored : workspace.connections) {
-          if (stored.id == connection.id) {
-            stored.lastError = failure;
-            break;
-          }
-        }
-      });
-    } catch (const std::exception& error) {
-      log_("Could not record the failure of " + connection.name + ": " + error.what());
-    }
+    recordFailure(connection, failure);
   }
   try {
     store_.modifyWorkspace(Workspace(),
@@ -207,6 +196,30 @@ BankSync::Report BankSync::syncAll(Timestamp now) {
     log_(std::string("Could not record the time of the bank sync: ") + error.what());
   }
   return report;
+}
+
+void BankSync::recordFailure(const Connection& connection, const std::string& failure) {
+  try {
+    store_.modifyWorkspace(Workspace(), [&](Workspace& workspace) {
+      for (Connection& stored : workspace.connections) {
+        if (stored.id == connection.id) {
+          stored.lastError = failure;
+          break;
+        }
+      }
+    });
+  } catch (const std::exception& error) {
+    log_("Could not record the failure of " + connection.name + ": " + error.what());
+  }
+}
+
+BankSync::Counts BankSync::syncOrRecord(const Connection& connection, Timestamp now) {
+  try {
+    return sync(connection, now);
+  } catch (const std::exception& error) {
+    recordFailure(connection, error.what());
+    throw;
+  }
 }
 
 BankSync::Counts BankSync::sync(const Connection& connection, Timestamp now) {

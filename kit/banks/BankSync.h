@@ -104,15 +104,16 @@ class BankSync {
 
   // Claims the setup token (the public demo data without one, named "SimpleFIN Demo"),
   // saves the access URL in the keychain, stores the connection at the end of the list and
-  // syncs it once. A failed claim stores nothing. A failed first sync is thrown, but the
-  // connection and its secret stay (it can be synced or removed later; its lastError is
-  // not set).
+  // syncs it once. The demo, when a connection of it is stored already, syncs that one
+  // instead of adding another. A failed claim stores nothing. A failed first sync is
+  // thrown, but the connection and its secret stay, with the failure as its lastError (it
+  // can be synced or removed later).
   Connection addSimpleFIN(const std::optional<std::string>& setupToken, const std::string& name,
                           Timestamp now);
 
   // Exchanges the public token from Plaid Link with the keychain's Plaid keys, then saves,
-  // stores and syncs like addSimpleFIN. Throws missing "Add your Plaid client ID and secret
-  // first." without keys; a failed exchange stores nothing.
+  // stores and syncs like addSimpleFIN (a failed first sync is its lastError). Throws missing "Add
+  // your Plaid client ID and secret first." without keys; a failed exchange stores nothing.
   Connection addPlaid(const std::string& publicToken, const std::string& name,
                       Plaid::Environment environment, Timestamp now);
 
@@ -188,6 +189,12 @@ class BankSync {
   // Saves the secret of a new connection, then stores the connection; when storing fails,
   // the secret is removed again.
   void saveNewConnection(const Connection& connection, const std::string& secret);
+  // sync(), with a failure written as the stored connection's lastError before it is
+  // thrown again.
+  Counts syncOrRecord(const Connection& connection, Timestamp now);
+  // Writes `failure` as the stored connection's lastError; a store that cannot take it is
+  // only logged.
+  void recordFailure(const Connection& connection, const std::string& failure);
 
   WorkspaceStore& store_;
   HTTPClient& http_;

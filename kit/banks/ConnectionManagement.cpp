@@ -38,18 +38,27 @@ void BankSync::saveNewConnection(const Connection& connection, const std::string
 
 Connection BankSync::addSimpleFIN(const std::optional<std::string>& setupToken,
                                   const std::string& name, Timestamp now) {
-  std::string accessURL;
-  std::string connectionName = name;
-  if (setupToken) {
-    accessURL = SimpleFIN(http_).claim(*setupToken);
-  } else {
-    accessURL = std::string(SimpleFIN::demoAccessURL);
-    connectionName = "SimpleFIN Demo";
+  if (!setupToken) {
+    const std::string demoName = "SimpleFIN Demo";
+    // Trying the demo again syncs the demo connection there is, not a copy of it.
+    for (const Connection& stored : store_.loadWorkspace().connections) {
+      if (stored.kind == SourceKind::simplefin && stored.name == demoName) {
+        keychain_.write(std::string(SimpleFIN::demoAccessURL),
+                        Keychain::Item::connection(stored.id));
+        syncOrRecord(stored, now);
+        return stored;
+      }
+    }
+    const Connection connection = newConnection(SourceKind::simplefin, demoName, now);
+    saveNewConnection(connection, std::string(SimpleFIN::demoAccessURL));
+    syncOrRecord(connection, now);
+    return connection;
   }
-  const Connection connection = newConnection(SourceKind::simplefin, connectionName, now);
+  std::string accessURL = SimpleFIN(http_).claim(*setupToken);
+  const Connection connection = newConnection(SourceKind::simplefin, name, now);
   saveNewConnection(connection, accessURL);
   wipeSecret(accessURL);
-  sync(connection, now);
+  syncOrRecord(connection, now);
   return connection;
 }
 
@@ -62,7 +71,7 @@ Connection BankSync::addPlaid(const std::string& publicToken, const std::string&
   connection.plaidEnvironment = std::string(Plaid::rawValue(environment));
   saveNewConnection(connection, accessToken);
   wipeSecret(accessToken);
-  sync(connection, now);
+  syncOrRecord(connection, now);
   return connection;
 }
 

@@ -159,9 +159,35 @@ TEST_F(ConnectionManagement, AFailedFirstSyncKeepsTheConnectionForLater) {
   ASSERT_EQ(stored.connections.size(), 1u);
   EXPECT_EQ(stored.connections[0].name, "My Bridge");
   EXPECT_EQ(stored.connections[0].lastSyncAt, std::nullopt);
-  EXPECT_EQ(stored.connections[0].lastError, std::nullopt);
+  EXPECT_EQ(stored.connections[0].lastError, "SimpleFIN returned HTTP 500.");
   EXPECT_EQ(keychain_.items().at("connection." + stored.connections[0].id),
             "https://u:p@bridge.example/simplefin");
+}
+
+// The demo tried again while it fails, then once it answers: one connection all along,
+// its row telling the failure until a sync goes through.
+TEST_F(ConnectionManagement, TheDemoTriedAgainIsOneConnection) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    http_.expect(demoWindow(1765378800, 1769266800), FakeReply::text(500, ""));
+    expectError([&] { sync_.addSimpleFIN(std::nullopt, "SimpleFIN Bridge", now); }, Kind::network,
+                "SimpleFIN returned HTTP 500.");
+    const Workspace stored = workspace();
+    ASSERT_EQ(stored.connections.size(), 1u) << "attempt " << attempt;
+    EXPECT_EQ(stored.connections[0].name, "SimpleFIN Demo");
+    EXPECT_EQ(stored.connections[0].lastError, "SimpleFIN returned HTTP 500.");
+  }
+  http_.expect(demoWindow(1765378800, 1769266800), FakeReply::text(200, R"({"accounts":[]})"))
+      .expect(demoWindow(1769266800, 1773154800), FakeReply::text(200, demoAnswer));
+
+  const Connection connection = sync_.addSimpleFIN(std::nullopt, "SimpleFIN Bridge", now);
+
+  const Workspace stored = workspace();
+  ASSERT_EQ(stored.connections.size(), 1u);
+  EXPECT_EQ(stored.connections[0].id, connection.id);
+  EXPECT_EQ(stored.connections[0].lastError, std::nullopt);
+  EXPECT_EQ(stored.connections[0].lastSyncAt, now);
+  EXPECT_EQ(keychain_.items().size(), 1u);
+  EXPECT_EQ(store_.loadTransactions().size(), 1u);
 }
 
 TEST_F(ConnectionManagement, NoSecretStaysWhenTheConnectionCannotBeStored) {

@@ -98,6 +98,27 @@ Item {
             return workspace().connections.filter(c => c.name === name)
         }
 
+        // The demo bank is out of reach here (nothing leaves the machine): each try tells
+        // the failure, and the one demo connection there is carries it on its row.
+        function test_aFailedDemoIsOneRowWithItsError() {
+            const before = workspace().connections.length
+            for (let attempt = 0; attempt < 2; ++attempt) {
+                click("simplefin.demo")
+                tryVerify(() => AppModel.message !== "", asyncTimeout)
+                tryCompare(find("workingIndicator"), "visible", false, asyncTimeout)
+                dismissMessage()
+            }
+            compare(workspace().connections.length, before + 1)
+            const demos = connectionNamed("SimpleFIN Demo")
+            compare(demos.length, 1)
+            verify(demos[0].lastError !== undefined && demos[0].lastError.length > 0,
+                   JSON.stringify(demos[0]))
+            tryCompare(findChild(rowOf(demos[0].id), "connectionError"), "text",
+                       demos[0].lastError, asyncTimeout)
+            mouseClick(findChild(rowOf(demos[0].id), "connectionRemove"))
+            tryVerify(() => workspace().connections.length === before, asyncTimeout)
+        }
+
         function test_aSimpleFINBridgeIsConnectedSyncedAndRemoved() {
             const before = workspace().connections.length
             const field = find("simplefin.token")
