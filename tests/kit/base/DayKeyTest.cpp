@@ -242,9 +242,11 @@ TEST(DayKeyTest, DateRoundTripsThroughFrom) {
 TEST(DayKeyTest, TodayAgreesWithTheClock) {
   const std::string before = DayKey::from(system_clock::now());
   const std::string today = DayKey::today();
+  const std::string month = MonthKey::current();
   const std::string after = DayKey::from(system_clock::now());
   EXPECT_TRUE(today == before || today == after) << today;
-  EXPECT_EQ(MonthKey::current(), today.substr(0, 7));
+  // Each reads the clock: a month may end between the two readings.
+  EXPECT_TRUE(month == before.substr(0, 7) || month == after.substr(0, 7)) << month;
 }
 
 TEST(DayKeyTest, ShortText) {

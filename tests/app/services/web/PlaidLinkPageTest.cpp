@@ -76,7 +76,7 @@ class PlaidLinkPageTest : public QObject {
     QSignalSpy finished(&bridge, &PlaidLinkBridge::finished);
     bridge.postMessage(body);
     QCOMPARE(finished.count(), 0);
-    QVERIFY(finished.wait(1000));
+    QVERIFY(finished.wait(testing::asyncTimeout));
     QCOMPARE(finished.at(0).at(0).toString(), token);
     QCOMPARE(finished.at(0).at(1).toString(), institution);
   }
