@@ -116,7 +116,7 @@ class LatestOnlyJobsTest : public QObject {
     std::optional<std::string> failure;
     owner.jobs.start([]() -> int { throw std::runtime_error("disk gone"); },
                      [&](JobOutcome<int> outcome) { failure = outcome.failure(); });
-    QTRY_COMPARE_WITH_TIMEOUT(failure, std::optional<std::string>("disk gone"), 20000);
+    QTRY_COMPARE(failure, std::optional<std::string>("disk gone"));
   }
 
   // Jobs asked before the question changed bring nothing; a job started after does.
@@ -129,10 +129,10 @@ class LatestOnlyJobsTest : public QObject {
     });
     owner.jobs.discardRunning();
     release.release();
-    QTRY_COMPARE_WITH_TIMEOUT(owner.settled, 1, 20000);
+    QTRY_COMPARE(owner.settled, 1);
     QVERIFY(owner.delivered.empty());
     owner.start([] { return 2; });
-    QTRY_COMPARE_WITH_TIMEOUT(owner.delivered, std::vector<int>{2}, 20000);
+    QTRY_COMPARE(owner.delivered, std::vector<int>{2});
   }
 
   // The work runs on; its result goes nowhere and nothing touches the dead owner.
@@ -148,8 +148,7 @@ class LatestOnlyJobsTest : public QObject {
       });
     }
     release.release();
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    QVERIFY(testing::finishPoolJobs());
     QVERIFY(*finished);
   }
 };

@@ -39,7 +39,7 @@ class RunOffMainTest : public QObject {
           deliveredOnMain = QThread::currentThread() == main;
           delivered = outcome.result();
         });
-    QTRY_COMPARE_WITH_TIMEOUT(delivered, std::optional<int>(42), 20000);
+    QTRY_COMPARE(delivered, std::optional<int>(42));
     QVERIFY(workedOffThread);
     QVERIFY(deliveredOnMain);
   }
@@ -68,7 +68,7 @@ class RunOffMainTest : public QObject {
       failure =
           outcome.ok() ? QStringLiteral("(no failure)") : QString::fromStdString(outcome.failure());
     });
-    QTRY_COMPARE_WITH_TIMEOUT(failure, std::optional<QString>(sentence), 20000);
+    QTRY_COMPARE(failure, std::optional<QString>(sentence));
   }
 
   void aSilentFailureTakesTheCallersSentence() {
@@ -79,8 +79,7 @@ class RunOffMainTest : public QObject {
         [&](const JobOutcome<Done>& outcome) {
           failure = outcome.failure("The change could not be saved.");
         });
-    QTRY_COMPARE_WITH_TIMEOUT(failure, std::optional<std::string>("The change could not be saved."),
-                              20000);
+    QTRY_COMPARE(failure, std::optional<std::string>("The change could not be saved."));
   }
 
   // Work that makes its failures part of its result: a throw anyway ends the job unheard.
@@ -93,7 +92,7 @@ class RunOffMainTest : public QObject {
     runOffMain(
         &owner, [] { return 2; }, [&](int value) { after = value; });
     QThreadPool::globalInstance()->waitForDone();
-    QTRY_COMPARE_WITH_TIMEOUT(after, std::optional<int>(2), 20000);
+    QTRY_COMPARE(after, std::optional<int>(2));
     QCoreApplication::processEvents();
     QCOMPARE(heard, 0);
   }
@@ -114,8 +113,7 @@ class RunOffMainTest : public QObject {
           [heard](const JobOutcome<Done>&) { ++*heard; });
     }
     release.release();
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    QVERIFY(testing::finishPoolJobs());
     QVERIFY(*finished);
     QCOMPARE(*heard, 0);
   }
@@ -136,7 +134,7 @@ class RunOffMainTest : public QObject {
           },
           [&](int result) { delivered.push_back(result); });
     }
-    QTRY_COMPARE_WITH_TIMEOUT(delivered.size(), std::size_t(3), 20000);
+    QTRY_COMPARE(delivered.size(), std::size_t(3));
     QCOMPARE(delivered, (std::vector<int>{1, 2, 3}));
   }
 };

@@ -443,8 +443,7 @@ class AppModelTest : public QObject {
       folder.write("edits.json", "[1, 2");
       model.reload(true);
     }
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
+    QVERIFY(testing::finishPoolJobs());
     // The failed read's line had nowhere to go.
     QVERIFY(log.lines.empty());
     QCOMPARE(AppModel::shared(), nullptr);

@@ -36,6 +36,7 @@ log=""
 fail() {
   echo "window_end_to_end: $*" >&2
   [[ -n "$log" && -s "$log" ]] && cut -c1-400 "$log" | sed 's/^/  app: /' >&2
+  [[ -s "$work/xvfb.log" ]] && cut -c1-400 "$work/xvfb.log" | sed 's/^/  Xvfb: /' >&2
   exit 1
 }
 
@@ -49,7 +50,10 @@ for account in json.load(open(sys.argv[1]))["accounts"]:
         print(account.get("nickname") or account["name"])
 PY
 
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+# -noreset: the server resets whenever its last client leaves (each xwininfo below, the
+# first window's quit), and a program connecting during a reset is turned away.
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset 3>"$work/display" \
+  >"$work/xvfb.log" 2>&1 &
 server=$!
 for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || fail "Xvfb did not start"

@@ -114,7 +114,7 @@ Item {
 
             // The check starts the built program and counts its tools.
             const test = click("agents.test", screen)
-            tryVerify(() => message.text.startsWith("Connection check"), 20000)
+            tryVerify(() => message.text.startsWith("Connection check"), asyncTimeout)
             compare(message.text,
                     "Connection check passed. Vellamor offers 22 tools, allowed for reading.")
             verify(test.enabled)

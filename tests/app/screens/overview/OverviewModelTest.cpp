@@ -226,8 +226,7 @@ class OverviewModelTest : public QObject {
     Bench bench(workspace, {tx("t1", "chk", "2026-03-10", "-20", "CORNER CAFE")}, false);
     OverviewModel model(bench.model.get(), plainTitle);
     // Whatever the page started has ended and delivered.
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(20000));
-    QCoreApplication::processEvents();
+    QVERIFY(testing::finishPoolJobs());
     QVERIFY(!model.ready());
 
     bench.model->reload(true);

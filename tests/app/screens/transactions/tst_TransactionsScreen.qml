@@ -352,7 +352,7 @@ Item {
                 const label = "opening " + (round + 1)
                 waitForRendering(root)
                 mouseClick(opener)
-                tryVerify(() => popover.opened)
+                tryVerify(() => popover.opened, asyncTimeout)
                 waitForRendering(popover.contentItem)
                 const input = find("findInput", popover.contentItem)
                 compare(input.text, "", label)
@@ -361,10 +361,10 @@ Item {
                 const all = shownOptions(popover)
                 verify(all > 1, label)
                 typeText("din")
-                tryVerify(() => shownOptions(popover) === 1, 2000, label)
+                tryVerify(() => shownOptions(popover) === 1, asyncTimeout, label)
                 verify(!find("optionAll", popover.contentItem).visible, label)
                 keyClick(Qt.Key_Escape)
-                tryVerify(() => !popover.visible)
+                tryVerify(() => !popover.visible, asyncTimeout)
             }
         }
 
@@ -413,7 +413,7 @@ Item {
             const model = page.transactions
             click("searchInput", page)
             typeText("whole")
-            tryCompare(model, "visibleCount", 1)
+            tryCompare(model, "visibleCount", 1, asyncTimeout)
             click("clearSearch", page)
             compare(TransactionsFilter.text, "")
             verify(find("searchInput", page).activeFocus)

@@ -56,7 +56,7 @@ Item {
                 token: "link-sandbox-1", scriptSource: fakePlaid(data.ending) })
             doneSpy.target = sheet
             sheet.open()
-            doneSpy.wait(20000)
+            doneSpy.wait(asyncTimeout)
             compare(doneSpy.signalArguments[0][0], data.token)
             compare(doneSpy.signalArguments[0][1], data.institution)
         }
@@ -87,7 +87,7 @@ Item {
             const window = createTemporaryObject(windowComponent, stage, { address: page })
             doneSpy.target = window
             window.show()
-            doneSpy.wait(20000)
+            doneSpy.wait(asyncTimeout)
             compare(String(doneSpy.signalArguments[0][0]), data.to)
             compare(doneSpy.signalArguments[0][1], "")
             verify(!window.visible)
