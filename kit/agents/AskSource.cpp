@@ -393,6 +393,20 @@ std::optional<std::string> claudeAnswer(std::string_view output) {
   }
 }
 
+std::optional<std::string> answerOf(AskProvider provider, std::string_view output) {
+  std::optional<std::string> text;
+  if (provider == AskProvider::codex) {
+    if (unicode::wellFormed(output) == output) text = std::string(output);
+  } else if (provider == AskProvider::gemini) {
+    text = streamJSONAnswer(output);
+  } else {
+    text = claudeAnswer(output);
+  }
+  const std::string trimmed = text ? std::string(asktext::trimmedWhitespace(*text)) : std::string();
+  if (trimmed.empty()) return std::nullopt;
+  return firstCharacters(trimmed, answerCap);
+}
+
 void removeStaleRunFolders(const fs::path& temporaryFolder) {
   DIR* folder = ::opendir(temporaryFolder.c_str());
   if (folder == nullptr) return;
@@ -480,21 +494,13 @@ std::string run(const std::string& prompt, AskProvider provider,
                                  ". Check that it's signed in on this Mac, then try again.");
   }
 
-  const std::string output = readOrEmpty(provider == AskProvider::codex ? answerFile : outputFile);
-  std::optional<std::string> text;
-  if (provider == AskProvider::codex) {
-    if (unicode::wellFormed(output) == output) text = output;
-  } else if (provider == AskProvider::gemini) {
-    text = streamJSONAnswer(output);
-  } else {
-    text = claudeAnswer(output);
-  }
-  const std::string trimmed = text ? std::string(asktext::trimmedWhitespace(*text)) : std::string();
-  if (trimmed.empty()) {
+  const std::optional<std::string> text =
+      answerOf(provider, readOrEmpty(provider == AskProvider::codex ? answerFile : outputFile));
+  if (!text) {
     throw VellamorError::network(titleOf(provider) +
                                  " returned no answer. Check its sign-in and try again.");
   }
-  return firstCharacters(trimmed, answerCap);
+  return *text;
 }
 
 std::string answer(const std::string& prompt, AskProvider provider,

@@ -109,6 +109,9 @@ std::optional<std::string> streamJSONAnswer(std::string_view output);
 // The answer of a Claude Code run: the "result" string of the one JSON object printed,
 // nothing when it is missing or "is_error" is true.
 std::optional<std::string> claudeAnswer(std::string_view output);
+// The answer a finished run of the provider's tool left in `output` (Codex's answer file,
+// the others' standard output), trimmed and cut to answerCap; nothing when it gave none.
+std::optional<std::string> answerOf(AskProvider provider, std::string_view output);
 
 // ---- Running ----
 

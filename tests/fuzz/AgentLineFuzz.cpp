@@ -1,88 +1,15 @@
-#include <stdlib.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "kit/base/Json.h"
 #include "kit/base/VellamorError.h"
 #include "kit/mcp/MCPServer.h"
-#include "kit/store/WorkspaceStore.h"
 #include "tests/fuzz/FuzzHarnesses.h"
-#include "tests/support/LedgerFixtures.h"
+#include "tests/fuzz/FuzzWorkspace.h"
 
 namespace vellamor::fuzz {
 namespace {
-
-namespace fs = std::filesystem;
-
-// A small workspace that lets agents write, in a private folder (in memory where /dev/shm
-// is there, since every write syncs). Its files are put back before each input, so each
-// input meets the same workspace whatever the one before it wrote.
-class FuzzWorkspace {
- public:
-  static FuzzWorkspace& instance() {
-    static FuzzWorkspace workspace;
-    return workspace;
-  }
-
-  WorkspaceStore& store() { return *store_; }
-
-  void reset() {
-    for (const auto& [file, bytes] : files_) {
-      std::ofstream(store_->path(file), std::ios::binary | std::ios::trunc) << bytes;
-    }
-  }
-
- private:
-  FuzzWorkspace() {
-    std::error_code error;
-    const fs::path base =
-        fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "vellamor-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
-    store_.emplace(folder_ / "workspace");
-
-    using namespace fixtures;
-    Workspace workspace;
-    workspace.accounts = {account("chk", AccountKind::checking, "1000.005"),
-                          account("card", AccountKind::credit, "-250.125"),
-                          hidden(account("old", AccountKind::savings, "5"))};
-    workspace.rules = {rule("r1", "coffee")};
-    workspace.settings.agentsCanWrite = true;
-    const std::vector<Transaction> transactions = {
-        tx("t1", "chk", "2026-03-01", "-4.50", "BLUE COFFEE CO"),
-        tx("t2", "chk", "2026-02-14", "-120.00", "GROCERY MART"),
-        tx("t3", "card", "2026-01-20", "-60.00", "FUEL STOP"),
-        tx("t4", "chk", "2026-02-01", "3000.00", "PAYROLL ACME"),
-        tx("t5", "old", "2026-02-02", "-10.00", "HIDDEN THING"),
-    };
-    TransactionEdits edits;
-    edits.emplace("t2", edit("t2").category("groceries").reviewed(true));
-    store_->saveAll(workspace, transactions, edits, {point("chk", "2026-02-20", "900")});
-    for (const WorkspaceStore::File file : WorkspaceStore::allFiles) {
-      std::ifstream in(store_->path(file), std::ios::binary);
-      files_.emplace_back(file, std::string(std::istreambuf_iterator<char>(in), {}));
-    }
-  }
-
-  ~FuzzWorkspace() {
-    store_.reset();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-
-  fs::path folder_;
-  std::optional<WorkspaceStore> store_;
-  std::vector<std::pair<WorkspaceStore::File, std::string>> files_;
-};
 
 MCPServer::SyncReport syncReport() {
   MCPServer::SyncReport report;

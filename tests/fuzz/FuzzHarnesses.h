@@ -53,15 +53,34 @@ void fuzzModelReply(std::string_view input);
 // and day, edits only of those rows, and the same IDs when read again.
 void fuzzCSVImport(std::string_view input);
 
+// Any bytes as a backup the user restores: read() refuses it with one of its two sentences
+// and a restore then touches nothing, or the restore puts exactly its content into the
+// store, which reads as a ledger and backs up to the same content again, and the safety
+// copy puts back what was there.
+void fuzzBackupRestore(std::string_view input);
+
+// Any bytes as a project's agent configuration: the merge refuses only what is not a JSON
+// object with an object (or nothing) under "mcpServers"; otherwise it writes this program's
+// entry, keeps every other member and server as read, asks about a replaced entry only
+// when it differed, and a second save changes nothing.
+void fuzzAgentProject(std::string_view input);
+
+// Any bytes as what a local agent's tool printed or wrote: Claude Code's and Gemini's
+// answers are the strings their JSON names, and what any tool's answer becomes for the
+// screen is non-empty, well-formed, trimmed text within the answer cap.
+void fuzzAgentAnswer(std::string_view input);
+
 struct FuzzHarness {
   const char* name;  // also the folder of its corpus and kept inputs
   void (*run)(std::string_view input);
 };
 
 inline constexpr FuzzHarness fuzzHarnesses[] = {
-    {"large-files", fuzzLargeFiles},   {"agent-line", fuzzAgentLine},
-    {"decimal-text", fuzzDecimalText}, {"bank-answers", fuzzBankAnswers},
-    {"model-reply", fuzzModelReply},   {"csv-import", fuzzCSVImport},
+    {"large-files", fuzzLargeFiles},       {"agent-line", fuzzAgentLine},
+    {"decimal-text", fuzzDecimalText},     {"bank-answers", fuzzBankAnswers},
+    {"model-reply", fuzzModelReply},       {"csv-import", fuzzCSVImport},
+    {"backup-restore", fuzzBackupRestore}, {"agent-project", fuzzAgentProject},
+    {"agent-answer", fuzzAgentAnswer},
 };
 
 }  // namespace vellamor::fuzz
