@@ -2,8 +2,9 @@
 // (10k and 100k transactions, 1M with --large), without drawing: opening the page, one
 // keystroke of the search, switching to the review queue, the filter bar's options and
 // opening a transaction's detail. Goal: opening the page and each keystroke under 50 ms at
-// 100k on the main thread (the list builds only the rows in view, so the figures include
-// the first screenful of rows).
+// 100k (the list builds only the rows in view, so the figures include the first screenful
+// of rows; a keystroke's and a switch's search runs on a worker thread and is waited for).
+// vellamor_list_bench measures the main thread's share of them with the list drawn.
 //
 //   vellamor_screen_bench [--large] [Google Benchmark flags]
 #include <QCoreApplication>
@@ -42,6 +43,13 @@ AppModel& appModel(std::size_t transactions) {
   return *model;
 }
 
+// Waits until the model has taken the answer to a change of the filter.
+void waitForListing(const TransactionsModel& model, int revision) {
+  while (model.revision() == revision) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}
+
 // What the list draws first: a screenful of rows.
 void drawFirstRows(const TransactionsModel& model) {
   const int rows = std::min(model.rowCount(), 20);
@@ -73,7 +81,9 @@ void TransactionsKeystroke(benchmark::State& state, std::size_t transactions) {
   int typed = 0;
   for (auto _ : state) {
     typed = typed % word.size() + 1;
+    const int revision = model.revision();
     filter.setText(word.left(typed));
+    waitForListing(model, revision);
     drawFirstRows(model);
   }
 }
@@ -88,7 +98,9 @@ void TransactionsReviewMode(benchmark::State& state, std::size_t transactions) {
   bool review = false;
   for (auto _ : state) {
     review = !review;
+    const int revision = model.revision();
     filter.setMode(review ? TransactionsFilter::Mode::Review : TransactionsFilter::Mode::All);
+    waitForListing(model, revision);
     drawFirstRows(model);
   }
 }

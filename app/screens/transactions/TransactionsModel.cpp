@@ -28,18 +28,11 @@ std::optional<std::string> given(const QString& id) {
   return id.toStdString();
 }
 
-// Whether `part` is `whole` with some elements left out, in the same order.
-bool isSubsequence(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
-  std::size_t next = 0;
-  for (const std::string& id : whole) {
-    if (next < part.size() && part[next] == id) ++next;
-  }
-  return next == part.size();
-}
-
 }  // namespace
 
-TransactionsModel::TransactionsModel(QObject* parent) : QAbstractListModel(parent) {
+TransactionsModel::TransactionsModel(QObject* parent)
+    : RowListModel(
+          readers(this), [](const Row& row) { return row.entry->id(); }, parent) {
   appModel_ = AppModel::shared();
   filter_ = &TransactionsFilter::shared();
   follow();
@@ -74,7 +67,7 @@ void TransactionsModel::follow() {
   }
   if (filter_) {
     connections_.append(
-        connect(filter_, &TransactionsFilter::changed, this, &TransactionsModel::refresh));
+        connect(filter_, &TransactionsFilter::changed, this, &TransactionsModel::filterChanged));
   }
   ledgerChanged();
 }
@@ -88,7 +81,8 @@ void TransactionsModel::ledgerChanged() {
   }
   const std::shared_ptr<const Ledger> ledger =
       appModel_ ? appModel_->ledgerHandle() : std::shared_ptr<const Ledger>();
-  if (ledger != ledger_) {
+  if (ledger != current_) {
+    current_ = ledger;
     const int oldReview = reviewCount_;
     const bool oldSuggestions = hasSuggestions_;
     reviewCount_ = ledger ? static_cast<int>(reviewQueue(*ledger).size()) : 0;
@@ -104,80 +98,120 @@ void TransactionsModel::ledgerChanged() {
     if (oldReview != reviewCount_) emit subtitleChanged();
     if (oldSuggestions != hasSuggestions_) emit hasSuggestionsChanged();
   }
-  bool suggestions = false;
+  auto suggested = std::make_shared<std::unordered_set<std::string>>();
   if (appModel_) {
     for (const auto& [id, suggestion] : appModel_->insights().suggestions) {
-      if (!suggestion.categoryID.empty()) {
-        suggestions = true;
-        break;
-      }
+      if (!suggestion.categoryID.empty()) suggested->insert(id);
     }
   }
-  if (suggestions != hasSuggestions_) {
-    hasSuggestions_ = suggestions;
+  suggested_ = std::move(suggested);
+  reviewOrder_ = std::make_shared<const std::vector<const LedgerEntry*>>(
+      appModel_ ? appModel_->insights().reviewOrder : std::vector<const LedgerEntry*>());
+  ++context_;
+  if (!suggested_->empty() != hasSuggestions_) {
+    hasSuggestions_ = !suggested_->empty();
     emit hasSuggestionsChanged();
   }
-  // Rows of the old ledger must go before it does.
-  std::shared_ptr<const Ledger> old = std::move(ledger_);
-  ledger_ = ledger;
   refresh();
-  old.reset();
+}
+
+void TransactionsModel::filterChanged() {
+  // Typing is answered from a worker thread, so that a keystroke never waits for the
+  // search; any other change at once, together with the rest of the page.
+  const Query next = query();
+  const SearchFilter& now = next.filter;
+  const SearchFilter& before = asked_.filter;
+  if (next.ledger == asked_.ledger && next.form == asked_.form &&
+      now.categoryID == before.categoryID && now.accountID == before.accountID &&
+      now.unreviewedOnly == before.unreviewedOnly && now.tag == before.tag) {
+    asked_ = next;
+    listings_.start([next] { return list(next); },
+                    [this](Listing listing) { apply(std::move(listing)); });
+  } else {
+    refresh();
+  }
+}
+
+TransactionsModel::Query TransactionsModel::query() const {
+  Query query;
+  query.ledger = current_;
+  query.reviewOrder = reviewOrder_;
+  query.suggested = suggested_;
+  if (filter_) {
+    if (filter_->suggestedOnly()) {
+      query.form = ListForm::Suggestions;
+    } else if (filter_->unreviewedOnly()) {
+      query.form = ListForm::Review;
+    }
+    query.text = filter_->text().toStdString();
+    query.filter.categoryID = given(filter_->categoryID());
+    query.filter.accountID = given(filter_->accountID());
+    query.filter.unreviewedOnly = filter_->unreviewedOnly();
+    query.filter.tag = given(filter_->tag());
+  } else {
+    // Nothing to follow: nothing shows.
+    query.ledger.reset();
+  }
+  return query;
+}
+
+TransactionsModel::Listing TransactionsModel::list(const Query& query) {
+  Listing listing;
+  listing.ledger = query.ledger;
+  listing.form = query.form;
+  if (query.ledger) {
+    std::vector<const LedgerEntry*> found = search(*query.ledger, query.text, query.filter);
+    if (query.form == ListForm::Suggestions) {
+      for (const LedgerEntry* entry : found) {
+        if (query.suggested->contains(entry->id())) listing.visible.push_back(entry);
+      }
+    } else if (query.form == ListForm::Review) {
+      const std::unordered_set<const LedgerEntry*> shown(found.begin(), found.end());
+      for (const LedgerEntry* entry : *query.reviewOrder) {
+        if (shown.contains(entry)) listing.visible.push_back(entry);
+      }
+    } else {
+      listing.visible = std::move(found);
+    }
+  }
+  if (query.form == ListForm::Months) {
+    for (MonthSection& section : monthSections(listing.visible)) {
+      for (const LedgerEntry* entry : section.entries) {
+        listing.rows.push_back({entry, section.key, 0});
+      }
+      listing.sectionSums.emplace(section.key, section.sum);
+    }
+  } else {
+    const std::size_t shown = query.form == ListForm::Review
+                                  ? std::min(listing.visible.size(), rowCap)
+                                  : listing.visible.size();
+    listing.rows.reserve(shown);
+    for (std::size_t i = 0; i < shown; ++i) listing.rows.push_back({listing.visible[i], {}, 0});
+  }
+  return listing;
 }
 
 void TransactionsModel::refresh() {
+  listings_.discardRunning();
+  asked_ = query();
+  apply(list(asked_));
+}
+
+void TransactionsModel::apply(Listing listing) {
   const ListForm oldForm = form_;
   const int oldVisible = visibleCount();
   const bool oldAcceptAll = showsAcceptAll();
   const bool oldNothingLeft = showsNothingLeft();
 
-  std::vector<const LedgerEntry*> visible;
-  ListForm form = ListForm::Months;
-  if (filter_) {
-    if (filter_->suggestedOnly()) {
-      form = ListForm::Suggestions;
-    } else if (filter_->unreviewedOnly()) {
-      form = ListForm::Review;
-    }
-  }
-  if (ledger_ && filter_) {
-    SearchFilter query;
-    query.categoryID = given(filter_->categoryID());
-    query.accountID = given(filter_->accountID());
-    query.unreviewedOnly = filter_->unreviewedOnly();
-    query.tag = given(filter_->tag());
-    std::vector<const LedgerEntry*> found = search(*ledger_, filter_->text().toStdString(), query);
-    if (form == ListForm::Suggestions) {
-      for (const LedgerEntry* entry : found) {
-        if (appModel_ && appModel_->suggestion(entry->id())) visible.push_back(entry);
-      }
-    } else if (form == ListForm::Review) {
-      std::unordered_set<const LedgerEntry*> shown(found.begin(), found.end());
-      if (appModel_) {
-        for (const LedgerEntry* entry : appModel_->insights().reviewOrder) {
-          if (shown.contains(entry)) visible.push_back(entry);
-        }
-      }
-    } else {
-      visible = std::move(found);
-    }
-  }
-  visible_ = std::move(visible);
-  form_ = form;
-
-  std::vector<Row> rows;
-  sectionSums_.clear();
-  if (form_ == ListForm::Months) {
-    for (MonthSection& section : monthSections(visible_)) {
-      for (const LedgerEntry* entry : section.entries) rows.push_back({entry, section.key});
-      sectionSums_.emplace(section.key, section.sum);
-    }
-  } else {
-    const std::size_t shown =
-        form_ == ListForm::Review ? std::min(visible_.size(), rowCap) : visible_.size();
-    rows.reserve(shown);
-    for (std::size_t i = 0; i < shown; ++i) rows.push_back({visible_[i], {}});
-  }
-  setRows(std::move(rows));
+  if (listing.form != form_) ++context_;
+  for (Row& row : listing.rows) row.context = context_;
+  // The old rows point into the old ledger: it goes only once they have.
+  std::shared_ptr<const Ledger> old = std::exchange(ledger_, std::move(listing.ledger));
+  visible_ = std::move(listing.visible);
+  form_ = listing.form;
+  sectionSums_ = std::move(listing.sectionSums);
+  setRows(std::move(listing.rows));
+  old.reset();
   ++revision_;
   emit revisionChanged();
 
@@ -205,50 +239,16 @@ void TransactionsModel::refresh() {
   refreshSelection();
 }
 
-void TransactionsModel::setRows(std::vector<Row> rows) {
-  std::vector<std::string> oldIDs = rowIDs();
-  std::vector<std::string> newIDs;
-  newIDs.reserve(rows.size());
-  for (const Row& row : rows) newIDs.push_back(row.entry->id());
-
-  if (newIDs == oldIDs && !rows_.empty()) {
-    rows_ = std::move(rows);
-    emit dataChanged(index(0), index(rowCount() - 1));
-  } else if (newIDs.size() < oldIDs.size() && !newIDs.empty() && isSubsequence(newIDs, oldIDs)) {
-    // Take out the rows that went, last first, then refresh the rest in place.
-    std::vector<int> gone;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < oldIDs.size(); ++i) {
-      if (next < newIDs.size() && oldIDs[i] == newIDs[next]) {
-        ++next;
-      } else {
-        gone.push_back(static_cast<int>(i));
-      }
-    }
-    for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
-      beginRemoveRows({}, *it, *it);
-      rows_.erase(rows_.begin() + *it);
-      endRemoveRows();
-    }
-    rows_ = std::move(rows);
-    emit dataChanged(index(0), index(rowCount() - 1));
-  } else {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-  }
-}
-
 std::vector<std::string> TransactionsModel::rowIDs() const {
   std::vector<std::string> ids;
-  ids.reserve(rows_.size());
-  for (const Row& row : rows_) ids.push_back(row.entry->id());
+  ids.reserve(rows().size());
+  for (const Row& row : rows()) ids.push_back(row.entry->id());
   return ids;
 }
 
 void TransactionsModel::refreshSelection() {
   const QString id = appModel_ ? appModel_->navigation().selectedTransactionID() : QString();
-  const bool present = ledger_ && !id.isEmpty() && ledger_->entry(id.toStdString()) != nullptr;
+  const bool present = current_ && !id.isEmpty() && current_->entry(id.toStdString()) != nullptr;
   if (id == selectedID_ && present == hasSelection_) return;
   const QString old = selectedID_;
   selectedID_ = id;
@@ -257,68 +257,57 @@ void TransactionsModel::refreshSelection() {
   const std::string before = old.toStdString();
   const std::string now = id.toStdString();
   for (int row = 0; row < rowCount(); ++row) {
-    const std::string& rowID = rows_[static_cast<std::size_t>(row)].entry->id();
+    const std::string& rowID = rows()[static_cast<std::size_t>(row)].entry->id();
     if (rowID == before || rowID == now) emit dataChanged(index(row), index(row), {SelectedRole});
   }
 }
 
-int TransactionsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
 const LedgerEntry* TransactionsModel::entryAt(int row) const {
-  if (row < 0 || row >= rowCount()) return nullptr;
-  return rows_[static_cast<std::size_t>(row)].entry;
+  const Row* found = this->row(row);
+  return found ? found->entry : nullptr;
 }
 
-QVariant TransactionsModel::data(const QModelIndex& index, int role) const {
-  const LedgerEntry* entry = entryAt(index.row());
-  if (!index.isValid() || !entry) return {};
-  const Row& row = rows_[static_cast<std::size_t>(index.row())];
-  switch (role) {
-    case RowRole:
-      return QVariant::fromValue(TransactionRowData::make(*entry, ledger_->workspace()));
-    case IDRole:
-      return qText(entry->id());
-    case SectionRole:
-      return qText(row.section);
-    case FlagReasonRole: {
-      if (form_ != ListForm::Review || !appModel_) return QString();
-      const auto& flags = appModel_->insights().flagByEntry;
-      const auto found = flags.find(entry->id());
-      return found == flags.end() ? QString() : qText(found->second.reason);
-    }
-    case SelectedRole:
-      return !selectedID_.isEmpty() && qText(entry->id()) == selectedID_;
-    case ReviewedRole:
-      return entry->reviewed;
-    case HasSuggestionRole:
-      return appModel_ && appModel_->suggestion(entry->id()).has_value();
-    case SuggestionChipRole: {
-      const auto suggestion = appModel_ ? appModel_->suggestion(entry->id()) : std::nullopt;
-      const Category* category =
-          suggestion ? ledger_->workspace().category(suggestion->categoryID) : nullptr;
-      return QVariant::fromValue(CategoryChip::of(category));
-    }
-    case SuggestionReasonRole: {
-      const auto suggestion = appModel_ ? appModel_->suggestion(entry->id()) : std::nullopt;
-      return suggestion ? qText(suggestion->reason) : QString();
-    }
-    default:
-      return {};
-  }
-}
-
-QHash<int, QByteArray> TransactionsModel::roleNames() const {
-  return {{RowRole, "row"},
-          {IDRole, "entryID"},
-          {SectionRole, "section"},
-          {FlagReasonRole, "flagReason"},
-          {SelectedRole, "selected"},
-          {ReviewedRole, "reviewed"},
-          {HasSuggestionRole, "hasSuggestion"},
-          {SuggestionChipRole, "suggestionChip"},
-          {SuggestionReasonRole, "suggestionReason"}};
+// In the order of Role; `model` is read only when a role is.
+std::vector<TransactionsModel::Reader> TransactionsModel::readers(const TransactionsModel* model) {
+  const auto suggestionOf = [model](const Row& row) {
+    return model->appModel_ ? model->appModel_->suggestion(row.entry->id()) : std::nullopt;
+  };
+  return {
+      {"row",
+       [model](const Row& row) {
+         return QVariant::fromValue(
+             TransactionRowData::make(*row.entry, model->ledger_->workspace()));
+       }},
+      {"entryID", [](const Row& row) { return QVariant(qText(row.entry->id())); }},
+      {"section", [](const Row& row) { return QVariant(qText(row.section)); }},
+      {"flagReason",
+       [model](const Row& row) {
+         if (model->form_ != ListForm::Review || !model->appModel_) return QVariant(QString());
+         const auto& flags = model->appModel_->insights().flagByEntry;
+         const auto found = flags.find(row.entry->id());
+         return QVariant(found == flags.end() ? QString() : qText(found->second.reason));
+       }},
+      {"selected",
+       [model](const Row& row) {
+         return QVariant(!model->selectedID_.isEmpty() &&
+                         qText(row.entry->id()) == model->selectedID_);
+       }},
+      {"reviewed", [](const Row& row) { return QVariant(row.entry->reviewed); }},
+      {"hasSuggestion",
+       [suggestionOf](const Row& row) { return QVariant(suggestionOf(row).has_value()); }},
+      {"suggestionChip",
+       [model, suggestionOf](const Row& row) {
+         const auto suggestion = suggestionOf(row);
+         const Category* category =
+             suggestion ? model->ledger_->workspace().category(suggestion->categoryID) : nullptr;
+         return QVariant::fromValue(CategoryChip::of(category));
+       }},
+      {"suggestionReason",
+       [suggestionOf](const Row& row) {
+         const auto suggestion = suggestionOf(row);
+         return QVariant(suggestion ? qText(suggestion->reason) : QString());
+       }},
+  };
 }
 
 QString TransactionsModel::subtitle() const {

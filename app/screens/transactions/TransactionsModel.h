@@ -8,15 +8,16 @@
 //
 // The month and review forms show at most the first 800 visible entries (the subtitle
 // counts them all); the suggestion form shows every one. Everything is computed again
-// whenever the filter, the ledger or the insights change; rows are built lazily as the
-// list asks for them. When only some rows went away (an entry reviewed or filed) the rest
-// keep their place, so the list does not jump.
+// whenever the filter, the ledger or the insights change: at once, except a change of the
+// search text alone, whose search runs on a worker thread (the newest answer wins) so that
+// typing never waits for it. The list is updated in place: rows that stay keep their
+// delegates and place, so the list does not jump; their texts are built lazily as the list
+// asks.
 //
 // Main thread only. Edits go through AppModel; the export writes on a worker thread.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -25,16 +26,31 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/screens/transactions/TransactionsFilter.h"
+#include "app/services/LatestOnlyJobs.h"
 #include "app/shell/AppModel.h"
 #include "kit/base/Decimal.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/ledger/Search.h"
+#include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
-class TransactionsModel : public QAbstractListModel {
+// A row of the transactions list, keyed by its entry's id.
+struct TransactionListRow {
+  const LedgerEntry* entry = nullptr;
+  // Month form: the month key of the row's section.
+  std::string section;
+  // What the row's roles read besides the entry (the insights, the form) as it was when the
+  // row was made: a row made under another one announces a change.
+  int context = 0;
+  bool operator==(const TransactionListRow&) const = default;
+};
+
+class TransactionsModel : public RowListModel<TransactionListRow> {
   Q_OBJECT
   QML_ELEMENT
 
@@ -96,10 +112,6 @@ class TransactionsModel : public QAbstractListModel {
   explicit TransactionsModel(QObject* parent = nullptr);
   ~TransactionsModel() override;
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
-
   AppModel* appModel() const { return appModel_; }
   void setAppModel(AppModel* model);
   TransactionsFilter* filter() const { return filter_; }
@@ -157,7 +169,8 @@ class TransactionsModel : public QAbstractListModel {
   // shows; the app's message says how many were saved or why it failed.
   Q_INVOKABLE void exportTo(const QUrl& location);
 
-  // Recomputes now (normally done on every change of what the page follows).
+  // Recomputes now (normally done on every change of what the page follows); drops the
+  // answers of searches still running.
   void refresh();
 
   // ---- The rules, pure ----
@@ -188,26 +201,54 @@ class TransactionsModel : public QAbstractListModel {
   void exportingChanged();
 
  private:
-  struct Row {
-    const LedgerEntry* entry = nullptr;
-    std::string section;
+  using Row = TransactionListRow;
+  using Reader = RowListModel<TransactionListRow>::Role;
+  using SectionSums = std::map<std::string, Decimal, std::greater<>>;
+
+  // What a listing is computed from; read on a worker thread, so it shares what it holds.
+  struct Query {
+    std::shared_ptr<const Ledger> ledger;
+    std::string text;
+    SearchFilter filter;
+    ListForm form = ListForm::Months;
+    // Of the insights of `ledger`: the review order and the ids of entries with a suggestion.
+    std::shared_ptr<const std::vector<const LedgerEntry*>> reviewOrder;
+    std::shared_ptr<const std::unordered_set<std::string>> suggested;
   };
+  struct Listing {
+    std::shared_ptr<const Ledger> ledger;
+    ListForm form = ListForm::Months;
+    std::vector<const LedgerEntry*> visible;
+    std::vector<Row> rows;
+    SectionSums sectionSums;
+  };
+  static Listing list(const Query& query);
 
   void follow();
   void ledgerChanged();
+  void filterChanged();
+  Query query() const;
+  void apply(Listing listing);
   void refreshSelection();
   const LedgerEntry* entryAt(int row) const;
-  void setRows(std::vector<Row> rows);
+  static std::vector<Reader> readers(const TransactionsModel* model);
 
   QPointer<AppModel> appModel_;
   QPointer<TransactionsFilter> filter_;
   QList<QMetaObject::Connection> connections_;
 
-  // The ledger the rows point into; the insights' when they belong to the current ledger.
+  // The ledger followed; the insights' when they belong to it.
+  std::shared_ptr<const Ledger> current_;
+  std::shared_ptr<const std::vector<const LedgerEntry*>> reviewOrder_;
+  std::shared_ptr<const std::unordered_set<std::string>> suggested_;
+  // The query of the newest listing asked for.
+  Query asked_;
+  LatestOnlyJobs<Listing> listings_{this};
+  // The ledger the rows point into: the current one once its listing has arrived.
   std::shared_ptr<const Ledger> ledger_;
   std::vector<const LedgerEntry*> visible_;
-  std::vector<Row> rows_;
-  std::map<std::string, Decimal, std::greater<>> sectionSums_;
+  SectionSums sectionSums_;
+  int context_ = 0;
   ListForm form_ = ListForm::Months;
   int reviewCount_ = 0;
   bool showsConnectFirst_ = false;

@@ -124,6 +124,7 @@ class TransactionsModelTest : public QObject {
     QCOMPARE(last, QString("2023-12"));
     QCOMPARE(page.model.sectionSum(last), QString("-1.00"));
     page.filter.setMode(Mode::Review);
+    QTRY_COMPARE(page.model.listForm(), Form::Review);
     QCOMPARE(page.model.rowCount(), 800);
   }
 
@@ -132,7 +133,7 @@ class TransactionsModelTest : public QObject {
     bench.open();
     Page page(*bench.model);
     page.filter.setMode(Mode::Review);
-    QCOMPARE(page.model.listForm(), Form::Review);
+    QTRY_COMPARE(page.model.listForm(), Form::Review);
     // Flagged first, then the uncategorised, then the biggest; the excluded one is left out.
     QCOMPARE(rowIDs(page.model), (QStringList{"t-gadget", "t-local2", "t-groc", "t-refund"}));
     QVERIFY(role(page.model, 0, TransactionsModel::FlagReasonRole).contains("Gadgets"));
@@ -140,7 +141,7 @@ class TransactionsModelTest : public QObject {
     QCOMPARE(page.model.reviewCount(), 4);
     // The filter still narrows it.
     page.filter.setAccountID("acc-chk");
-    QVERIFY(rowIDs(page.model).isEmpty());
+    QTRY_VERIFY(rowIDs(page.model).isEmpty());
     QVERIFY(page.model.showsNoMatch());
   }
 
@@ -150,7 +151,7 @@ class TransactionsModelTest : public QObject {
     Page page(*bench.model);
     QVERIFY(page.model.hasSuggestions());
     page.filter.setMode(Mode::Suggestions);
-    QCOMPARE(page.model.listForm(), Form::Suggestions);
+    QTRY_COMPARE(page.model.listForm(), Form::Suggestions);
     QCOMPARE(rowIDs(page.model), QStringList{"t-local2"});
     QVERIFY(!page.model.showsAcceptAll());
     QVERIFY(!page.model.showsNothingLeft());
@@ -166,7 +167,7 @@ class TransactionsModelTest : public QObject {
     QCOMPARE(rowIDs(page.model), QStringList{"t-local2"});
 
     page.filter.setText("no such text");
-    QVERIFY(page.model.showsNoMatch());
+    QTRY_VERIFY(page.model.showsNoMatch());
     QVERIFY(page.model.showsNothingLeft());
   }
 
@@ -199,8 +200,9 @@ class TransactionsModelTest : public QObject {
     Page page(*bench.model);
     page.filter.setText("zzz matches nothing");
     page.filter.setAccountID(account);
+    QFETCH(QString, sentence);
+    QTRY_COMPARE(page.model.emptyStateDetail(), sentence);
     QVERIFY(page.model.showsNoMatch());
-    QTEST(page.model.emptyStateDetail(), "sentence");
   }
 
   void anEmptyWorkspaceInvitesToConnect() {
@@ -212,7 +214,7 @@ class TransactionsModelTest : public QObject {
     QVERIFY(!page.model.showsNoMatch());
     QCOMPARE(page.model.subtitle(), QString::fromUtf8("0 shown \u00b7 0 to review"));
     page.filter.setMode(Mode::Suggestions);
-    QVERIFY(page.model.showsNothingLeft());
+    QTRY_VERIFY(page.model.showsNothingLeft());
   }
 
   // The window's model holds a new workspace's ledger until its first read of the store
@@ -237,8 +239,8 @@ class TransactionsModelTest : public QObject {
     QSignalSpy insights(&app, &AppModel::insightsChanged);
     app.reload(true);
     QTRY_VERIFY(insights.count() >= 1);
-    QCOMPARE(page.model.showsConnectFirst(), empty);
-    QCOMPARE(page.model.visibleCount(), empty ? 0 : 10);
+    QTRY_COMPARE(page.model.showsConnectFirst(), empty);
+    QTRY_COMPARE(page.model.visibleCount(), empty ? 0 : 10);
   }
 
   void clearFiltersReturnsToAll() {
@@ -251,7 +253,8 @@ class TransactionsModelTest : public QObject {
     page.model.clearFilters();
     QCOMPARE(page.filter.mode(), Mode::All);
     QVERIFY(!page.filter.isFiltering());
-    QCOMPARE(page.model.rowCount(), 10);
+    QTRY_COMPARE(page.model.listForm(), Form::Months);
+    QTRY_COMPARE(page.model.rowCount(), 10);
   }
 
   void selectingARowReviewsItAndKeepsTheRest() {
@@ -259,6 +262,7 @@ class TransactionsModelTest : public QObject {
     bench.open();
     Page page(*bench.model);
     page.filter.setMode(Mode::Review);
+    QTRY_COMPARE(page.model.listForm(), Form::Review);
     QSignalSpy resets(&page.model, &QAbstractItemModel::modelReset);
     QSignalSpy removals(&page.model, &QAbstractItemModel::rowsRemoved);
     page.model.select(2);  // t-groc
@@ -274,6 +278,27 @@ class TransactionsModelTest : public QObject {
     QVERIFY(page.model.hasSelection());
     page.filter.setText("zzz");
     QVERIFY(page.model.hasSelection());
+  }
+
+  // Typing narrows and widens the list in place: the rows that stay keep their delegates.
+  void typingUpdatesTheListInPlace() {
+    TransactionsBench bench;
+    bench.open();
+    Page page(*bench.model);
+    QSignalSpy resets(&page.model, &QAbstractItemModel::modelReset);
+    QSignalSpy removals(&page.model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy insertions(&page.model, &QAbstractItemModel::rowsInserted);
+    page.filter.setText("q");
+    page.filter.setText("qu");
+    page.filter.setText("quil");
+    QTRY_COMPARE(rowIDs(page.model), (QStringList{"t-local2", "t-local1"}));
+    QCOMPARE(page.model.subtitle(), QString::fromUtf8("2 shown \u00b7 4 to review"));
+    page.filter.setText("");
+    QTRY_COMPARE(page.model.rowCount(), 10);
+    QCOMPARE(rowIDs(page.model).first(), QString("t-local2"));
+    QCOMPARE(resets.count(), 0);
+    QVERIFY(removals.count() >= 1);
+    QVERIFY(insertions.count() >= 1);
   }
 
   void theMenuMarksAndFiles() {
@@ -304,6 +329,7 @@ class TransactionsModelTest : public QObject {
     bench.open();
     Page page(*bench.model);
     page.filter.setMode(Mode::Suggestions);
+    QTRY_COMPARE(page.model.listForm(), Form::Suggestions);
     page.model.accept(0);
     QTRY_VERIFY(rowIDs(page.model).isEmpty());
     QCOMPARE(bench.store().loadEdits().at("t-local2").categoryID,
@@ -325,7 +351,7 @@ class TransactionsModelTest : public QObject {
       bench.open();
       Page page(*bench.model);
       page.filter.setMode(Mode::Suggestions);
-      QCOMPARE(rowIDs(page.model), (QStringList{"t-local3", "t-local2"}));
+      QTRY_COMPARE(rowIDs(page.model), (QStringList{"t-local3", "t-local2"}));
       QVERIFY(page.model.showsAcceptAll());
       QCOMPARE(page.model.acceptAllTitle(), QString("Accept all 2"));
       page.model.acceptAll();
@@ -341,6 +367,7 @@ class TransactionsModelTest : public QObject {
       bench.open();
       Page page(*bench.model);
       page.filter.setMode(Mode::Suggestions);
+      QTRY_COMPARE(page.model.visibleCount(), 2);
       spoil(bench.path("edits.json"));
       page.model.acceptAll();
       QTRY_VERIFY(!page.model.accepting());
