@@ -19,8 +19,8 @@ constexpr std::size_t shownLinks = 8;
 
 AskModel::AskModel()
     : ask_(realAssistant()),
-      rows_(std::make_unique<RowsModel<TurnRow>>(
-          std::vector<RowsModel<TurnRow>::Role>{
+      rows_(std::make_unique<RowListModel<TurnRow>>(
+          std::vector<RowListModel<TurnRow>::Role>{
               {"turnID", [](const TurnRow& r) { return QVariant(QString::fromStdString(r.id)); }},
               {"question", [](const TurnRow& r) { return QVariant(r.question); }},
               {"answered", [](const TurnRow& r) { return QVariant(r.answered); }},

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "app/screens/common/Assistant.h"
-#include "app/screens/common/RowsModel.h"
 #include "app/shell/AppModel.h"
 #include "kit/engagement/UserDefaults.h"
+#include "ui/models/RowListModel.h"
 
 class QQmlEngine;
 class QJSEngine;
@@ -119,7 +119,7 @@ class AskModel final : public QObject {
   QMetaObject::Connection ledgerConnection_;
   QMetaObject::Connection pendingConnection_;
   std::vector<Turn> turns_;
-  std::unique_ptr<RowsModel<TurnRow>> rows_;
+  std::unique_ptr<RowListModel<TurnRow>> rows_;
   bool busy_ = false;
 };
 

@@ -30,8 +30,8 @@ BudgetsModel::BudgetsModel(AppModel* appModel, AskFunction ask, UserDefaults& de
     : QObject(parent),
       ask_(std::move(ask)),
       defaults_(defaults),
-      rows_(std::make_unique<RowsModel<Row>>(
-          std::vector<RowsModel<Row>::Role>{
+      rows_(std::make_unique<RowListModel<Row>>(
+          std::vector<RowListModel<Row>::Role>{
               {"budgetID", [](const Row& r) { return QVariant(QString::fromStdString(r.id)); }},
               {"status", [](const Row& r) { return QVariant::fromValue(r.status); }},
               {"title", [](const Row& r) { return QVariant(r.title); }},
@@ -40,8 +40,8 @@ BudgetsModel::BudgetsModel(AppModel* appModel, AskFunction ask, UserDefaults& de
               {"monthOnly", [](const Row& r) { return QVariant(r.monthOnly); }},
           },
           [](const Row& r) { return r.id; })),
-      suggestions_(std::make_unique<RowsModel<Suggestion>>(
-          std::vector<RowsModel<Suggestion>::Role>{
+      suggestions_(std::make_unique<RowListModel<Suggestion>>(
+          std::vector<RowListModel<Suggestion>::Role>{
               {"categoryID",
                [](const Suggestion& s) { return QVariant(QString::fromStdString(s.id)); }},
               {"title", [](const Suggestion& s) { return QVariant(s.title); }},

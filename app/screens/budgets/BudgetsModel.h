@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "app/screens/common/Assistant.h"
-#include "app/screens/common/RowsModel.h"
 #include "app/shell/AppModel.h"
 #include "kit/engagement/UserDefaults.h"
 #include "kit/ledger/BudgetSuggestions.h"
 #include "kit/ledger/Budgets.h"
 #include "ui/charts/ChartSeries.h"
+#include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
@@ -161,8 +161,8 @@ class BudgetsModel : public QObject {
   UserDefaults& defaults_;
   QMetaObject::Connection ledgerConnection_;
   std::string month_;
-  std::unique_ptr<RowsModel<Row>> rows_;
-  std::unique_ptr<RowsModel<Suggestion>> suggestions_;
+  std::unique_ptr<RowListModel<Row>> rows_;
+  std::unique_ptr<RowListModel<Suggestion>> suggestions_;
   QString budgeted_ = QStringLiteral("0");
   QString spent_ = QStringLiteral("0");
   QString difference_ = QStringLiteral("0");

@@ -13,7 +13,7 @@ namespace vellamor {
 
 namespace {
 
-using Rows = RowsModel<WalkthroughModel::Item>;
+using Rows = RowListModel<WalkthroughModel::Item>;
 
 std::unique_ptr<Rows> makeRows() {
   using Item = WalkthroughModel::Item;

@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/common/RowsModel.h"
 #include "app/shell/AppModel.h"
 #include "kit/engagement/UserDefaults.h"
 #include "kit/ledger/SmartBudgetPlan.h"
+#include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
@@ -176,9 +176,9 @@ class WalkthroughModel : public QObject {
   std::map<std::string, Decimal, std::less<>> amounts_;
   std::set<std::string, std::less<>> skipped_;
   SmartBudgetPlan plan_;
-  std::unique_ptr<RowsModel<Item>> fixed_;
-  std::unique_ptr<RowsModel<Item>> flexible_;
-  std::unique_ptr<RowsModel<Item>> review_;
+  std::unique_ptr<RowListModel<Item>> fixed_;
+  std::unique_ptr<RowListModel<Item>> flexible_;
+  std::unique_ptr<RowListModel<Item>> review_;
   bool applying_ = false;
   // What the properties showed when planChanged was last sent.
   QStringList figures_;

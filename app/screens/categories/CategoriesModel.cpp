@@ -34,8 +34,8 @@ CategoriesModel::CategoriesModel(QObject* parent) : CategoriesModel(AppModel::sh
 
 CategoriesModel::CategoriesModel(AppModel* appModel, QObject* parent)
     : QObject(parent),
-      rows_(std::make_unique<RowsModel<Row>>(
-          std::vector<RowsModel<Row>::Role>{
+      rows_(std::make_unique<RowListModel<Row>>(
+          std::vector<RowListModel<Row>::Role>{
               {"kind", [](const Row& r) { return QVariant::fromValue(r.kind); }},
               {"rowID", [](const Row& r) { return QVariant(QString::fromStdString(r.id)); }},
               {"name", [](const Row& r) { return QVariant(r.name); }},

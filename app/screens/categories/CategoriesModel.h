@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/common/RowsModel.h"
 #include "app/shell/AppModel.h"
 #include "kit/base/Decimal.h"
+#include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
@@ -118,7 +118,7 @@ class CategoriesModel : public QObject {
 
   QPointer<AppModel> appModel_;
   QMetaObject::Connection ledgerConnection_;
-  std::unique_ptr<RowsModel<Row>> rows_;
+  std::unique_ptr<RowListModel<Row>> rows_;
   QString subtitle_;
   QString newCategory_;
   QString newCategoryGroup_ = QStringLiteral("lifestyle");

@@ -48,8 +48,8 @@ RulesModel::RulesModel(QObject* parent) : RulesModel(AppModel::shared(), parent)
 
 RulesModel::RulesModel(AppModel* appModel, QObject* parent)
     : QObject(parent),
-      rules_(std::make_unique<RowsModel<RuleRow>>(
-          std::vector<RowsModel<RuleRow>::Role>{
+      rules_(std::make_unique<RowListModel<RuleRow>>(
+          std::vector<RowListModel<RuleRow>::Role>{
               {"ruleID", [](const RuleRow& r) { return QVariant(QString::fromStdString(r.id)); }},
               {"title", [](const RuleRow& r) { return QVariant(r.title); }},
               {"summaryLine", [](const RuleRow& r) { return QVariant(r.summaryLine); }},
@@ -59,8 +59,8 @@ RulesModel::RulesModel(AppModel* appModel, QObject* parent)
               {"applyHelp", [](const RuleRow& r) { return QVariant(r.applyHelp); }},
           },
           [](const RuleRow& r) { return r.id; })),
-      preview_(std::make_unique<RowsModel<PreviewLine>>(
-          std::vector<RowsModel<PreviewLine>::Role>{
+      preview_(std::make_unique<RowListModel<PreviewLine>>(
+          std::vector<RowListModel<PreviewLine>::Role>{
               {"name", [](const PreviewLine& l) { return QVariant(l.name); }},
               {"dayLabel", [](const PreviewLine& l) { return QVariant(l.dayLabel); }},
               {"amount", [](const PreviewLine& l) { return QVariant(l.amount); }},

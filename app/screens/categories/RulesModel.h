@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/common/RowsModel.h"
 #include "app/shell/AppModel.h"
 #include "kit/ledger/RuleMatches.h"
+#include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
@@ -136,8 +136,8 @@ class RulesModel : public QObject {
 
   QPointer<AppModel> appModel_;
   QMetaObject::Connection ledgerConnection_;
-  std::unique_ptr<RowsModel<RuleRow>> rules_;
-  std::unique_ptr<RowsModel<PreviewLine>> preview_;
+  std::unique_ptr<RowListModel<RuleRow>> rules_;
+  std::unique_ptr<RowListModel<PreviewLine>> preview_;
   QString ruleText_;
   QString ruleCategory_ = QStringLiteral("other");
   QString ruleRename_;
