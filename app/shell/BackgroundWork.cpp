@@ -27,8 +27,9 @@ BankSync::Report syncOverTheNetwork(WorkspaceStore& store, Timestamp now) {
 
 // What a pull that did not fail brought back to the main thread.
 struct PullOutcome {
-  bool signedIn = true;  // false: there is no iCloud account, nothing was pulled
-  bool changed = false;  // edits merged or the Wallet import applied
+  bool signedIn = true;              // false: there is no iCloud account, nothing was pulled
+  bool changed = false;              // edits merged or the Wallet import applied
+  std::vector<std::string> skipped;  // why records were left out, for the log
 };
 
 // What a push brought back: nothing to do, done, or failed.
@@ -155,7 +156,8 @@ void BackgroundWork::pullCloud(std::function<void()> done) {
           outcome.signedIn = false;
           return outcome;
         }
-        const CloudSync::PullResult pulled = cloud->pullChanges(*store);
+        CloudSync::PullResult pulled = cloud->pullChanges(*store);
+        outcome.skipped = std::move(pulled.skipped);
         if (pulled.walletPull) {
           WalletImport::apply(*pulled.walletPull, *store, now);
           outcome.changed = true;
@@ -165,6 +167,11 @@ void BackgroundWork::pullCloud(std::function<void()> done) {
         return outcome;
       },
       [this, done = std::move(done)](JobOutcome<PullOutcome> result) {
+        if (result.ok()) {
+          for (const std::string& reason : result.result().skipped) {
+            log_("Left out of the iCloud pull: " + reason);
+          }
+        }
         if (!result.ok()) {
           model_.setCloudStatus(QStringLiteral("iCloud: ") +
                                 QString::fromStdString(result.failure("")));

@@ -1,12 +1,13 @@
 // CloudDatabase: the user's private cloud database as the sync engine uses it, with exactly
 // the calls it needs: account status, save a zone, save a zone subscription, save records,
-// fetch one record and read a zone's changes since a token. FolderCloudDatabase is the
-// implementation; tests put decorators around it.
+// fetch one record, read a received asset and read a zone's changes since a token.
+// FolderCloudDatabase is the implementation; tests put decorators around it.
 //
 // Errors: CloudError for what the database refuses (codes in CloudError.h), other
 // VellamorErrors for file-system failures. Implementations are safe to call from any thread.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -73,6 +74,11 @@ class CloudDatabase {
 
   // The stored record. Throws zoneNotFound or unknownItem.
   virtual CloudRecord fetchRecord(const CloudRecordID& id) = 0;
+
+  // The content of an asset of a record this database handed out, read from its file in
+  // the database; nothing when that file is gone. Throws when the file holds more than
+  // `limit` bytes, or is not a plain file of the database (a link, for one).
+  virtual std::optional<std::string> readAsset(const CloudAsset& asset, std::size_t limit) = 0;
 
   // The next page of the zone's changes after `since` (from the zone's beginning when
   // absent). Throws zoneNotFound, or changeTokenExpired for a token the zone can no longer

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/banks/BankPull.h"
 #include "kit/base/Clock.h"
@@ -54,6 +55,8 @@ class CloudSync {
     std::size_t editsApplied = 0;        // pulled edits the store took
     std::optional<BankPull> walletPull;  // of the last readable "WalletImport" record
     bool snapshotChanged = false;        // a "Snapshot" record came in
+    // Why changed records were left out (unreadable, over a bound), a sentence each.
+    std::vector<std::string> skipped;
   };
 
   static constexpr std::string_view stateFileName = "sync-state.json";
@@ -63,6 +66,10 @@ class CloudSync {
       "iCloud sync needs a signed build with the iCloud entitlement.";
   static constexpr std::string_view subscriptionID = "vellamor-zone-changes";
   static constexpr std::size_t editBatchSize = 300;
+  // The most of a snapshot or Wallet payload that is read: a decade of a busy household's
+  // transactions (some 75,000 of about 260 bytes) with their edits and balances is about
+  // 30 MB.
+  static constexpr std::size_t payloadLimit = 128 * 1024 * 1024;
 
   // "iCloud." followed by the app's bundle identifier.
   static std::string defaultContainerID();
@@ -105,6 +112,7 @@ class CloudSync {
   // Writes the record "mac-snapshot" with the snapshot as its payload file.
   void shareSnapshot(const Snapshot& snapshot);
   // The shared snapshot; nothing when there is none (no record, no zone, no payload file).
+  // Throws for a payload over payloadLimit.
   std::optional<Snapshot> fetchSnapshot();
   // Puts a received snapshot into a store: the workspace (keeping the stored agent log),
   // the transactions (replacing the stored ones), the balances and the edits (a stored
@@ -121,8 +129,10 @@ class CloudSync {
   void pushEdits(const WorkspaceStore& store);
   // Reads the zone's changes since the stored token and merges the incoming edits into the
   // store (an edit replaces the stored one only when strictly later), then stores the new
-  // token. A zone that does not exist yet gives an empty result and writes nothing; an
-  // expired token is cleared and the zone read again from its start, once.
+  // token. Records that cannot be used are left out, each with its reason in `skipped`;
+  // a Wallet payload over payloadLimit counts as unreadable. A zone that does not exist yet gives
+  // an empty result and writes nothing; an expired token is cleared and the zone read again from
+  // its start, once.
   PullResult pullChanges(WorkspaceStore& store);
 
   // ---- Apple Wallet (WalletImport.cpp) ----

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "kit/cloud/CloudSync.h"
-#include "kit/platform/AtomicFile.h"
 #include "kit/store/WorkspaceStore.h"
 
 namespace vellamor {
@@ -32,15 +31,21 @@ std::optional<TransactionEdit> readEdit(const CloudRecord& record) {
 
 // The wallet data of a "WalletImport" record. Nothing with `unreadable` false: the record
 // has no usable file and changes nothing; `unreadable` true: the file is there but is not
-// a payload, which drops a wallet import seen before it.
-std::optional<BankPull> readWallet(const CloudRecord& record, bool& unreadable) {
+// a payload (or is over the bound), which drops a wallet import seen before it. Why it
+// could not be used goes to `skipped`.
+std::optional<BankPull> readWallet(CloudDatabase& db, const CloudRecord& record, bool& unreadable,
+                                   std::vector<std::string>& skipped) {
   unreadable = false;
   const CloudAsset* payload = record.asset("payload");
   if (payload == nullptr || !payload->fileURL) return std::nullopt;
   std::optional<std::string> bytes;
   try {
-    bytes = readFile(*payload->fileURL);
-  } catch (const VellamorError&) {
+    bytes = db.readAsset(*payload, CloudSync::payloadLimit);
+  } catch (const VellamorError& error) {
+    // A link in the sharing folder fails the pull, so the status names it.
+    if (error.kind() == VellamorError::Kind::notAllowed) throw;
+    skipped.emplace_back(error.what());
+    unreadable = error.kind() == VellamorError::Kind::invalid;
     return std::nullopt;
   }
   if (!bytes) return std::nullopt;
@@ -52,7 +57,8 @@ std::optional<BankPull> readWallet(const CloudRecord& record, bool& unreadable) 
     return pull;
   } catch (const std::bad_alloc&) {
     throw;
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    skipped.push_back("The iPhone's Wallet data can't be read: " + std::string(error.what()));
     unreadable = true;
     return std::nullopt;
   }
@@ -125,12 +131,15 @@ CloudSync::PullResult CloudSync::pullOnce(WorkspaceStore& store, bool fromStart,
     }
     for (const auto& [id, outcome] : changes.modifications) {
       const CloudRecord* record = std::get_if<CloudRecord>(&outcome);
-      if (record == nullptr) continue;
+      if (record == nullptr) {
+        result.skipped.emplace_back(std::get<CloudError>(outcome).what());
+        continue;
+      }
       if (record->recordType() == "Edit") {
         if (std::optional<TransactionEdit> edit = readEdit(*record)) edits.push_back(*edit);
       } else if (record->recordType() == "WalletImport") {
         bool unreadable = false;
-        std::optional<BankPull> wallet = readWallet(*record, unreadable);
+        std::optional<BankPull> wallet = readWallet(db, *record, unreadable, result.skipped);
         if (wallet) {
           result.walletPull = std::move(wallet);
         } else if (unreadable) {

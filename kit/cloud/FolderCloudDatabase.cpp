@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <new>
 #include <set>
@@ -14,6 +15,7 @@
 
 #include "kit/base/Identifier.h"
 #include "kit/base/Json.h"
+#include "kit/cloud/ConfinedFolder.h"
 #include "kit/platform/AtomicFile.h"
 #include "kit/platform/Descriptor.h"
 #include "kit/platform/FileError.h"
@@ -25,48 +27,25 @@ namespace fs = std::filesystem;
 
 struct FolderCloudDatabase::Locked {
   std::unique_lock<std::mutex> guard;
+  ConfinedFolder container;
   FileLock file;
 };
 
 namespace {
 
 constexpr std::string_view lockFileName = ".lock";
+constexpr std::string_view zonesFolderName = "zones";
+constexpr std::string_view subscriptionsFolderName = "subscriptions";
 constexpr std::string_view zoneFileName = "zone.json";
 constexpr std::string_view logFileName = "changes.log";
 constexpr std::string_view batchFileName = "batch.json";
+constexpr std::string_view copiesFileName = "copies.json";
 constexpr std::string_view recordsFolderName = "records";
 constexpr std::string_view assetsFolderName = "assets";
 constexpr std::size_t readChunk = 64 * 1024;
 
 using Code = CloudError::Code;
-
-// Replaces a file in one step (temporary file and rename) without flushing it: the
-// callers flush the whole file system once for many files (syncFileSystem), which costs
-// one journal commit instead of one per file.
-void writeUnsynced(const fs::path& path, std::string_view bytes) {
-  std::string pattern =
-      (path.parent_path() / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);  // mode 0600
-  if (fd < 0) throw fileError("write", path, errno);
-  int failure = writeAll(fd, bytes);
-  if (::close(fd) != 0 && failure == 0) failure = errno;
-  if (failure == 0 && ::rename(pattern.c_str(), path.c_str()) != 0) failure = errno;
-  if (failure != 0) {
-    ::unlink(pattern.c_str());
-    throw fileError("write", path, failure);
-  }
-}
-
-// Makes everything written so far under `folder` durable.
-void syncFileSystem(const fs::path& folder) {
-  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) throw fileError("write", folder, errno);
-  // Only a lost write is a failure; a file system that cannot flush this way has taken
-  // the files all the same.
-  if (::syncfs(fd.get()) != 0 && (errno == EIO || errno == ENOSPC || errno == EDQUOT)) {
-    throw fileError("write", folder, errno);
-  }
-}
+using Flush = ConfinedFolder::Flush;
 
 CloudError unusableName(std::string_view what, std::string_view name) {
   return CloudError(Code::invalidArguments,
@@ -87,8 +66,17 @@ CloudError unreadableRecord(std::string_view recordName) {
                     fmt::format("The shared record \"{}\" can't be read.", recordName));
 }
 
-fs::path recordPath(const fs::path& zone, std::string_view recordName) {
-  return zone / recordsFolderName / (std::string(recordName) + ".json");
+std::string recordFileName(std::string_view recordName) {
+  return std::string(recordName) + ".json";
+}
+
+// The zone's folder inside the container; made with its parent when `create`, else
+// nothing when it is missing.
+std::optional<ConfinedFolder> openZone(const ConfinedFolder& container, std::string_view zoneName,
+                                       bool create) {
+  const std::optional<ConfinedFolder> zones = container.folder(zonesFolderName, create);
+  if (!zones) return std::nullopt;
+  return zones->folder(zoneName, create);
 }
 
 // ---- Records on disk. Asset fields hold the file name inside assets/ as their fileURL.
@@ -146,14 +134,20 @@ CloudRecord decodeStored(const Json& json, const CloudRecordID& id) {
   return record;
 }
 
-// The stored form of a record; nothing when there is no record file. Throws
-// unreadableRecord for a file that is there but cannot be used.
-std::optional<CloudRecord> loadStored(const fs::path& zone, const CloudRecordID& id) {
+// The stored form of a record; nothing when there is no record file. A link in the way
+// fails the call (notAllowed); a file that is there but cannot be used (too large, not a
+// file, not a record) is the record's own failure.
+std::optional<CloudRecord> loadStored(const ConfinedFolder& zone, const CloudRecordID& id) {
   std::optional<std::string> bytes;
   try {
-    bytes = readFile(recordPath(zone, id.recordName));
-  } catch (const VellamorError&) {
-    throw unreadableRecord(id.recordName);
+    const std::optional<ConfinedFolder> records = zone.folder(recordsFolderName, false);
+    if (!records) return std::nullopt;
+    bytes = records->read(recordFileName(id.recordName), FolderCloudDatabase::recordLimit);
+  } catch (const CloudError&) {
+    throw;
+  } catch (const VellamorError& error) {
+    if (error.kind() == VellamorError::Kind::notAllowed) throw;
+    throw CloudError(Code::internalError, error.what());
   }
   if (!bytes) return std::nullopt;
   try {
@@ -167,14 +161,21 @@ std::optional<CloudRecord> loadStored(const fs::path& zone, const CloudRecordID&
 
 // The record as callers see it: assets name their file in the zone, or no file when it
 // is gone.
-CloudRecord published(CloudRecord stored, const fs::path& zone) {
+CloudRecord published(CloudRecord stored, const ConfinedFolder& zone) {
+  std::optional<ConfinedFolder> assets;
   CloudRecord out(stored.recordType(), stored.recordID());
   for (const auto& [key, value] : stored.fields()) {
     if (const auto* asset = std::get_if<CloudAsset>(&value)) {
-      const fs::path file = zone / assetsFolderName / *asset->fileURL;
-      std::error_code error;
-      out.set(key,
-              CloudAsset{fs::is_regular_file(file, error) ? std::optional(file) : std::nullopt});
+      if (!assets) assets = zone.folder(assetsFolderName, false);
+      const std::string name = asset->fileURL->filename().string();
+      // A link is refused (the call fails); a file of another kind counts as gone.
+      bool there = false;
+      try {
+        there = assets && assets->openForReading(name).has_value();
+      } catch (const VellamorError& error) {
+        if (error.kind() == VellamorError::Kind::notAllowed) throw;
+      }
+      out.set(key, CloudAsset{there ? std::optional(assets->pathOf(name)) : std::nullopt});
     } else {
       out.set(key, value);
     }
@@ -239,54 +240,57 @@ off_t sizeOf(int fd, const fs::path& shown) {
   return info.st_size;
 }
 
+// The offset just past the last newline before `size`; 0 when there is none. Reads back
+// from the end a piece at a time, so an unfinished last line of any length costs no memory.
+off_t endOfLastLine(int fd, off_t size, const fs::path& shown) {
+  for (off_t end = size; end > 0;) {
+    const off_t begin = std::max<off_t>(0, end - static_cast<off_t>(readChunk));
+    const std::string piece = readAt(fd, begin, static_cast<std::size_t>(end - begin), shown);
+    if (const void* newline = ::memrchr(piece.data(), '\n', piece.size())) {
+      return begin + (static_cast<const char*>(newline) - piece.data()) + 1;
+    }
+    end = begin;
+  }
+  return 0;
+}
+
 // Cuts the log back before appending a batch: an unfinished last line (a writer that
 // stopped half way) goes, and so do the last lines of `batch` when an interrupted run of
 // the same batch had already appended some of them.
 void trimLogTail(int fd, const fs::path& shown, std::string_view batch) {
   const off_t size = sizeOf(fd, shown);
-  for (off_t window = static_cast<off_t>(readChunk);; window *= 2) {
-    const off_t base = std::max<off_t>(0, size - window);
-    const std::string tail = readAt(fd, base, static_cast<std::size_t>(size - base), shown);
-    std::size_t cut = tail.size();
-    if (!tail.empty() && tail.back() != '\n') {
-      const std::size_t newline = tail.rfind('\n');
-      if (newline == std::string::npos && base > 0) continue;  // the line starts earlier
-      cut = newline == std::string::npos ? 0 : newline + 1;
-    }
-    bool needMore = false;
-    while (cut > 0) {
-      // The line that ends with the newline at cut - 1.
-      const std::size_t previous = cut >= 2 ? tail.rfind('\n', cut - 2) : std::string::npos;
-      if (previous == std::string::npos && base > 0) {
-        needMore = true;  // it may start before the window
-        break;
-      }
-      const std::size_t start = previous == std::string::npos ? 0 : previous + 1;
-      const std::optional<LogLine> line =
-          parseLogLine(std::string_view(tail).substr(start, cut - 1 - start));
-      if (!line || line->batch != batch) break;
-      cut = start;
-    }
-    if (needMore) continue;
-    const off_t keep = base + static_cast<off_t>(cut);
-    if (keep < size && ::ftruncate(fd, keep) != 0) throw fileError("write", shown, errno);
-    return;
+  off_t keep = endOfLastLine(fd, size, shown);
+  while (keep > 0) {
+    // The line that ends at keep - 1; ours are never longer than the line bound, so a
+    // longer one is not of this batch.
+    const off_t begin =
+        std::max<off_t>(0, keep - static_cast<off_t>(FolderCloudDatabase::logLineLimit) - 1);
+    const std::string window = readAt(fd, begin, static_cast<std::size_t>(keep - begin), shown);
+    const std::size_t previous =
+        window.size() >= 2 ? window.rfind('\n', window.size() - 2) : std::string::npos;
+    if (previous == std::string::npos && begin > 0) break;
+    const std::size_t start = previous == std::string::npos ? 0 : previous + 1;
+    const std::optional<LogLine> line =
+        parseLogLine(std::string_view(window).substr(start, window.size() - 1 - start));
+    if (!line || line->batch != batch) break;
+    keep = begin + static_cast<off_t>(start);
   }
+  if (keep < size && ::ftruncate(fd, keep) != 0) throw fileError("write", shown, errno);
 }
 
-void appendToLog(const fs::path& log, std::string_view batch,
+void appendToLog(const ConfinedFolder& zone, std::string_view batch,
                  const std::vector<std::string>& recordNames) {
-  Descriptor fd(::open(log.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (fd.get() < 0) throw fileError("write", log, errno);
-  trimLogTail(fd.get(), log, batch);
+  const fs::path shown = zone.pathOf(logFileName);
+  const Descriptor fd = zone.openForUpdate(logFileName);
+  trimLogTail(fd.get(), shown, batch);
   std::string lines;
   for (const std::string& name : recordNames) {
     lines += Json(Json::Object{{"batch", Json(batch)}, {"recordName", Json(name)}}).dump();
     lines += '\n';
   }
   // One write at the end: a batch's lines are contiguous in the log. The caller flushes.
-  if (const int failure = writeAll(fd.get(), lines, sizeOf(fd.get(), log))) {
-    throw fileError("write", log, failure);
+  if (const int failure = writeAll(fd.get(), lines, sizeOf(fd.get(), shown))) {
+    throw fileError("write", shown, failure);
   }
 }
 
@@ -334,29 +338,81 @@ std::optional<Batch> decodeBatch(const Json& json, const CloudZoneID& zone) {
   return batch;
 }
 
-void applyBatch(const fs::path& zone, const Batch& batch) {
-  createFolders(zone / recordsFolderName);
+void applyBatch(const ConfinedFolder& zone, const Batch& batch) {
+  const ConfinedFolder records = *zone.folder(recordsFolderName, true);
   std::vector<std::string> names;
   for (const CloudRecord& record : batch.records) {
-    writeUnsynced(recordPath(zone, record.recordID().recordName), encodeStored(record).dump());
+    records.write(recordFileName(record.recordID().recordName), encodeStored(record).dump(),
+                  Flush::later);
     names.push_back(record.recordID().recordName);
   }
-  appendToLog(zone / logFileName, batch.id, names);
+  appendToLog(zone, batch.id, names);
   // The batch file is the redo record: it goes only once the records and lines are on disk.
-  syncFileSystem(zone);
-  for (const std::string& name : batch.obsoleteAssets) {
-    std::error_code ignored;  // a leftover file costs only space
-    fs::remove(zone / assetsFolderName / name, ignored);
+  zone.syncFileSystem();
+  if (!batch.obsoleteAssets.empty()) {
+    if (const std::optional<ConfinedFolder> assets = zone.folder(assetsFolderName, false)) {
+      for (const std::string& name : batch.obsoleteAssets) assets->remove(name);
+    }
   }
-  std::error_code ignored;
-  fs::remove(zone / batchFileName, ignored);
+  // The copies' list goes first: without a batch file, a list found means its copies are
+  // named by nothing.
+  zone.remove(copiesFileName);
+  zone.remove(batchFileName);
 }
 
-// Completes a save that was interrupted after its batch file was written.
-void finishPendingBatch(const fs::path& zone, const CloudZoneID& zoneID) {
-  const fs::path file = zone / batchFileName;
-  const std::optional<std::string> bytes = readFile(file);
-  if (!bytes) return;
+// ---- Asset copies: the files a save brings into assets/ before its batch file names
+// them, listed in copies.json so that a save killed in between leaves no orphans.
+
+Json encodeCopies(const std::vector<std::string>& names) {
+  Json::Array list;
+  for (const std::string& name : names) list.emplace_back(name);
+  return Json(Json::Object{{"assets", Json(std::move(list))}});
+}
+
+// Removes the copies listed by a save that never wrote its batch file, and the list.
+void removeOrphanCopies(const ConfinedFolder& zone) {
+  std::optional<std::string> bytes;
+  try {
+    bytes = zone.read(copiesFileName, FolderCloudDatabase::recordLimit);
+  } catch (const VellamorError& error) {
+    if (error.kind() == VellamorError::Kind::notAllowed) throw;
+  }
+  if (bytes) {
+    try {
+      const Json json = Json::parse(*bytes);
+      const Json* names = json.find("assets");
+      const std::optional<ConfinedFolder> assets = zone.folder(assetsFolderName, false);
+      if (names != nullptr && names->isArray() && assets) {
+        for (const Json& name : names->asArray()) {
+          if (name.isString() && FolderCloudDatabase::isUsableName(name.asString())) {
+            assets->remove(name.asString());
+          }
+        }
+      }
+    } catch (const CloudError&) {
+      throw;
+    } catch (const VellamorError&) {
+      // Not a list of ours: nothing to remove but the file.
+    }
+  }
+  zone.remove(copiesFileName);
+}
+
+// Completes a save that was interrupted after its batch file was written, or clears up
+// after one interrupted before.
+void finishPendingBatch(const ConfinedFolder& zone, const CloudZoneID& zoneID) {
+  std::optional<std::string> bytes;
+  try {
+    bytes = zone.read(batchFileName, FolderCloudDatabase::batchLimit);
+  } catch (const VellamorError& error) {
+    if (error.kind() == VellamorError::Kind::notAllowed) throw;
+    // Too large or not a file: not ours; it cannot be redone.
+    zone.remove(batchFileName);
+  }
+  if (!bytes) {
+    if (zone.hasFile(copiesFileName)) removeOrphanCopies(zone);
+    return;
+  }
   std::optional<Batch> batch;
   try {
     batch = decodeBatch(Json::parse(*bytes), zoneID);
@@ -364,17 +420,36 @@ void finishPendingBatch(const fs::path& zone, const CloudZoneID& zoneID) {
   }
   if (!batch) {
     // Written atomically by us, so it was made by something else; it cannot be redone.
-    std::error_code ignored;
-    fs::remove(file, ignored);
+    zone.remove(batchFileName);
+    if (zone.hasFile(copiesFileName)) removeOrphanCopies(zone);
     return;
   }
   applyBatch(zone, *batch);
 }
 
+// Removes the temporary files that writes killed half way left in the zone.
+void removeLeftovers(const ConfinedFolder& zone) {
+  zone.removeTemporaries();
+  for (const std::string_view name : {recordsFolderName, assetsFolderName}) {
+    if (const std::optional<ConfinedFolder> folder = zone.folder(name, false)) {
+      folder->removeTemporaries();
+    }
+  }
+}
+
 // ---- Zones and tokens.
 
-std::optional<std::string> zoneEpoch(const fs::path& zone) {
-  const std::optional<std::string> bytes = readFile(zone / zoneFileName);
+std::optional<std::string> zoneEpoch(const ConfinedFolder& zone) {
+  const CloudError unreadable(Code::internalError,
+                              fmt::format("The shared zone file \"{}\" can't be read.",
+                                          zone.pathOf(zoneFileName).string()));
+  std::optional<std::string> bytes;
+  try {
+    bytes = zone.read(zoneFileName, FolderCloudDatabase::zoneFileLimit);
+  } catch (const VellamorError& error) {
+    if (error.kind() == VellamorError::Kind::notAllowed) throw;
+    throw unreadable;
+  }
   if (!bytes) return std::nullopt;
   try {
     const Json json = Json::parse(*bytes);
@@ -382,8 +457,7 @@ std::optional<std::string> zoneEpoch(const fs::path& zone) {
     if (epoch != nullptr && epoch->isString()) return epoch->asString();
   } catch (const VellamorError&) {
   }
-  throw CloudError(Code::internalError, fmt::format("The shared zone file \"{}\" can't be read.",
-                                                    (zone / zoneFileName).string()));
+  throw unreadable;
 }
 
 struct TokenPosition {
@@ -422,13 +496,31 @@ CloudError tokenExpired() {
                     "The shared changes were reset; they will be read again from the start.");
 }
 
+struct ExistingZone {
+  ConfinedFolder folder;
+  std::string epoch;
+};
+
+// The zone, which must exist (zoneNotFound otherwise), with a save interrupted in it
+// finished first.
+ExistingZone existingZone(const ConfinedFolder& container, const CloudZoneID& zoneID) {
+  std::optional<ConfinedFolder> zone = openZone(container, zoneID.zoneName, false);
+  std::optional<std::string> epoch;
+  if (zone) epoch = zoneEpoch(*zone);
+  if (!epoch) throw zoneNotFound(zoneID.zoneName);
+  finishPendingBatch(*zone, zoneID);
+  return ExistingZone{std::move(*zone), std::move(*epoch)};
+}
+
 }  // namespace
 
 FolderCloudDatabase::FolderCloudDatabase(fs::path sharingFolder, std::string containerID)
-    : sharingFolder_(std::move(sharingFolder)), folder_(sharingFolder_ / containerID) {
-  if (!isUsableName(containerID)) {
+    : sharingFolder_(std::move(sharingFolder)),
+      containerID_(std::move(containerID)),
+      folder_(sharingFolder_ / containerID_) {
+  if (!isUsableName(containerID_)) {
     throw VellamorError::invalid(
-        fmt::format("\"{}\" can't be used as the name of a cloud container.", containerID));
+        fmt::format("\"{}\" can't be used as the name of a cloud container.", containerID_));
   }
 }
 
@@ -441,7 +533,7 @@ bool FolderCloudDatabase::isUsableName(std::string_view name) noexcept {
 }
 
 fs::path FolderCloudDatabase::zoneFolder(std::string_view zoneName) const {
-  return folder_ / "zones" / zoneName;
+  return folder_ / zonesFolderName / zoneName;
 }
 
 FolderCloudDatabase::Locked FolderCloudDatabase::lock() {
@@ -453,8 +545,12 @@ FolderCloudDatabase::Locked FolderCloudDatabase::lock() {
                                  "choose another one.",
                                  sharingFolder_.string()));
   }
-  createFolders(folder_);
-  return Locked{std::move(guard), FileLock(folder_ / lockFileName, 0)};
+  // The sharing folder is the user's choice (a link to it is followed); nothing under it
+  // is reached through a link.
+  ConfinedFolder container = *ConfinedFolder::open(sharingFolder_).folder(containerID_, true);
+  FileLock file(container.descriptor(), std::string(lockFileName), container.pathOf(lockFileName),
+                0);
+  return Locked{std::move(guard), std::move(container), std::move(file)};
 }
 
 CloudAccountStatus FolderCloudDatabase::accountStatus() noexcept {
@@ -473,26 +569,25 @@ CloudAccountStatus FolderCloudDatabase::accountStatus() noexcept {
 void FolderCloudDatabase::saveZone(const CloudZoneID& zone) {
   requireUsable("zone", zone.zoneName);
   const Locked held = lock();
-  const fs::path folder = zoneFolder(zone.zoneName);
-  createFolders(folder);
+  const ConfinedFolder folder = *openZone(held.container, zone.zoneName, true);
   const Json content(
       Json::Object{{"epoch", Json(newIdentifier())}, {"zoneName", Json(zone.zoneName)}});
-  writeFileAtomically(folder / zoneFileName, content.dump(), ExistingFile::keep);
+  folder.create(zoneFileName, content.dump());
 }
 
 void FolderCloudDatabase::saveSubscription(const CloudZoneSubscription& subscription) {
   requireUsable("subscription", subscription.subscriptionID);
   requireUsable("zone", subscription.zoneID.zoneName);
   const Locked held = lock();
-  if (!zoneEpoch(zoneFolder(subscription.zoneID.zoneName))) {
-    throw zoneNotFound(subscription.zoneID.zoneName);
-  }
-  const fs::path folder = folder_ / "subscriptions";
-  createFolders(folder);
+  const std::optional<ConfinedFolder> zone =
+      openZone(held.container, subscription.zoneID.zoneName, false);
+  if (!zone || !zoneEpoch(*zone)) throw zoneNotFound(subscription.zoneID.zoneName);
+  const ConfinedFolder folder = *held.container.folder(subscriptionsFolderName, true);
+  folder.removeTemporaries();
   const Json content(Json::Object{{"contentAvailable", Json(subscription.contentAvailable)},
                                   {"subscriptionID", Json(subscription.subscriptionID)},
                                   {"zoneName", Json(subscription.zoneID.zoneName)}});
-  writeFileAtomically(folder / (subscription.subscriptionID + ".json"), content.dump());
+  folder.write(subscription.subscriptionID + ".json", content.dump(), Flush::now);
 }
 
 std::vector<std::pair<CloudRecordID, std::optional<CloudError>>> FolderCloudDatabase::saveRecords(
@@ -508,21 +603,22 @@ std::vector<std::pair<CloudRecordID, std::optional<CloudError>>> FolderCloudData
     if (!isUsableName(zoneName)) throw unusableName("zone", zoneName);
     byZone[zoneName].push_back(i);
   }
+  std::map<std::string, ConfinedFolder> zones;
   for (const auto& [zoneName, indices] : byZone) {
-    const fs::path zone = zoneFolder(zoneName);
-    if (!zoneEpoch(zone)) throw zoneNotFound(zoneName);
-    finishPendingBatch(zone, records[indices.front()].recordID().zoneID);
+    ConfinedFolder zone =
+        existingZone(held.container, records[indices.front()].recordID().zoneID).folder;
+    removeLeftovers(zone);
+    zones.emplace(zoneName, std::move(zone));
   }
 
   for (const auto& [zoneName, indices] : byZone) {
-    const fs::path zone = zoneFolder(zoneName);
+    const ConfinedFolder& zone = zones.at(zoneName);
     Batch batch{newIdentifier(), {}, {}};
-    std::vector<fs::path> copied;  // assets brought in for this batch
+    std::optional<ConfinedFolder> assets;
+    std::vector<std::string> copied;  // assets brought in for this batch
     const auto dropCopies = [&] {
-      for (const fs::path& copy : copied) {
-        std::error_code ignored;
-        fs::remove(copy, ignored);
-      }
+      for (const std::string& copy : copied) assets->remove(copy);
+      zone.remove(copiesFileName);
     };
     std::set<std::string> replaced;
     // Two saves of one record in a call: the later one wins, built on the earlier.
@@ -572,16 +668,24 @@ std::vector<std::pair<CloudRecordID, std::optional<CloudError>>> FolderCloudData
                                            asset->fileURL->string(), name));
             }
             // Writing into the zone failing is the whole call's failure, not the record's.
-            createFolders(zone / assetsFolderName);
-            const fs::path copy = zone / assetsFolderName / newIdentifier();
+            if (!assets) assets = zone.folder(assetsFolderName, true);
+            const std::string copy = newIdentifier();
             copied.push_back(copy);
-            writeUnsynced(copy, *bytes);
-            stored.set(key, CloudAsset{copy.filename()});
+            // Listed before it is made: a save killed from here on leaves the list, and
+            // the next call removes what it names unless a batch file names it.
+            zone.write(copiesFileName, encodeCopies(copied).dump(), Flush::later);
+            assets->write(copy, *bytes, Flush::later);
+            stored.set(key, CloudAsset{fs::path(copy)});
           } else {
             stored.set(key, value);
           }
         }
         stored.clearChangedKeys();
+        if (encodeStored(stored).dump().size() > recordLimit) {
+          throw CloudError(
+              Code::invalidArguments,
+              fmt::format("The shared record \"{}\" is larger than {} bytes.", name, recordLimit));
+        }
         if (before) {
           for (const std::string& asset : assetNames(*before)) replaced.insert(asset);
         }
@@ -600,7 +704,10 @@ std::vector<std::pair<CloudRecordID, std::optional<CloudError>>> FolderCloudData
       dropCopies();
       throw *firstError;
     }
-    if (batch.records.empty()) continue;
+    if (batch.records.empty()) {
+      dropCopies();
+      continue;
+    }
     // Assets still named by the final records stay; the others were replaced.
     for (const auto& [name, record] : pending) {
       for (const std::string& asset : assetNames(record)) replaced.erase(asset);
@@ -614,8 +721,15 @@ std::vector<std::pair<CloudRecordID, std::optional<CloudError>>> FolderCloudData
     }
     batch.records.assign(finalRecords.rbegin(), finalRecords.rend());
     try {
-      if (!copied.empty()) syncFileSystem(zone);  // assets before the batch that names them
-      writeFileAtomically(zone / batchFileName, encodeBatch(batch).dump());
+      const std::string encoded = encodeBatch(batch).dump();
+      if (encoded.size() > batchLimit) {
+        throw CloudError(Code::invalidArguments,
+                         fmt::format("These {} shared records are larger than {} bytes together; "
+                                     "save fewer at once.",
+                                     batch.records.size(), batchLimit));
+      }
+      if (!copied.empty()) zone.syncFileSystem();  // assets before the batch that names them
+      zone.write(batchFileName, encoded, Flush::now);
     } catch (...) {
       dropCopies();
       throw;
@@ -628,9 +742,7 @@ std::vector<std::pair<CloudRecordID, std::optional<CloudError>>> FolderCloudData
 CloudRecord FolderCloudDatabase::fetchRecord(const CloudRecordID& id) {
   requireUsable("zone", id.zoneID.zoneName);
   const Locked held = lock();
-  const fs::path zone = zoneFolder(id.zoneID.zoneName);
-  if (!zoneEpoch(zone)) throw zoneNotFound(id.zoneID.zoneName);
-  finishPendingBatch(zone, id.zoneID);
+  const ConfinedFolder zone = existingZone(held.container, id.zoneID).folder;
   if (!isUsableName(id.recordName)) throw unusableName("record", id.recordName);
   std::optional<CloudRecord> stored = loadStored(zone, id);
   if (!stored) {
@@ -640,63 +752,91 @@ CloudRecord FolderCloudDatabase::fetchRecord(const CloudRecordID& id) {
   return published(std::move(*stored), zone);
 }
 
+std::optional<std::string> FolderCloudDatabase::readAsset(const CloudAsset& asset,
+                                                          std::size_t limit) {
+  if (!asset.fileURL) return std::nullopt;
+  // <container>/zones/<zone>/assets/<name>, as published() names it.
+  const fs::path relative = asset.fileURL->lexically_relative(folder_);
+  const std::vector<fs::path> parts(relative.begin(), relative.end());
+  if (parts.size() != 4 || parts[0] != zonesFolderName || parts[2] != assetsFolderName ||
+      !isUsableName(parts[1].string()) || !isUsableName(parts[3].string())) {
+    throw CloudError(
+        Code::invalidArguments,
+        fmt::format("\"{}\" isn't a file of the phone sharing folder.", asset.fileURL->string()));
+  }
+  const Locked held = lock();
+  const std::optional<ConfinedFolder> zone = openZone(held.container, parts[1].string(), false);
+  if (!zone) return std::nullopt;
+  const std::optional<ConfinedFolder> assets = zone->folder(assetsFolderName, false);
+  if (!assets) return std::nullopt;
+  return assets->read(parts[3].string(), limit);
+}
+
 CloudZoneChanges FolderCloudDatabase::zoneChanges(const CloudZoneID& zoneID,
                                                   const std::optional<CloudChangeToken>& since) {
   requireUsable("zone", zoneID.zoneName);
   const Locked held = lock();
-  const fs::path zone = zoneFolder(zoneID.zoneName);
-  const std::optional<std::string> epoch = zoneEpoch(zone);
-  if (!epoch) throw zoneNotFound(zoneID.zoneName);
-  finishPendingBatch(zone, zoneID);
+  const auto [zone, epoch] = existingZone(held.container, zoneID);
 
-  const fs::path log = zone / logFileName;
-  Descriptor fd(::open(log.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0 && errno != ENOENT) throw fileError("read", log, errno);
-  const off_t size = fd.get() < 0 ? 0 : sizeOf(fd.get(), log);
+  const fs::path log = zone.pathOf(logFileName);
+  const std::optional<Descriptor> fd = zone.openForReading(logFileName);
+  const off_t size = fd ? sizeOf(fd->get(), log) : 0;
+  const int logFD = fd ? fd->get() : -1;
 
   off_t start = 0;
   if (since) {
     const std::optional<TokenPosition> position = readToken(*since);
-    if (!position || position->epoch != *epoch || position->zoneName != zoneID.zoneName ||
+    if (!position || position->epoch != epoch || position->zoneName != zoneID.zoneName ||
         position->offset < 0 || position->offset > size) {
       throw tokenExpired();
     }
     start = static_cast<off_t>(position->offset);
-    if (start > 0 && readAt(fd.get(), start - 1, 1, log) != "\n") throw tokenExpired();
+    if (start > 0 && readAt(logFD, start - 1, 1, log) != "\n") throw tokenExpired();
   }
 
-  // Complete lines from `start`: a page of them and whether another follows.
+  // Complete lines from `start`, each byte looked at once: a page of them and whether
+  // another follows. A line over the bound is not held: it counts as a change that cannot
+  // be read, as does any line that does not parse, so a page always moves on.
   std::vector<std::string> names;
   off_t end = start;
   bool moreComing = false;
-  std::string pending;
-  off_t at = start;
-  while (at < size && !moreComing) {
+  std::string line;
+  bool overLong = false;
+  for (off_t at = start; at < size && !moreComing;) {
     const std::string chunk = readAt(
-        fd.get(), at, std::min<std::size_t>(readChunk, static_cast<std::size_t>(size - at)), log);
+        logFD, at, std::min<std::size_t>(readChunk, static_cast<std::size_t>(size - at)), log);
     if (chunk.empty()) break;
+    const off_t chunkStart = at;
     at += static_cast<off_t>(chunk.size());
-    pending += chunk;
-    std::size_t lineStart = 0;
-    for (std::size_t newline; (newline = pending.find('\n', lineStart)) != std::string::npos;
-         lineStart = newline + 1) {
+    for (std::size_t from = 0; from < chunk.size();) {
+      const void* found = std::memchr(chunk.data() + from, '\n', chunk.size() - from);
+      const std::size_t to =
+          found ? static_cast<std::size_t>(static_cast<const char*>(found) - chunk.data())
+                : chunk.size();
+      const std::string_view piece(chunk.data() + from, to - from);
+      if (!overLong && line.size() + piece.size() <= logLineLimit) {
+        line += piece;
+      } else {
+        overLong = true;
+        line.clear();
+      }
+      if (!found) break;
       if (names.size() == changesPerPage) {
         moreComing = true;
         break;
       }
-      end += static_cast<off_t>(newline + 1 - lineStart);
-      const std::optional<LogLine> line =
-          parseLogLine(std::string_view(pending).substr(lineStart, newline - lineStart));
-      // A line that cannot be read still counts as a change of the page, so a page
-      // always moves on.
-      names.push_back(line ? line->recordName : std::string());
+      end = chunkStart + static_cast<off_t>(to) + 1;
+      const std::optional<LogLine> parsed = overLong ? std::nullopt : parseLogLine(line);
+      names.push_back(parsed ? parsed->recordName : std::string());
+      line.clear();
+      overLong = false;
+      from = to + 1;
     }
-    pending.erase(0, lineStart);
   }
 
   CloudZoneChanges changes;
   changes.moreComing = moreComing;
-  changes.changeToken = makeToken(TokenPosition{zoneID.zoneName, *epoch, end});
+  changes.changeToken = makeToken(TokenPosition{zoneID.zoneName, epoch, end});
   // Each record once, at its latest change in the page.
   std::map<std::string, std::size_t> last;
   for (std::size_t i = 0; i < names.size(); ++i) {

@@ -12,9 +12,21 @@
 //   zones/<zone>/changes.log       append-only, one line per saved record:
 //                                  {"batch": <UUID>, "recordName": <name>}
 //   zones/<zone>/batch.json        a save that has not finished; redone by the next call
+//   zones/<zone>/copies.json       {"assets": [<file>]}: the asset copies of a save whose
+//                                  batch file is not written yet
 // A change token names the zone's epoch and a byte position in its log; a token of an
 // earlier epoch (the zone was removed and made again) or one that does not fall on a line
 // start of the log has expired. A read returns at most changesPerPage log lines.
+//
+// Another device writes the folder too, so everything in it is outside input. Below the
+// sharing folder nothing is reached through a symbolic link: every file and folder is
+// opened from its parent's descriptor without following one (ConfinedFolder), and a link
+// where one is expected fails the call with a sentence naming it. Files are read only when
+// they are plain files and within their bound (recordLimit, batchLimit, zoneFileLimit, a
+// log line's logLineLimit); a record over its bound is that record's own failure, an
+// over-long log line counts as a change that cannot be read, and a save refuses records
+// and batches over the bounds its own reads keep. A save that was killed leaves temporary
+// files and asset copies behind; the next save removes them.
 //
 // Every file is replaced in one step (temporary file and rename) and every call runs under
 // this object's mutex and an exclusive lock on ".lock", so several objects, threads and
@@ -45,6 +57,14 @@ namespace vellamor {
 class FolderCloudDatabase final : public CloudDatabase {
  public:
   static constexpr std::size_t changesPerPage = 200;
+  // A record file: an edit's record is a few hundred bytes; a large file is not ours.
+  static constexpr std::size_t recordLimit = 1024 * 1024;
+  // A batch file: a save of 300 edits (the most the sync sends at once) is about 100 KB.
+  static constexpr std::size_t batchLimit = 64 * 1024 * 1024;
+  // The zone file: an epoch and a name.
+  static constexpr std::size_t zoneFileLimit = 64 * 1024;
+  // A line of the change log: a batch ID and a record name (at most 255 bytes).
+  static constexpr std::size_t logLineLimit = 4096;
 
   // The database of `containerID` inside `sharingFolder`. Nothing is touched until the
   // first call. Throws VellamorError::invalid for a container ID that cannot be a folder
@@ -62,6 +82,7 @@ class FolderCloudDatabase final : public CloudDatabase {
   std::vector<std::pair<CloudRecordID, std::optional<CloudError>>> saveRecords(
       const std::vector<CloudRecord>& records, CloudSavePolicy policy, bool atomically) override;
   CloudRecord fetchRecord(const CloudRecordID& id) override;
+  std::optional<std::string> readAsset(const CloudAsset& asset, std::size_t limit) override;
   CloudZoneChanges zoneChanges(const CloudZoneID& zone,
                                const std::optional<CloudChangeToken>& since) override;
 
@@ -74,11 +95,12 @@ class FolderCloudDatabase final : public CloudDatabase {
 
  private:
   struct Locked;
-  // The mutex and the folder lock, after checking that the sharing folder exists (the
-  // container folder is made when missing).
+  // The mutex, the container folder (made when missing) and its lock, after checking that
+  // the sharing folder exists.
   Locked lock();
 
   const std::filesystem::path sharingFolder_;
+  const std::string containerID_;
   const std::filesystem::path folder_;
   std::mutex mutex_;
 };

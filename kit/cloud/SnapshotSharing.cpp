@@ -5,7 +5,6 @@
 #include "kit/base/Identifier.h"
 #include "kit/cloud/CloudSync.h"
 #include "kit/cloud/PrivateTempFile.h"
-#include "kit/platform/AtomicFile.h"
 #include "kit/store/WorkspaceStore.h"
 
 namespace vellamor {
@@ -78,7 +77,7 @@ std::optional<Snapshot> CloudSync::fetchSnapshot() {
   }
   const CloudAsset* payload = record->asset("payload");
   if (payload == nullptr || !payload->fileURL) return std::nullopt;
-  const std::optional<std::string> bytes = readFile(*payload->fileURL);
+  const std::optional<std::string> bytes = db.readAsset(*payload, payloadLimit);
   if (!bytes) return std::nullopt;
   return Snapshot::fromJson(Json::parse(*bytes));
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include <fmt/format.h>
@@ -19,19 +20,20 @@ namespace {
 // the mode given to open() is narrowed by the umask, not widened or fixed by it. A link is
 // never followed: a lock file is always a file of ours, and a dangling link would make
 // the create and the open below fail in turn forever.
-int openLockFile(const std::filesystem::path& path) {
+int openLockFile(int folder, const std::string& name, const std::filesystem::path& path) {
   // Between our create failing (the file is there) and our open failing (it is gone) some
   // other process removed the file; that happening this often in a row is not a race.
   constexpr int attempts = 100;
   for (int attempt = 0; attempt < attempts; ++attempt) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd =
+        ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
       ::fchmod(fd, 0600);
       return fd;
     }
     if (errno == EINTR) continue;
     if (errno != EEXIST) throw fileError("create the lock file", path, errno);
-    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    fd = ::openat(folder, name.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd >= 0) return fd;
     if (errno == EINTR || errno == ENOENT) continue;  // removed in between: create again
     if (errno == ELOOP) {
@@ -46,8 +48,13 @@ int openLockFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-FileLock::FileLock(const std::filesystem::path& path, std::uint32_t slot) : slot_(slot) {
-  fd_ = openLockFile(path);
+FileLock::FileLock(const std::filesystem::path& path, std::uint32_t slot)
+    : FileLock(AT_FDCWD, path.string(), path, slot) {}
+
+FileLock::FileLock(int folder, const std::string& name, const std::filesystem::path& path,
+                   std::uint32_t slot)
+    : slot_(slot) {
+  fd_ = openLockFile(folder, name, path);
   struct flock request {};
   request.l_type = F_WRLCK;
   request.l_whence = SEEK_SET;

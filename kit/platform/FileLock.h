@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace vellamor {
 
@@ -25,6 +26,10 @@ class FileLock {
   // locked, also when a symbolic link or a folder stands in its place (a link is never
   // followed).
   FileLock(const std::filesystem::path& path, std::uint32_t slot);
+  // The same for the lock file `name` inside the open folder `folder` (a descriptor), named
+  // `path` in errors: for folders reached without following links.
+  FileLock(int folder, const std::string& name, const std::filesystem::path& path,
+           std::uint32_t slot);
   ~FileLock();
 
   FileLock(FileLock&& other) noexcept;

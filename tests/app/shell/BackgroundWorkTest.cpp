@@ -2,11 +2,13 @@
 // sharing folder whose database counts what it is asked: one start, the store watcher
 // (a corrupt file keeps the old ledger and is logged), when a bank sync is due, syncs that
 // never overlap or that fail, the iCloud statuses of a pull, and one push after a burst.
+#include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
@@ -102,6 +104,9 @@ class CountingDatabase final : public CloudDatabase {
     return inner_.saveRecords(records, policy, atomically);
   }
   CloudRecord fetchRecord(const CloudRecordID& id) override { return inner_.fetchRecord(id); }
+  std::optional<std::string> readAsset(const CloudAsset& asset, std::size_t limit) override {
+    return inner_.readAsset(asset, limit);
+  }
   CloudZoneChanges zoneChanges(const CloudZoneID& zone,
                                const std::optional<CloudChangeToken>& since) override {
     if (failChanges) throw VellamorError::network("The sharing folder is offline.");
@@ -341,6 +346,25 @@ class BackgroundWorkTest : public QObject {
     // Nothing merged, nothing reloaded or pushed.
     QCOMPARE(ledgers.count(), 0);
     QVERIFY(!bench.model->background().pushPending());
+  }
+
+  // A link in the sharing folder is never followed, and the status says where it is.
+  void aLinkInTheSharingFolderIsTheStatus() {
+    Bench bench(true);
+    const std::filesystem::path container =
+        std::filesystem::path(bench.sharingFolder.path().toStdString()) /
+        CloudSync::defaultContainerID();
+    std::filesystem::create_directories(container);
+    QTemporaryDir elsewhere;
+    std::filesystem::create_symlink(elsewhere.path().toStdString(), container / "zones");
+    bool done = false;
+    bench.model->background().pullCloud([&] { done = true; });
+    QTRY_VERIFY(done);
+    QCOMPARE(bench.model->cloudStatus(),
+             QStringLiteral("iCloud: \"") + QString::fromStdString((container / "zones").string()) +
+                 QStringLiteral("\" is a symbolic link. Vellamor never follows links inside the "
+                                "phone sharing folder; remove it."));
+    QVERIFY(QDir(elsewhere.path()).isEmpty());
   }
 
   void aBurstOfChangesPushesOnce() {

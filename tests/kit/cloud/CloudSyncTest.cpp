@@ -200,6 +200,9 @@ TEST_F(CloudSyncZone, OperationsOnOneWorkspaceRunOneAtATime) {
       return inner->saveRecords(records, policy, atomic);
     }
     CloudRecord fetchRecord(const CloudRecordID& id) override { return inner->fetchRecord(id); }
+    std::optional<std::string> readAsset(const CloudAsset& asset, std::size_t limit) override {
+      return inner->readAsset(asset, limit);
+    }
     CloudZoneChanges zoneChanges(const CloudZoneID& zone,
                                  const std::optional<CloudChangeToken>& since) override {
       if (*saving) *overlapped = true;

@@ -49,6 +49,10 @@ class RecordingDatabase final : public CloudDatabase {
 
   CloudRecord fetchRecord(const CloudRecordID& id) override { return inner_->fetchRecord(id); }
 
+  std::optional<std::string> readAsset(const CloudAsset& asset, std::size_t limit) override {
+    return inner_->readAsset(asset, limit);
+  }
+
   CloudZoneChanges zoneChanges(const CloudZoneID& zone,
                                const std::optional<CloudChangeToken>& since) override {
     ++changeReads;

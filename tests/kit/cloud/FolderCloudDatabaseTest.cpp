@@ -1,6 +1,7 @@
 #include "kit/cloud/FolderCloudDatabase.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,18 +11,22 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "kit/base/Json.h"
 #include "tests/kit/store/StoreTestSupport.h"
+#include "tests/support/InChild.h"
 
 namespace vellamor {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::at;
+using testing::inChild;
 using testing::readText;
 using testing::TempFolder;
 using testing::writeText;
@@ -336,6 +341,244 @@ TEST_F(FolderDatabase, AnInterruptedSaveIsFinishedOnceByTheNextCall) {
                      "\",\"recordName\":\"before\"}\n"
                      "{\"batch\":\"B1\",\"recordName\":\"one\"}\n"
                      "{\"batch\":\"B1\",\"recordName\":\"two\"}\n");
+}
+
+// ---- The sharing folder is another device's input.
+
+// Whatever another device puts in the folder, nothing under it is reached through a
+// symbolic link: the call fails naming the link, and what the link points at is left as
+// it was.
+TEST_F(FolderDatabase, ALinkUnderTheSharingFolderIsRefusedAndNamed) {
+  struct Case {
+    const char* name;
+    // Where the link goes, relative to the container folder (empty: the container).
+    std::function<fs::path(const fs::path& container)> where;
+    std::function<void(FolderCloudDatabase&)> call;
+  };
+  const auto at = [](const char* relative) {
+    return [relative](const fs::path&) { return fs::path(relative); };
+  };
+  const auto firstAsset = [](const fs::path& container) {
+    const fs::path assets = container / "zones/Vellamor/assets";
+    return fs::directory_iterator(assets)->path().lexically_relative(container);
+  };
+  const auto saveEdit = [](FolderCloudDatabase& db) {
+    db.saveRecords({textRecord("edit-1", "1")}, CloudSavePolicy::allKeys, false);
+  };
+  const auto read = [](FolderCloudDatabase& db) { db.zoneChanges(zone, std::nullopt); };
+  const auto fetchSnapshot = [](FolderCloudDatabase& db) { db.fetchRecord(idOf("mac-snapshot")); };
+  const Case cases[] = {
+      {"the container", at(""), [](FolderCloudDatabase& db) { db.saveZone(zone); }},
+      {"the zones", at("zones"), [](FolderCloudDatabase& db) { db.saveZone(zone); }},
+      {"the zone", at("zones/Vellamor"), saveEdit},
+      {"the records", at("zones/Vellamor/records"), saveEdit},
+      {"the records, when reading", at("zones/Vellamor/records"), read},
+      {"the assets", at("zones/Vellamor/assets"), fetchSnapshot},
+      {"an asset", firstAsset, fetchSnapshot},
+      {"the change log, when saving", at("zones/Vellamor/changes.log"), saveEdit},
+      {"the change log, when reading", at("zones/Vellamor/changes.log"), read},
+      {"the zone file", at("zones/Vellamor/zone.json"), read},
+      {"the batch file",
+       [](const fs::path& container) {
+         writeText(container / "zones/Vellamor/batch.json", "{}");
+         return fs::path("zones/Vellamor/batch.json");
+       },
+       read},
+      {"the lock file", at(".lock"), read},
+      {"the subscriptions", at("subscriptions"),
+       [](FolderCloudDatabase& db) {
+         db.saveSubscription(CloudZoneSubscription{"changes", zone, true});
+       }},
+      {"a record", at("zones/Vellamor/records/edit-1.json"),
+       [](FolderCloudDatabase& db) { db.fetchRecord(idOf("edit-1")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    const fs::path sharing = temp / "sharing";
+    const fs::path container = sharing / "iCloud.test";
+    fs::create_directories(sharing);
+    {
+      // A zone with records, an asset and a subscription, as both sides leave it.
+      FolderCloudDatabase before(sharing, "iCloud.test");
+      before.saveZone(zone);
+      before.saveSubscription(CloudZoneSubscription{"changes", zone, true});
+      writeText(temp / "payload.json", "{}");
+      CloudRecord snapshot("Snapshot", idOf("mac-snapshot"));
+      snapshot.set("payload", CloudAsset{temp / "payload.json"});
+      before.saveRecords({textRecord("edit-1", "0"), snapshot}, CloudSavePolicy::allKeys, true);
+    }
+    const fs::path relative = c.where(container);
+    const fs::path link = relative.empty() ? container : container / relative;
+    // What the link points at: a copy of what was there, so that following it would work.
+    const fs::path outside = temp / "outside";
+    fs::copy(link, outside, fs::copy_options::recursive);
+    fs::remove_all(link);
+    fs::create_symlink(outside, link);
+    const auto contents = [&] {
+      if (!fs::is_directory(outside)) return std::vector<std::string>{readText(outside)};
+      std::vector<std::string> seen;
+      for (const auto& entry : fs::recursive_directory_iterator(outside)) {
+        seen.push_back(entry.path().string() +
+                       (entry.is_regular_file() ? "=" + readText(entry.path()) : ""));
+      }
+      std::sort(seen.begin(), seen.end());
+      return seen;
+    };
+    const std::vector<std::string> before = contents();
+
+    FolderCloudDatabase db(sharing, "iCloud.test");
+    try {
+      c.call(db);
+      ADD_FAILURE() << "the link was followed";
+    } catch (const VellamorError& error) {
+      const std::string what = error.what();
+      EXPECT_NE(what.find("\"" + link.string() + "\""), std::string::npos) << what;
+      EXPECT_NE(what.find("is a symbolic link"), std::string::npos) << what;
+    }
+    EXPECT_EQ(contents(), before) << "something was written through the link";
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+}
+
+// Records are small; a file far larger, or one that is not a plain file, is that record's
+// failure, read no further than its bound, and the others are read.
+TEST_F(FolderDatabase, RecordsAreReadWithinTheirBoundAndOnlyFromFiles) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+  };
+  const Case cases[] = {
+      {"a valid record padded past the bound",
+       [](const fs::path& file) {
+         writeText(file, R"({"fields":{},"recordName":"big","recordType":"Edit"})" +
+                             std::string(FolderCloudDatabase::recordLimit, ' '));
+       }},
+      {"a gigabyte of nothing",
+       [](const fs::path& file) {
+         writeText(file, "");
+         fs::resize_file(file, std::uintmax_t(1) << 30);
+       }},
+      {"a named pipe", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); }},
+      {"a folder", [](const fs::path& file) { fs::create_directory(file); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(sharing_ / "iCloud.test");
+    db_.saveZone(zone);
+    db_.saveRecords({textRecord("small", "1"), textRecord("big", "2")}, CloudSavePolicy::allKeys,
+                    false);
+    const fs::path file = db_.zoneFolder("Vellamor") / "records" / "big.json";
+    fs::remove(file);
+    c.make(file);
+    const std::string said = inChild(
+        [&] {
+          const CloudZoneChanges changes = db_.zoneChanges(zone, std::nullopt);
+          std::string seen;
+          for (const auto& [id, result] : changes.modifications) {
+            seen += id.recordName +
+                    (std::holds_alternative<CloudRecord>(result) ? ":record " : ":error ");
+          }
+          return seen;
+        },
+        std::size_t(256) << 20);
+    EXPECT_EQ(said, "small:record big:error ");
+  }
+}
+
+// A log line holds a batch ID and a record name: a far longer one is skipped as a change
+// that cannot be read, and an unfinished one of any length is never held in memory.
+TEST_F(FolderDatabase, LogLinesAreReadWithinTheirBound) {
+  db_.saveZone(zone);
+  db_.saveRecords({textRecord("first", "1"), textRecord("after", "2")}, CloudSavePolicy::allKeys,
+                  false);
+  const fs::path log = db_.zoneFolder("Vellamor") / "changes.log";
+  const std::string padded = "{\"batch\":\"p\",\"recordName\":\"first\"" +
+                             std::string(FolderCloudDatabase::logLineLimit, ' ') + "}\n";
+  writeText(log, padded + "{\"batch\":\"p\",\"recordName\":\"after\"}\n");
+  const CloudZoneChanges changes = db_.zoneChanges(zone, std::nullopt);
+  ASSERT_EQ(changes.modifications.size(), 1u);
+  EXPECT_EQ(changes.modifications[0].first.recordName, "after");
+  EXPECT_FALSE(changes.moreComing);
+
+  // A writer that never finishes its line: a read and a save go past it in bounded memory.
+  {
+    std::ofstream out(log, std::ios::app);
+    out << "{\"batch\":\"q\",\"recordName\":\"";
+  }
+  fs::resize_file(log, fs::file_size(log) + (std::uintmax_t(256) << 20));  // no newline in it
+  const std::string said = inChild(
+      [&] {
+        const CloudZoneChanges more = db_.zoneChanges(zone, changes.changeToken);
+        if (!more.modifications.empty() || more.changeToken != changes.changeToken) {
+          return std::string("the unfinished line was taken");
+        }
+        db_.saveRecords({textRecord("mine", "3")}, CloudSavePolicy::allKeys, false);
+        const CloudZoneChanges mine = db_.zoneChanges(zone, changes.changeToken);
+        return mine.modifications.size() == 1 ? mine.modifications[0].first.recordName
+                                              : std::string("nothing");
+      },
+      std::size_t(64) << 20);
+  EXPECT_EQ(said, "mine");
+  EXPECT_LT(fs::file_size(log), std::uintmax_t(1) << 20) << "the unfinished line was not cut";
+}
+
+// A push killed at any point leaves temporary files or copied assets behind; the next one
+// removes them, so nothing but records, their assets and the log travels to the phone.
+TEST_F(FolderDatabase, ThePushAfterAKilledOneRemovesItsLeftovers) {
+  db_.saveZone(zone);
+  writeText(root_ / "payload.json", std::string(4 << 20, 'p'));
+  const auto push = [&](FolderCloudDatabase& db, int round) {
+    CloudRecord snapshot("Snapshot", idOf("mac-snapshot"));
+    snapshot.set("payload", CloudAsset{root_ / "payload.json"});
+    db.saveRecords({snapshot, textRecord("edit-" + std::to_string(round), "x")},
+                   CloudSavePolicy::allKeys, true);
+  };
+  std::mt19937 random(20261217);
+  for (int round = 0; round < 30; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      FolderCloudDatabase own(sharing_, "iCloud.test");
+      for (int i = 0;; ++i) push(own, round * 1000 + i);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 + random() % 40));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+  }
+  // And what a push killed between its steps leaves, whatever the timing above hit: a
+  // temporary record and an asset copy that no batch names.
+  db_.zoneChanges(zone, std::nullopt);  // finishes a batch the kills left
+  const fs::path zoneFolder = db_.zoneFolder("Vellamor");
+  fs::create_directories(zoneFolder / "records");
+  fs::create_directories(zoneFolder / "assets");
+  writeText(zoneFolder / "records" / ".edit-x.json.tmp-AbC123", "{");
+  writeText(zoneFolder / "assets" / "orphan", "p");
+  writeText(zoneFolder / "copies.json", R"({"assets": ["orphan"]})");
+  push(db_, 99999);
+
+  std::set<std::string> named;
+  for (const auto& entry : fs::directory_iterator(zoneFolder / "records")) {
+    if (entry.path().filename().string().starts_with(".")) {
+      ADD_FAILURE() << "left behind: " << entry.path();
+      continue;
+    }
+    const Json json = Json::parse(readText(entry.path()));
+    for (const auto& [key, field] : json.find("fields")->asObject()) {
+      if (field.find("type")->asString() == "asset") named.insert(field.find("value")->asString());
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(zoneFolder / "assets")) {
+    EXPECT_TRUE(named.contains(entry.path().filename().string()))
+        << "left behind: " << entry.path().filename();
+  }
+  for (const auto& entry : fs::directory_iterator(zoneFolder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "records" || name == "assets" || name == "zone.json" ||
+                name == "changes.log")
+        << "left behind: " << name;
+  }
 }
 
 constexpr int writers = 4;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "kit/base/Json.h"
 #include "tests/kit/cloud/CloudTestSupport.h"
 #include "tests/kit/platform/ScopedEnvironment.h"
+#include "tests/support/InChild.h"
 
 namespace vellamor {
 namespace {
@@ -190,6 +192,105 @@ TEST_F(WalletImportTest, TheLastReadableImportOfAPullWins) {
       EXPECT_EQ(result.walletPull->accounts[0].balance, dec(c.balance->c_str())) << c.name;
     }
   }
+}
+
+// The phone may write the Wallet connection's data and nothing else: what names another
+// connection's accounts or transactions is left out, counted in the Wallet's last error,
+// and the other connection's data stays as it was.
+TEST_F(WalletImportTest, ThePhoneWritesOnlyTheWalletsOwnData) {
+  Account checking = card("100.00");
+  checking.id = "sf:chk";
+  checking.connectionID = "sf";
+  checking.name = "Checking";
+  checking.kind = AccountKind::checking;
+  const Transaction rent = txn("sf:chk:t1", "2026-03-01", "-10.00", "RENT", false, "sf:chk");
+  struct Case {
+    const char* name;
+    BankPull pull;
+    std::optional<std::string> lastError;
+  };
+  const auto walletWith = [&](std::vector<Account> accounts,
+                              std::vector<Transaction> transactions) {
+    BankPull pull = walletPull();
+    pull.accounts.insert(pull.accounts.end(), accounts.begin(), accounts.end());
+    pull.transactions.insert(pull.transactions.end(), transactions.begin(), transactions.end());
+    return pull;
+  };
+  Account takenOver = checking;
+  takenOver.connectionID = "apple-wallet";
+  takenOver.balance = dec("1.00");
+  Account ofAnother = card("5.00");
+  ofAnother.id = "sf:new";
+  ofAnother.connectionID = "sf";
+  Transaction renamedRent = rent;
+  renamedRent.amount = dec("-9999.00");
+  Transaction rentInTheCard = renamedRent;
+  rentInTheCard.accountID = "apple-card";
+  const std::string oneLeftOut =
+      "1 record of the iPhone's Wallet data named another connection's accounts or transactions "
+      "and was left out.";
+  const Case cases[] = {
+      {"only its own", walletPull(), std::nullopt},
+      {"an account with another connection's ID", walletWith({takenOver}, {}), oneLeftOut},
+      {"an account of another connection", walletWith({ofAnother}, {}), oneLeftOut},
+      {"a transaction of another connection's account", walletWith({}, {renamedRent}), oneLeftOut},
+      {"a transaction with another account's transaction ID", walletWith({}, {rentInTheCard}),
+       oneLeftOut},
+      {"all of them", walletWith({takenOver, ofAnother}, {renamedRent, rentInTheCard}),
+       "4 records of the iPhone's Wallet data named another connection's accounts or "
+       "transactions and were left out."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkspaceStore store(root_ / c.name);
+    store.update([&](Workspace& w) {
+      Connection simpleFIN;
+      simpleFIN.id = "sf";
+      simpleFIN.kind = SourceKind::simplefin;
+      simpleFIN.name = "Bridge";
+      simpleFIN.createdAt = clock_;
+      w.connections.push_back(simpleFIN);
+      w.accounts.push_back(checking);
+    });
+    store.mergeTransactions({rent});
+
+    WalletImport::apply(c.pull, store, clock_);
+
+    const Workspace workspace = store.loadWorkspace();
+    std::vector<std::string> accounts;
+    for (const Account& account : workspace.accounts) {
+      accounts.push_back(account.id + "@" + account.connectionID);
+    }
+    EXPECT_EQ(accounts, (std::vector<std::string>{"sf:chk@sf", "apple-card@apple-wallet"}));
+    EXPECT_EQ(workspace.accounts[0], checking);
+    std::vector<Transaction> transactions = store.loadTransactions();
+    std::sort(transactions.begin(), transactions.end(),
+              [](const Transaction& a, const Transaction& b) { return a.id < b.id; });
+    ASSERT_EQ(transactions.size(), 2u);
+    EXPECT_EQ(transactions[0], rent);
+    EXPECT_EQ(transactions[1].id, "w1");
+    EXPECT_EQ(workspace.connections.at(1).id, "apple-wallet");
+    EXPECT_EQ(workspace.connections[1].lastError, c.lastError);
+  }
+}
+
+// A payload far over its bound is left out with its reason, without being read.
+TEST_F(WalletImportTest, AnOversizedPayloadIsLeftOutUnread) {
+  phoneSync_.shareWalletImport(walletPull());
+  const fs::path assets = sharing_ / container() / "zones" / "Vellamor" / "assets";
+  const fs::path payload = fs::directory_iterator(assets)->path();
+  fs::resize_file(payload, std::uintmax_t(1) << 30);  // a sparse gigabyte
+  const std::string said = testing::inChild(
+      [&] {
+        const CloudSync::PullResult result = sync_.pullChanges(store_);
+        if (result.walletPull) return std::string("the payload was taken");
+        std::string reasons;
+        for (const std::string& reason : result.skipped) reasons += reason;
+        return reasons;
+      },
+      std::size_t(256) << 20);
+  EXPECT_EQ(said, "\"" + payload.string() +
+                      "\" in the phone sharing folder is larger than Vellamor reads there.");
 }
 
 }  // namespace

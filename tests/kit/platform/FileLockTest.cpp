@@ -1,62 +1,22 @@
 #include "kit/platform/FileLock.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "kit/base/VellamorError.h"
 #include "tests/kit/store/StoreTestSupport.h"
+#include "tests/support/InChild.h"
 
 namespace vellamor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::inChild;
 using testing::TempFolder;
 using testing::writeText;
-
-// Runs `attempt` in a child process and gives what it wrote to its pipe, or "hung" when it
-// did not end within 20 s (the child is killed then): a lock that spins must fail the test,
-// not stop the suite.
-std::string inChild(const std::function<std::string()>& attempt) {
-  int pipe[2];
-  if (::pipe(pipe) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pipe[0]);
-    std::string said;
-    try {
-      said = attempt();
-    } catch (const std::exception& error) {
-      said = std::string("threw: ") + error.what();
-    }
-    [[maybe_unused]] const ssize_t wrote = ::write(pipe[1], said.data(), said.size());
-    ::_exit(0);
-  }
-  ::close(pipe[1]);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      ::close(pipe[0]);
-      return "hung";
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::string said;
-  char buffer[512];
-  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) said.append(buffer, got);
-  ::close(pipe[0]);
-  return said;
-}
 
 TEST(FileLock, WhatStandsAtThePath) {
   struct Case {
