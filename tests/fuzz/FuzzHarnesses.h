@@ -69,6 +69,16 @@ void fuzzAgentProject(std::string_view input);
 // answers are the strings their JSON names, and what any tool's answer becomes for the
 // screen is non-empty, well-formed, trimmed text within the answer cap.
 void fuzzAgentAnswer(std::string_view input);
+// The phone sharing folder as another device may leave it (sync-state.json, zone.json,
+// changes.log, batch.json, copies.json, a Wallet record and its payload, an edit record;
+// the input cut at each "\n--part--\n"): a pull fails with a VellamorError or goes
+// through, the Wallet data it brings changes no other connection's, and a save afterwards
+// either fails with a VellamorError or reads back and is found in the change log.
+void fuzzSharingFolder(std::string_view input);
+
+// A Wallet payload and a snapshot as the phone's files hold them, and a change token's
+// archive: each is refused as invalid or reads back as it was written.
+void fuzzPhonePayloads(std::string_view input);
 
 struct FuzzHarness {
   const char* name;  // also the folder of its corpus and kept inputs
@@ -80,7 +90,8 @@ inline constexpr FuzzHarness fuzzHarnesses[] = {
     {"decimal-text", fuzzDecimalText},     {"bank-answers", fuzzBankAnswers},
     {"model-reply", fuzzModelReply},       {"csv-import", fuzzCSVImport},
     {"backup-restore", fuzzBackupRestore}, {"agent-project", fuzzAgentProject},
-    {"agent-answer", fuzzAgentAnswer},
+    {"agent-answer", fuzzAgentAnswer},     {"sharing-folder", fuzzSharingFolder},
+    {"phone-payloads", fuzzPhonePayloads},
 };
 
 }  // namespace vellamor::fuzz

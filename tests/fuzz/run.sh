@@ -20,7 +20,7 @@ if [[ ${1:-} == --with-tests ]]; then
 fi
 harnesses=("$@")
 ((${#harnesses[@]})) || harnesses=(large-files agent-line decimal-text bank-answers model-reply csv-import
-  backup-restore agent-project agent-answer)
+  backup-restore agent-project agent-answer sharing-folder phone-payloads)
 
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELLAMOR_SANITIZE=ON -DVELLAMOR_FUZZ=ON -DVELLAMOR_KIT_ONLY=ON -DVELLAMOR_BUILD_BENCH=OFF \
