@@ -442,10 +442,13 @@ TEST_F(RunTest, ATimeOutStopsTheToolAndEverythingItStarted) {
   // a caller that ends its process at once leaves nothing behind. Well before the child's
   // 30 s sleep would have ended it.
   EXPECT_LT(std::chrono::steady_clock::now() - started, 15s) << "the run waited for the sleep";
-  for (const char* name : {"tool", "child"}) {
-    const pid_t pid = std::stoi(readText(record(name)));
-    EXPECT_FALSE(testing::processAlive(pid)) << name << " outlived the run";
-  }
+  // The tool is reaped before the run returns. Its child got the same SIGKILL, but on a busy
+  // machine the kernel may not have run it to its end yet: well within its 30 s sleep it is.
+  EXPECT_FALSE(testing::processAlive(std::stoi(readText(record("tool")))))
+      << "the tool outlived the run";
+  const pid_t child = std::stoi(readText(record("child")));
+  EXPECT_TRUE(testing::eventually([child] { return !testing::processAlive(child); }, 10s))
+      << "the tool's child outlived the run";
   EXPECT_FALSE(runFoldersLeft());
 }
 
