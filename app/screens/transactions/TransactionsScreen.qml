@@ -18,7 +18,9 @@ Item {
     readonly property alias transactions: transactions
     readonly property var palette_: Vellamor.palette
 
-    TransactionsModel {
+    // Held by a property rather than as a child: the linter cannot see that a model whose base
+    // is a template is a QObject, so it refuses it in the default property.
+    readonly property TransactionsModel transactionsModel: TransactionsModel {
         id: transactions
     }
 
