@@ -17,6 +17,17 @@
 #include <string>
 #include <thread>
 
+// AddressSanitizer's allocator maps and quarantines memory by the hundred megabytes, so
+// under it a data bound measures the sanitizer rather than the code: the plain build checks
+// the bounds.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELLAMOR_IN_CHILD_UNBOUNDED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELLAMOR_IN_CHILD_UNBOUNDED 1
+#endif
+#endif
+
 namespace vellamor::testing {
 
 // Runs `check` in a child process and gives what it returned, "threw: " and the sentence
@@ -36,6 +47,9 @@ inline std::string inChild(const std::function<std::string()>& check,
     ::close(pipe[0]);
     std::string outcome;
     bool bounded = true;
+#ifdef VELLAMOR_IN_CHILD_UNBOUNDED
+    memory.reset();
+#endif
     if (memory) {
       std::size_t dataKB = 0;
       std::ifstream status("/proc/self/status");
