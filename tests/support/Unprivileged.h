@@ -6,12 +6,12 @@
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <functional>
 #include <string>
+
+#include "tests/support/InChild.h"
 
 namespace vellamor::testing {
 
@@ -21,52 +21,22 @@ namespace vellamor::testing {
 // stays in the child.
 inline std::string withoutPrivileges(const std::function<std::string()>& check) {
   if (::geteuid() != 0) return check();
-  int pipe[2];
-  if (::pipe(pipe) != 0) return "no pipe";
-  const pid_t pid = ::fork();
-  if (pid < 0) return "could not fork";
-  if (pid == 0) {
-    ::close(pipe[0]);
-    std::string outcome;
+  const std::string outcome = inChild([&check] {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
     const unsigned overrides =
         (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
-    if (::syscall(SYS_capget, &header, data) != 0) {
-      outcome = "could not read the capabilities";
-    } else {
-      data[0].effective &= ~overrides;
-      data[0].permitted &= ~overrides;
-      data[0].inheritable &= ~overrides;
-      if (::syscall(SYS_capset, &header, data) != 0) {
-        outcome = "could not give up the capabilities";
-      } else {
-        try {
-          outcome = check();
-        } catch (const std::exception& thrown) {
-          outcome = std::string("threw: ") + thrown.what();
-        }
-      }
+    if (::syscall(SYS_capget, &header, data) != 0)
+      return std::string("could not read the capabilities");
+    data[0].effective &= ~overrides;
+    data[0].permitted &= ~overrides;
+    data[0].inheritable &= ~overrides;
+    if (::syscall(SYS_capset, &header, data) != 0) {
+      return std::string("could not give up the capabilities");
     }
-    [[maybe_unused]] const ssize_t wrote = ::write(pipe[1], outcome.data(), outcome.size());
-    ::_exit(0);
-  }
-  ::close(pipe[1]);
-  std::string outcome;
-  char buffer[512];
-  for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) != 0;) {
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    outcome.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(pipe[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the check's process died";
-  return outcome;
+    return check();
+  });
+  return outcome == "died" ? "the check's process died" : outcome;
 }
 
 }  // namespace vellamor::testing
