@@ -12,6 +12,8 @@
 // kept its order stays) and kept rows whose value changed announce dataChanged; the others
 // announce nothing. So views keep their delegates, their scroll position and a field's
 // focus. Only when no row is kept (or the new rows repeat a key) does the model reset.
+// setRow() changes one row and announces only the roles whose value changed;
+// setRowQuietly() changes it without a word, for what a view already shows.
 //
 // Main thread only, like every model QML reads.
 #pragma once
@@ -19,6 +21,7 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QMetaProperty>
 #include <QString>
 #include <QVariant>
@@ -82,6 +85,35 @@ class RowListModel : public QAbstractListModel {
   const std::vector<Row>& rows() const { return rows_; }
   const Row* row(int index) const {
     return index >= 0 && index < rowCount() ? &rows_[static_cast<std::size_t>(index)] : nullptr;
+  }
+
+  // Qt::DisplayRole answers what the role named `name` reads, for views that show a row as
+  // plain text.
+  void setDisplayRole(const QByteArray& name) {
+    const auto found = std::find_if(roles_.begin(), roles_.end(),
+                                    [&name](const Role& role) { return role.name == name; });
+    displayRole_ = found == roles_.end() ? -1 : static_cast<int>(found - roles_.begin());
+  }
+
+  // Replaces the row at `at` by `value`, which keeps its key, announcing the roles whose
+  // value changed.
+  void setRow(int at, Row value) {
+    if (!row(at)) return;
+    Row& current = rows_[static_cast<std::size_t>(at)];
+    QList<int> changed;
+    for (std::size_t i = 0; i < roles_.size(); ++i) {
+      if (roles_[i].read(current) == roles_[i].read(value)) continue;
+      changed.append(Qt::UserRole + 1 + static_cast<int>(i));
+      if (static_cast<int>(i) == displayRole_) changed.append(Qt::DisplayRole);
+    }
+    current = std::move(value);
+    if (!changed.isEmpty()) emit dataChanged(index(at), index(at), changed);
+  }
+
+  // The same without a word to views: for a change a view already shows, like the text
+  // being typed in the row's field, which an announcement would write back over the typing.
+  void setRowQuietly(int at, Row value) {
+    if (row(at)) rows_[static_cast<std::size_t>(at)] = std::move(value);
   }
 
   // Replaces the rows, announcing only what changed (see the header comment). Returns
@@ -199,7 +231,7 @@ class RowListModel : public QAbstractListModel {
 
   QVariant data(const QModelIndex& index, int role) const override {
     const Row* found = row(index.row());
-    const int position = role - Qt::UserRole - 1;
+    const int position = role == Qt::DisplayRole ? displayRole_ : role - Qt::UserRole - 1;
     if (!index.isValid() || !found || position < 0 || position >= static_cast<int>(roles_.size())) {
       return {};
     }
@@ -244,6 +276,7 @@ class RowListModel : public QAbstractListModel {
 
   std::vector<Role> roles_;
   Key key_;
+  int displayRole_ = -1;
   std::vector<Row> rows_;
 };
 

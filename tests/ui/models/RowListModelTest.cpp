@@ -1,6 +1,7 @@
 // The row-list model's in-place updates: a view that replays what the model announces ends
 // with exactly the model's rows, and what it announces is no more than what changed.
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <string>
@@ -150,6 +151,50 @@ class RowListModelTest : public QObject {
     QTEST(mirror.inserted, "inserted");
     QTEST(mirror.moved, "moved");
     QTEST(mirror.changed, "changed");
+  }
+
+  // One row's change names only the roles that changed, or nothing when made quietly.
+  void oneRowChanges_data() {
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("quietly");
+    QTest::addColumn<QList<int>>("announced");
+    QTest::newRow("a value") << "b=4" << false << QList<int>{Qt::UserRole + 2};
+    QTest::newRow("the same value") << "b=2" << false << QList<int>{};
+    QTest::newRow("quietly") << "b=4" << true << QList<int>{};
+  }
+  void oneRowChanges() {
+    QFETCH(QString, after);
+    QFETCH(bool, quietly);
+    auto model = lines();
+    model->setRows(parse("a b=2 c"));
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    Line line = parse(after).front();
+    if (quietly) {
+      model->setRowQuietly(1, line);
+    } else {
+      model->setRow(1, line);
+    }
+    QCOMPARE(text(model->rows()), "a " + after + " c");
+    QFETCH(QList<int>, announced);
+    QCOMPARE(changed.count(), announced.isEmpty() ? 0 : 1);
+    if (!announced.isEmpty()) {
+      QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+      QCOMPARE(changed.first().at(2).value<QList<int>>(), announced);
+    }
+  }
+
+  void theDisplayRoleReadsTheNamedRole() {
+    auto model = lines();
+    model->setRows(parse("a=3"));
+    QCOMPARE(model->data(model->index(0), Qt::DisplayRole), QVariant());
+    model->setDisplayRole("value");
+    QCOMPARE(model->data(model->index(0), Qt::DisplayRole).toInt(), 3);
+    QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+    model->setRow(0, {"a", 5});
+    QCOMPARE(model->data(model->index(0), Qt::DisplayRole).toInt(), 5);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(2).value<QList<int>>(),
+             (QList<int>{Qt::UserRole + 2, Qt::DisplayRole}));
   }
 
   // Every reordering of five rows, with some rows dropped and some added, ends right.
