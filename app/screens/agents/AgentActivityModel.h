@@ -4,39 +4,33 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 
 #include <vector>
 
 #include "kit/model/AgentAction.h"
+#include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
-class AgentActivityModel : public QAbstractListModel {
+class AgentActivityModel : public RowListModel<AgentAction> {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The Agents screen's model owns it.")
 
  public:
+  // In the order of the roles.
   enum Role { IdRole = Qt::UserRole + 1, TimeRole, ClientRole, SummaryRole, ToolRole };
 
   static constexpr std::size_t shownEntries = 100;
 
   explicit AgentActivityModel(QObject* parent = nullptr);
 
-  // Replaces the rows with the first entries of `log` (kept newest first), resetting only
-  // when something shown differs.
+  // Replaces the rows with the first entries of `log` (kept newest first), announcing only
+  // the rows that came, went or changed.
   void setLog(const std::vector<AgentAction>& log);
 
   // "Mar 7, 2026, 2:05 PM" in the user's locale and time zone.
   static QString timeText(Timestamp at);
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
-
- private:
-  std::vector<AgentAction> rows_;
 };
 
 }  // namespace vellamor

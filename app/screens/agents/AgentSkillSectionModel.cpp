@@ -24,6 +24,11 @@ AgentSkillSectionModel::Parts realParts() {
   return {AgentSkillSectionModel::bundledInstaller, realHomeFolder(), revealInFileManager};
 }
 
+template <class Field>
+RowListModel<AgentSkillRow>::Role role(const char* name, Field AgentSkillRow::*field) {
+  return {name, [field](const AgentSkillRow& row) { return QVariant::fromValue(row.*field); }};
+}
+
 std::optional<std::string> resource(const QString& name) {
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -36,7 +41,15 @@ AgentSkillSectionModel::AgentSkillSectionModel(QObject* parent)
     : AgentSkillSectionModel(defaultParts().value_or(realParts()), parent) {}
 
 AgentSkillSectionModel::AgentSkillSectionModel(Parts parts, QObject* parent)
-    : QAbstractListModel(parent), parts_(std::move(parts)), installs_(this) {
+    : RowListModel(
+          {role("agent", &AgentSkillRow::agent), role("name", &AgentSkillRow::name),
+           role("subtitle", &AgentSkillRow::subtitle), role("location", &AgentSkillRow::location),
+           role("failure", &AgentSkillRow::failure), role("dimmed", &AgentSkillRow::dimmed),
+           role("control", &AgentSkillRow::control),
+           role("installLabel", &AgentSkillRow::installLabel)},
+          [](const AgentSkillRow& row) { return row.agent.toStdString(); }, parent),
+      parts_(std::move(parts)),
+      installs_(this) {
   if (parts_.installer) installer_ = parts_.installer();
   if (!parts_.reveal) parts_.reveal = revealInFileManager;
   refresh();
@@ -79,10 +92,29 @@ bool AgentSkillSectionModel::canShowInFolder() const {
 }
 
 void AgentSkillSectionModel::refresh() {
-  beginResetModel();
   statuses_ = installer_ ? installer_->statuses() : std::vector<AgentSkillInstaller::Status>{};
-  endResetModel();
+  showRows();
   emit rowsRead();
+}
+
+void AgentSkillSectionModel::showRows() {
+  std::vector<AgentSkillRow> rows;
+  rows.reserve(statuses_.size());
+  for (const auto& status : statuses_) {
+    const std::string_view raw = rawValue(status.agent);
+    const auto failure = failures_.find(status.agent);
+    rows.push_back({
+        QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())),
+        agentName(status.agent),
+        subtitle(status),
+        QString::fromStdString(status.location.string()),
+        failure == failures_.end() ? QString() : failure->second,
+        installer_.has_value() && !status.agentFound && status.state.kind == Kind::notInstalled,
+        static_cast<int>(control(status)),
+        QStringLiteral("Install the Vellamor skill for ") + agentName(status.agent),
+    });
+  }
+  setRows(std::move(rows));
 }
 
 void AgentSkillSectionModel::install(int row, bool replacing) {
@@ -91,7 +123,7 @@ void AgentSkillSectionModel::install(int row, bool replacing) {
   failures_.erase(agent);
   busy_ = agent;
   emit busyChanged();
-  emit dataChanged(index(0), index(rowCount() - 1));
+  showRows();
   const AgentSkillInstaller installer = *installer_;
   installs_.start(
       [installer, agent, replacing] {
@@ -179,46 +211,6 @@ AgentSkillSectionModel::Control AgentSkillSectionModel::control(
       return Plugin;
   }
   return Install;
-}
-
-int AgentSkillSectionModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(statuses_.size());
-}
-
-QVariant AgentSkillSectionModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= static_cast<int>(statuses_.size())) return {};
-  const auto& status = statuses_[static_cast<std::size_t>(index.row())];
-  switch (role) {
-    case AgentRole:
-      return QString::fromUtf8(rawValue(status.agent).data(),
-                               static_cast<qsizetype>(rawValue(status.agent).size()));
-    case NameRole:
-      return agentName(status.agent);
-    case SubtitleRole:
-      return subtitle(status);
-    case LocationRole:
-      return QString::fromStdString(status.location.string());
-    case FailureRole: {
-      const auto found = failures_.find(status.agent);
-      return found == failures_.end() ? QString() : found->second;
-    }
-    case DimmedRole:
-      return installer_.has_value() && !status.agentFound &&
-             status.state.kind == Kind::notInstalled;
-    case ControlRole:
-      return static_cast<int>(control(status));
-    case InstallLabelRole:
-      return QStringLiteral("Install the Vellamor skill for ") + agentName(status.agent);
-    default:
-      return {};
-  }
-}
-
-QHash<int, QByteArray> AgentSkillSectionModel::roleNames() const {
-  return {{AgentRole, "agent"},       {NameRole, "name"},
-          {SubtitleRole, "subtitle"}, {LocationRole, "location"},
-          {FailureRole, "failure"},   {DimmedRole, "dimmed"},
-          {ControlRole, "control"},   {InstallLabelRole, "installLabel"}};
 }
 
 }  // namespace vellamor

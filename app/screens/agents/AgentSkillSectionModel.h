@@ -10,7 +10,7 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
+#include <QString>
 
 #include <functional>
 #include <map>
@@ -19,10 +19,25 @@
 
 #include "app/services/LatestOnlyJobs.h"
 #include "kit/agents/AgentSkillInstaller.h"
+#include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
-class AgentSkillSectionModel : public QAbstractListModel {
+// One agent's row as the section shows it.
+struct AgentSkillRow {
+  QString agent;  // the agent's raw value, the key
+  QString name;
+  QString subtitle;
+  QString location;
+  QString failure;  // the last install's error; empty when it went well
+  bool dimmed = false;
+  int control = 0;  // an AgentSkillSectionModel::Control
+  QString installLabel;
+
+  bool operator==(const AgentSkillRow&) const = default;
+};
+
+class AgentSkillSectionModel : public RowListModel<AgentSkillRow> {
   Q_OBJECT
   QML_ELEMENT
 
@@ -38,6 +53,7 @@ class AgentSkillSectionModel : public QAbstractListModel {
   enum Control { Progress, Install, Update, Installed, DifferentSkill, Plugin };
   Q_ENUM(Control)
 
+  // In the order of the roles.
   enum Role {
     AgentRole = Qt::UserRole + 1,
     NameRole,
@@ -85,10 +101,6 @@ class AgentSkillSectionModel : public QAbstractListModel {
   // Shows the first skill folder's SKILL.md in the file manager.
   Q_INVOKABLE void showInFolder();
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
-
  signals:
   void busyChanged();
   void installedThisSessionChanged();
@@ -101,6 +113,8 @@ class AgentSkillSectionModel : public QAbstractListModel {
     std::optional<QString> failure;
   };
 
+  // Shows the rows of the statuses read last, announcing what changed.
+  void showRows();
   QString displayPath(const std::filesystem::path& path) const;
   QString subtitle(const AgentSkillInstaller::Status& status) const;
   Control control(const AgentSkillInstaller::Status& status) const;

@@ -186,6 +186,25 @@ class AgentSkillSectionModelTest : public QObject {
     QCOMPARE(bench.subtitle(0), QString("~/.claude/skills/vellamor-mcp"));
   }
 
+  // Coming back to the app reads the rows again; rows that stayed the same keep their
+  // delegates (and a focused Install button its focus), a changed one is announced alone.
+  void aRefreshAnnouncesOnlyChangedRows() {
+    Bench bench;
+    QSignalSpy reset(bench.section.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(bench.section.get(), &QAbstractItemModel::dataChanged);
+    bench.section->refresh();
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(changed.count(), 0);
+
+    bench.put(".claude/skills/vellamor-mcp/SKILL.md", skill);
+    bench.section->refresh();
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+    QCOMPARE(changed.first().at(1).toModelIndex().row(), 0);
+    QCOMPARE(bench.control(0), Control::Installed);
+  }
+
   void aBuildWithoutTheSkill() {
     Bench bench(false);
     QVERIFY(!bench.section->available());

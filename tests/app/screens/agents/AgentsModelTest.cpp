@@ -322,6 +322,30 @@ class AgentsModelTest : public QObject {
     QCOMPARE(bench.agents->activityCount(), QString("2"));
     QVERIFY(!bench.agents->activityEmpty());
   }
+
+  // A change an agent makes while the screen is open adds its row; the rows shown stay
+  // (a reset rebuilds all hundred, and the page's height with them).
+  void aNewChangeKeepsTheRowsShown() {
+    Bench bench([](Workspace& w) { w.agentLog = testing::agentLog(150); });
+    const AgentActivityModel* rows = bench.agents->activity();
+    QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+    WorkspaceStore(bench.folder.path().toStdString()).update([](Workspace& w) {
+      w.agentLog.insert(w.agentLog.begin(),
+                        AgentAction::make("Codex", "set_note", "A note", now()));
+    });
+    bench.app->reload(true);
+    QTRY_COMPARE_WITH_TIMEOUT(bench.agents->activityCount(), QString("151"), testing::asyncTimeout);
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(1).toInt(), 0);
+    QCOMPARE(removed.count(), 1);  // the hundredth row falls off the end
+    QCOMPARE(removed.first().at(1).toInt(), 99);
+    QCOMPARE(rows->rowCount(), 100);
+    QCOMPARE(rows->index(0).data(AgentActivityModel::ClientRole).toString(), QString("Codex"));
+    QCOMPARE(rows->index(1).data(AgentActivityModel::IdRole).toString(), QString("action-0"));
+  }
 };
 
 VELLAMOR_REGISTER_TEST(AgentsModelTest);
