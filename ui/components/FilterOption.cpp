@@ -42,30 +42,13 @@ bool showsFind(std::size_t optionCount) { return optionCount >= 9; }
 
 }  // namespace FilterOptionListSizes
 
-FilterOptionListModel::FilterOptionListModel(QObject* parent) : QAbstractListModel(parent) {}
-
-int FilterOptionListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-QVariant FilterOptionListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) return {};
-  const FilterOption& option = options_[rows_[static_cast<std::size_t>(index.row())]];
-  switch (role) {
-    case OptionRole:
-      return QVariant::fromValue(option);
-    case IdRole:
-      return option.id;
-    case OnRole:
-      return !selection_.isEmpty() && option.id == selection_;
-    default:
-      return {};
-  }
-}
-
-QHash<int, QByteArray> FilterOptionListModel::roleNames() const {
-  return {{OptionRole, "rowOption"}, {IdRole, "optionID"}, {OnRole, "rowOn"}};
-}
+FilterOptionListModel::FilterOptionListModel(QObject* parent)
+    : RowListModel(
+          {{"rowOption",
+            [](const FilterOptionListRow& row) { return QVariant::fromValue(row.option); }},
+           {"optionID", [](const FilterOptionListRow& row) { return QVariant(row.option.id); }},
+           {"rowOn", [](const FilterOptionListRow& row) { return QVariant(row.on); }}},
+          [](const FilterOptionListRow& row) { return row.option.id.toStdString(); }, parent) {}
 
 void FilterOptionListModel::setOptions(const QVariantList& options) {
   setOptions(filterOptions(options));
@@ -75,7 +58,7 @@ void FilterOptionListModel::setOptions(std::vector<FilterOption> options) {
   if (options == options_) return;
   const int oldHeight = areaHeight();
   options_ = std::move(options);
-  refilter();
+  showRows();
   emit optionsChanged();
   if (areaHeight() != oldHeight) emit areaHeightChanged();
 }
@@ -94,38 +77,37 @@ void FilterOptionListModel::setSelection(const QString& selection) {
   if (selection == selection_) return;
   selection_ = selection;
   emit selectionChanged();
-  if (!rows_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {OnRole});
+  showRows();
 }
 
 void FilterOptionListModel::setQuery(const QString& query) {
   if (query == query_) return;
   const bool oldShows = showsAllRow();
   query_ = query;
-  refilter();
+  showRows();
   emit queryChanged();
   if (showsAllRow() != oldShows) emit showsAllRowChanged();
 }
 
-void FilterOptionListModel::refilter() {
-  std::vector<std::size_t> rows;
-  for (std::size_t i = 0; i < options_.size(); ++i) {
-    if (query_.isEmpty() || options_[i].matches(query_)) rows.push_back(i);
+void FilterOptionListModel::showRows() {
+  std::vector<FilterOptionListRow> rows;
+  for (const FilterOption& option : options_) {
+    if (query_.isEmpty() || option.matches(query_)) {
+      rows.push_back({option, !selection_.isEmpty() && option.id == selection_});
+    }
   }
-  beginResetModel();
-  rows_ = std::move(rows);
-  endResetModel();
-  emit rowsChanged();
+  if (setRows(std::move(rows))) emit rowsChanged();
 }
 
 QStringList FilterOptionListModel::shownIDs() const {
   QStringList ids;
-  for (std::size_t row : rows_) ids.append(options_[row].id);
+  for (const FilterOptionListRow& row : rows()) ids.append(row.option.id);
   return ids;
 }
 
 QVariant FilterOptionListModel::submission() const {
-  if (rows_.empty()) return {};
-  return options_[rows_.front()].id;
+  if (rows().empty()) return {};
+  return rows().front().option.id;
 }
 
 }  // namespace vellamor

@@ -8,13 +8,14 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 
 #include <vector>
+
+#include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
@@ -79,7 +80,15 @@ int areaHeight(const std::vector<FilterOption>& options, bool hasAllRow);
 bool showsFind(std::size_t optionCount);
 }  // namespace FilterOptionListSizes
 
-class FilterOptionListModel : public QAbstractListModel {
+// A row of the searchable list: an option that matches and whether it is the choice.
+struct FilterOptionListRow {
+  FilterOption option;
+  bool on = false;
+
+  friend bool operator==(const FilterOptionListRow&, const FilterOptionListRow&) = default;
+};
+
+class FilterOptionListModel : public RowListModel<FilterOptionListRow> {
   Q_OBJECT
   QML_ELEMENT
 
@@ -101,13 +110,10 @@ class FilterOptionListModel : public QAbstractListModel {
   Q_PROPERTY(bool nothingMatches READ nothingMatches NOTIFY rowsChanged FINAL)
 
  public:
+  // In the order of the roles.
   enum Role { OptionRole = Qt::UserRole + 1, IdRole, OnRole };
 
   explicit FilterOptionListModel(QObject* parent = nullptr);
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
 
   QVariantList options() const { return toVariantList(options_); }
   void setOptions(const QVariantList& options);
@@ -126,7 +132,7 @@ class FilterOptionListModel : public QAbstractListModel {
   }
   bool showsAllRow() const { return !allTitle_.isEmpty() && query_.isEmpty(); }
   bool allRowOn() const { return selection_.isEmpty(); }
-  bool nothingMatches() const { return rows_.empty(); }
+  bool nothingMatches() const { return rows().empty(); }
 
   // The ids of the rows shown, in order.
   QStringList shownIDs() const;
@@ -143,13 +149,13 @@ class FilterOptionListModel : public QAbstractListModel {
   void rowsChanged();
 
  private:
-  void refilter();
+  // Shows the options that match the query, the chosen one on.
+  void showRows();
 
   std::vector<FilterOption> options_;
   QString allTitle_;
   QString selection_;
   QString query_;
-  std::vector<std::size_t> rows_;  // positions in options_ shown
 };
 
 }  // namespace vellamor

@@ -22,7 +22,17 @@ AskSourceModel::AskSourceModel(QObject* parent)
     : AskSourceModel(AppModel::shared(), &AskVellamor::installedAgents, parent) {}
 
 AskSourceModel::AskSourceModel(AppModel* appModel, InstalledAgents installed, QObject* parent)
-    : QAbstractListModel(parent), installed_(std::move(installed)) {
+    : RowListModel(
+          {{"provider",
+            [](const AskSourceRow& row) {
+              return QVariant(static_cast<int>(AskProviders::fromKit(row.provider)));
+            }},
+           {"title", [](const AskSourceRow& row) { return QVariant(qText(title(row.provider))); }},
+           {"raw", [](const AskSourceRow& row) { return QVariant(qText(rawValue(row.provider))); }},
+           {"current", [](const AskSourceRow& row) { return QVariant(row.current); }}},
+          [](const AskSourceRow& row) { return std::string(rawValue(row.provider)); }, parent),
+      installed_(std::move(installed)) {
+  setDisplayRole("title");
   setAppModel(appModel);
 }
 
@@ -43,45 +53,20 @@ void AskSourceModel::refresh() {
   if (appModel_) {
     current = AskSourceChoice::activeProvider(appModel_->ledger().workspace().settings, installed);
   }
-  std::vector<AskProvider> options = AskSourceChoice::options(installed);
-  const bool currentMoved = current != current_;
-  if (options != options_) {
-    beginResetModel();
-    options_ = std::move(options);
-    current_ = current;
-    endResetModel();
-  } else if (currentMoved) {
-    current_ = current;
-    if (!options_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {CurrentRole});
+  std::vector<AskSourceRow> rows;
+  for (const AskProvider option : AskSourceChoice::options(installed)) {
+    rows.push_back({option, option == current});
   }
+  const bool currentMoved = current != current_;
+  current_ = current;
+  setRows(std::move(rows));
   if (currentMoved) emit currentChanged();
 }
 
-int AskSourceModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(options_.size());
-}
-
-QVariant AskSourceModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) return {};
-  const AskProvider provider = options_[static_cast<std::size_t>(index.row())];
-  switch (role) {
-    case ProviderRole:
-      return static_cast<int>(AskProviders::fromKit(provider));
-    case TitleRole:
-    case Qt::DisplayRole:
-      return qText(title(provider));
-    case RawRole:
-      return qText(rawValue(provider));
-    case CurrentRole:
-      return provider == current_;
-    default:
-      return {};
-  }
-}
-
-QHash<int, QByteArray> AskSourceModel::roleNames() const {
-  return {
-      {ProviderRole, "provider"}, {TitleRole, "title"}, {RawRole, "raw"}, {CurrentRole, "current"}};
+std::vector<AskProvider> AskSourceModel::options() const {
+  std::vector<AskProvider> providers;
+  for (const AskSourceRow& row : rows()) providers.push_back(row.provider);
+  return providers;
 }
 
 int AskSourceModel::currentValue() const {

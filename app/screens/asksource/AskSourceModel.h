@@ -14,7 +14,6 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QString>
 
@@ -24,10 +23,19 @@
 
 #include "app/shell/AppModel.h"
 #include "kit/model/Enums.h"
+#include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
-class AskSourceModel : public QAbstractListModel {
+// One source the picker offers.
+struct AskSourceRow {
+  AskProvider provider = AskProvider::apple;
+  bool current = false;
+
+  bool operator==(const AskSourceRow&) const = default;
+};
+
+class AskSourceModel : public RowListModel<AskSourceRow> {
   Q_OBJECT
   QML_ELEMENT
 
@@ -43,6 +51,7 @@ class AskSourceModel : public QAbstractListModel {
   Q_PROPERTY(QString consentDecline READ consentDecline NOTIFY consentChanged FINAL)
 
  public:
+  // In the order of the roles; Qt::DisplayRole is the title.
   enum Role {
     ProviderRole = Qt::UserRole + 1,  // AskProvider value of the interface kit
     TitleRole,                        // "Apple Intelligence", "Claude Code" …
@@ -59,13 +68,9 @@ class AskSourceModel : public QAbstractListModel {
   AppModel* appModel() const { return appModel_; }
   void setAppModel(AppModel* model);
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
-
   AskProvider current() const { return current_; }
   int currentValue() const;
-  const std::vector<AskProvider>& options() const { return options_; }
+  std::vector<AskProvider> options() const;
   bool consentOpen() const { return pending_.has_value(); }
   QString consentMessage() const;
   QString consentDetail() const;
@@ -99,7 +104,6 @@ class AskSourceModel : public QAbstractListModel {
   QPointer<AppModel> appModel_;
   InstalledAgents installed_;
   QMetaObject::Connection ledgerConnection_;
-  std::vector<AskProvider> options_;
   AskProvider current_ = AskProvider::apple;
   std::optional<Pending> pending_;
 };

@@ -26,52 +26,34 @@ std::string joinedTags(const std::vector<std::string>& tags) {
 
 // ---- SplitPartsModel ----
 
-int SplitPartsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(parts_.size());
-}
-
-QVariant SplitPartsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rowCount()) return {};
-  const Split& part = parts_[static_cast<std::size_t>(index.row())];
-  switch (role) {
-    case PartIDRole:
-      return qText(part.id);
-    case CategoryIDRole:
-      return qText(part.categoryID);
-    case AmountTextRole:
-      return qText(DetailText::partAmountText(part.amount));
-    default:
-      return {};
-  }
-}
-
-QHash<int, QByteArray> SplitPartsModel::roleNames() const {
-  return {{PartIDRole, "partID"}, {CategoryIDRole, "categoryID"}, {AmountTextRole, "amountText"}};
-}
-
-void SplitPartsModel::setParts(std::vector<Split> parts) {
-  beginResetModel();
-  parts_ = std::move(parts);
-  endResetModel();
-}
+SplitPartsModel::SplitPartsModel(QObject* parent)
+    : RowListModel(
+          {{"partID", [](const Split& part) { return QVariant(qText(part.id)); }},
+           {"categoryID", [](const Split& part) { return QVariant(qText(part.categoryID)); }},
+           {"amountText",
+            [](const Split& part) {
+              return QVariant(qText(DetailText::partAmountText(part.amount)));
+            }}},
+          [](const Split& part) { return part.id; }, parent) {}
 
 void SplitPartsModel::append(Split part) {
-  const int row = rowCount();
-  beginInsertRows({}, row, row);
-  parts_.push_back(std::move(part));
-  endInsertRows();
+  std::vector<Split> parts = rows();
+  parts.push_back(std::move(part));
+  setRows(std::move(parts));
 }
 
 void SplitPartsModel::setCategory(int row, const std::string& categoryID) {
   if (row < 0 || row >= rowCount()) return;
-  parts_[static_cast<std::size_t>(row)].categoryID = categoryID;
-  emit dataChanged(index(row), index(row), {CategoryIDRole});
+  Split part = rows()[static_cast<std::size_t>(row)];
+  part.categoryID = categoryID;
+  setRow(row, std::move(part));
 }
 
 void SplitPartsModel::setAmount(int row, const Decimal& amount) {
   if (row < 0 || row >= rowCount()) return;
-  parts_[static_cast<std::size_t>(row)].amount = amount;
-  // The field keeps what is being typed; its text is not handed back while typing.
+  Split part = rows()[static_cast<std::size_t>(row)];
+  part.amount = amount;
+  setRowQuietly(row, std::move(part));
 }
 
 // ---- TransactionDetailModel ----

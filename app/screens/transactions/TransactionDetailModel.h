@@ -15,7 +15,6 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -31,32 +30,28 @@
 #include "kit/base/Timestamp.h"
 #include "kit/ledger/Ledger.h"
 #include "ui/components/RowData.h"
+#include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
 // The parts of a split while it is edited.
-class SplitPartsModel : public QAbstractListModel {
+class SplitPartsModel : public RowListModel<Split> {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("The detail owns its parts.")
 
  public:
+  // In the order of the roles.
   enum Role { PartIDRole = Qt::UserRole + 1, CategoryIDRole, AmountTextRole };
 
-  using QAbstractListModel::QAbstractListModel;
+  explicit SplitPartsModel(QObject* parent = nullptr);
 
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
-
-  const std::vector<Split>& parts() const { return parts_; }
-  void setParts(std::vector<Split> parts);
+  const std::vector<Split>& parts() const { return rows(); }
+  void setParts(std::vector<Split> parts) { setRows(std::move(parts)); }
   void append(Split part);
   void setCategory(int row, const std::string& categoryID);
+  // The field keeps what is being typed: its text is not handed back while typing.
   void setAmount(int row, const Decimal& amount);
-
- private:
-  std::vector<Split> parts_;
 };
 
 // One saved part as the detail lists it.
