@@ -114,7 +114,9 @@ function(vellamor_quick_tests executable)
   add_executable(${executable} ${PROJECT_SOURCE_DIR}/tests/support/qt/QuickTestMain.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/qt/QuickFixture.h
     ${PROJECT_SOURCE_DIR}/tests/support/qt/LookCheck.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/qt/LookCheck.h ${ARG_SOURCES})
+    ${PROJECT_SOURCE_DIR}/tests/support/qt/LookCheck.h
+    ${PROJECT_SOURCE_DIR}/tests/support/qt/OwnFilePanel.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/qt/OwnFilePanel.h ${ARG_SOURCES})
   set_target_properties(${executable} PROPERTIES AUTOMOC ON)
   target_include_directories(${executable} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${executable} PRIVATE ${ARG_LINKS} VellamorUI Qt6::QuickTest Qt6::Test

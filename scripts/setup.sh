@@ -27,8 +27,9 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window
   qml6-module-qttest
-  # the save panel of the transactions export, the Agents screen's folder and file choosers
-  qml6-module-qtquick-dialogs
+  # the save panel of the transactions export, the Agents screen's folder and file choosers,
+  # and the platform theme through which a desktop session's portal shows its own chooser
+  qml6-module-qtquick-dialogs qt6-xdgdesktopportal-platformtheme
   # the settings: Qt's own file dialogs where no portal serves, and Plaid Link and the
   # Coinbase sign-in in a private web view that talks to the app over a web channel
   qml6-module-qt-labs-folderlistmodel

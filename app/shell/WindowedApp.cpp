@@ -122,7 +122,15 @@ int runWindowedApp(int argc, char** argv) {
       handlerBefore = qInstallMessageHandler(withoutNoOpenGLWarning);
     }
   }
+  // A desktop session's own file chooser comes through its portal (Debian's
+  // qt6-xdgdesktopportal-platformtheme), which Qt uses unasked only under Flatpak or Snap.
+  // Without the plugin or a portal, Qt keeps the desktop's usual theme and its own panels.
+  const bool portalAsked = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME") &&
+                           !qEnvironmentVariableIsEmpty("XDG_CURRENT_DESKTOP");
+  if (portalAsked) qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
   QApplication app(argc, argv);
+  // Read by now; the programs the app starts choose their own.
+  if (portalAsked) qunsetenv("QT_QPA_PLATFORMTHEME");
   if (handlerBefore) {
     // Read by now; the programs the app starts (a browser for a link) keep their OpenGL.
     qunsetenv("QT_XCB_GL_INTEGRATION");

@@ -12,6 +12,7 @@
 
 #include "app/screens/agents/Reveal.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/FilePanels.h"
 #include "kit/agents/ClaudeExtension.h"
 #include "kit/ask/AskVellamor.h"
 
@@ -43,8 +44,6 @@ QImage applicationIcon() {
   if (icon.isNull()) return {};
   return icon.pixmap(512, 512).toImage();
 }
-
-fs::path pathOf(const QUrl& url) { return fs::path(url.toLocalFile().toStdString()); }
 
 AppModel& sharedApp() {
   AppModel* app = AppModel::shared();
@@ -145,11 +144,10 @@ QVariantList AgentsModel::clientOptions() const {
 }
 
 void AgentsModel::saveProjectConnection(bool forGemini, const QUrl& folder) {
-  if (pathOf(folder).empty()) return;
   pendingSave_.reset();
   try {
     AgentSetup::ProjectSave save =
-        AgentSetup::prepareProjectSave(pathOf(folder), forGemini, parts_.executable());
+        AgentSetup::prepareProjectSave(chosenPath(folder), forGemini, parts_.executable());
     if (save.merged.replacesDifferentEntry) {
       pendingSave_ = std::move(save);
       emit replaceConfirmationRequested();
@@ -174,9 +172,14 @@ void AgentsModel::answerReplace(bool replace) {
 }
 
 void AgentsModel::saveClaudeExtension(const QUrl& destination) {
-  const fs::path target = pathOf(destination);
-  // No place chosen counts as a cancelled panel.
-  if (target.empty() || saving_) return;
+  if (saving_) return;
+  fs::path target;
+  try {
+    target = chosenPath(destination);
+  } catch (const std::exception& error) {
+    setMessage(sentenceOf(error));
+    return;
+  }
   setSaving(true);
   const std::string icon = pngOf(parts_.icon());
   const std::string executable = parts_.executable();

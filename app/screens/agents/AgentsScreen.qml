@@ -336,18 +336,18 @@ ScreenScaffold {
 
         objectName: "agents.folderDialog"
         acceptLabel: qsTr("Save Connection")
-        onAccepted: agentsModel.saveProjectConnection(forGemini, selectedFolder)
+        onAccepted: agentsModel.saveProjectConnection(forGemini,
+                                                      FilePanels.chosenFolder(folderDialog))
     }
 
-    FileDialog {
+    SavePanel {
         id: extensionDialog
         objectName: "agents.extensionDialog"
         title: qsTr("Save the Claude extension")
-        fileMode: FileDialog.SaveFile
         nameFilters: [qsTr("Claude extension (*.mcpb)")]
         defaultSuffix: "mcpb"
-        acceptLabel: qsTr("Save")
-        onAccepted: agentsModel.saveClaudeExtension(selectedFile)
+        defaultName: "Vellamor.mcpb"
+        onChosen: file => agentsModel.saveClaudeExtension(file)
     }
 
     ConfirmDialog {

@@ -13,6 +13,7 @@
 #include "app/screens/settings/BankCalls.h"
 #include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/FilePanels.h"
 #include "app/shell/SidebarModel.h"
 #include "kit/banks/BankSync.h"
 #include "kit/banks/Plaid.h"
@@ -313,7 +314,9 @@ void ConnectionsModel::importCSV(const QUrl& file) {
   Keychain* keys = &keychain();
   const Timestamp now = model_->now();
   QPointer<AppModel> target(model_);
-  const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+  const std::optional<std::filesystem::path> chosen = chosenPathOrSay(file, *model_);
+  if (!chosen) return;
+  const QString path = QString::fromStdString(chosen->string());
   runOffMain(
       this,
       [store, keys, now, path, http = std::shared_ptr<HTTPClient>(makeHTTP())] {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Dialogs
 import QtQuick.Layouts
+import Vellamor
 import Vellamor.UI
 import Vellamor.Settings
 
@@ -15,11 +16,6 @@ ColumnLayout {
     YourDataModel {
         id: data
     }
-
-    // What the dialogs do with the file the user chose.
-    function exportTo(file) { data.exportCSV(file) }
-    function backUpTo(file) { data.backUp(file) }
-    function restoreFrom(file) { data.prepareRestore(file) }
 
     SectionHeader {
         title: "Your data"
@@ -42,20 +38,13 @@ ColumnLayout {
             objectName: "data.export"
             symbol: "tablecells"
             text: "Export transactions (CSV)"
-            onClicked: {
-                exportDialog.selectedFile = exportDialog.currentFolder + "/" + data.csvFileName()
-                exportDialog.open()
-            }
+            onClicked: exportDialog.open()
         }
         SecondaryButtonStyle {
             objectName: "data.backUp"
             symbol: "externaldrive"
             text: "Back up everything"
-            onClicked: {
-                backupDialog.selectedFile = backupDialog.currentFolder + "/"
-                                            + data.backupFileName()
-                backupDialog.open()
-            }
+            onClicked: backupDialog.open()
         }
         SecondaryButtonStyle {
             objectName: "data.restore"
@@ -65,30 +54,32 @@ ColumnLayout {
         }
     }
 
-    FileDialog {
+    SavePanel {
         id: exportDialog
         objectName: "data.exportDialog"
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["CSV files (*.csv)"]
+        title: "Export transactions"
+        nameFilters: ["CSV files (*.csv *.CSV)"]
         defaultSuffix: "csv"
-        onAccepted: root.exportTo(selectedFile)
+        defaultName: data.csvFileName()
+        onChosen: file => data.exportCSV(file)
     }
 
-    FileDialog {
+    SavePanel {
         id: backupDialog
         objectName: "data.backupDialog"
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["JSON files (*.json)"]
+        title: "Back up everything"
+        nameFilters: ["JSON files (*.json *.JSON)"]
         defaultSuffix: "json"
-        onAccepted: root.backUpTo(selectedFile)
+        defaultName: data.backupFileName()
+        onChosen: file => data.backUp(file)
     }
 
     FileDialog {
         id: restoreDialog
         objectName: "data.restoreDialog"
         fileMode: FileDialog.OpenFile
-        nameFilters: ["JSON files (*.json)"]
-        onAccepted: root.restoreFrom(selectedFile)
+        nameFilters: ["JSON files (*.json *.JSON)"]
+        onAccepted: data.prepareRestore(selectedFile)
     }
 
     RestoreDialog {

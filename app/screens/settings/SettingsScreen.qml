@@ -80,7 +80,7 @@ ScreenScaffold {
         objectName: "csvImporter"
         title: "Import a CSV"
         fileMode: FileDialog.OpenFile
-        nameFilters: ["CSV files (*.csv)", "Text files (*.txt)"]
+        nameFilters: ["CSV files (*.csv *.CSV)", "Text files (*.txt *.TXT)"]
         onAccepted: root.importFrom(selectedFile)
     }
 

@@ -11,6 +11,7 @@
 
 #include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/FilePanels.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/Locale.h"
 #include "kit/base/VellamorError.h"
@@ -21,10 +22,6 @@
 namespace vellamor {
 
 namespace {
-
-std::filesystem::path pathOf(const QUrl& file) {
-  return (file.isLocalFile() ? file.toLocalFile() : file.toString()).toStdString();
-}
 
 QString fileNameOf(const std::filesystem::path& path) {
   return QString::fromStdString(path.filename().string());
@@ -47,9 +44,11 @@ QString YourDataModel::backupFileName() const {
 }
 
 void YourDataModel::exportCSV(const QUrl& file) {
-  if (!model_ || file.isEmpty()) return;
+  if (!model_) return;
+  const std::optional<std::filesystem::path> chosen = chosenPathOrSay(file, *model_);
+  if (!chosen) return;
   QPointer<AppModel> target(model_);
-  const auto path = pathOf(file);
+  const std::filesystem::path path = *chosen;
   runOffMain(
       this,
       [ledger = model_->ledgerHandle(), today = DayKey::from(model_->now()), path] {
@@ -66,9 +65,11 @@ void YourDataModel::exportCSV(const QUrl& file) {
 }
 
 void YourDataModel::backUp(const QUrl& file) {
-  if (!model_ || file.isEmpty()) return;
+  if (!model_) return;
+  const std::optional<std::filesystem::path> chosen = chosenPathOrSay(file, *model_);
+  if (!chosen) return;
   QPointer<AppModel> target(model_);
-  const auto path = pathOf(file);
+  const std::filesystem::path path = *chosen;
   runOffMain(
       this,
       [store = model_->storeHandle(), now = model_->now(), path] {
@@ -82,9 +83,11 @@ void YourDataModel::backUp(const QUrl& file) {
 }
 
 void YourDataModel::prepareRestore(const QUrl& file) {
-  if (!model_ || file.isEmpty()) return;
+  if (!model_) return;
+  const std::optional<std::filesystem::path> chosen = chosenPathOrSay(file, *model_);
+  if (!chosen) return;
   QPointer<AppModel> target(model_);
-  const auto path = pathOf(file);
+  const std::filesystem::path path = *chosen;
   struct Read {
     std::shared_ptr<const std::string> bytes;
     QString question;

@@ -10,6 +10,7 @@
 #include "app/screens/transactions/StoreWrites.h"
 #include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/FilePanels.h"
 #include "kit/base/DayKey.h"
 #include "kit/ledger/Search.h"
 #include "kit/platform/AtomicFile.h"
@@ -425,22 +426,18 @@ void TransactionsModel::clearFilters() {
   if (filter_) filter_->clearFilters();
 }
 
-QUrl TransactionsModel::exportFolder() const {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-  return QUrl::fromLocalFile(folder);
-}
-
 QString TransactionsModel::exportFileName() const {
   const std::string today = appModel_ ? DayKey::from(appModel_->now()) : DayKey::today();
   return QStringLiteral("Vellamor transactions ") + qText(today) + QStringLiteral(".csv");
 }
 
 void TransactionsModel::exportTo(const QUrl& location) {
-  if (!appModel_ || exporting_ || !location.isLocalFile() || !ledger_) return;
+  if (!appModel_ || exporting_ || !ledger_) return;
+  const std::optional<std::filesystem::path> chosen = chosenPathOrSay(location, *appModel_);
+  if (!chosen) return;
   exporting_ = true;
   emit exportingChanged();
-  const std::filesystem::path path = location.toLocalFile().toStdString();
+  const std::filesystem::path path = *chosen;
   const std::string today = DayKey::from(appModel_->now());
   QPointer<TransactionsModel> self(this);
   // Owned by the app model: the message shows even when the page went away meanwhile.

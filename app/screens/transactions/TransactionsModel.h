@@ -161,12 +161,11 @@ class TransactionsModel : public RowListModel<TransactionListRow> {
   // The empty list's "Clear filters".
   Q_INVOKABLE void clearFilters();
 
-  // Where the save panel opens: the user's documents folder, else the home folder.
-  Q_INVOKABLE QUrl exportFolder() const;
   // "Vellamor transactions <today>.csv".
   Q_INVOKABLE QString exportFileName() const;
-  // Writes every transaction of the ledger as CSV to a local file, whatever the filter
-  // shows; the app's message says how many were saved or why it failed.
+  // Writes every transaction of the ledger as CSV to the file a save panel chose (see
+  // chosenPath), whatever the filter shows; the app's message says how many were saved or
+  // why it failed.
   Q_INVOKABLE void exportTo(const QUrl& location);
 
   // Recomputes now (normally done on every change of what the page follows); drops the

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vellamor
 import Vellamor.UI
@@ -151,17 +150,14 @@ Item {
                         font: Vellamor.palette.textFont(13, Font.Normal)
                     }
 
-                    FileDialog {
+                    SavePanel {
                         id: exportDialog
                         objectName: "exportDialog"
                         title: "Export CSV"
-                        fileMode: FileDialog.SaveFile
                         defaultSuffix: "csv"
-                        nameFilters: ["Comma-separated text (*.csv)"]
-                        currentFolder: listHeader.model.exportFolder()
-                        selectedFile: listHeader.model.exportFolder() + "/"
-                                      + listHeader.model.exportFileName()
-                        onAccepted: listHeader.model.exportTo(selectedFile)
+                        nameFilters: ["Comma-separated text (*.csv *.CSV)"]
+                        defaultName: listHeader.model.exportFileName()
+                        onChosen: file => listHeader.model.exportTo(file)
                     }
                 }
 

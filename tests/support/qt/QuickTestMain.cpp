@@ -3,8 +3,9 @@
 // VELLAMOR_WORKSPACE, the app's default font, the statically linked QML modules on the
 // import path, `snapshotFolder` for pictures (VELLAMOR_SNAPSHOT_DIR, else "snapshots"
 // here), `asyncTimeout` for the waits on asynchronous work (Waiting.h: tryCompare and
-// tryVerify wait 5 s unless told), the `LookCheck` singleton of `import VellamorTest`
-// (LookCheck.h), and whatever the executable's fixture hook adds (QuickFixture.h).
+// tryVerify wait 5 s unless told), the `LookCheck` and `OwnFilePanel` singletons of
+// `import VellamorTest` (LookCheck.h, OwnFilePanel.h), and whatever the executable's
+// fixture hook adds (QuickFixture.h).
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "tests/support/qt/LookCheck.h"
+#include "tests/support/qt/OwnFilePanel.h"
 #include "tests/support/qt/QuickFixture.h"
 #include "tests/support/qt/Waiting.h"
 #include "ui/theme/Fonts.h"
@@ -64,6 +66,7 @@ class Setup : public QObject {
 int main(int argc, char** argv) {
   QTEST_SET_MAIN_SOURCE_PATH
   vellamor::testing::LookCheck::registerType();
+  vellamor::testing::OwnFilePanel::registerType();
   Setup setup;
   return quick_test_main_with_setup(argc, argv, VELLAMOR_QUICK_TEST_NAME, QUICK_TEST_SOURCE_DIR,
                                     &setup);

@@ -230,6 +230,19 @@ class AgentsModelTest : public QObject {
     QCOMPARE(bench.revealed.size(), 1);
   }
 
+  // What a panel hands back that names no place here is said, never taken for a cancel.
+  void aPlaceNotOnThisComputerIsSaid() {
+    Bench bench;
+    const QString said = QString::fromUtf8(
+        "\u201cbudget\u201d is not a place on this computer. Choose a folder on this computer "
+        "and try again.");
+    bench.agents->saveProjectConnection(false, QUrl("budget"));
+    QCOMPARE(bench.agents->message(), said);
+    bench.agents->saveClaudeExtension(QUrl("budget"));
+    QVERIFY(!bench.agents->saving());
+    QCOMPARE(bench.agents->message(), said);
+  }
+
   void theSwitchWritesTheSettingAndFollowsTheReload() {
     Bench bench;
     QVERIFY(!bench.agents->agentsCanWrite());

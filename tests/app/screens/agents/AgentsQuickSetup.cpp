@@ -32,7 +32,7 @@ class AgentsFixtureObject : public QObject {
  public:
   AgentsFixtureObject(QString workspace, QString files)
       : workspace_(std::move(workspace)), files_(std::move(files)) {
-    QDir(files_).mkpath(QStringLiteral("budget"));
+    QDir(files_).mkpath(QStringLiteral("budget/receipts"));
     QDir(files_).mkpath(QStringLiteral("home"));
   }
 

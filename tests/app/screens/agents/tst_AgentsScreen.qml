@@ -101,12 +101,17 @@ Item {
 
             // Claude Code: the project connection in the chosen folder.
             click("pillSegment0", picker)
+            child("agents.folderDialog", screen).currentFolder = agentsFixture.fileUrl("")
             click("agents.claudeCode", screen)
-            const folders = child("agents.folderDialog", screen)
-            verify(folders.visible)
-            folders.selectedFolder = agentsFixture.projectFolder
-            folders.accept()
-            compare(message.text,
+            // In Qt's own panel the user goes into the project folder, where the panel
+            // highlights its first sub-folder, and saves.
+            let folders = null
+            tryVerify(() => (folders = OwnFilePanel.shown(screen)) !== null, asyncTimeout)
+            tryVerify(() => OwnFilePanel.entry(folders, "budget") !== null, asyncTimeout)
+            mouseDoubleClickSequence(OwnFilePanel.entry(folders, "budget"))
+            tryVerify(() => OwnFilePanel.entry(folders, "receipts") !== null, asyncTimeout)
+            mouseClick(OwnFilePanel.button(folders, "Save Connection"))
+            tryCompare(message, "text",
                     "Saved to budget/.mcp.json. Start a new Claude Code session in that folder.")
             const written = JSON.parse(agentsFixture.file("budget/.mcp.json"))
             compare(written.mcpServers.vellamor.args, ["--mcp"])
@@ -142,21 +147,26 @@ Item {
             click("pillSegment3", picker)
             const chat = child("agents.claudeChat", screen)
             reveal(screen, chat)
-            mouseClick(chat)
             const saving = child("agents.extensionDialog", screen)
-            verify(saving.visible)
-            // An earlier save is there; the new one replaces it.
-            agentsFixture.touch("Vellamor.mcpb")
-            saving.selectedFile = agentsFixture.fileUrl("Vellamor.mcpb")
-            // As the panel answers once the user confirms the name.
-            saving.close()
-            saving.accepted()
+            saving.folder = agentsFixture.fileUrl("")
+            // An earlier save is there under the name the user types; the new one replaces
+            // it once the user says so.
+            agentsFixture.touch("Claude chat.mcpb")
+            mouseClick(chat)
+            let panel = null
+            tryVerify(() => (panel = OwnFilePanel.shown(screen)) !== null, asyncTimeout)
+            tryCompare(OwnFilePanel.nameField(panel), "text", "Vellamor.mcpb")
+            verify(OwnFilePanel.typeName(panel, "Claude chat.mcpb"))
+            mouseClick(OwnFilePanel.button(panel, "Save"))
+            const question = saving.replaceQuestion
+            tryCompare(question, "opened", true, asyncTimeout)
+            mouseClick(findChild(question.contentItem, question.objectName + ".confirm"))
             tryCompare(message, "text",
                        "Vellamor.mcpb saved. In the Claude app, open Settings \u2192 Extensions "
                        + "and install it, then start a new chat.", asyncTimeout)
             compare(agentsFixture.revealed.length, 1)
-            verify(agentsFixture.revealed[0].endsWith("/Vellamor.mcpb"))
-            verify(agentsFixture.file("Vellamor.mcpb").startsWith("PK"))
+            verify(agentsFixture.revealed[0].endsWith("/Claude chat.mcpb"))
+            verify(agentsFixture.file("Claude chat.mcpb").startsWith("PK"))
         }
 
         // The Ask panel holds the shared answer-source picker: a source chosen there is

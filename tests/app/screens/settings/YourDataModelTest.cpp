@@ -71,6 +71,27 @@ class YourDataModelTest : public QObject {
     QVERIFY(!bench.app->message().startsWith("Backed up"));
   }
 
+  // What a panel hands back that names no place here is said, never taken for a cancel.
+  void aPlaceNotOnThisComputerIsSaid_data() {
+    QTest::addColumn<int>("action");
+    QTest::newRow("export") << 0;
+    QTest::newRow("back up") << 1;
+    QTest::newRow("restore") << 2;
+  }
+
+  void aPlaceNotOnThisComputerIsSaid() {
+    QFETCH(int, action);
+    SettingsBench bench;
+    YourDataModel data;
+    const QUrl relative("mine.json");
+    if (action == 0) data.exportCSV(relative);
+    if (action == 1) data.backUp(relative);
+    if (action == 2) data.prepareRestore(relative);
+    QCOMPARE(bench.app->message(),
+             QString::fromUtf8("\u201cmine.json\u201d is not a place on this computer. Choose a "
+                               "folder on this computer and try again."));
+  }
+
   void refusedFilesNeverReachTheConfirmation_data() {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("message");

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import VellamorTest
 import Vellamor
 import Vellamor.UI
 
@@ -77,10 +78,37 @@ Item {
             AppModel.clearMessage()
         }
 
-        // The desktop's file dialogs are the platform's: the test hands the section the
-        // file a user would have chosen in them.
-        function chooseFile(action, url) {
-            find("dataSection")[action](url)
+        // Qt's own panel, open over the page.
+        function shownPanel() {
+            let panel = null
+            tryVerify(() => (panel = OwnFilePanel.shown(page())) !== null, asyncTimeout)
+            return panel
+        }
+
+        // A save panel of the data section as the user meets it: opened by its button on
+        // the test's folder, it proposes `proposed`; the user types `name` over it and
+        // presses Save. Returns the section's save panel.
+        function saveThrough(button, panelName, proposed, name) {
+            const saving = find(panelName)
+            saving.folder = settingsFixture.fileURL("")
+            click(button)
+            const panel = shownPanel()
+            tryCompare(OwnFilePanel.nameField(panel), "text", proposed)
+            verify(OwnFilePanel.typeName(panel, name))
+            mouseClick(OwnFilePanel.button(panel, "Save"))
+            return saving
+        }
+
+        // An open panel likewise: the user picks `name` in the test's folder and presses
+        // Open.
+        function openThrough(button, panelName, name) {
+            find(panelName).currentFolder = settingsFixture.fileURL("")
+            click(button)
+            const panel = shownPanel()
+            tryVerify(() => OwnFilePanel.entry(panel, name) !== null, asyncTimeout,
+                      name + " is not listed")
+            mouseClick(OwnFilePanel.entry(panel, name))
+            mouseClick(OwnFilePanel.button(panel, "Open"))
         }
 
         function workspace() {
@@ -165,11 +193,12 @@ Item {
             dismissMessage()
         }
 
+        // Chosen in the importer, which lists a bank's capitalised suffix too.
         function test_aCSVFileSaysWhichRowsItSkipped() {
-            const file = settingsFixture.writeFile("Euro_Activity_20260310.CSV",
+            settingsFixture.writeFile("Euro_Activity_20260310.CSV",
                 "date,name,amount\n2026-03-02,Rhine Bakery,\"-1.234,00\"\n"
                 + "2026-03-03,Book Shop,12.345\n2026-03-04,Late Fee,\n")
-            page().importFrom(file)
+            openThrough("csv.choose", "csvImporter", "Euro_Activity_20260310.CSV")
             tryCompare(AppModel, "message", "Imported 1 transactions into 1 account. 2 rows were "
                        + "skipped: a date or amount could not be read.", 20000)
             const stored = JSON.parse(settingsFixture.workspaceFile("transactions.json"))
@@ -302,16 +331,37 @@ Item {
             compare(settingsFixture.openedLinks.length, before + 1)
         }
 
+        // Every transaction as CSV, under the name the user typed (capital suffix and all).
+        function test_exportCSVWhereThePanelSays() {
+            saveThrough("data.export", "data.exportDialog", "Vellamor transactions 2026-03-06.csv",
+                        "mine.CSV")
+            tryVerify(() => AppModel.message.startsWith("Saved "), asyncTimeout)
+            verify(AppModel.message.endsWith(" transactions to mine.CSV."), AppModel.message)
+            verify(settingsFixture.fileExists("mine.CSV"))
+            dismissMessage()
+        }
+
         function test_backUpThenRestore() {
             const transactions = JSON.parse(settingsFixture.workspaceFile("transactions.json"))
                                  .length
             const accounts = workspace().accounts.length
-            chooseFile("backUpTo", settingsFixture.fileURL("all.vellamor-backup.json"))
+            const proposed = "Vellamor 2026-03-06.vellamor-backup.json"
+            saveThrough("data.backUp", "data.backupDialog", proposed, "all.vellamor-backup.json")
             tryCompare(AppModel, "message", "Backed up to all.vellamor-backup.json.", asyncTimeout)
             dismissMessage()
             verify(settingsFixture.fileExists("all.vellamor-backup.json"))
 
-            chooseFile("restoreFrom", settingsFixture.fileURL("all.vellamor-backup.json"))
+            // Again to the same file: the panel proposed the usual name afresh, and the
+            // existing file is replaced once the user says so.
+            const saving = saveThrough("data.backUp", "data.backupDialog", proposed,
+                                       "all.vellamor-backup.json")
+            const question = saving.replaceQuestion
+            tryCompare(question, "opened", true, asyncTimeout)
+            mouseClick(findChild(question.contentItem, question.objectName + ".confirm"))
+            tryCompare(AppModel, "message", "Backed up to all.vellamor-backup.json.", asyncTimeout)
+            dismissMessage()
+
+            openThrough("data.restore", "data.restoreDialog", "all.vellamor-backup.json")
             const confirmation = find("data.restoreConfirmation")
             tryCompare(confirmation, "opened", true, asyncTimeout)
             verify(findChild(confirmation.contentItem, "restoreDetails").text

@@ -1,12 +1,15 @@
 // The transactions screen's Qt Quick tests run against an app model opened on the test
 // workspace (TransactionsWorkspace.h), its clock stopped on 2026-03-10. QML reads
-// `transactionsFixture` to look at the workspace files afterwards.
+// `transactionsFixture` to look at the workspace files afterwards, and for a folder to
+// save files in.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QObject>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
 
@@ -43,6 +46,15 @@ class TransactionsFixtureObject : public QObject {
     }
     return rules;
   }
+  // A file in a private folder for the test's own files, and its text (empty when it is
+  // missing).
+  Q_INVOKABLE QUrl fileURL(const QString& name) const {
+    return QUrl::fromLocalFile(files_.filePath(name));
+  }
+  Q_INVOKABLE QString fileText(const QString& name) const {
+    QFile file(files_.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
   // Starts the next test from the workspace as written, with an empty filter and nothing
   // selected.
   Q_INVOKABLE void reset() {
@@ -58,6 +70,7 @@ class TransactionsFixtureObject : public QObject {
 
  private:
   testing::TransactionsBench& bench_;
+  QTemporaryDir files_;
 };
 
 class TransactionsFixture : public vellamor::testing::QuickFixture {

@@ -397,6 +397,14 @@ class TransactionsModelTest : public QObject {
     QTRY_VERIFY(!page.model.exporting());
     QVERIFY(!bench.model->message().isEmpty());
     QVERIFY(!bench.model->message().startsWith("Saved"));
+
+    // What a panel hands back that names no place here is said, never taken for a cancel.
+    bench.model->clearMessage();
+    page.model.exportTo(QUrl("mine.csv"));
+    QVERIFY(!page.model.exporting());
+    QCOMPARE(bench.model->message(),
+             QString::fromUtf8("\u201cmine.csv\u201d is not a place on this computer. Choose a "
+                               "folder on this computer and try again."));
   }
 
   void batchFailureSentence() {

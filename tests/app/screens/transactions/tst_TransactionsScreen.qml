@@ -314,16 +314,44 @@ Item {
                       "the list stayed at " + list.contentY)
         }
 
-        // Export opens the save panel on today's file name; cancelling it writes nothing.
-        function test_exportOpensTheSavePanel() {
+        // Export opens the save panel on today's file name, each time afresh. The name the
+        // user types in Qt's own panel is written; a file already there is replaced only
+        // once the user says so; cancelling writes nothing.
+        function test_exportSavesWhereThePanelSays() {
             const page = openTransactions()
-            const dialog = find("exportDialog", page)
+            const saving = find("exportDialog", page)
+            saving.folder = transactionsFixture.fileURL("")
+            const exportAs = (name) => {
+                click("exportButton", page)
+                let panel = null
+                tryVerify(() => (panel = OwnFilePanel.shown(page)) !== null, asyncTimeout)
+                tryCompare(OwnFilePanel.nameField(panel), "text",
+                           "Vellamor transactions 2026-03-10.csv")
+                verify(OwnFilePanel.typeName(panel, name))
+                mouseClick(OwnFilePanel.button(panel, "Save"))
+            }
+            exportAs("March export.csv")
+            tryVerify(() => AppModel.message.startsWith("Saved "), asyncTimeout)
+            const saved = AppModel.message
+            verify(saved.endsWith(" transactions to March export.csv."), saved)
+            verify(transactionsFixture.fileText("March export.csv").length > 0)
+            AppModel.clearMessage()
+
+            exportAs("March export.csv")
+            const question = saving.replaceQuestion
+            tryCompare(question, "opened", true, asyncTimeout)
+            waitForRendering(question.contentItem)
+            compare(findChild(question.contentItem, "confirmMessage").text,
+                    "\u201cMarch export.csv\u201d already exists. Do you want to replace it?")
+            mouseClick(findChild(question.contentItem, question.objectName + ".confirm"))
+            tryCompare(AppModel, "message", saved, asyncTimeout)
+            AppModel.clearMessage()
+
             click("exportButton", page)
-            tryVerify(() => dialog.visible, asyncTimeout)
-            verify(String(dialog.selectedFile).endsWith(
-                       "/Vellamor transactions 2026-03-10.csv"), dialog.selectedFile)
-            dialog.reject()
-            tryVerify(() => !dialog.visible, asyncTimeout)
+            let panel = null
+            tryVerify(() => (panel = OwnFilePanel.shown(page)) !== null, asyncTimeout)
+            mouseClick(OwnFilePanel.button(panel, "Cancel"))
+            tryVerify(() => OwnFilePanel.shown(page) === null, asyncTimeout)
             compare(AppModel.message, "")
         }
 
