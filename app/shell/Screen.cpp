@@ -1,4 +1,5 @@
 #include "app/shell/Screen.h"
+#include "ui/base/QtText.h"
 
 namespace vellamor {
 
@@ -85,21 +86,15 @@ std::optional<int> colorIndex(Screen screen) noexcept {
   return std::nullopt;
 }
 
-namespace {
-QString text(std::string_view value) {
-  return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-}  // namespace
-
 QVariantList ScreenCatalog::all() const {
   QVariantList list;
   for (Screen screen : allScreens) list.append(QVariant::fromValue(screen));
   return list;
 }
 
-QString ScreenCatalog::title(Screen screen) const { return text(vellamor::title(screen)); }
+QString ScreenCatalog::title(Screen screen) const { return qText(vellamor::title(screen)); }
 QString ScreenCatalog::systemImage(Screen screen) const {
-  return text(vellamor::systemImage(screen));
+  return qText(vellamor::systemImage(screen));
 }
 int ScreenCatalog::colorIndex(Screen screen) const {
   return vellamor::colorIndex(screen).value_or(-1);

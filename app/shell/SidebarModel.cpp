@@ -15,16 +15,13 @@
 #include "kit/ledger/NetWorth.h"
 #include "kit/ledger/Search.h"
 #include "kit/platform/Keychain.h"
+#include "ui/base/QtText.h"
 #include "ui/marks/ProviderMarks.h"
 #include "ui/theme/VellamorPreferences.h"
 
 namespace vellamor {
 
 namespace {
-
-QString qText(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The footer's relative time goes stale as minutes pass.
 constexpr std::chrono::seconds kFooterRefresh{30};

@@ -4,6 +4,7 @@
 #include "kit/ledger/Budgets.h"
 #include "kit/ledger/NetWorth.h"
 #include "kit/ledger/Spending.h"
+#include "ui/base/QtText.h"
 #include "ui/charts/geometry/BudgetGeometry.h"
 
 namespace vellamor {
@@ -14,8 +15,6 @@ const std::vector<NetWorthPoint>& noPoints() {
   static const std::vector<NetWorthPoint> none;
   return none;
 }
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 }  // namespace
 
@@ -31,7 +30,7 @@ SpendingSeries SpendingSeries::make(const std::vector<SpendingRow>& rows,
   SpendingSeries out;
   out.parts = charts::Spending::slices(rows, workspace);
   out.total = charts::Spending::total(rows);
-  out.monthName = qs(charts::Spending::monthName(month));
+  out.monthName = qText(charts::Spending::monthName(month));
   return out;
 }
 
@@ -44,7 +43,8 @@ QList<SpendingSlice> SpendingSeries::sliceList() const {
   QList<SpendingSlice> out;
   const std::vector<double> shares = charts::Spending::ruleWidths(parts, 1.0);
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    out.append({qs(parts[i].name), qs(parts[i].amount.toString()), static_cast<int>(i), shares[i]});
+    out.append(
+        {qText(parts[i].name), qText(parts[i].amount.toString()), static_cast<int>(i), shares[i]});
   }
   return out;
 }
@@ -52,31 +52,31 @@ QList<SpendingSlice> SpendingSeries::sliceList() const {
 BudgetStatusValue::BudgetStatusValue(BudgetStatus status) : status_(std::move(status)) {}
 
 QString BudgetStatusValue::remainingText() const {
-  return qs(charts::Budget::texts(status_).remaining);
+  return qText(charts::Budget::texts(status_).remaining);
 }
 
 QString BudgetStatusValue::percentText() const {
-  return qs(charts::Budget::percentText(status_.progress()));
+  return qText(charts::Budget::percentText(status_.progress()));
 }
 
 QString BudgetStatusValue::rolloverText() const {
-  return qs(charts::Budget::texts(status_).rollover);
+  return qText(charts::Budget::texts(status_).rollover);
 }
 
 QString BudgetStatusValue::rolloverNote() const {
-  return qs(charts::Budget::texts(status_).rolloverNote);
+  return qText(charts::Budget::texts(status_).rolloverNote);
 }
 
 QString BudgetStatusValue::spentOfAvailable() const {
-  return qs(charts::Budget::texts(status_).spentOfAvailable);
+  return qText(charts::Budget::texts(status_).spentOfAvailable);
 }
 
 QString BudgetStatusValue::spentSlashAvailable() const {
-  return qs(charts::Budget::texts(status_).spentSlashAvailable);
+  return qText(charts::Budget::texts(status_).spentSlashAvailable);
 }
 
 QString BudgetStatusValue::figuresText() const {
-  return qs(charts::Budget::texts(status_).figures);
+  return qText(charts::Budget::texts(status_).figures);
 }
 
 bool BudgetStatusValue::over() const { return charts::Budget::isOver(status_); }

@@ -7,6 +7,7 @@
 
 #include "kit/base/DayKey.h"
 #include "kit/base/UnicodeText.h"
+#include "ui/base/QtText.h"
 #include "ui/theme/VellamorPalette.h"
 
 namespace vellamor {
@@ -28,10 +29,6 @@ std::vector<std::string_view> characters(std::string_view text,
 bool isLetter(std::string_view character) {
   const std::int32_t first = unicode::firstCodePoint(character);
   return first >= 0 && u_hasBinaryProperty(first, UCHAR_ALPHABETIC);
-}
-
-QString qText(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace

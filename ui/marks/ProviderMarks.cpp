@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "ui/base/QtText.h"
 #include "ui/icons/Symbols.h"
 #include "ui/theme/VellamorPalette.h"
 
@@ -95,17 +96,11 @@ QUrl markSource(std::string_view markName) {
 
 }  // namespace ProviderMarks
 
-namespace {
-QString text(std::string_view value) {
-  return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-}  // namespace
-
-QString ProviderMarksObject::symbolName() const { return text(ProviderMarks::symbolName()); }
+QString ProviderMarksObject::symbolName() const { return qText(ProviderMarks::symbolName()); }
 
 QString ProviderMarksObject::markName(AskProviders::Value provider) const {
   const auto kit = AskProviders::toKit(provider);
-  return kit ? text(ProviderMarks::style(*kit).markName) : QString();
+  return kit ? qText(ProviderMarks::style(*kit).markName) : QString();
 }
 
 qreal ProviderMarksObject::scale(AskProviders::Value provider) const {

@@ -1,14 +1,9 @@
 #include "ui/theme/Themes.h"
 
+#include "ui/base/QtText.h"
 #include "ui/theme/Contrast.h"
 
 namespace vellamor {
-
-namespace {
-QString text(std::string_view value) {
-  return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
-}
-}  // namespace
 
 QVariantList Themes::themeList() const {
   QVariantList list;
@@ -22,14 +17,14 @@ QVariantList Themes::appearanceList() const {
   return list;
 }
 
-QString Themes::title(VellamorTheme theme) const { return text(vellamor::title(theme)); }
-QString Themes::blurb(VellamorTheme theme) const { return text(vellamor::blurb(theme)); }
+QString Themes::title(VellamorTheme theme) const { return qText(vellamor::title(theme)); }
+QString Themes::blurb(VellamorTheme theme) const { return qText(vellamor::blurb(theme)); }
 QString Themes::appIconName(VellamorTheme theme) const {
-  return text(vellamor::appIconName(theme).value_or(std::string_view()));
+  return qText(vellamor::appIconName(theme).value_or(std::string_view()));
 }
-QString Themes::rawValue(VellamorTheme theme) const { return text(vellamor::rawValue(theme)); }
+QString Themes::rawValue(VellamorTheme theme) const { return qText(vellamor::rawValue(theme)); }
 QString Themes::appearanceTitle(VellamorAppearance appearance) const {
-  return text(vellamor::title(appearance));
+  return qText(vellamor::title(appearance));
 }
 
 double Themes::contrast(const QColor& a, const QColor& b) const { return Contrast::ratio(a, b); }

@@ -19,15 +19,12 @@
 #include "kit/model/Money.h"
 #include "kit/platform/MemoryKeychain.h"
 #include "kit/platform/URLSessionHTTP.h"
+#include "ui/base/QtText.h"
 #include "ui/charts/SparklineSamples.h"
 
 namespace vellamor {
 
 namespace {
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr std::int64_t kHistoryDays = 60;
 
@@ -162,20 +159,20 @@ View build(const Ledger& ledger, std::string_view today) {
       const std::vector<DayBalance> series = accountSeries(ledger, account.id, kHistoryDays, today);
 
       AccountRowData row;
-      row.accountID = qs(account.id);
-      row.displayName = qs(account.shownName());
-      row.name = qs(account.name);
-      row.institution = qs(account.institution);
+      row.accountID = qText(account.id);
+      row.displayName = qText(account.shownName());
+      row.name = qText(account.name);
+      row.institution = qText(account.institution);
       row.hidden = account.hidden;
-      row.detail = qs(detailLine(account, connection));
-      row.balance = qs(account.balance.toString());
-      row.asOf = qs("as of " + DayKey::formatted(DayKey::from(account.balanceDate), "yMMMd"));
+      row.detail = qText(detailLine(account, connection));
+      row.balance = qText(account.balance.toString());
+      row.asOf = qText("as of " + DayKey::formatted(DayKey::from(account.balanceDate), "yMMMd"));
       row.colorIndex = colorIndex(account.kind);
       row.sparkline = sparklineSamples(series);
       row.firstInGroup = first;
       row.firstGroup = first && firstGroup;
-      row.groupTitle = qs(title(group));
-      row.groupTotal = qs(groupTotal.toString());
+      row.groupTitle = qText(title(group));
+      row.groupTotal = qText(groupTotal.toString());
 
       std::vector<NetWorthPoint> points;
       for (const DayBalance& day : series) {
@@ -185,11 +182,11 @@ View build(const Ledger& ledger, std::string_view today) {
       }
       row.hasChart = points.size() >= 2;
       row.chart = NetWorthSeries(std::move(points));
-      row.nickname = account.nickname ? qs(*account.nickname) : QString();
+      row.nickname = account.nickname ? qText(*account.nickname) : QString();
       row.kind = static_cast<int>(account.kind);
       row.balanceEditable = connection && (connection->kind == SourceKind::csv ||
                                            connection->kind == SourceKind::manual);
-      row.balanceField = qs(balanceText(account.balance, account.currency));
+      row.balanceField = qText(balanceText(account.balance, account.currency));
       view.rows.push_back(std::move(row));
       if (first) firstGroup = false;
       first = false;
@@ -202,58 +199,41 @@ View build(const Ledger& ledger, std::string_view today) {
 
 AccountsModel::AccountsModel(QObject* parent) : AccountsModel(AppModel::shared(), parent) {}
 
-AccountsModel::AccountsModel(AppModel* appModel, QObject* parent) : QObject(parent), jobs_(this) {
+AccountsModel::AccountsModel(AppModel* appModel, QObject* parent)
+    : PageModel(parent, Computes::offMain), jobs_(this) {
   setAppModel(appModel);
-}
-
-void AccountsModel::setAppModel(AppModel* model) {
-  if (appModel_ == model && ledgerConnection_) return;
-  disconnect(ledgerConnection_);
-  appModel_ = model;
-  if (model) {
-    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &AccountsModel::refresh);
-  }
-  emit appModelChanged();
-  refresh();
 }
 
 QVariantList AccountsModel::kindOptions() {
   QVariantList options;
   for (AccountKind kind : allCases<AccountKind>()) {
     options.append(QVariantMap{{QStringLiteral("value"), static_cast<int>(kind)},
-                               {QStringLiteral("title"), qs(title(kind))}});
+                               {QStringLiteral("title"), qText(title(kind))}});
   }
   return options;
 }
 
 void AccountsModel::refresh() {
-  if (!appModel_) return;
-  // A new workspace's ledger stands in until the store is read: nothing to show from it.
-  if (!appModel_->ledgerRead()) return;
-  jobs_.start(
-      [ledger = appModel_->ledgerHandle(), today = DayKey::from(appModel_->now())] {
-        return accountsPage::build(*ledger, today);
-      },
-      [this](accountsPage::View view) { apply(std::move(view)); });
+  const std::shared_ptr<const Ledger> ledger = readLedger();
+  if (!ledger) return;
+  jobs_.start([ledger, today = today()] { return accountsPage::build(*ledger, today); },
+              [this](accountsPage::View view) { apply(std::move(view)); });
 }
 
 void AccountsModel::apply(accountsPage::View view) {
   const accountsPage::View old = std::exchange(view_, std::move(view));
   accounts_.setRows(view_.rows);
-  if (!ready_ || old.subtitle != view_.subtitle || old.connectFirst != view_.connectFirst ||
+  if (!ready() || old.subtitle != view_.subtitle || old.connectFirst != view_.connectFirst ||
       old.assets != view_.assets || old.debts != view_.debts || old.netWorth != view_.netWorth) {
     emit pageChanged();
   }
-  if (!ready_) {
-    ready_ = true;
-    emit readyChanged();
-  }
+  setReady();
 }
 
-QString AccountsModel::subtitle() const { return qs(view_.subtitle); }
-QString AccountsModel::assets() const { return qs(view_.assets.toString()); }
-QString AccountsModel::debts() const { return qs(view_.debts.toString()); }
-QString AccountsModel::netWorth() const { return qs(view_.netWorth.toString()); }
+QString AccountsModel::subtitle() const { return qText(view_.subtitle); }
+QString AccountsModel::assets() const { return qText(view_.assets.toString()); }
+QString AccountsModel::debts() const { return qText(view_.debts.toString()); }
+QString AccountsModel::netWorth() const { return qText(view_.netWorth.toString()); }
 
 void AccountsModel::setSelected(const QString& accountID) {
   if (selected_ == accountID) return;
@@ -266,8 +246,8 @@ void AccountsModel::toggle(const QString& accountID) {
 }
 
 void AccountsModel::changeAccount(const QString& accountID, std::function<void(Account&)> change) {
-  if (!appModel_) return;
-  appModel_->updateWorkspace(
+  if (!appModel()) return;
+  appModel()->updateWorkspace(
       [id = accountID.toStdString(), change = std::move(change)](Workspace& workspace) {
         // An account that vanished meanwhile changes nothing; the write still happens.
         for (Account& account : workspace.accounts) {
@@ -303,19 +283,18 @@ void AccountsModel::setHidden(const QString& accountID, bool hidden) {
 }
 
 bool AccountsModel::setBalance(const QString& accountID, const QString& text) {
-  if (!appModel_) return false;
+  if (!appModel()) return false;
   std::string currency = "USD";
-  if (const Account* account = appModel_->ledger().workspace().account(accountID.toStdString())) {
+  if (const Account* account = appModel()->ledger().workspace().account(accountID.toStdString())) {
     currency = account->currency;
   }
   const std::optional<Decimal> balance = accountsPage::parseBalance(text.toStdString(), currency);
   if (!balance) {
-    appModel_->setMessage(QString::fromUtf8(MoneyText::notAnAmount.data(),
-                                            static_cast<qsizetype>(MoneyText::notAnAmount.size())));
+    appModel()->setMessage(qText(MoneyText::notAnAmount));
     return false;
   }
-  const Timestamp now = appModel_->now();
-  appModel_->writeStore(
+  const Timestamp now = appModel()->now();
+  appModel()->writeStore(
       [id = accountID.toStdString(), value = *balance, day = DayKey::from(now),
        now](WorkspaceStore& store) {
         // Setting a balance reaches no network and no secret.
@@ -323,7 +302,7 @@ bool AccountsModel::setBalance(const QString& accountID, const QString& text) {
         MemoryKeychain keychain;
         BankSync(store, http, keychain).setAccountBalance(id, value, day, now);
       },
-      [model = appModel_](bool written) {
+      [model = QPointer<AppModel>(appModel())](bool written) {
         // After a failure part of the history may be rewritten: show what is stored.
         if (!written && model) model->reload(true);
       });
@@ -331,10 +310,10 @@ bool AccountsModel::setBalance(const QString& accountID, const QString& text) {
 }
 
 void AccountsModel::openTransactions(const QString& accountID) {
-  if (!appModel_) return;
+  if (!appModel()) return;
   // The list opens already narrowed to the account; the rest of the filter stays as it was.
   TransactionsFilter::shared().setAccountID(accountID);
-  appModel_->navigation().setSelection(Screen::Transactions);
+  appModel()->navigation().setSelection(Screen::Transactions);
 }
 
 }  // namespace vellamor

@@ -25,6 +25,7 @@
 
 #include "app/services/LatestOnlyJobs.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/PageModel.h"
 #include "ui/charts/ChartSeries.h"
 #include "ui/models/RowListModel.h"
 
@@ -121,13 +122,10 @@ View build(const Ledger& ledger, std::string_view today);
 
 }  // namespace accountsPage
 
-class AccountsModel : public QObject {
+class AccountsModel : public vellamor::PageModel {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(
-      vellamor::AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
-  Q_PROPERTY(bool ready READ ready NOTIFY readyChanged FINAL)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY pageChanged FINAL)
   Q_PROPERTY(bool connectFirst READ connectFirst NOTIFY pageChanged FINAL)
   Q_PROPERTY(QString assets READ assets NOTIFY pageChanged FINAL)      // decimal text
@@ -143,10 +141,6 @@ class AccountsModel : public QObject {
   explicit AccountsModel(QObject* parent = nullptr);
   AccountsModel(AppModel* appModel, QObject* parent);
 
-  AppModel* appModel() const { return appModel_; }
-  void setAppModel(AppModel* model);
-
-  bool ready() const { return ready_; }
   QString subtitle() const;
   bool connectFirst() const { return view_.connectFirst; }
   QString assets() const;
@@ -157,7 +151,7 @@ class AccountsModel : public QObject {
   void setSelected(const QString& accountID);
   static QVariantList kindOptions();
 
-  Q_INVOKABLE void refresh();
+  void refresh() override;
   // Opens the row, closing the one that was open; or closes it when it is open.
   Q_INVOKABLE void toggle(const QString& accountID);
 
@@ -174,8 +168,6 @@ class AccountsModel : public QObject {
   Q_INVOKABLE void openTransactions(const QString& accountID);
 
  signals:
-  void appModelChanged();
-  void readyChanged();
   void pageChanged();
   void selectedChanged();
 
@@ -183,9 +175,6 @@ class AccountsModel : public QObject {
   void apply(accountsPage::View view);
   void changeAccount(const QString& accountID, std::function<void(Account&)> change);
 
-  QPointer<AppModel> appModel_;
-  QMetaObject::Connection ledgerConnection_;
-  bool ready_ = false;
   accountsPage::View view_;
   RowListModel<AccountRowData> accounts_;
   QString selected_;

@@ -17,23 +17,15 @@ AskScreenModel::AskScreenModel(QObject* parent)
                      parent) {}
 
 AskScreenModel::AskScreenModel(AppModel* appModel, Lookup lookup, QObject* parent)
-    : QObject(parent), lookup_(std::move(lookup)) {
+    : PageModel(parent), lookup_(std::move(lookup)) {
   setAppModel(appModel);
 }
 
 AskScreenModel::~AskScreenModel() = default;
 
-void AskScreenModel::setAppModel(AppModel* model) {
-  if (appModel_ == model && ledgerConnection_) return;
-  disconnect(ledgerConnection_);
-  disconnect(keysConnection_);
-  appModel_ = model;
-  if (model) {
-    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &AskScreenModel::refresh);
-    keysConnection_ = connect(model, &AppModel::keysVersionChanged, this, &AskScreenModel::refresh);
-  }
-  emit appModelChanged();
-  refresh();
+void AskScreenModel::follow(AppModel& model) {
+  PageModel::follow(model);
+  refreshOn(&model, &AppModel::keysVersionChanged);
 }
 
 QString AskScreenModel::title(AskProvider shown) {
@@ -101,9 +93,9 @@ QString AskScreenModel::hintButton() const {
 }
 
 void AskScreenModel::refresh() {
-  if (!appModel_) return;
+  if (!appModel()) return;
   lookups_.start(
-      [lookup = lookup_, settings = appModel_->ledger().workspace().settings] {
+      [lookup = lookup_, settings = appModel()->ledger().workspace().settings] {
         Result result;
         const AskProvider chosen = AskVellamor::activeAskProvider(settings);
         result.shown =

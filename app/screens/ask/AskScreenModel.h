@@ -19,17 +19,16 @@
 
 #include "app/services/LatestOnlyJobs.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/PageModel.h"
 #include "kit/model/Enums.h"
 #include "kit/model/Settings.h"
 
 namespace vellamor {
 
-class AskScreenModel : public QObject {
+class AskScreenModel : public vellamor::PageModel {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(
-      vellamor::AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
   // "Ask Apple Intelligence", "Ask Claude" …
   Q_PROPERTY(QString title READ title NOTIFY sourceChanged FINAL)
   Q_PROPERTY(QString caption READ caption NOTIFY sourceChanged FINAL)
@@ -55,9 +54,6 @@ class AskScreenModel : public QObject {
   AskScreenModel(AppModel* appModel, Lookup lookup, QObject* parent = nullptr);
   ~AskScreenModel() override;
 
-  AppModel* appModel() const { return appModel_; }
-  void setAppModel(AppModel* model);
-
   QString title() const;
   QString caption() const { return caption_; }
   AskProvider shownProvider() const { return shown_; }
@@ -69,7 +65,7 @@ class AskScreenModel : public QObject {
   QString hintButton() const;
 
   // Looks again (also on every ledger change and when the keys change).
-  Q_INVOKABLE void refresh();
+  void refresh() override;
 
   // ---- The rules, pure ----
 
@@ -83,8 +79,10 @@ class AskScreenModel : public QObject {
   static QString agentName(AskProvider agent);
 
  signals:
-  void appModelChanged();
   void sourceChanged();
+
+ protected:
+  void follow(AppModel& model) override;
 
  private:
   struct Result {
@@ -94,10 +92,7 @@ class AskScreenModel : public QObject {
   };
   void apply(const Result& result);
 
-  QPointer<AppModel> appModel_;
   Lookup lookup_;
-  QMetaObject::Connection ledgerConnection_;
-  QMetaObject::Connection keysConnection_;
   AskProvider shown_ = AskProvider::apple;
   QString caption_;
   std::optional<AskProvider> hint_;

@@ -2,15 +2,12 @@
 
 #include "app/screens/asksource/AskSourceChoice.h"
 #include "kit/ask/AskVellamor.h"
+#include "ui/base/QtText.h"
 #include "ui/marks/ProviderMarks.h"
 
 namespace vellamor {
 
 namespace {
-
-QString qText(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::optional<AskProvider> kitProvider(int value) {
   return AskProviders::toKit(static_cast<AskProviders::Value>(value));

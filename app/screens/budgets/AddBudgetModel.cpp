@@ -26,7 +26,7 @@ AddBudgetModel::AddBudgetModel(QObject* parent)
 
 AddBudgetModel::AddBudgetModel(AppModel* appModel, BudgetEditor& editor, UserDefaults& defaults,
                                QObject* parent)
-    : QObject(parent), editor_(editor), defaults_(defaults) {
+    : PageModel(parent), editor_(editor), defaults_(defaults) {
   // Queued: the menu sets the id before the amount and the month-only flag.
   connect(&editor_, &BudgetEditor::categoryIDChanged, this, &AddBudgetModel::takeFromEditor,
           Qt::QueuedConnection);
@@ -34,27 +34,13 @@ AddBudgetModel::AddBudgetModel(AppModel* appModel, BudgetEditor& editor, UserDef
   month_ = currentMonth();
 }
 
-void AddBudgetModel::setAppModel(AppModel* model) {
-  if (appModel_ == model && ledgerConnection_) return;
-  disconnect(ledgerConnection_);
-  appModel_ = model;
-  if (model) {
-    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, [this] {
-      emit optionsChanged();
-      emit stateChanged();
-    });
-  }
-  emit appModelChanged();
+void AddBudgetModel::refresh() {
   emit optionsChanged();
   emit stateChanged();
 }
 
 const Workspace* AddBudgetModel::workspace() const {
-  return appModel_ ? &appModel_->ledger().workspace() : nullptr;
-}
-
-std::string AddBudgetModel::currentMonth() const {
-  return MonthKey::of(DayKey::from(appModel_ ? appModel_->now() : vellamor::now()));
+  return appModel() ? &appModel()->ledger().workspace() : nullptr;
 }
 
 void AddBudgetModel::setMonth(const QString& month) {
@@ -180,11 +166,11 @@ void AddBudgetModel::applySave(Workspace& workspace, const std::string& target,
 
 void AddBudgetModel::save() {
   const std::string id = target();
-  if (id.empty() || !appModel_) return;
+  if (id.empty() || !appModel()) return;
   const bool existed = hasExisting();
   // A new budget shows "Rollover" whatever the toggle says, so month-only applies only to
   // a budget that exists.
-  appModel_->updateWorkspace(
+  appModel()->updateWorkspace(
       [id, amount = amount_, rollover = rollover_, monthOnly = monthOnly_ && existed, existed,
        month = month_, current = currentMonth()](Workspace& workspace) {
         applySave(workspace, id, amount, rollover, monthOnly, existed, month, current);

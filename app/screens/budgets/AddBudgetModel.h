@@ -21,6 +21,7 @@
 #include <string>
 
 #include "app/shell/AppModel.h"
+#include "app/shell/PageModel.h"
 #include "kit/base/Decimal.h"
 #include "kit/engagement/UserDefaults.h"
 
@@ -28,12 +29,10 @@ namespace vellamor {
 
 class BudgetEditor;
 
-class AddBudgetModel : public QObject {
+class AddBudgetModel : public vellamor::PageModel {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(
-      vellamor::AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
   // The month the budgets screen shows, "2026-03".
   Q_PROPERTY(QString month READ month WRITE setMonth NOTIFY stateChanged FINAL)
   Q_PROPERTY(bool onGroup READ onGroup WRITE setOnGroup NOTIFY stateChanged FINAL)
@@ -66,8 +65,8 @@ class AddBudgetModel : public QObject {
   AddBudgetModel(AppModel* appModel, BudgetEditor& editor, UserDefaults& defaults,
                  QObject* parent = nullptr);
 
-  AppModel* appModel() const { return appModel_; }
-  void setAppModel(AppModel* model);
+  // The options and the state follow the ledger.
+  void refresh() override;
 
   QString month() const { return QString::fromStdString(month_); }
   void setMonth(const QString& month);
@@ -111,18 +110,14 @@ class AddBudgetModel : public QObject {
                         const std::string& currentMonth);
 
  signals:
-  void appModelChanged();
   void stateChanged();
   void optionsChanged();
 
  private:
   const Workspace* workspace() const;
-  std::string currentMonth() const;
 
-  QPointer<AppModel> appModel_;
   BudgetEditor& editor_;
   UserDefaults& defaults_;
-  QMetaObject::Connection ledgerConnection_;
   std::string month_;
   bool onGroup_ = false;
   std::string category_ = "groceries";

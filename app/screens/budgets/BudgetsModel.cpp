@@ -27,7 +27,7 @@ BudgetsModel::BudgetsModel(QObject* parent)
 
 BudgetsModel::BudgetsModel(AppModel* appModel, AskFunction ask, UserDefaults& defaults,
                            QObject* parent)
-    : QObject(parent),
+    : PageModel(parent),
       ask_(std::move(ask)),
       defaults_(defaults),
       rows_(std::make_unique<RowListModel<Row>>(
@@ -54,24 +54,6 @@ BudgetsModel::BudgetsModel(AppModel* appModel, AskFunction ask, UserDefaults& de
 }
 
 BudgetsModel::~BudgetsModel() = default;
-
-void BudgetsModel::setAppModel(AppModel* model) {
-  if (appModel_ == model && ledgerConnection_) return;
-  disconnect(ledgerConnection_);
-  appModel_ = model;
-  if (model) {
-    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &BudgetsModel::refresh);
-  }
-  if (month_.empty()) month_ = currentMonth();
-  emit appModelChanged();
-  refresh();
-}
-
-std::string BudgetsModel::today() const {
-  return DayKey::from(appModel_ ? appModel_->now() : vellamor::now());
-}
-
-std::string BudgetsModel::currentMonth() const { return MonthKey::of(today()); }
 
 QString BudgetsModel::monthTitle() const { return QString::fromStdString(MonthKey::title(month_)); }
 
@@ -122,6 +104,8 @@ std::string BudgetsModel::explanationQuestion(const std::vector<std::string>& li
 }
 
 void BudgetsModel::refresh() {
+  // The month starts as the app model's current one.
+  if (month_.empty()) month_ = currentMonth();
   const bool hadBudgets = hasBudgets();
   const bool hadSuggestions = hasSuggestions();
   std::vector<Row> rows;
@@ -132,8 +116,8 @@ void BudgetsModel::refresh() {
   QString caption = QStringLiteral("Left");
   std::int64_t months = 6;
 
-  if (appModel_) {
-    const Ledger& ledger = appModel_->ledger();
+  if (appModel()) {
+    const Ledger& ledger = appModel()->ledger();
     const std::string day = today();
     for (const BudgetStatus& status : budgetStatus(ledger, month_, day)) {
       Row row;
@@ -210,8 +194,8 @@ void BudgetsModel::changeMonthOnly(int index) {
 
 void BudgetsModel::useUsualAmount(int index) {
   const Row* row = rowAt(index);
-  if (!row || !appModel_) return;
-  appModel_->updateWorkspace([id = row->id, month = month_](Workspace& workspace) {
+  if (!row || !appModel()) return;
+  appModel()->updateWorkspace([id = row->id, month = month_](Workspace& workspace) {
     for (Budget& budget : workspace.budgets) {
       if (budget.categoryID != id) continue;
       if (budget.monthAmounts) budget.monthAmounts->erase(month);
@@ -222,8 +206,8 @@ void BudgetsModel::useUsualAmount(int index) {
 
 void BudgetsModel::setRollover(int index, bool on) {
   const Row* row = rowAt(index);
-  if (!row || !appModel_) return;
-  appModel_->updateWorkspace([id = row->id, on](Workspace& workspace) {
+  if (!row || !appModel()) return;
+  appModel()->updateWorkspace([id = row->id, on](Workspace& workspace) {
     for (Budget& budget : workspace.budgets) {
       if (budget.categoryID != id) continue;
       budget.rollover = on;
@@ -234,20 +218,20 @@ void BudgetsModel::setRollover(int index, bool on) {
 
 void BudgetsModel::removeBudget(int index) {
   const Row* row = rowAt(index);
-  if (!row || !appModel_) return;
-  appModel_->updateWorkspace([id = row->id](Workspace& workspace) {
+  if (!row || !appModel()) return;
+  appModel()->updateWorkspace([id = row->id](Workspace& workspace) {
     std::erase_if(workspace.budgets, [&](const Budget& budget) { return budget.categoryID == id; });
   });
 }
 
 void BudgetsModel::acceptSuggestion(int index) {
   const Suggestion* card = suggestions_->row(index);
-  if (!card || !appModel_) return;
+  if (!card || !appModel()) return;
   const std::optional<Decimal> amount = Decimal::parse(card->amount.toStdString());
   if (!amount) return;
   QPointer<BudgetsModel> self(this);
   UserDefaults* defaults = &defaults_;
-  appModel_->updateWorkspace(
+  appModel()->updateWorkspace(
       [id = card->id, amount = *amount, start = currentMonth()](Workspace& workspace) {
         bool rollover = false;
         for (const Budget& budget : workspace.budgets) {
@@ -267,8 +251,8 @@ void BudgetsModel::acceptSuggestion(int index) {
 }
 
 void BudgetsModel::startExplanation() {
-  if (explaining_ || !appModel_) return;
-  const std::shared_ptr<const Ledger> ledger = appModel_->ledgerHandle();
+  if (explaining_ || !appModel()) return;
+  const std::shared_ptr<const Ledger> ledger = appModel()->ledgerHandle();
   std::vector<BudgetSuggestion> suggestions = budgetSuggestions(*ledger, today());
   if (suggestions.size() > shownSuggestions) suggestions.resize(shownSuggestions);
   std::vector<std::string> lines;

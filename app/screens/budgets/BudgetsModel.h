@@ -23,6 +23,7 @@
 
 #include "app/screens/common/Assistant.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/PageModel.h"
 #include "kit/engagement/UserDefaults.h"
 #include "kit/ledger/BudgetSuggestions.h"
 #include "kit/ledger/Budgets.h"
@@ -31,12 +32,10 @@
 
 namespace vellamor {
 
-class BudgetsModel : public QObject {
+class BudgetsModel : public vellamor::PageModel {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(
-      vellamor::AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
   // The shown month, "2026-03".
   Q_PROPERTY(QString month READ month NOTIFY monthChanged FINAL)
   // "March 2026".
@@ -95,9 +94,6 @@ class BudgetsModel : public QObject {
                QObject* parent = nullptr);
   ~BudgetsModel() override;
 
-  AppModel* appModel() const { return appModel_; }
-  void setAppModel(AppModel* model);
-
   QString month() const { return QString::fromStdString(month_); }
   QString monthTitle() const;
   QString monthName() const;
@@ -130,7 +126,7 @@ class BudgetsModel : public QObject {
   // Asks the assistant about the first 8 suggestions.
   Q_INVOKABLE void startExplanation();
   // Rereads the ledger (also done on every ledger change).
-  Q_INVOKABLE void refresh();
+  void refresh() override;
 
   // ---- The rules, pure ----
 
@@ -145,21 +141,16 @@ class BudgetsModel : public QObject {
   static QString monthName(const std::string& month);
 
  signals:
-  void appModelChanged();
   void monthChanged();
   void figuresChanged();
   void explanationChanged();
 
  private:
-  std::string today() const;
-  std::string currentMonth() const;
   // The row's budget id, when the row exists.
   const Row* rowAt(int index) const { return rows_->row(index); }
 
-  QPointer<AppModel> appModel_;
   AskFunction ask_;
   UserDefaults& defaults_;
-  QMetaObject::Connection ledgerConnection_;
   std::string month_;
   std::unique_ptr<RowListModel<Row>> rows_;
   std::unique_ptr<RowListModel<Suggestion>> suggestions_;

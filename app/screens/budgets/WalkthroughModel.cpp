@@ -42,7 +42,7 @@ WalkthroughModel::WalkthroughModel(QObject* parent)
 
 WalkthroughModel::WalkthroughModel(AppModel* appModel, SmartBudgetFlow& flow,
                                    UserDefaults& defaults, QObject* parent)
-    : QObject(parent),
+    : PageModel(parent),
       flow_(flow),
       defaults_(defaults),
       fixed_(makeRows()),
@@ -53,21 +53,6 @@ WalkthroughModel::WalkthroughModel(AppModel* appModel, SmartBudgetFlow& flow,
 }
 
 WalkthroughModel::~WalkthroughModel() = default;
-
-void WalkthroughModel::setAppModel(AppModel* model) {
-  if (appModel_ == model && ledgerConnection_) return;
-  disconnect(ledgerConnection_);
-  appModel_ = model;
-  if (model) {
-    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &WalkthroughModel::refresh);
-  }
-  emit appModelChanged();
-  refresh();
-}
-
-std::string WalkthroughModel::today() const {
-  return DayKey::from(appModel_ ? appModel_->now() : vellamor::now());
-}
 
 int WalkthroughModel::step() const { return flow_.step(); }
 
@@ -167,7 +152,7 @@ const SmartBudgetPlan::Item* WalkthroughModel::item(const std::string& id) const
 }
 
 void WalkthroughModel::refresh() {
-  if (appModel_) plan_ = smartBudgetPlan(appModel_->ledger(), savingsRate_, today());
+  if (appModel()) plan_ = smartBudgetPlan(appModel()->ledger(), savingsRate_, today());
   rebuildRows();
 }
 
@@ -175,7 +160,7 @@ void WalkthroughModel::rebuildRows() {
   std::vector<Item> fixed;
   std::vector<Item> flexible;
   std::vector<Item> review;
-  const Workspace* workspace = appModel_ ? &appModel_->ledger().workspace() : nullptr;
+  const Workspace* workspace = appModel() ? &appModel()->ledger().workspace() : nullptr;
   for (const SmartBudgetPlan::Item& planned : plan_.items) {
     Item row;
     row.id = planned.categoryID;
@@ -235,14 +220,14 @@ void WalkthroughModel::create() {
 }
 
 void WalkthroughModel::apply(std::vector<SmartBudgetPlan::Item> items) {
-  if (applying_ || !appModel_) return;
+  if (applying_ || !appModel()) return;
   applying_ = true;
   std::map<std::string, Decimal, std::less<>> chosen;
   for (const auto& planned : items) chosen.emplace(planned.categoryID, amount(planned));
   QPointer<WalkthroughModel> self(this);
   SmartBudgetFlow* flow = &flow_;
   UserDefaults* defaults = &defaults_;
-  appModel_->updateWorkspace(
+  appModel()->updateWorkspace(
       [items = std::move(items), chosen = std::move(chosen), start = MonthKey::of(today())](
           Workspace& workspace) { SmartBudgetPlan::apply(items, chosen, workspace, start); },
       [self, flow, defaults](bool) {
@@ -262,10 +247,10 @@ void WalkthroughModel::toggleIncluded(const QString& id) {
 
 void WalkthroughModel::setFixed(const QString& id) {
   const SmartBudgetPlan::Item* planned = item(id.toStdString());
-  if (!planned || !appModel_) return;
+  if (!planned || !appModel()) return;
   amounts_.erase(planned->categoryID);
   rebuildRows();
-  appModel_->updateWorkspace(
+  appModel()->updateWorkspace(
       [categoryID = planned->categoryID, fixed = !planned->fixed](Workspace& workspace) {
         for (Category& category : workspace.categories) {
           if (category.id != categoryID) continue;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/shell/AppModel.h"
+#include "app/shell/PageModel.h"
 #include "kit/engagement/UserDefaults.h"
 #include "kit/ledger/SmartBudgetPlan.h"
 #include "ui/models/RowListModel.h"
@@ -36,12 +37,10 @@ namespace vellamor {
 
 class SmartBudgetFlow;
 
-class WalkthroughModel : public QObject {
+class WalkthroughModel : public vellamor::PageModel {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(
-      vellamor::AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
   Q_PROPERTY(int step READ step NOTIFY stepChanged FINAL)
   Q_PROPERTY(QStringList stepTitles READ stepTitles CONSTANT FINAL)
   // [{value, title}] for the savings picker: 10 % to 30 %.
@@ -95,9 +94,6 @@ class WalkthroughModel : public QObject {
                    QObject* parent = nullptr);
   ~WalkthroughModel() override;
 
-  AppModel* appModel() const { return appModel_; }
-  void setAppModel(AppModel* model);
-
   int step() const;
   QStringList stepTitles() const;
   QVariantList savingsOptions() const;
@@ -149,7 +145,7 @@ class WalkthroughModel : public QObject {
   // The typed amount when it is above 0, else 0; text that is not an amount changes nothing.
   Q_INVOKABLE void setAmountText(const QString& id, const QString& text);
   // Rebuilds the plan from the ledger (also on every ledger change).
-  Q_INVOKABLE void refresh();
+  void refresh() override;
 
   // One Less (−1) or More (+1) step from `amount`: 5 below 50, 10 below 200, 25 below
   // 1000, else 50; never below one step.
@@ -158,7 +154,6 @@ class WalkthroughModel : public QObject {
   static QString createTitle(std::size_t count);
 
  signals:
-  void appModelChanged();
   void stepChanged();
   void planChanged();
 
@@ -166,12 +161,9 @@ class WalkthroughModel : public QObject {
   const SmartBudgetPlan::Item* item(const std::string& id) const;
   void rebuildRows();
   void apply(std::vector<SmartBudgetPlan::Item> items);
-  std::string today() const;
 
-  QPointer<AppModel> appModel_;
   SmartBudgetFlow& flow_;
   UserDefaults& defaults_;
-  QMetaObject::Connection ledgerConnection_;
   int savingsRate_ = 20;
   std::map<std::string, Decimal, std::less<>> amounts_;
   std::set<std::string, std::less<>> skipped_;

@@ -7,14 +7,11 @@
 
 #include "kit/base/DayKey.h"
 #include "kit/model/Money.h"
+#include "ui/base/QtText.h"
 
 namespace vellamor {
 
 namespace {
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool active(const CashFlowMonth& month) { return !month.income.isZero() || !month.spend.isZero(); }
 
@@ -44,12 +41,12 @@ View build(const Ledger& ledger, std::string_view today, int months) {
 
   const CashFlowAverages averages = cashFlowAverages(view.flow);
   view.tiles = {
-      {QStringLiteral("Average income"), qs(money(averages.income)), MoneyTone::Positive},
-      {QStringLiteral("Average spend"), qs(money(averages.spend)), MoneyTone::Text},
-      {QStringLiteral("Average kept"), qs(money(averages.net)),
+      {QStringLiteral("Average income"), qText(money(averages.income)), MoneyTone::Positive},
+      {QStringLiteral("Average spend"), qText(money(averages.spend)), MoneyTone::Text},
+      {QStringLiteral("Average kept"), qText(money(averages.net)),
        averages.net.isNegative() ? MoneyTone::Negative : MoneyTone::Positive},
       {QStringLiteral("Savings rate"),
-       averages.savingsRate ? qs(percentText(*averages.savingsRate)) : QStringLiteral("—"),
+       averages.savingsRate ? qText(percentText(*averages.savingsRate)) : QStringLiteral("—"),
        MoneyTone::Text},
   };
 
@@ -58,12 +55,12 @@ View build(const Ledger& ledger, std::string_view today, int months) {
     const Decimal kept = it->net();
     const std::optional<double> rate = it->savingsRate();
     CashFlowTableRow row;
-    row.month = qs(it->month);
-    row.title = qs(MonthKey::title(it->month));
-    row.income = qs(money(it->income));
-    row.spend = qs(money(it->spend));
-    row.kept = qs(money(kept));
-    row.saved = rate ? qs(percentText(*rate)) : QStringLiteral("—");
+    row.month = qText(it->month);
+    row.title = qText(MonthKey::title(it->month));
+    row.income = qText(money(it->income));
+    row.spend = qText(money(it->spend));
+    row.kept = qText(money(kept));
+    row.saved = rate ? qText(percentText(*rate)) : QStringLiteral("—");
     row.keptTone = kept.isNegative() ? MoneyTone::Negative : MoneyTone::Positive;
     view.table.push_back(std::move(row));
   }
@@ -80,19 +77,11 @@ CashFlowModel::CashFlowModel(QObject* parent)
           parent) {}
 
 CashFlowModel::CashFlowModel(AppModel* appModel, cashFlowPage::Reword reword, QObject* parent)
-    : QObject(parent), reword_(std::move(reword)), jobs_(this), wordings_(this) {
+    : PageModel(parent, Computes::offMain),
+      reword_(std::move(reword)),
+      jobs_(this),
+      wordings_(this) {
   setAppModel(appModel);
-}
-
-void CashFlowModel::setAppModel(AppModel* model) {
-  if (appModel_ == model && ledgerConnection_) return;
-  disconnect(ledgerConnection_);
-  appModel_ = model;
-  if (model) {
-    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &CashFlowModel::refresh);
-  }
-  emit appModelChanged();
-  refresh();
 }
 
 QVariantList CashFlowModel::monthOptions() {
@@ -113,10 +102,9 @@ void CashFlowModel::setMonths(int months) {
 }
 
 void CashFlowModel::refresh() {
-  if (!appModel_) return;
-  // A new workspace's ledger stands in until the store is read: nothing to show from it.
-  if (!appModel_->ledgerRead()) return;
-  jobs_.start([ledger = appModel_->ledgerHandle(), today = DayKey::from(appModel_->now()),
+  const std::shared_ptr<const Ledger> ledger = readLedger();
+  if (!ledger) return;
+  jobs_.start([ledger, today = today(),
                months = months_] { return cashFlowPage::build(*ledger, today, months); },
               [this](cashFlowPage::View view) { apply(std::move(view)); });
 }
@@ -124,20 +112,17 @@ void CashFlowModel::refresh() {
 void CashFlowModel::apply(cashFlowPage::View view) {
   const cashFlowPage::View old = std::exchange(view_, std::move(view));
   table_.setRows(view_.table);
-  if (!ready_ || old.hasEntries != view_.hasEntries || old.flow != view_.flow ||
+  if (!ready() || old.hasEntries != view_.hasEntries || old.flow != view_.flow ||
       old.tiles != view_.tiles) {
     flow_ = CashFlowSeries(view_.flow);
     emit pageChanged();
   }
   // An equal recap keeps its wording and is not reworded again.
-  if (!ready_ || old.recap != view_.recap) {
+  if (!ready() || old.recap != view_.recap) {
     emit recapChanged();
     if (view_.recap) startRewording(*view_.recap);
   }
-  if (!ready_) {
-    ready_ = true;
-    emit readyChanged();
-  }
+  setReady();
 }
 
 void CashFlowModel::startRewording(const Recap& recap) {
@@ -160,12 +145,12 @@ QList<CashFlowTile> CashFlowModel::tiles() const {
 }
 
 QString CashFlowModel::recapTitle() const {
-  return view_.recap ? qs(MonthKey::title(view_.recap->month) + " in a nutshell") : QString();
+  return view_.recap ? qText(MonthKey::title(view_.recap->month) + " in a nutshell") : QString();
 }
 
 QString CashFlowModel::recapText() const {
-  if (text_) return qs(*text_);
-  return view_.recap ? qs(view_.recap->facts()) : QString();
+  if (text_) return qText(*text_);
+  return view_.recap ? qText(view_.recap->facts()) : QString();
 }
 
 }  // namespace vellamor

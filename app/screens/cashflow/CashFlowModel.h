@@ -26,6 +26,7 @@
 #include "app/screens/cashflow/CashFlowPlot.h"
 #include "app/services/LatestOnlyJobs.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/PageModel.h"
 #include "kit/ask/SmartModel.h"
 #include "kit/ledger/CashFlow.h"
 #include "kit/ledger/Recap.h"
@@ -104,13 +105,10 @@ using Reword = std::function<SmartModel::Reworded(const Recap&)>;
 
 }  // namespace cashFlowPage
 
-class CashFlowModel : public QObject {
+class CashFlowModel : public vellamor::PageModel {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(
-      vellamor::AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
-  Q_PROPERTY(bool ready READ ready NOTIFY readyChanged FINAL)
   // The window in months: 6, 12 or 24.
   Q_PROPERTY(int months READ months WRITE setMonths NOTIFY monthsChanged FINAL)
   // { value, title } for the picker: 6 "6M", 12 "1Y", 24 "2Y".
@@ -133,10 +131,6 @@ class CashFlowModel : public QObject {
   explicit CashFlowModel(QObject* parent = nullptr);
   CashFlowModel(AppModel* appModel, cashFlowPage::Reword reword, QObject* parent = nullptr);
 
-  AppModel* appModel() const { return appModel_; }
-  void setAppModel(AppModel* model);
-
-  bool ready() const { return ready_; }
   int months() const { return months_; }
   void setMonths(int months);
   static QVariantList monthOptions();
@@ -151,11 +145,9 @@ class CashFlowModel : public QObject {
   // Rewordings started so far (each changed recap starts one).
   int rewordings() const { return rewordings_; }
 
-  Q_INVOKABLE void refresh();
+  void refresh() override;
 
  signals:
-  void appModelChanged();
-  void readyChanged();
   void monthsChanged();
   void pageChanged();
   void recapChanged();
@@ -169,10 +161,7 @@ class CashFlowModel : public QObject {
     SmartModel::Reworded result;
   };
 
-  QPointer<AppModel> appModel_;
   cashFlowPage::Reword reword_;
-  QMetaObject::Connection ledgerConnection_;
-  bool ready_ = false;
   int months_ = 12;
   cashFlowPage::View view_;
   CashFlowSeries flow_;

@@ -33,7 +33,7 @@ std::string groupForNewCategory(const Workspace& workspace, const std::string& c
 CategoriesModel::CategoriesModel(QObject* parent) : CategoriesModel(AppModel::shared(), parent) {}
 
 CategoriesModel::CategoriesModel(AppModel* appModel, QObject* parent)
-    : QObject(parent),
+    : PageModel(parent),
       rows_(std::make_unique<RowListModel<Row>>(
           std::vector<RowListModel<Row>::Role>{
               {"kind", [](const Row& r) { return QVariant::fromValue(r.kind); }},
@@ -49,21 +49,6 @@ CategoriesModel::CategoriesModel(AppModel* appModel, QObject* parent)
 }
 
 CategoriesModel::~CategoriesModel() = default;
-
-void CategoriesModel::setAppModel(AppModel* model) {
-  if (appModel_ == model && ledgerConnection_) return;
-  disconnect(ledgerConnection_);
-  appModel_ = model;
-  if (model) {
-    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &CategoriesModel::refresh);
-  }
-  emit appModelChanged();
-  refresh();
-}
-
-std::string CategoriesModel::currentMonth() const {
-  return MonthKey::of(DayKey::from(appModel_ ? appModel_->now() : vellamor::now()));
-}
 
 QString CategoriesModel::trimmedSpaces(const QString& text) {
   qsizetype start = 0;
@@ -98,8 +83,8 @@ QString CategoriesModel::subtitle(const Workspace& workspace) {
 void CategoriesModel::refresh() {
   std::vector<Row> rows;
   QString subtitle;
-  if (appModel_) {
-    const Ledger& ledger = appModel_->ledger();
+  if (appModel()) {
+    const Ledger& ledger = appModel()->ledger();
     const Workspace& workspace = ledger.workspace();
     subtitle = CategoriesModel::subtitle(workspace);
     if (!groupChecked_) {
@@ -169,8 +154,8 @@ void CategoriesModel::setNewGroup(const QString& text) {
 }
 
 QVariantList CategoriesModel::groupOptions() const {
-  return appModel_ ? optionList(vellamor::groupOptions(appModel_->ledger().workspace()))
-                   : QVariantList();
+  return appModel() ? optionList(vellamor::groupOptions(appModel()->ledger().workspace()))
+                    : QVariantList();
 }
 
 QStringList CategoriesModel::emojiChoices() const {
@@ -183,8 +168,8 @@ QStringList CategoriesModel::emojiChoices() const {
 
 void CategoriesModel::addCategory() {
   const QString name = trimmedSpaces(newCategory_);
-  if (name.isEmpty() || !appModel_) return;
-  appModel_->updateWorkspace(
+  if (name.isEmpty() || !appModel()) return;
+  appModel()->updateWorkspace(
       [name = name.toStdString(), chosen = newCategoryGroup_.toStdString()](Workspace& workspace) {
         Category category;
         category.id = newID();
@@ -200,16 +185,16 @@ void CategoriesModel::addCategory() {
 
 void CategoriesModel::addGroup() {
   const QString name = trimmedSpaces(newGroup_);
-  if (name.isEmpty() || !appModel_) return;
-  appModel_->updateWorkspace([name = name.toStdString()](Workspace& workspace) {
+  if (name.isEmpty() || !appModel()) return;
+  appModel()->updateWorkspace([name = name.toStdString()](Workspace& workspace) {
     workspace.groups.push_back(CategoryGroup{newID(), name});
   });
   setNewGroup(QString());
 }
 
 void CategoriesModel::moveToGroup(const QString& categoryID, const QString& groupID) {
-  if (!appModel_) return;
-  appModel_->updateWorkspace(
+  if (!appModel()) return;
+  appModel()->updateWorkspace(
       [id = categoryID.toStdString(), group = groupID.toStdString()](Workspace& workspace) {
         for (Category& category : workspace.categories) {
           if (category.id != id) continue;
@@ -220,8 +205,8 @@ void CategoriesModel::moveToGroup(const QString& categoryID, const QString& grou
 }
 
 void CategoriesModel::setColor(const QString& categoryID, int index) {
-  if (!appModel_ || index < 0 || index > 5) return;
-  appModel_->updateWorkspace([id = categoryID.toStdString(), index](Workspace& workspace) {
+  if (!appModel() || index < 0 || index > 5) return;
+  appModel()->updateWorkspace([id = categoryID.toStdString(), index](Workspace& workspace) {
     for (Category& category : workspace.categories) {
       if (category.id != id) continue;
       category.colorIndex = index;
@@ -231,8 +216,8 @@ void CategoriesModel::setColor(const QString& categoryID, int index) {
 }
 
 void CategoriesModel::chooseEmoji(const QString& categoryID, const QString& emoji) {
-  if (!appModel_) return;
-  appModel_->updateWorkspace(
+  if (!appModel()) return;
+  appModel()->updateWorkspace(
       [id = categoryID.toStdString(), emoji = emoji.toStdString()](Workspace& workspace) {
         for (Category& category : workspace.categories) {
           if (category.id != id) continue;
@@ -243,10 +228,10 @@ void CategoriesModel::chooseEmoji(const QString& categoryID, const QString& emoj
 }
 
 void CategoriesModel::showTransactions(const QString& categoryID) {
-  if (!appModel_) return;
+  if (!appModel()) return;
   // The list opens already narrowed to the category; the rest of the filter stays as it was.
   TransactionsFilter::shared().setCategoryID(categoryID);
-  appModel_->navigation().setSelection(Screen::Transactions);
+  appModel()->navigation().setSelection(Screen::Transactions);
 }
 
 }  // namespace vellamor

@@ -24,17 +24,16 @@
 #include <vector>
 
 #include "app/shell/AppModel.h"
+#include "app/shell/PageModel.h"
 #include "kit/base/Decimal.h"
 #include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
-class CategoriesModel : public QObject {
+class CategoriesModel : public vellamor::PageModel {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(
-      vellamor::AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
   // "15 categories in 4 groups · 2 rules".
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY subtitleChanged FINAL)
   // Groups and their categories as one list (see Row).
@@ -69,9 +68,6 @@ class CategoriesModel : public QObject {
   CategoriesModel(AppModel* appModel, QObject* parent = nullptr);
   ~CategoriesModel() override;
 
-  AppModel* appModel() const { return appModel_; }
-  void setAppModel(AppModel* model);
-
   QString subtitle() const { return subtitle_; }
   QAbstractListModel* rows() const { return rows_.get(); }
   const std::vector<Row>& listRows() const { return rows_->rows(); }
@@ -96,7 +92,7 @@ class CategoriesModel : public QObject {
   // screen.
   Q_INVOKABLE void showTransactions(const QString& categoryID);
   // Rereads the ledger (also on every ledger change).
-  Q_INVOKABLE void refresh();
+  void refresh() override;
 
   // ---- The rules, pure ----
 
@@ -109,15 +105,10 @@ class CategoriesModel : public QObject {
   static QString trimmedSpaces(const QString& text);
 
  signals:
-  void appModelChanged();
   void subtitleChanged();
   void formChanged();
 
  private:
-  std::string currentMonth() const;
-
-  QPointer<AppModel> appModel_;
-  QMetaObject::Connection ledgerConnection_;
   std::unique_ptr<RowListModel<Row>> rows_;
   QString subtitle_;
   QString newCategory_;

@@ -47,7 +47,7 @@ void fileUnder(WorkspaceStore& store, const std::vector<std::string>& ids,
 RulesModel::RulesModel(QObject* parent) : RulesModel(AppModel::shared(), parent) {}
 
 RulesModel::RulesModel(AppModel* appModel, QObject* parent)
-    : QObject(parent),
+    : PageModel(parent),
       rules_(std::make_unique<RowListModel<RuleRow>>(
           std::vector<RowListModel<RuleRow>::Role>{
               {"ruleID", [](const RuleRow& r) { return QVariant(QString::fromStdString(r.id)); }},
@@ -71,17 +71,6 @@ RulesModel::RulesModel(AppModel* appModel, QObject* parent)
 
 RulesModel::~RulesModel() = default;
 
-void RulesModel::setAppModel(AppModel* model) {
-  if (appModel_ == model && ledgerConnection_) return;
-  disconnect(ledgerConnection_);
-  appModel_ = model;
-  if (model) {
-    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &RulesModel::refresh);
-  }
-  emit appModelChanged();
-  refresh();
-}
-
 void RulesModel::refresh() {
   rebuildRules();
   rebuildPreview();
@@ -89,8 +78,8 @@ void RulesModel::refresh() {
 }
 
 QVariantList RulesModel::categoryOptions() const {
-  return appModel_ ? optionList(categoryOptionGroups(appModel_->ledger().workspace()))
-                   : QVariantList();
+  return appModel() ? optionList(categoryOptionGroups(appModel()->ledger().workspace()))
+                    : QVariantList();
 }
 
 QString RulesModel::ruleSummary(const Rule& rule, const Workspace& workspace) {
@@ -129,8 +118,8 @@ QString RulesModel::overrideText() const {
 
 void RulesModel::rebuildRules() {
   std::vector<RuleRow> rows;
-  if (appModel_) {
-    const Ledger& ledger = appModel_->ledger();
+  if (appModel()) {
+    const Ledger& ledger = appModel()->ledger();
     std::unordered_map<std::string, std::size_t> applied;
     for (const LedgerEntry& entry : ledger.entries()) {
       if (entry.ruleID) ++applied[*entry.ruleID];
@@ -169,9 +158,9 @@ void RulesModel::rebuildPreview() {
   std::vector<std::string> handFiled;
   QString count;
   QString more;
-  const bool hasPreview = !text.empty() && appModel_;
+  const bool hasPreview = !text.empty() && appModel();
   if (hasPreview) {
-    const Ledger& ledger = appModel_->ledger();
+    const Ledger& ledger = appModel()->ledger();
     const RuleMatches found =
         entriesMatchingRule(ledger, formRule(text, ruleCategory_.toStdString()));
     count = matchCountText(found.matches.size());
@@ -200,8 +189,8 @@ void RulesModel::rebuildPreview() {
 
 std::vector<std::string> RulesModel::handFiledOf(const std::string& ruleID) const {
   std::vector<std::string> ids;
-  if (!appModel_) return ids;
-  const Ledger& ledger = appModel_->ledger();
+  if (!appModel()) return ids;
+  const Ledger& ledger = appModel()->ledger();
   for (const Rule& rule : ledger.workspace().rules) {
     if (rule.id != ruleID) continue;
     for (const LedgerEntry* entry : entriesMatchingRule(ledger, rule).handFiled) {
@@ -245,8 +234,8 @@ void RulesModel::setRuleOverridesEdits(bool on) {
 }
 
 void RulesModel::setRuleEnabled(const QString& ruleID, bool on) {
-  if (!appModel_) return;
-  appModel_->updateWorkspace([id = ruleID.toStdString(), on](Workspace& workspace) {
+  if (!appModel()) return;
+  appModel()->updateWorkspace([id = ruleID.toStdString(), on](Workspace& workspace) {
     for (Rule& rule : workspace.rules) {
       if (rule.id != id) continue;
       rule.enabled = on;
@@ -256,37 +245,36 @@ void RulesModel::setRuleEnabled(const QString& ruleID, bool on) {
 }
 
 void RulesModel::deleteRule(const QString& ruleID) {
-  if (!appModel_) return;
-  appModel_->updateWorkspace([id = ruleID.toStdString()](Workspace& workspace) {
+  if (!appModel()) return;
+  appModel()->updateWorkspace([id = ruleID.toStdString()](Workspace& workspace) {
     std::erase_if(workspace.rules, [&](const Rule& rule) { return rule.id == id; });
   });
 }
 
 void RulesModel::applyRuleToHandFiled(const QString& ruleID) {
-  if (!appModel_) return;
+  if (!appModel()) return;
   std::string category;
-  for (const Rule& rule : appModel_->ledger().workspace().rules) {
+  for (const Rule& rule : appModel()->ledger().workspace().rules) {
     if (rule.id == ruleID.toStdString() && rule.setCategoryID) {
       category = *rule.setCategoryID;
       break;
     }
   }
   if (category.empty()) return;
-  appModel_->writeStore([ids = handFiledOf(ruleID.toStdString()), category](WorkspaceStore& store) {
-    fileUnder(store, ids, category);
-  });
+  appModel()->writeStore([ids = handFiledOf(ruleID.toStdString()),
+                          category](WorkspaceStore& store) { fileUnder(store, ids, category); });
 }
 
 void RulesModel::addRule() {
   const std::string text = CategoriesModel::trimmedSpaces(ruleText_).toStdString();
-  if (text.empty() || !appModel_) return;
+  if (text.empty() || !appModel()) return;
   Rule rule = formRule(text, ruleCategory_.toStdString());
   // A rename of nothing but blanks would rename every match to blanks.
   if (!ruleRename_.trimmed().isEmpty()) rule.rename = ruleRename_.toStdString();
   rule.markReviewed = ruleReviewed_;
   std::vector<std::string> handFiled;
   if (hasPreview_ && ruleOverridesEdits_) handFiled = handFiled_;
-  appModel_->writeStore(
+  appModel()->writeStore(
       [rule = std::move(rule), handFiled = std::move(handFiled)](WorkspaceStore& store) {
         fileUnder(store, handFiled, *rule.setCategoryID);
         store.update(

@@ -23,17 +23,16 @@
 #include <vector>
 
 #include "app/shell/AppModel.h"
+#include "app/shell/PageModel.h"
 #include "kit/ledger/RuleMatches.h"
 #include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
-class RulesModel : public QObject {
+class RulesModel : public vellamor::PageModel {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(
-      vellamor::AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
   Q_PROPERTY(QAbstractListModel* rules READ rules CONSTANT FINAL)
 
   // The new-rule form.
@@ -78,9 +77,6 @@ class RulesModel : public QObject {
   RulesModel(AppModel* appModel, QObject* parent);
   ~RulesModel() override;
 
-  AppModel* appModel() const { return appModel_; }
-  void setAppModel(AppModel* model);
-
   QAbstractListModel* rules() const { return rules_.get(); }
   const std::vector<RuleRow>& ruleRows() const { return rules_->rows(); }
   QString ruleText() const { return ruleText_; }
@@ -110,7 +106,7 @@ class RulesModel : public QObject {
   // Creates the rule of the form (nothing without match text) and resets the form.
   Q_INVOKABLE void addRule();
   // Rereads the ledger (also on every ledger change).
-  Q_INVOKABLE void refresh();
+  void refresh() override;
 
   // ---- The rules, pure ----
 
@@ -123,7 +119,6 @@ class RulesModel : public QObject {
   static QString matchCountText(std::size_t count);
 
  signals:
-  void appModelChanged();
   void formChanged();
   void optionsChanged();
   void previewChanged();
@@ -134,8 +129,6 @@ class RulesModel : public QObject {
   // The ids of the entries the user filed by hand that the rule would take.
   std::vector<std::string> handFiledOf(const std::string& ruleID) const;
 
-  QPointer<AppModel> appModel_;
-  QMetaObject::Connection ledgerConnection_;
   std::unique_ptr<RowListModel<RuleRow>> rules_;
   std::unique_ptr<RowListModel<PreviewLine>> preview_;
   QString ruleText_;

@@ -16,15 +16,12 @@
 #include "kit/base/Locale.h"
 #include "kit/ledger/NetWorth.h"
 #include "kit/model/Money.h"
+#include "ui/base/QtText.h"
 #include "ui/charts/SparklineSamples.h"
 
 namespace vellamor {
 
 namespace {
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A number in the user's locale with 0 to `digits` fraction digits.
 std::string localNumber(double value, int digits) {
@@ -46,10 +43,10 @@ ChangeChipValue ChangeChipValue::make(const Decimal& change, const Decimal& base
   ChangeChipValue chip;
   chip.down = change.isNegative();
   chip.flat = change.isZero();
-  chip.amountText = qs(Money::format(change.magnitude(), false, false));
+  chip.amountText = qText(Money::format(change.magnitude(), false, false));
   if (!base.isZero()) {
     // Divided as decimals; only the quotient becomes a double.
-    chip.percentText = qs(fmt::format("{:.1f}%", std::abs((change / base).toDouble()) * 100));
+    chip.percentText = qText(fmt::format("{:.1f}%", std::abs((change / base).toDouble()) * 100));
   }
   chip.accessibleLabel =
       (chip.down ? QStringLiteral("Down ") : QStringLiteral("Up ")) + chip.amountText;
@@ -123,16 +120,16 @@ View build(const Ledger& ledger, std::string_view today, int days, Timestamp now
     view.startTotal += start;
 
     InvestmentAccountRow row;
-    row.accountID = qs(account->id);
-    row.displayName = qs(account->shownName());
-    row.name = qs(account->name);
-    row.institution = qs(account->institution);
-    row.detail = qs(account->institution) + QStringLiteral(" · as of ") +
+    row.accountID = qText(account->id);
+    row.displayName = qText(account->shownName());
+    row.name = qText(account->name);
+    row.institution = qText(account->institution);
+    row.detail = qText(account->institution) + QStringLiteral(" · as of ") +
                  SidebarModel::relativeTime(account->balanceDate, now);
     row.sparkline = sparklineSamples(series);
     row.sparklineColorIndex = account->balance < start ? 4 : 1;
     row.change = ChangeChipValue::make(account->balance - start, start);
-    row.balance = qs(account->balance.toString());
+    row.balance = qText(account->balance.toString());
     view.rows.push_back(std::move(row));
   }
   view.change = ChangeChipValue::make(view.total - view.startTotal, view.startTotal);
@@ -148,17 +145,17 @@ View build(const Ledger& ledger, std::string_view today, int days, Timestamp now
     const auto& [account, holding] = positions[i];
     HoldingRow row;
     row.position = static_cast<int>(i);
-    row.symbol = holding->symbol ? qs(*holding->symbol) : QStringLiteral("—");
-    row.name = qs(holding->name);
+    row.symbol = holding->symbol ? qText(*holding->symbol) : QStringLiteral("—");
+    row.name = qText(holding->name);
     row.detail =
-        qs(holding->shares ? sharesText(*holding, account->kind) + " · " + account->shownName()
-                           : account->shownName());
+        qText(holding->shares ? sharesText(*holding, account->kind) + " · " + account->shownName()
+                              : account->shownName());
     if (holding->costBasis) {
       row.hasChange = true;
       row.change =
           ChangeChipValue::make(holding->marketValue - *holding->costBasis, *holding->costBasis);
     }
-    row.marketValue = qs(holding->marketValue.toString());
+    row.marketValue = qText(holding->marketValue.toString());
     row.last = i + 1 == positions.size();
     view.holdings.push_back(std::move(row));
   }
@@ -171,26 +168,16 @@ InvestmentsModel::InvestmentsModel(QObject* parent)
     : InvestmentsModel(AppModel::shared(), parent) {}
 
 InvestmentsModel::InvestmentsModel(AppModel* appModel, QObject* parent)
-    : QObject(parent), jobs_(this) {
+    : PageModel(parent, Computes::offMain), jobs_(this) {
   setAppModel(appModel);
-}
-
-void InvestmentsModel::setAppModel(AppModel* model) {
-  if (appModel_ == model && ledgerConnection_) return;
-  disconnect(ledgerConnection_);
-  appModel_ = model;
-  if (model) {
-    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &InvestmentsModel::refresh);
-  }
-  emit appModelChanged();
-  refresh();
 }
 
 QVariantList InvestmentsModel::rangeOptions() {
   QVariantList options;
   for (int days : {30, 90, 365, 730}) {
-    options.append(QVariantMap{{QStringLiteral("value"), days},
-                               {QStringLiteral("title"), qs(investmentsPage::rangeLabel(days))}});
+    options.append(
+        QVariantMap{{QStringLiteral("value"), days},
+                    {QStringLiteral("title"), qText(investmentsPage::rangeLabel(days))}});
   }
   return options;
 }
@@ -203,15 +190,14 @@ void InvestmentsModel::setRange(int days) {
 }
 
 QString InvestmentsModel::changeHeader() const {
-  return qs(investmentsPage::rangeLabel(range_) + " change");
+  return qText(investmentsPage::rangeLabel(range_) + " change");
 }
 
 void InvestmentsModel::refresh() {
-  if (!appModel_) return;
-  // A new workspace's ledger stands in until the store is read: nothing to show from it.
-  if (!appModel_->ledgerRead()) return;
-  const Timestamp now = appModel_->now();
-  jobs_.start([ledger = appModel_->ledgerHandle(), today = DayKey::from(now), days = range_,
+  const std::shared_ptr<const Ledger> ledger = readLedger();
+  if (!ledger) return;
+  const Timestamp now = this->now();
+  jobs_.start([ledger, today = DayKey::from(now), days = range_,
                now] { return investmentsPage::build(*ledger, today, days, now); },
               [this](investmentsPage::View view) { apply(std::move(view)); });
 }
@@ -220,20 +206,17 @@ void InvestmentsModel::apply(investmentsPage::View view) {
   const investmentsPage::View old = std::exchange(view_, std::move(view));
   accounts_.setRows(view_.rows);
   holdings_.setRows(view_.holdings);
-  if (!ready_ || old.hasAccounts != view_.hasAccounts || old.subtitle != view_.subtitle ||
+  if (!ready() || old.hasAccounts != view_.hasAccounts || old.subtitle != view_.subtitle ||
       old.total != view_.total || old.change != view_.change || old.series != view_.series ||
       old.holdings.size() != view_.holdings.size()) {
     series_ = NetWorthSeries(view_.series);
     emit pageChanged();
   }
-  if (!ready_) {
-    ready_ = true;
-    emit readyChanged();
-  }
+  setReady();
 }
 
-QString InvestmentsModel::subtitle() const { return qs(view_.subtitle); }
-QString InvestmentsModel::total() const { return qs(view_.total.toString()); }
+QString InvestmentsModel::subtitle() const { return qText(view_.subtitle); }
+QString InvestmentsModel::total() const { return qText(view_.total.toString()); }
 
 QString InvestmentsModel::positionsText() const {
   const std::size_t count = view_.holdings.size();

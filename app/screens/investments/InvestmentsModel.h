@@ -24,6 +24,7 @@
 
 #include "app/services/LatestOnlyJobs.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/PageModel.h"
 #include "kit/base/Timestamp.h"
 #include "ui/charts/ChartSeries.h"
 #include "ui/models/RowListModel.h"
@@ -155,13 +156,10 @@ View build(const Ledger& ledger, std::string_view today, int days, Timestamp now
 
 }  // namespace investmentsPage
 
-class InvestmentsModel : public QObject {
+class InvestmentsModel : public vellamor::PageModel {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(
-      vellamor::AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
-  Q_PROPERTY(bool ready READ ready NOTIFY readyChanged FINAL)
   // The window in days: 30, 90, 365 or 730.
   Q_PROPERTY(int range READ range WRITE setRange NOTIFY rangeChanged FINAL)
   Q_PROPERTY(QVariantList rangeOptions READ rangeOptions CONSTANT FINAL)
@@ -181,10 +179,6 @@ class InvestmentsModel : public QObject {
   explicit InvestmentsModel(QObject* parent = nullptr);
   InvestmentsModel(AppModel* appModel, QObject* parent);
 
-  AppModel* appModel() const { return appModel_; }
-  void setAppModel(AppModel* model);
-
-  bool ready() const { return ready_; }
   int range() const { return range_; }
   void setRange(int days);
   static QVariantList rangeOptions();
@@ -198,20 +192,15 @@ class InvestmentsModel : public QObject {
   QAbstractItemModel* holdings() { return &holdings_; }
   QString positionsText() const;
 
-  Q_INVOKABLE void refresh();
+  void refresh() override;
 
  signals:
-  void appModelChanged();
-  void readyChanged();
   void rangeChanged();
   void pageChanged();
 
  private:
   void apply(investmentsPage::View view);
 
-  QPointer<AppModel> appModel_;
-  QMetaObject::Connection ledgerConnection_;
-  bool ready_ = false;
   int range_ = 90;
   investmentsPage::View view_;
   NetWorthSeries series_;

@@ -12,15 +12,12 @@
 #include "kit/ledger/Spending.h"
 #include "kit/model/Money.h"
 #include "kit/platform/Keychain.h"
+#include "ui/base/QtText.h"
 #include "ui/theme/VellamorPalette.h"
 
 namespace vellamor {
 
 namespace {
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr std::size_t kBudgetRows = 4;
 constexpr std::size_t kRecentRows = 7;
@@ -54,8 +51,8 @@ View build(const Ledger& ledger, std::string_view today, std::int64_t range,
   for (std::size_t i = 0; i < std::min(kBudgetRows, statuses.size()); ++i) {
     const BudgetStatus& status = statuses[i];
     OverviewBudgetRow row;
-    row.budgetID = qs(status.id());
-    row.name = qs(budgetName(ledger, status.id()));
+    row.budgetID = qText(status.id());
+    row.name = qText(budgetName(ledger, status.id()));
     // A group budget has no category of its own.
     const Category* category = ledger.category(status.id());
     row.colorIndex = category ? static_cast<int>(category->colorIndex) : 1;
@@ -66,7 +63,7 @@ View build(const Ledger& ledger, std::string_view today, std::int64_t range,
   const auto& entries = ledger.entries();
   for (std::size_t i = 0; i < std::min(kRecentRows, entries.size()); ++i) {
     OverviewRecentRow row;
-    row.entryID = qs(entries[i].id());
+    row.entryID = qText(entries[i].id());
     row.row = TransactionRowData::make(entries[i], ledger.workspace());
     view.recent.push_back(std::move(row));
   }
@@ -93,23 +90,15 @@ OverviewModel::OverviewModel(QObject* parent)
     : OverviewModel(AppModel::shared(), &overview::askTitle, parent) {}
 
 OverviewModel::OverviewModel(AppModel* appModel, overview::AskTitle askTitle, QObject* parent)
-    : QObject(parent), askTitle_(std::move(askTitle)), jobs_(this) {
+    : PageModel(parent, Computes::offMain), askTitle_(std::move(askTitle)), jobs_(this) {
   setAppModel(appModel);
 }
 
 OverviewModel::~OverviewModel() = default;
 
-void OverviewModel::setAppModel(AppModel* model) {
-  if (appModel_ == model && ledgerConnection_) return;
-  disconnect(ledgerConnection_);
-  disconnect(rangeConnection_);
-  appModel_ = model;
-  if (model) {
-    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &OverviewModel::refresh);
-    rangeConnection_ = connect(model, &AppModel::rangeChanged, this, &OverviewModel::refresh);
-  }
-  emit appModelChanged();
-  refresh();
+void OverviewModel::follow(AppModel& model) {
+  PageModel::follow(model);
+  refreshOn(&model, &AppModel::rangeChanged);
 }
 
 QVariantList OverviewModel::periodOptions() {
@@ -123,16 +112,16 @@ QVariantList OverviewModel::periodOptions() {
 }
 
 void OverviewModel::refresh() {
-  if (!appModel_) return;
-  const std::string today = DayKey::from(appModel_->now());
-  const QString subtitle = qs(overview::dateLine(today));
+  if (!appModel()) return;
+  const std::string today = this->today();
+  const QString subtitle = qText(overview::dateLine(today));
   if (subtitle != subtitle_) {
     subtitle_ = subtitle;
     emit subtitleChanged();
   }
-  // A new workspace's ledger stands in until the store is read: nothing to show from it.
-  if (!appModel_->ledgerRead()) return;
-  jobs_.start([ledger = appModel_->ledgerHandle(), today, range = appModel_->range(),
+  const std::shared_ptr<const Ledger> ledger = readLedger();
+  if (!ledger) return;
+  jobs_.start([ledger, today, range = appModel()->range(),
                title = askTitle_] { return overview::build(*ledger, today, range, title); },
               [this](overview::View view) { apply(std::move(view)); });
 }
@@ -140,42 +129,39 @@ void OverviewModel::refresh() {
 void OverviewModel::apply(overview::View view) {
   const overview::View old = std::exchange(view_, std::move(view));
   const overview::View& now = view_;
-  if (!ready_ || old.hasAccounts != now.hasAccounts || old.figures != now.figures ||
+  if (!ready() || old.hasAccounts != now.hasAccounts || old.figures != now.figures ||
       old.changeText != now.changeText || old.periodLabel != now.periodLabel ||
       old.sentence != now.sentence || old.groups != now.groups) {
     emit headerChanged();
   }
-  if (!ready_ || old.series != now.series) {
+  if (!ready() || old.series != now.series) {
     series_ = NetWorthSeries(now.series);
     emit seriesChanged();
   }
-  if (!ready_ || old.spendingTitle != now.spendingTitle || !(old.spending == now.spending)) {
+  if (!ready() || old.spendingTitle != now.spendingTitle || !(old.spending == now.spending)) {
     emit spendingChanged();
   }
   budgets_.setRows(now.budgets);
-  if (!ready_ || old.hasBudgets != now.hasBudgets) emit budgetsChanged();
+  if (!ready() || old.hasBudgets != now.hasBudgets) emit budgetsChanged();
   recent_.setRows(now.recent);
-  if (!ready_ || old.hint != now.hint) emit hintChanged();
-  if (!ready_ || old.placeholder != now.placeholder) emit placeholderChanged();
-  if (!ready_) {
-    ready_ = true;
-    emit readyChanged();
-  }
+  if (!ready() || old.hint != now.hint) emit hintChanged();
+  if (!ready() || old.placeholder != now.placeholder) emit placeholderChanged();
+  setReady();
 }
 
-QString OverviewModel::worth() const { return qs(view_.figures.worth.toString()); }
-QString OverviewModel::changeText() const { return qs(view_.changeText); }
-QString OverviewModel::periodLabel() const { return qs(view_.periodLabel); }
-QString OverviewModel::netWorthSentence() const { return qs(view_.sentence); }
-QString OverviewModel::spendingTitle() const { return qs(view_.spendingTitle); }
-QString OverviewModel::hint() const { return view_.hint ? qs(*view_.hint) : QString(); }
-QString OverviewModel::placeholder() const { return qs(view_.placeholder); }
+QString OverviewModel::worth() const { return qText(view_.figures.worth.toString()); }
+QString OverviewModel::changeText() const { return qText(view_.changeText); }
+QString OverviewModel::periodLabel() const { return qText(view_.periodLabel); }
+QString OverviewModel::netWorthSentence() const { return qText(view_.sentence); }
+QString OverviewModel::spendingTitle() const { return qText(view_.spendingTitle); }
+QString OverviewModel::hint() const { return view_.hint ? qText(*view_.hint) : QString(); }
+QString OverviewModel::placeholder() const { return qText(view_.placeholder); }
 
 QList<OverviewGroupTotal> OverviewModel::groups() const {
   QList<OverviewGroupTotal> groups;
   for (const overview::GroupTotal& total : view_.groups) {
-    groups.append({qs(title(total.group)), VellamorPalette::groupColorIndex(total.group),
-                   qs(Money::shortText(total.total))});
+    groups.append({qText(title(total.group)), VellamorPalette::groupColorIndex(total.group),
+                   qText(Money::shortText(total.total))});
   }
   return groups;
 }
@@ -187,20 +173,20 @@ void OverviewModel::setQuestion(const QString& question) {
 }
 
 void OverviewModel::openEntry(const QString& id) {
-  if (!appModel_) return;
-  const LedgerEntry* entry = appModel_->ledger().entry(id.toStdString());
+  if (!appModel()) return;
+  const LedgerEntry* entry = appModel()->ledger().entry(id.toStdString());
   if (!entry) return;
-  appModel_->selectTransaction(*entry);
-  appModel_->navigation().setSelection(Screen::Transactions);
+  appModel()->selectTransaction(*entry);
+  appModel()->navigation().setSelection(Screen::Transactions);
 }
 
 void OverviewModel::ask() {
-  if (!appModel_) return;
+  if (!appModel()) return;
   const QString trimmed = overview::trimmedQuestion(question_);
   if (trimmed.isEmpty()) return;
-  appModel_->navigation().setPendingQuestion(trimmed);
+  appModel()->navigation().setPendingQuestion(trimmed);
   setQuestion(QString());
-  appModel_->navigation().setSelection(Screen::Ask);
+  appModel()->navigation().setSelection(Screen::Ask);
 }
 
 }  // namespace vellamor

@@ -28,6 +28,7 @@
 #include "app/screens/overview/NetWorthHeader.h"
 #include "app/services/LatestOnlyJobs.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/PageModel.h"
 #include "kit/model/Settings.h"
 #include "ui/charts/ChartSeries.h"
 #include "ui/components/RowData.h"
@@ -127,15 +128,10 @@ std::string dateLine(std::string_view today);
 
 }  // namespace overview
 
-class OverviewModel : public QObject {
+class OverviewModel : public vellamor::PageModel {
   Q_OBJECT
   QML_ELEMENT
 
-  // The app model to follow; the live one unless set.
-  Q_PROPERTY(
-      vellamor::AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
-  // The first result has arrived.
-  Q_PROPERTY(bool ready READ ready NOTIFY readyChanged FINAL)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY subtitleChanged FINAL)
   // The chips of the page frame: { value, title } for 30, 90, 365 and 730 days.
   Q_PROPERTY(QVariantList periodOptions READ periodOptions CONSTANT FINAL)
@@ -169,10 +165,6 @@ class OverviewModel : public QObject {
   OverviewModel(AppModel* appModel, overview::AskTitle askTitle, QObject* parent = nullptr);
   ~OverviewModel() override;
 
-  AppModel* appModel() const { return appModel_; }
-  void setAppModel(AppModel* model);
-
-  bool ready() const { return ready_; }
   QString subtitle() const { return subtitle_; }
   static QVariantList periodOptions();
   bool hasAccounts() const { return view_.hasAccounts; }
@@ -194,7 +186,7 @@ class OverviewModel : public QObject {
   void setQuestion(const QString& question);
 
   // Recomputes from the app model's current ledger, period and clock.
-  Q_INVOKABLE void refresh();
+  void refresh() override;
   // Selects the transaction (marking it reviewed) and opens the transactions screen.
   Q_INVOKABLE void openEntry(const QString& id);
   // Hands the trimmed question to the Ask screen, empties the field and opens Ask; a blank
@@ -202,8 +194,6 @@ class OverviewModel : public QObject {
   Q_INVOKABLE void ask();
 
  signals:
-  void appModelChanged();
-  void readyChanged();
   void subtitleChanged();
   void headerChanged();
   void seriesChanged();
@@ -213,15 +203,14 @@ class OverviewModel : public QObject {
   void placeholderChanged();
   void questionChanged();
 
+ protected:
+  void follow(AppModel& model) override;
+
  private:
   void apply(overview::View view);
 
-  QPointer<AppModel> appModel_;
   overview::AskTitle askTitle_;
-  QMetaObject::Connection ledgerConnection_;
-  QMetaObject::Connection rangeConnection_;
 
-  bool ready_ = false;
   QString subtitle_;
   overview::View view_;
   NetWorthSeries series_;

@@ -6,14 +6,11 @@
 #include "app/screens/transactions/TransactionsFilter.h"
 #include "kit/base/DayKey.h"
 #include "kit/model/Money.h"
+#include "ui/base/QtText.h"
 
 namespace vellamor {
 
 namespace {
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 constexpr std::size_t kFlagRows = 3;
 
@@ -41,10 +38,10 @@ View build(const Ledger& ledger, const AppModel::Insights& insights) {
     const Flag& flag = insights.flags[i];
     WorthALookFlagRow row;
     row.position = static_cast<int>(i);
-    row.entryID = qs(flag.entryID);
+    row.entryID = qText(flag.entryID);
     row.present = ledger.entry(flag.entryID) != nullptr;
-    row.symbol = qs(symbol(flag.kind));
-    row.reason = qs(flag.reason);
+    row.symbol = qText(symbol(flag.kind));
+    row.reason = qText(flag.reason);
     view.flags.push_back(std::move(row));
   }
   if (insights.flags.size() > kFlagRows) {
@@ -82,61 +79,52 @@ View build(const Ledger& ledger, const AppModel::Insights& insights) {
 
 WorthALookModel::WorthALookModel(QObject* parent) : WorthALookModel(AppModel::shared(), parent) {}
 
-WorthALookModel::WorthALookModel(AppModel* appModel, QObject* parent) : QObject(parent) {
+WorthALookModel::WorthALookModel(AppModel* appModel, QObject* parent) : PageModel(parent) {
   setAppModel(appModel);
 }
 
-void WorthALookModel::setAppModel(AppModel* model) {
-  if (appModel_ == model && insightsConnection_) return;
-  disconnect(insightsConnection_);
-  appModel_ = model;
-  if (model) {
-    insightsConnection_ =
-        connect(model, &AppModel::insightsChanged, this, &WorthALookModel::refresh);
-  }
-  emit appModelChanged();
-  refresh();
-}
+// The card changes with the insights, which come after each ledger.
+void WorthALookModel::follow(AppModel& model) { refreshOn(&model, &AppModel::insightsChanged); }
 
 void WorthALookModel::refresh() {
   worthALook::View view;
-  if (appModel_) view = worthALook::build(appModel_->ledger(), appModel_->insights());
+  if (appModel()) view = worthALook::build(appModel()->ledger(), appModel()->insights());
   flags_.setRows(view.flags);
   if (view == view_) return;
   view_ = std::move(view);
   emit changed();
 }
 
-QString WorthALookModel::moreText() const { return qs(view_.moreText); }
-QString WorthALookModel::refundSentence() const { return qs(view_.refundSentence); }
-QString WorthALookModel::suggestionsText() const { return qs(view_.suggestionsText); }
+QString WorthALookModel::moreText() const { return qText(view_.moreText); }
+QString WorthALookModel::refundSentence() const { return qText(view_.refundSentence); }
+QString WorthALookModel::suggestionsText() const { return qText(view_.suggestionsText); }
 
 void WorthALookModel::openFlaggedEntry(const QString& entryID) {
-  if (!appModel_) return;
-  const LedgerEntry* entry = appModel_->ledger().entry(entryID.toStdString());
+  if (!appModel()) return;
+  const LedgerEntry* entry = appModel()->ledger().entry(entryID.toStdString());
   if (!entry) return;
-  appModel_->selectTransaction(*entry);
-  appModel_->navigation().setSelection(Screen::Transactions);
+  appModel()->selectTransaction(*entry);
+  appModel()->navigation().setSelection(Screen::Transactions);
 }
 
 void WorthALookModel::countAsRefund() {
-  if (!appModel_ || !view_.hasRefund) return;
-  const LedgerEntry* purchase = appModel_->ledger().entry(view_.purchaseID);
+  if (!appModel() || !view_.hasRefund) return;
+  const LedgerEntry* purchase = appModel()->ledger().entry(view_.purchaseID);
   if (!purchase) return;
-  appModel_->applyEdit(view_.refundID, [purchaseID = view_.purchaseID,
-                                        categoryID = purchase->categoryID](TransactionEdit& edit) {
+  appModel()->applyEdit(view_.refundID, [purchaseID = view_.purchaseID,
+                                         categoryID = purchase->categoryID](TransactionEdit& edit) {
     edit.refundOf = purchaseID;
     edit.categoryID = categoryID;
   });
 }
 
 void WorthALookModel::reviewSuggestions() {
-  if (!appModel_) return;
+  if (!appModel()) return;
   // The list opens in its suggestions mode; the rest of the filter stays as it was.
   TransactionsFilter& filter = TransactionsFilter::shared();
   filter.setUnreviewedOnly(false);
   filter.setSuggestedOnly(true);
-  appModel_->navigation().setSelection(Screen::Transactions);
+  appModel()->navigation().setSelection(Screen::Transactions);
 }
 
 }  // namespace vellamor

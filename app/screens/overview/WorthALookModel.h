@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/shell/AppModel.h"
+#include "app/shell/PageModel.h"
 #include "ui/models/RowListModel.h"
 
 namespace vellamor {
@@ -67,12 +68,10 @@ std::string symbol(FlagKind kind);
 
 }  // namespace worthALook
 
-class WorthALookModel : public QObject {
+class WorthALookModel : public vellamor::PageModel {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(
-      vellamor::AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
   // Something to show; otherwise the panel takes no space.
   Q_PROPERTY(bool visible READ visible NOTIFY changed FINAL)
   Q_PROPERTY(QAbstractItemModel* flags READ flags CONSTANT FINAL)
@@ -85,9 +84,6 @@ class WorthALookModel : public QObject {
   explicit WorthALookModel(QObject* parent = nullptr);
   WorthALookModel(AppModel* appModel, QObject* parent);
 
-  AppModel* appModel() const { return appModel_; }
-  void setAppModel(AppModel* model);
-
   bool visible() const { return view_.visible; }
   QAbstractItemModel* flags() { return &flags_; }
   QString moreText() const;
@@ -95,7 +91,7 @@ class WorthALookModel : public QObject {
   QString refundSentence() const;
   QString suggestionsText() const;
 
-  Q_INVOKABLE void refresh();
+  void refresh() override;
   // Selects the flagged entry (marking it reviewed) and opens the transactions screen.
   Q_INVOKABLE void openFlaggedEntry(const QString& entryID);
   // Records the shown refund as the purchase's refund, in the purchase's category; nothing
@@ -105,12 +101,12 @@ class WorthALookModel : public QObject {
   Q_INVOKABLE void reviewSuggestions();
 
  signals:
-  void appModelChanged();
   void changed();
 
+ protected:
+  void follow(AppModel& model) override;
+
  private:
-  QPointer<AppModel> appModel_;
-  QMetaObject::Connection insightsConnection_;
   worthALook::View view_;
   RowListModel<WorthALookFlagRow> flags_;
 };

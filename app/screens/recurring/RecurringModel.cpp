@@ -5,16 +5,9 @@
 
 #include "kit/base/DayKey.h"
 #include "kit/model/Money.h"
+#include "ui/base/QtText.h"
 
 namespace vellamor {
-
-namespace {
-
-QString qs(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 namespace recurringPage {
 
@@ -66,28 +59,28 @@ View build(const Ledger& ledger, std::string_view today) {
   for (const MonthBill& bill : bills) {
     const Category* category = ledger.category(bill.item.categoryID);
     RecurringBillRow row;
-    row.itemID = qs(bill.item.id);
+    row.itemID = qText(bill.item.id);
     row.overdue = bill.overdue;
-    row.dayText = bill.overdue ? QStringLiteral("Overdue") : qs(DayKey::shortText(bill.day));
-    row.emoji = category ? qs(category->icon()) : QStringLiteral("🔁");
-    row.name = qs(bill.item.name);
-    row.cadence = qs(cadenceWord(bill.item.cadence));
+    row.dayText = bill.overdue ? QStringLiteral("Overdue") : qText(DayKey::shortText(bill.day));
+    row.emoji = category ? qText(category->icon()) : QStringLiteral("🔁");
+    row.name = qText(bill.item.name);
+    row.cadence = qText(cadenceWord(bill.item.cadence));
     row.category = CategoryChip::of(category);
     row.paid = bill.paid.has_value();
-    row.amount = qs((bill.paid ? *bill.paid : bill.item.amount).toString());
+    row.amount = qText((bill.paid ? *bill.paid : bill.item.amount).toString());
     view.bills.push_back(std::move(row));
   }
 
   for (const RecurringItem& item : items) {
     const Category* category = ledger.category(item.categoryID);
     RecurringItemRow row;
-    row.itemID = qs(item.id);
-    row.name = qs(item.name);
+    row.itemID = qText(item.id);
+    row.name = qText(item.name);
     row.colorIndex = category ? static_cast<int>(category->colorIndex) : 5;
-    row.detail = qs(cadenceWord(item.cadence) + " · " + std::to_string(item.count) +
-                    " charges · last " + DayKey::shortText(item.lastDay));
-    row.amount = qs(item.amount.toString());
-    row.nextText = qs("next " + DayKey::shortText(item.nextDay));
+    row.detail = qText(cadenceWord(item.cadence) + " · " + std::to_string(item.count) +
+                       " charges · last " + DayKey::shortText(item.lastDay));
+    row.amount = qText(item.amount.toString());
+    row.nextText = qText("next " + DayKey::shortText(item.nextDay));
     switch (item.status) {
       case RecurringStatus::confirmed:
         view.confirmed.push_back(std::move(row));
@@ -107,50 +100,33 @@ View build(const Ledger& ledger, std::string_view today) {
 
 RecurringModel::RecurringModel(QObject* parent) : RecurringModel(AppModel::shared(), parent) {}
 
-RecurringModel::RecurringModel(AppModel* appModel, QObject* parent) : QObject(parent), jobs_(this) {
+RecurringModel::RecurringModel(AppModel* appModel, QObject* parent)
+    : PageModel(parent, Computes::offMain), jobs_(this) {
   setAppModel(appModel);
 }
 
-void RecurringModel::setAppModel(AppModel* model) {
-  if (appModel_ == model && ledgerConnection_) return;
-  disconnect(ledgerConnection_);
-  appModel_ = model;
-  if (model) {
-    ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &RecurringModel::refresh);
-  }
-  emit appModelChanged();
-  refresh();
-}
-
 void RecurringModel::refresh() {
-  if (!appModel_) return;
-  // A new workspace's ledger stands in until the store is read: nothing to show from it.
-  if (!appModel_->ledgerRead()) return;
-  jobs_.start(
-      [ledger = appModel_->ledgerHandle(), today = DayKey::from(appModel_->now())] {
-        return recurringPage::build(*ledger, today);
-      },
-      [this](recurringPage::View view) { apply(std::move(view)); });
+  const std::shared_ptr<const Ledger> ledger = readLedger();
+  if (!ledger) return;
+  jobs_.start([ledger, today = today()] { return recurringPage::build(*ledger, today); },
+              [this](recurringPage::View view) { apply(std::move(view)); });
 }
 
 void RecurringModel::apply(recurringPage::View view) {
   const recurringPage::View old = std::exchange(view_, std::move(view));
-  if (!ready_ || old.subtitle != view_.subtitle) emit subtitleChanged();
-  if (!ready_ || old.connectFirst != view_.connectFirst) emit connectFirstChanged();
+  if (!ready() || old.subtitle != view_.subtitle) emit subtitleChanged();
+  if (!ready() || old.connectFirst != view_.connectFirst) emit connectFirstChanged();
   bills_.setRows(view_.bills);
   confirmed_.setRows(view_.confirmed);
   detected_.setRows(view_.detected);
   dismissed_.setRows(view_.dismissed);
-  if (!ready_ || old.hasBills != view_.hasBills || old.totals != view_.totals) emit billsChanged();
-  if (!ready_) {
-    ready_ = true;
-    emit readyChanged();
-  }
+  if (!ready() || old.hasBills != view_.hasBills || old.totals != view_.totals) emit billsChanged();
+  setReady();
 }
 
-QString RecurringModel::subtitle() const { return qs(view_.subtitle); }
-QString RecurringModel::leftToPay() const { return qs(view_.totals.left.toString()); }
-QString RecurringModel::paidSoFar() const { return qs(view_.totals.paid.toString()); }
+QString RecurringModel::subtitle() const { return qText(view_.subtitle); }
+QString RecurringModel::leftToPay() const { return qText(view_.totals.left.toString()); }
+QString RecurringModel::paidSoFar() const { return qText(view_.totals.paid.toString()); }
 QString RecurringModel::percentText() const {
   return QString::number(view_.totals.percent) + QLatin1Char('%');
 }
@@ -164,8 +140,8 @@ void RecurringModel::dismiss(const QString& itemID) { decide(itemID, RecurringSt
 void RecurringModel::reset(const QString& itemID) { decide(itemID, std::nullopt); }
 
 void RecurringModel::decide(const QString& itemID, std::optional<RecurringStatus> status) {
-  if (!appModel_) return;
-  appModel_->updateWorkspace([id = itemID.toStdString(), status](Workspace& workspace) {
+  if (!appModel()) return;
+  appModel()->updateWorkspace([id = itemID.toStdString(), status](Workspace& workspace) {
     if (status) {
       workspace.recurring[id] = *status;
     } else {

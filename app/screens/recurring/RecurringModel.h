@@ -22,6 +22,7 @@
 
 #include "app/services/LatestOnlyJobs.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/PageModel.h"
 #include "kit/ledger/Recurring.h"
 #include "ui/components/RowData.h"
 #include "ui/models/RowListModel.h"
@@ -119,13 +120,10 @@ View build(const Ledger& ledger, std::string_view today);
 
 }  // namespace recurringPage
 
-class RecurringModel : public QObject {
+class RecurringModel : public vellamor::PageModel {
   Q_OBJECT
   QML_ELEMENT
 
-  Q_PROPERTY(
-      vellamor::AppModel* appModel READ appModel WRITE setAppModel NOTIFY appModelChanged FINAL)
-  Q_PROPERTY(bool ready READ ready NOTIFY readyChanged FINAL)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY subtitleChanged FINAL)
   Q_PROPERTY(bool connectFirst READ connectFirst NOTIFY connectFirstChanged FINAL)
   // This month has at least one bill.
@@ -145,10 +143,6 @@ class RecurringModel : public QObject {
   explicit RecurringModel(QObject* parent = nullptr);
   RecurringModel(AppModel* appModel, QObject* parent);
 
-  AppModel* appModel() const { return appModel_; }
-  void setAppModel(AppModel* model);
-
-  bool ready() const { return ready_; }
   QString subtitle() const;
   bool connectFirst() const { return view_.connectFirst; }
   bool hasBills() const { return view_.hasBills; }
@@ -162,7 +156,7 @@ class RecurringModel : public QObject {
   QAbstractItemModel* detected() { return &detected_; }
   QAbstractItemModel* dismissed() { return &dismissed_; }
 
-  Q_INVOKABLE void refresh();
+  void refresh() override;
   // The three decisions of an item's menu; each writes the workspace, then the page
   // follows the reloaded ledger. A failed write shows its message and changes nothing.
   Q_INVOKABLE void confirm(const QString& itemID);
@@ -170,8 +164,6 @@ class RecurringModel : public QObject {
   Q_INVOKABLE void reset(const QString& itemID);
 
  signals:
-  void appModelChanged();
-  void readyChanged();
   void subtitleChanged();
   void connectFirstChanged();
   void billsChanged();
@@ -180,9 +172,6 @@ class RecurringModel : public QObject {
   void apply(recurringPage::View view);
   void decide(const QString& itemID, std::optional<RecurringStatus> status);
 
-  QPointer<AppModel> appModel_;
-  QMetaObject::Connection ledgerConnection_;
-  bool ready_ = false;
   recurringPage::View view_;
   RowListModel<RecurringBillRow> bills_;
   RowListModel<RecurringItemRow> confirmed_;

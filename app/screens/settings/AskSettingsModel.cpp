@@ -8,14 +8,11 @@
 #include "app/shell/AppModel.h"
 #include "kit/ask/AskVellamor.h"
 #include "kit/platform/Keychain.h"
+#include "ui/base/QtText.h"
 
 namespace vellamor {
 
 namespace {
-
-QString text(std::string_view view) {
-  return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
-}
 
 std::optional<Keychain::Item> keyItem(AskProvider provider) {
   if (provider == AskProvider::claude) return Keychain::Item::claudeKey();
@@ -78,7 +75,7 @@ QString AskSettingsModel::explainerText(AskProvider source,
                          QStringLiteral(". Nothing leaves this Mac.");
       for (AskProvider agent : {AskProvider::claudeCode, AskProvider::codex, AskProvider::gemini}) {
         if (std::find(installed.begin(), installed.end(), agent) != installed.end()) {
-          return sentence + QStringLiteral(" To answer with ") + text(title(agent)) +
+          return sentence + QStringLiteral(" To answer with ") + qText(title(agent)) +
                  QStringLiteral(", choose it above. Vellamor asks before sending anything.");
         }
       }
@@ -88,7 +85,7 @@ QString AskSettingsModel::explainerText(AskProvider source,
     }
     case AskProvider::claudeCode:
     case AskProvider::codex:
-      return text(title(source)) +
+      return qText(title(source)) +
              QStringLiteral(
                  " answers with your own sign-in and the model you pick. It reads your "
                  "numbers through Vellamor's tools on this Mac and can't change "

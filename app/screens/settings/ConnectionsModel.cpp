@@ -10,17 +10,19 @@
 #include <mutex>
 #include <utility>
 
-#include "app/screens/settings/BankCalls.h"
 #include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/FilePanels.h"
 #include "app/shell/SidebarModel.h"
 #include "kit/banks/BankSync.h"
+#include "kit/banks/Coinbase.h"
+#include "kit/banks/CoinbaseSignIn.h"
 #include "kit/banks/Plaid.h"
 #include "kit/base/VellamorError.h"
 #include "kit/platform/DeviceName.h"
 #include "kit/platform/Keychain.h"
 #include "kit/platform/URLSessionHTTP.h"
+#include "ui/base/QtText.h"
 
 namespace vellamor {
 
@@ -28,10 +30,6 @@ namespace {
 
 constexpr int intervalChoices[] = {1, 3, 6, 12, 24};
 constexpr char ellipsis[] = "\u2026";
-
-QString text(std::string_view view) {
-  return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
-}
 
 // Spaces and tabs at either end; typed keys keep inner characters as they are.
 std::string trimBlanks(const QString& value) {
@@ -52,6 +50,11 @@ Plaid::Environment environmentOf(const QString& raw) {
   return Plaid::environmentFromRaw(raw.toStdString()).value_or(Plaid::Environment::production);
 }
 
+// Whether the pasted text is a whole downloaded key file (JSON with name and private key).
+bool isCoinbaseKeyJSON(const std::string& text) {
+  return Coinbase::Key::initFromJSON(text).has_value();
+}
+
 }  // namespace
 
 // A web sign-in in progress: the job waits on `callback` until the window reports.
@@ -65,6 +68,17 @@ struct ConnectionsModel::SignIn {
   void fail(std::exception_ptr error) {
     std::call_once(reported, [&] { callback.set_exception(std::move(error)); });
   }
+};
+
+// What a bank job takes from the main thread: the store, the keys, one reading of the clock
+// and an HTTP client of its own.
+struct ConnectionsModel::Bank {
+  WorkspaceStore* store;
+  Keychain* keys;
+  Timestamp now;
+  std::shared_ptr<HTTPClient> http;
+
+  BankSync sync() const { return BankSync(*store, *http, *keys); }
 };
 
 ConnectionsModel::ConnectionsModel(QObject* parent)
@@ -95,6 +109,10 @@ Keychain& ConnectionsModel::keychain() const {
 std::unique_ptr<HTTPClient> ConnectionsModel::makeHTTP() const {
   if (services_.http) return services_.http();
   return std::make_unique<URLSessionHTTP>();
+}
+
+ConnectionsModel::Bank ConnectionsModel::bank() const {
+  return {&model_->store(), &keychain(), model_->now(), std::shared_ptr<HTTPClient>(makeHTTP())};
 }
 
 int ConnectionsModel::rowCount(const QModelIndex& parent) const {
@@ -193,7 +211,7 @@ QString ConnectionsModel::detailText(const Connection& connection, int accountCo
       connection.lastSyncAt
           ? QStringLiteral("synced ") + SidebarModel::relativeTime(*connection.lastSyncAt, now)
           : QStringLiteral("never synced");
-  return text(title(connection.kind)) + QStringLiteral(" · ") + QString::number(accountCount) +
+  return qText(title(connection.kind)) + QStringLiteral(" · ") + QString::number(accountCount) +
          QStringLiteral(" accounts · ") + state;
 }
 
@@ -243,26 +261,16 @@ void ConnectionsModel::syncConnection(const QString& id) {
   });
   if (found == rows_.end()) return;
   const Connection connection = found->connection;
-  WorkspaceStore* store = &model_->store();
-  Keychain* keys = &keychain();
-  const Timestamp now = model_->now();
   run(QStringLiteral("Syncing ") + QString::fromStdString(connection.name) +
           QString::fromUtf8(ellipsis),
-      [store, keys, connection, now, http = std::shared_ptr<HTTPClient>(makeHTTP())] {
-        BankSync(*store, *http, *keys).sync(connection, now);
-      });
+      [bank = bank(), connection] { bank.sync().sync(connection, bank.now); });
 }
 
 void ConnectionsModel::removeConnection(const QString& id) {
   if (!model_) return;
-  WorkspaceStore* store = &model_->store();
-  Keychain* keys = &keychain();
   QPointer<AppModel> target(model_);
   runOffMain(
-      this,
-      [store, keys, id = id.toStdString(), http = std::shared_ptr<HTTPClient>(makeHTTP())] {
-        BankCalls::removeConnection(BankSync(*store, *http, *keys), id);
-      },
+      this, [bank = bank(), id = id.toStdString()] { bank.sync().removeConnection(id); },
       [target](JobOutcome<Done> outcome) {
         if (!target) return;
         // The next push carries the removal.
@@ -278,48 +286,34 @@ void ConnectionsModel::removeConnection(const QString& id) {
 
 void ConnectionsModel::connectSimpleFIN(const QString& setupToken) {
   if (!model_ || setupToken.isEmpty()) return;
-  WorkspaceStore* store = &model_->store();
-  Keychain* keys = &keychain();
-  const Timestamp now = model_->now();
   run(QStringLiteral("Connecting SimpleFIN") + QString::fromUtf8(ellipsis),
-      [store, keys, now, token = setupToken.toStdString(),
-       http = std::shared_ptr<HTTPClient>(makeHTTP())]() mutable {
-        BankSync sync(*store, *http, *keys);
+      [bank = bank(), token = setupToken.toStdString()]() mutable {
         // The token is a secret: gone from memory once claimed or refused.
         struct Wipe {
           std::string& token;
           ~Wipe() { wipeSecret(token); }
         } wipe{token};
-        BankCalls::addSimpleFIN(sync, token, "SimpleFIN Bridge", now);
+        bank.sync().addSimpleFIN(token, "SimpleFIN Bridge", bank.now);
       });
 }
 
 void ConnectionsModel::loadSimpleFINDemo() {
   if (!model_) return;
-  WorkspaceStore* store = &model_->store();
-  Keychain* keys = &keychain();
-  const Timestamp now = model_->now();
   run(QStringLiteral("Loading the SimpleFIN demo") + QString::fromUtf8(ellipsis),
-      [store, keys, now, http = std::shared_ptr<HTTPClient>(makeHTTP())] {
-        BankSync sync(*store, *http, *keys);
-        BankCalls::addSimpleFIN(sync, std::nullopt, "SimpleFIN Bridge", now);
-      });
+      [bank = bank()] { bank.sync().addSimpleFIN(std::nullopt, "SimpleFIN Bridge", bank.now); });
 }
 
 // ---- CSV ----
 
 void ConnectionsModel::importCSV(const QUrl& file) {
   if (!model_) return;
-  WorkspaceStore* store = &model_->store();
-  Keychain* keys = &keychain();
-  const Timestamp now = model_->now();
   QPointer<AppModel> target(model_);
   const std::optional<std::filesystem::path> chosen = chosenPathOrSay(file, *model_);
   if (!chosen) return;
   const QString path = QString::fromStdString(chosen->string());
   runOffMain(
       this,
-      [store, keys, now, path, http = std::shared_ptr<HTTPClient>(makeHTTP())] {
+      [bank = bank(), path] {
         QFile input(path);
         if (!input.open(QIODevice::ReadOnly)) {
           throw VellamorError::missing("Couldn't read " + QFileInfo(path).fileName().toStdString() +
@@ -327,12 +321,11 @@ void ConnectionsModel::importCSV(const QUrl& file) {
         }
         // The file's one copy in memory: the import reads it in place.
         const QByteArray bytes = input.readAll();
-        return BankCalls::importCSV(
-            BankSync(*store, *http, *keys),
+        return bank.sync().importCSV(
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-            QFileInfo(path).fileName().toStdString(), now);
+            QFileInfo(path).fileName().toStdString(), bank.now);
       },
-      [target](JobOutcome<BankCalls::ImportCounts> outcome) {
+      [target](JobOutcome<BankSync::ImportCounts> outcome) {
         if (!target) return;
         if (!outcome.ok()) {
           target->setMessage(QString::fromStdString(outcome.failure()));
@@ -340,7 +333,7 @@ void ConnectionsModel::importCSV(const QUrl& file) {
         }
         target->reload(true);
         target->schedulePush();
-        const BankCalls::ImportCounts& counts = outcome.result();
+        const BankSync::ImportCounts& counts = outcome.result();
         target->setMessage(importMessage(counts.transactions, counts.accounts, counts.skipped));
       });
 }
@@ -424,16 +417,13 @@ void ConnectionsModel::startPlaidLink(const QString& environment) {
 
 void ConnectionsModel::addPlaidTestBank() {
   if (!model_) return;
-  WorkspaceStore* store = &model_->store();
-  Keychain* keys = &keychain();
-  const Timestamp now = model_->now();
   run(QStringLiteral("Connecting the Plaid sandbox bank") + QString::fromUtf8(ellipsis),
-      [store, keys, now, http = std::shared_ptr<HTTPClient>(makeHTTP())] {
-        const auto plaid = Plaid::fromKeychain(Plaid::Environment::sandbox, *keys, *http);
+      [bank = bank()] {
+        const auto plaid = Plaid::fromKeychain(Plaid::Environment::sandbox, *bank.keys, *bank.http);
         if (!plaid) throw VellamorError::missing("Save your Plaid sandbox keys first.");
         const std::string publicToken = plaid->createSandboxPublicToken("ins_109508");
-        BankCalls::addPlaid(BankSync(*store, *http, *keys), publicToken,
-                            "First Platypus Bank (sandbox)", Plaid::Environment::sandbox, now);
+        bank.sync().addPlaid(publicToken, "First Platypus Bank (sandbox)",
+                             Plaid::Environment::sandbox, bank.now);
       });
 }
 
@@ -441,15 +431,11 @@ void ConnectionsModel::finishPlaidLink(const QString& publicToken, const QString
                                        const QString& environment) {
   setPlaidLinkToken(QString());
   if (publicToken.isEmpty() || !model_) return;
-  WorkspaceStore* store = &model_->store();
-  Keychain* keys = &keychain();
-  const Timestamp now = model_->now();
   const std::string name = institution.isEmpty() ? "Bank" : institution.toStdString();
-  run(plaidConnectLabel(institution),
-      [store, keys, now, name, token = publicToken.toStdString(),
-       environment = environmentOf(environment), http = std::shared_ptr<HTTPClient>(makeHTTP())] {
-        BankCalls::addPlaid(BankSync(*store, *http, *keys), token, name, environment, now);
-      });
+  run(plaidConnectLabel(institution), [bank = bank(), name, token = publicToken.toStdString(),
+                                       environment = environmentOf(environment)] {
+    bank.sync().addPlaid(token, name, environment, bank.now);
+  });
 }
 
 // ---- Coinbase ----
@@ -458,7 +444,7 @@ void ConnectionsModel::checkCoinbaseSignIn() {
   runOffMain(
       this,
       [http = std::shared_ptr<HTTPClient>(makeHTTP())] {
-        return BankCalls::coinbaseSignInAvailable(*http);
+        return CoinbaseSignIn::isAvailable(*http);
       },
       [this](JobOutcome<bool> outcome) {
         const bool ready = outcome.ok() && outcome.result();
@@ -470,17 +456,13 @@ void ConnectionsModel::checkCoinbaseSignIn() {
 
 bool ConnectionsModel::canConnectCoinbase(const QString& name, const QString& secret) const {
   if (name.isEmpty()) return false;
-  return !secret.isEmpty() || BankCalls::isCoinbaseKeyJSON(name.toStdString());
+  return !secret.isEmpty() || isCoinbaseKeyJSON(name.toStdString());
 }
 
 void ConnectionsModel::connectCoinbaseKey(const QString& name, const QString& secret) {
   if (!model_ || !canConnectCoinbase(name, secret)) return;
-  WorkspaceStore* store = &model_->store();
-  Keychain* keys = &keychain();
-  const Timestamp now = model_->now();
   run(QStringLiteral("Connecting Coinbase") + QString::fromUtf8(ellipsis),
-      [store, keys, now, name = name.toStdString(), secret = secret.toStdString(),
-       http = std::shared_ptr<HTTPClient>(makeHTTP())]() mutable {
+      [bank = bank(), name = name.toStdString(), secret = secret.toStdString()]() mutable {
         struct Wipe {
           std::string& a;
           std::string& b;
@@ -489,7 +471,11 @@ void ConnectionsModel::connectCoinbaseKey(const QString& name, const QString& se
             wipeSecret(b);
           }
         } wipe{name, secret};
-        BankCalls::connectCoinbaseKey(BankSync(*store, *http, *keys), name, secret, now);
+        // The whole downloaded file in the name field wins; the private-key field is then
+        // ignored.
+        const std::optional<Coinbase::Key> fromFile = Coinbase::Key::initFromJSON(name);
+        bank.sync().connectCoinbase(
+            fromFile ? *fromFile : Coinbase::Key::initFromPasted(name, secret), bank.now);
       });
 }
 
@@ -508,24 +494,22 @@ void ConnectionsModel::signInWithCoinbase() {
   }
   auto signIn = std::make_shared<SignIn>();
   signIn_ = signIn;
-  WorkspaceStore* store = &model_->store();
-  Keychain* keys = &keychain();
-  const Timestamp now = model_->now();
   QPointer<ConnectionsModel> self(this);
   run(
       QStringLiteral("Signing in to Coinbase") + QString::fromUtf8(ellipsis),
-      [self, signIn, store, keys, now, http = std::shared_ptr<HTTPClient>(makeHTTP())] {
+      [self, signIn, bank = bank()] {
         auto future = signIn->callback.get_future();
-        BankCalls::signInWithCoinbase(
-            BankSync(*store, *http, *keys), now, [self, &future](const std::string& url) {
-              QMetaObject::invokeMethod(
-                  QCoreApplication::instance(),
-                  [self, url] {
-                    if (self) self->setCoinbaseSignInURL(QString::fromStdString(url));
-                  },
-                  Qt::QueuedConnection);
-              return future.get();
-            });
+        const CoinbaseSignIn::Request request = CoinbaseSignIn::start(*bank.http);
+        // The window opens on the main thread; the job waits until it gives the callback
+        // address (or says why there is none).
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, url = request.url] {
+              if (self) self->setCoinbaseSignInURL(QString::fromStdString(url));
+            },
+            Qt::QueuedConnection);
+        const std::string code = CoinbaseSignIn::code(future.get(), request);
+        bank.sync().connectCoinbaseSignIn(code, request.verifier, bank.now);
       },
       [this, signIn](bool) {
         if (signIn_ == signIn) {

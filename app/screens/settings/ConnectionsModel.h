@@ -171,6 +171,9 @@ class ConnectionsModel : public QAbstractListModel {
            std::function<void(bool)> after = {});
   Keychain& keychain() const;
   std::unique_ptr<HTTPClient> makeHTTP() const;
+  // What a bank job needs, taken now; only with an app model.
+  struct Bank;
+  Bank bank() const;
 
   QPointer<AppModel> model_;
   QPointer<SettingsModel> settings_;

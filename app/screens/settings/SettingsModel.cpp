@@ -9,19 +9,12 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/Navigation.h"
 #include "kit/engagement/SupportPrompt.h"
+#include "ui/base/QtText.h"
 #include "ui/theme/StandardDefaults.h"
 #include "ui/theme/VellamorPreferences.h"
 #include "ui/theme/VellamorTheme.h"
 
 namespace vellamor {
-
-namespace {
-
-QString text(std::string_view view) {
-  return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size()));
-}
-
-}  // namespace
 
 SettingsModel::SettingsModel(QObject* parent) : QObject(parent), model_(AppModel::shared()) {
   readPreferences();
@@ -84,11 +77,11 @@ QVariantList SettingsModel::themes() const {
   QVariantList list;
   for (VellamorTheme theme : allThemes) {
     QVariantMap entry;
-    entry.insert(QStringLiteral("raw"), text(rawValue(theme)));
+    entry.insert(QStringLiteral("raw"), qText(rawValue(theme)));
     entry.insert(QStringLiteral("theme"), static_cast<int>(theme));
-    entry.insert(QStringLiteral("title"), text(title(theme)));
+    entry.insert(QStringLiteral("title"), qText(title(theme)));
     entry.insert(QStringLiteral("description"),
-                 text(blurb(theme)) + QStringLiteral(". The app icon follows."));
+                 qText(blurb(theme)) + QStringLiteral(". The app icon follows."));
     entry.insert(QStringLiteral("isDefault"), theme == VellamorTheme::Afterhours);
     list.append(entry);
   }
@@ -99,8 +92,8 @@ QVariantList SettingsModel::appearanceOptions() const {
   QVariantList list;
   for (VellamorAppearance appearance : allAppearances) {
     QVariantMap entry;
-    entry.insert(QStringLiteral("value"), text(rawValue(appearance)));
-    entry.insert(QStringLiteral("title"), text(title(appearance)));
+    entry.insert(QStringLiteral("value"), qText(rawValue(appearance)));
+    entry.insert(QStringLiteral("title"), qText(title(appearance)));
     list.append(entry);
   }
   return list;

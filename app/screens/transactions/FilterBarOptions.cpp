@@ -4,13 +4,12 @@
 #include <QTextBoundaryFinder>
 
 #include "kit/ledger/Search.h"
+#include "ui/base/QtText.h"
 #include "ui/brand/BrandColors.h"
 
 namespace vellamor {
 
 namespace {
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
 
 // The user-perceived characters of a text, in order.
 QStringList characters(const QString& text) {

@@ -5,13 +5,12 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/SidebarModel.h"
 #include "kit/base/Identifier.h"
+#include "ui/base/QtText.h"
 #include "ui/components/CategoryChoices.h"
 
 namespace vellamor {
 
 namespace {
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
 
 std::string joinedTags(const std::vector<std::string>& tags) {
   std::string text;

@@ -15,14 +15,13 @@
 #include "kit/ledger/Search.h"
 #include "kit/platform/AtomicFile.h"
 #include "kit/store/CsvExport.h"
+#include "ui/base/QtText.h"
 #include "ui/components/CategoryChoices.h"
 #include "ui/components/RowData.h"
 
 namespace vellamor {
 
 namespace {
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
 
 std::optional<std::string> given(const QString& id) {
   if (id.isEmpty()) return std::nullopt;
