@@ -6,8 +6,7 @@ import Vellamor.UI
 
 // The window's content: the sidebar, a hairline, and the selected screen. Each screen has
 // its own loader, active only while the screen is selected, so a screen starts afresh each
-// time it is shown; a screen whose module is not in this build shows the page frame with
-// its title. A failed action's message waits in an alert until dismissed.
+// time it is shown. A failed action's message waits in an alert until dismissed.
 Rectangle {
     id: root
 
@@ -48,7 +47,6 @@ Rectangle {
 
             Loader {
                 required property int modelData
-                readonly property url view: ScreenDirectory.source(modelData)
 
                 objectName: "screen." + ScreenCatalog.title(modelData)
                 anchors.fill: parent
@@ -56,15 +54,7 @@ Rectangle {
                 visible: active
 
                 // Inactive loaders keep the source and load it afresh on each activation.
-                Component.onCompleted: {
-                    if (String(view) === "")
-                        setSource(Qt.resolvedUrl("PlaceholderScreen.qml"),
-                                  { title: ScreenCatalog.title(modelData) })
-                    else if (modelData === Screens.Ask)
-                        setSource(view, { starterQuestions: ScreenDirectory.askStarterQuestions })
-                    else
-                        setSource(view)
-                }
+                Component.onCompleted: setSource(ScreenCatalog.source(modelData))
             }
         }
     }

@@ -111,7 +111,7 @@ ApplicationWindow {
         Loader {
             objectName: "supportReminderLoader"
             anchors.fill: parent
-            source: ScreenDirectory.view("SupportReminder")
+            source: ScreenCatalog.view("SupportReminder")
         }
     }
 }

@@ -1,90 +1,33 @@
 #include "app/shell/Screen.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+#include <QtGlobal>
+
 #include "ui/base/QtText.h"
 
 namespace vellamor {
 
-std::string_view title(Screen screen) noexcept {
-  switch (screen) {
-    case Screen::Overview:
-      return "Overview";
-    case Screen::Accounts:
-      return "Accounts";
-    case Screen::Investments:
-      return "Investments";
-    case Screen::Transactions:
-      return "Transactions";
-    case Screen::CashFlow:
-      return "Cash Flow";
-    case Screen::Categories:
-      return "Categories & Rules";
-    case Screen::Budgets:
-      return "Budgets";
-    case Screen::Recurring:
-      return "Recurring";
-    case Screen::Ask:
-      return "Ask Vellamor";
-    case Screen::Agents:
-      return "Agents";
-    case Screen::Settings:
-      return "Settings";
-  }
-  return {};
+namespace {
+
+// Every QML file under the program's "Vellamor" modules, by file name; the first found of
+// a name wins (the scan order is fixed by the resource tree).
+const QHash<QString, QString>& qmlFiles() {
+  static const QHash<QString, QString> files = [] {
+    QHash<QString, QString> found;
+    QDirIterator it(QStringLiteral(":/qt/qml/Vellamor"), {QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      found.insert(QFileInfo(path).fileName(), path);
+    }
+    return found;
+  }();
+  return files;
 }
 
-std::string_view systemImage(Screen screen) noexcept {
-  switch (screen) {
-    case Screen::Overview:
-      return "chart.line.uptrend.xyaxis";
-    case Screen::Accounts:
-      return "building.columns";
-    case Screen::Investments:
-      return "chart.bar.xaxis";
-    case Screen::Transactions:
-      return "list.bullet.rectangle";
-    case Screen::CashFlow:
-      return "arrow.left.arrow.right.circle";
-    case Screen::Categories:
-      return "square.grid.2x2";
-    case Screen::Budgets:
-      return "chart.pie";
-    case Screen::Recurring:
-      return "repeat";
-    case Screen::Ask:
-      return "sparkles";
-    case Screen::Agents:
-      return "terminal";
-    case Screen::Settings:
-      return "gearshape";
-  }
-  return {};
-}
-
-std::optional<int> colorIndex(Screen screen) noexcept {
-  switch (screen) {
-    case Screen::Overview:
-      return 0;
-    case Screen::Accounts:
-      return 2;
-    case Screen::Investments:
-      return 1;
-    case Screen::Transactions:
-      return 3;
-    case Screen::CashFlow:
-      return 1;
-    case Screen::Categories:
-      return 4;
-    case Screen::Budgets:
-      return 1;
-    case Screen::Recurring:
-      return 2;
-    case Screen::Ask:
-      return 0;
-    case Screen::Agents:
-    case Screen::Settings:
-      return std::nullopt;
-  }
-  return std::nullopt;
-}
+}  // namespace
 
 QVariantList ScreenCatalog::all() const {
   QVariantList list;
@@ -92,12 +35,25 @@ QVariantList ScreenCatalog::all() const {
   return list;
 }
 
-QString ScreenCatalog::title(Screen screen) const { return qText(vellamor::title(screen)); }
-QString ScreenCatalog::systemImage(Screen screen) const {
-  return qText(vellamor::systemImage(screen));
+QString ScreenCatalog::title(Screen screen) const { return qText(info(screen).title); }
+QString ScreenCatalog::systemImage(Screen screen) const { return qText(info(screen).symbol); }
+int ScreenCatalog::colorIndex(Screen screen) const { return info(screen).colorIndex.value_or(-1); }
+
+QUrl ScreenCatalog::source(Screen screen) const {
+  const QString name = qText(info(screen).view);
+  const QUrl found = view(name);
+  if (found.isEmpty()) {
+    qFatal("The %s screen's view %s.qml is in no linked QML module.", qPrintable(title(screen)),
+           qPrintable(name));
+  }
+  return found;
 }
-int ScreenCatalog::colorIndex(Screen screen) const {
-  return vellamor::colorIndex(screen).value_or(-1);
+
+QUrl ScreenCatalog::view(const QString& name) const {
+  const QString path = qmlFiles().value(name + QStringLiteral(".qml"));
+  if (path.isEmpty()) return {};
+  // ":/qt/qml/…" as a URL the engine resolves against the module's own folder.
+  return QUrl(QStringLiteral("qrc") + path);
 }
 
 }  // namespace vellamor

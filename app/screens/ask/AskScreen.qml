@@ -14,9 +14,6 @@ import Vellamor.AskSource
 Item {
     id: root
 
-    // The questions offered while the conversation is empty.
-    property var starterQuestions: []
-
     readonly property bool almanac: Vellamor.palette.isAlmanac
     readonly property alias screenModel: screenModel
 
@@ -143,7 +140,7 @@ Item {
                     width: conversation.width
 
                     Repeater {
-                        model: root.starterQuestions
+                        model: screenModel.starterQuestions
 
                         T.AbstractButton {
                             id: starter

@@ -23,6 +23,13 @@ AskScreenModel::AskScreenModel(AppModel* appModel, Lookup lookup, QObject* paren
 
 AskScreenModel::~AskScreenModel() = default;
 
+QStringList AskScreenModel::starterQuestions() {
+  return {QStringLiteral("Help me set up budgets"),
+          QStringLiteral("Where could I cut back next month?"),
+          QStringLiteral("What are my subscriptions costing me?"),
+          QStringLiteral("How much did I spend on dining this month?")};
+}
+
 void AskScreenModel::follow(AppModel& model) {
   PageModel::follow(model);
   refreshOn(&model, &AppModel::keysVersionChanged);

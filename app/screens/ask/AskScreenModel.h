@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -40,6 +41,8 @@ class AskScreenModel : public vellamor::PageModel {
   Q_PROPERTY(QString hintTitle READ hintTitle NOTIFY sourceChanged FINAL)
   Q_PROPERTY(QString hintText READ hintText NOTIFY sourceChanged FINAL)
   Q_PROPERTY(QString hintButton READ hintButton NOTIFY sourceChanged FINAL)
+  // The questions offered while the conversation is empty, in order.
+  Q_PROPERTY(QStringList starterQuestions READ starterQuestions CONSTANT FINAL)
 
  public:
   // What the page needs to know beyond the settings; slow parts run off the main thread.
@@ -63,6 +66,7 @@ class AskScreenModel : public vellamor::PageModel {
   QString hintTitle() const;
   QString hintText() const;
   QString hintButton() const;
+  static QStringList starterQuestions();
 
   // Looks again (also on every ledger change and when the keys change).
   void refresh() override;

@@ -40,6 +40,20 @@ Item {
         when: windowShown
 
         property var root: null
+        // The root object of each screen's own page.
+        readonly property var pageNames: ({
+            [Screens.Overview]: "overviewScreen",
+            [Screens.Accounts]: "accountsScreen",
+            [Screens.Investments]: "investmentsScreen",
+            [Screens.Transactions]: "transactionsScreen",
+            [Screens.CashFlow]: "cashFlowScreen",
+            [Screens.Categories]: "categoriesScreen",
+            [Screens.Budgets]: "budgetsScreen",
+            [Screens.Recurring]: "recurringScreen",
+            [Screens.Ask]: "askScreen",
+            [Screens.Agents]: "agentsScreen",
+            [Screens.Settings]: "settingsScreen"
+        })
 
         function init() {
             Navigation.selection = Screens.Overview
@@ -68,14 +82,15 @@ Item {
                 const title = ScreenCatalog.title(screen)
                 click("nav." + title)
                 compare(Navigation.selection, screen, title)
-                // Exactly the selected screen is loaded; screens not built yet show the page
-                // frame with their title.
+                // Exactly the selected screen is loaded.
                 for (const other of ScreenCatalog.all) {
                     compare(loaderOf(other).active, other === screen,
                             title + " then " + ScreenCatalog.title(other))
                 }
                 const shown = loaderOf(screen).item
                 verify(shown !== null, title + " drew nothing")
+                // Its own page, from its module.
+                compare(shown.objectName, pageNames[screen], title)
                 // The Ask page is titled after the source that answers.
                 compare(findChild(shown, "scaffoldTitle").text,
                         screen === Screens.Ask ? "Ask Apple Intelligence" : title)
