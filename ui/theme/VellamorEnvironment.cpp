@@ -69,7 +69,7 @@ void forEachNearestDescendant(QQuickItem* item, const Visit& visit) {
 
 // The roles Qt Quick Controls draw with (menus, tooltips, scroll bars, text selection), in
 // the palette's colours.
-void installControlsPalette(QQuickItem* item, const VellamorPalette& palette) {
+void installControlsPalette(QObject* item, const VellamorPalette& palette) {
   auto* controls = item->property("palette").value<QObject*>();
   if (!controls) return;
   const QColor highlight = palette.legibleFill(palette.accent(), palette.onAccent());
@@ -157,6 +157,13 @@ void VellamorEnvironment::setPalette(const VellamorPalette& palette) {
   const bool wasExplicit = std::exchange(explicit_, true);
   if (wasExplicit && palette_ == palette) return;
   if (item_) installControlsPalette(item_, palette);
+  // Qt's own file and folder panels hang on the window, under no item, and keep the Qt
+  // palette they took when first shown.
+  if (auto* window = qobject_cast<QQuickWindow*>(parent())) {
+    for (QObject* child : window->children()) {
+      if (isPopup(child)) installControlsPalette(child, palette);
+    }
+  }
   if (palette_ == palette) return;
   palette_ = palette;
   emit paletteChanged();

@@ -1,11 +1,14 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
+import VellamorTest
 import Vellamor
 import Vellamor.UI
 
 // The window itself on the shell's test workspace: a theme chosen in Settings repaints the
-// running window at once, and the menus show their items' names and shortcuts as written.
+// running window at once, the menus show their items' names and shortcuts as written, and
+// Qt's own save panel and the question before a file is replaced draw in the theme (pictures
+// SavePanel-<theme>-<light|dark>.png and ReplaceQuestion-… in `snapshotFolder`).
 Item {
     id: stage
     width: 200
@@ -78,6 +81,49 @@ Item {
             verify(Qt.colorEqual(
                        find(findChild(content, "screen.Budgets").item, "scaffoldTitle").color,
                        dark.text))
+        }
+
+        function test_theSavePanelDrawsInTheTheme() {
+            Navigation.selection = Screens.Transactions
+            const content = find(window.contentItem, "contentView")
+            tryVerify(() => findChild(content, "exportDialog") !== null, asyncTimeout)
+            const saving = findChild(content, "exportDialog")
+            const question = saving.replaceQuestion
+            const overlay = window.Overlay.overlay
+            for (const theme of Themes.allThemes) {
+                for (const dark of [false, true]) {
+                    VellamorPreferences.theme = theme
+                    VellamorPreferences.appearance = dark ? VellamorAppearance.Dark
+                                                          : VellamorAppearance.Light
+                    const palette = Themes.palette(theme, dark)
+                    tryVerify(() => Qt.colorEqual(window.color, palette.contentBackground),
+                              asyncTimeout)
+                    const name = Themes.rawValue(theme) + "-" + (dark ? "dark" : "light")
+
+                    saving.open()
+                    let panel = null
+                    tryVerify(() => (panel = OwnFilePanel.shown(content)) !== null, asyncTimeout)
+                    tryVerify(() => panel.opened, asyncTimeout)
+                    waitForRendering(window.contentItem)
+                    tryVerify(() => Qt.colorEqual(panel.palette.window, palette.surface)
+                              && Qt.colorEqual(panel.palette.windowText, palette.text),
+                              asyncTimeout, name + ": " + panel.palette.window + " on "
+                              + palette.surface)
+                    compare(LookCheck.popupFaults(overlay), [], name)
+                    grabImage(overlay.parent).save(snapshotFolder + "/SavePanel-" + name + ".png")
+                    mouseClick(OwnFilePanel.button(panel, "Cancel"))
+                    tryVerify(() => OwnFilePanel.shown(content) === null, asyncTimeout)
+
+                    question.ask(FilePanels.fileIn(FilePanels.documentsFolder(), "March.csv"))
+                    tryVerify(() => question.opened, asyncTimeout)
+                    waitForRendering(window.contentItem)
+                    compare(LookCheck.popupFaults(overlay), [], name)
+                    grabImage(overlay.parent).save(snapshotFolder + "/ReplaceQuestion-" + name
+                                                   + ".png")
+                    mouseClick(findChild(question.contentItem, question.objectName + ".cancel"))
+                    tryVerify(() => !question.visible, asyncTimeout)
+                }
+            }
         }
 
         // Each item shows its name as written, an ampersand as such, and its shortcut.
