@@ -44,7 +44,9 @@ Item {
         area.contentY = 0
     }
 
-    FilterOptionListModel {
+    // Held by a property rather than as a child: the linter cannot see that a model whose base
+    // is a template is a QObject, so it refuses it in the default property.
+    readonly property FilterOptionListModel listModel_: FilterOptionListModel {
         id: listModel
         options: root.options
         allTitle: root.allTitle

@@ -10,11 +10,11 @@ import Vellamor.UI
 ColumnLayout {
     id: root
 
-    readonly property AgentSkillSectionModel section: skillModel
-
     spacing: 12
 
-    AgentSkillSectionModel {
+    // Held by a property rather than as a child: the linter cannot see that a model whose base
+    // is a template is a QObject, so it refuses it in the default property.
+    readonly property AgentSkillSectionModel section: AgentSkillSectionModel {
         id: skillModel
         onReplaceRequested: replaceDialog.open()
     }
@@ -49,6 +49,7 @@ ColumnLayout {
         Layout.fillWidth: true
 
         Repeater {
+            id: skillRows
             model: skillModel
 
             ColumnLayout {
@@ -75,7 +76,7 @@ ColumnLayout {
                 }
 
                 Rectangle {
-                    visible: rowColumn.index < skillModel.rowCount() - 1
+                    visible: rowColumn.index < skillRows.count - 1
                     color: Vellamor.palette.line
                     implicitHeight: 1
                     Layout.fillWidth: true

@@ -31,7 +31,9 @@ Item {
         id: screenModel
     }
 
-    AskSourceModel {
+    // Held by a property rather than as a child: the linter cannot see that a model whose base
+    // is a template is a QObject, so it refuses it in the default property.
+    readonly property AskSourceModel sources_: AskSourceModel {
         id: sources
     }
 

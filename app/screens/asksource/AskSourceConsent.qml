@@ -25,15 +25,10 @@ Popup {
     width: Math.min(460, parent ? parent.width - 80 : 460)
     onClosed: source.declineConsent()
 
-    Connections {
-        target: root.source
-        function onConsentChanged() {
-            if (root.source.consentOpen)
-                root.open()
-            else
-                root.close()
-        }
-    }
+    // Followed through a property rather than Connections: the linter cannot see that a model
+    // whose base is a template is a QObject, so it refuses it as a Connections target.
+    readonly property bool consentOpen: source.consentOpen
+    onConsentOpenChanged: consentOpen ? open() : close()
 
     background: Rectangle {
         color: root.palette_.surface

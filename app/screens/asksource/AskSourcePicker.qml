@@ -21,7 +21,9 @@ Item {
     // The installed tools may have changed since the model was last asked.
     Component.onCompleted: sourceModel.refresh()
 
-    AskSourceModel {
+    // Held by a property rather than as a child: the linter cannot see that a model whose base
+    // is a template is a QObject, so it refuses it in the default property.
+    readonly property AskSourceModel sourceModel_: AskSourceModel {
         id: sourceModel
     }
 
