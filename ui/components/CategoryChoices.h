@@ -31,6 +31,7 @@ class CategoryChoice {
   QString title;
   QString emoji;
 
+  const QString& key() const { return value; }
   friend bool operator==(const CategoryChoice&, const CategoryChoice&) = default;
 };
 

@@ -34,15 +34,16 @@ ColumnLayout {
     }
 
     Repeater {
-        model: root.detail.splitting ? [] : root.detail.savedParts
+        model: root.detail.splitting ? null : root.detail.savedParts
 
         RowLayout {
             id: savedRow
-            required property splitPartRow modelData
+            required property categoryChip category
+            required property string amount
             Layout.fillWidth: true
 
             CategoryTag {
-                category: savedRow.modelData.category
+                category: savedRow.category
             }
 
             Item {
@@ -50,7 +51,7 @@ ColumnLayout {
             }
 
             MoneyText {
-                value: savedRow.modelData.amount
+                value: savedRow.amount
                 size: 12
                 cents: true
                 signed: false

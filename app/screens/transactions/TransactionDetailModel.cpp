@@ -114,6 +114,14 @@ void TransactionDetailModel::refresh() {
   }
   if (newLedger) categoryChoices_ = toVariantList(categoryOptionGroups(ledger_->workspace()));
   if (entry_ && !loaded_) load();
+  std::vector<SplitPartRow> saved;
+  if (entry_) {
+    for (const Split& part : entry_->splits) {
+      saved.push_back({qText(part.id), CategoryChip::of(workspace()->category(part.categoryID)),
+                       qText(part.amount.toString())});
+    }
+  }
+  savedParts_.setRows(std::move(saved));
   emit entryChanged();
   emit ruleChanged();
   emit splitChanged();
@@ -386,16 +394,6 @@ void TransactionDetailModel::fileUnder() {
 QString TransactionDetailModel::splitButtonTitle() const {
   if (splitting_) return QStringLiteral("Cancel");
   return showsRemoveSplit() ? QStringLiteral("Edit split") : QStringLiteral("Split transaction");
-}
-
-QVariantList TransactionDetailModel::savedParts() const {
-  QVariantList rows;
-  if (!entry_) return rows;
-  for (const Split& part : entry_->splits) {
-    rows.append(QVariant::fromValue(SplitPartRow{
-        CategoryChip::of(workspace()->category(part.categoryID)), qText(part.amount.toString())}));
-  }
-  return rows;
 }
 
 QString TransactionDetailModel::remainderText() const {

@@ -59,12 +59,16 @@ class SplitPartRow {
   Q_GADGET
   QML_VALUE_TYPE(splitPartRow)
 
+  Q_PROPERTY(QString partID MEMBER partID FINAL)
   Q_PROPERTY(vellamor::CategoryChip category MEMBER category FINAL)
   Q_PROPERTY(QString amount MEMBER amount FINAL)  // decimal text, a magnitude
 
  public:
+  QString partID;
   CategoryChip category;
   QString amount;
+
+  const QString& key() const { return partID; }
 
   friend bool operator==(const SplitPartRow&, const SplitPartRow&) = default;
 };
@@ -124,8 +128,8 @@ class TransactionDetailModel : public QObject {
   Q_PROPERTY(bool splitting READ splitting NOTIFY splitChanged FINAL)
   // "Cancel" while editing, else "Edit split" or "Split transaction".
   Q_PROPERTY(QString splitButtonTitle READ splitButtonTitle NOTIFY splitChanged FINAL)
-  // The saved parts (splitPartRow values), listed while not editing.
-  Q_PROPERTY(QVariantList savedParts READ savedParts NOTIFY entryChanged FINAL)
+  // The saved parts, listed while not editing.
+  Q_PROPERTY(QAbstractItemModel* savedParts READ savedParts CONSTANT FINAL)
   Q_PROPERTY(vellamor::SplitPartsModel* parts READ parts CONSTANT FINAL)
   Q_PROPERTY(QString remainderText READ remainderText NOTIFY splitChanged FINAL)
   Q_PROPERTY(bool addsUp READ addsUp NOTIFY splitChanged FINAL)
@@ -176,7 +180,7 @@ class TransactionDetailModel : public QObject {
 
   bool splitting() const { return splitting_; }
   QString splitButtonTitle() const;
-  QVariantList savedParts() const;
+  RowListModel<SplitPartRow>* savedParts() { return &savedParts_; }
   SplitPartsModel* parts() { return &parts_; }
   QString remainderText() const;
   bool addsUp() const;
@@ -260,6 +264,7 @@ class TransactionDetailModel : public QObject {
   bool splitting_ = false;
   bool savingSplit_ = false;
   SplitPartsModel parts_;
+  RowListModel<SplitPartRow> savedParts_;
 
   LatestOnlyJobs<std::optional<StoredEdit>> editReads_;
 };

@@ -93,8 +93,7 @@ void TransactionsModel::ledgerChanged() {
         menu.push_back({qText(category.id), qText(category.name), qText(category.icon())});
       }
     }
-    categoryMenu_ = toVariantList(menu);
-    emit categoryMenuChanged();
+    categoryMenu_.setRows(std::move(menu));
     if (oldReview != reviewCount_) emit subtitleChanged();
     if (oldSuggestions != hasSuggestions_) emit hasSuggestionsChanged();
   }

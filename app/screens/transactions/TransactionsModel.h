@@ -21,7 +21,6 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
 
 #include <map>
 #include <memory>
@@ -35,6 +34,7 @@
 #include "kit/base/Decimal.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/ledger/Search.h"
+#include "ui/components/CategoryChoices.h"
 #include "ui/models/RowListModel.h"
 
 namespace vellamor {
@@ -83,8 +83,8 @@ class TransactionsModel : public RowListModel<TransactionListRow> {
   // The selected transaction, empty for none; `hasSelection` when it names an entry.
   Q_PROPERTY(QString selectedID READ selectedID NOTIFY selectionChanged FINAL)
   Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged FINAL)
-  // Every category in stored order (categoryChoice values), for the rows' menu.
-  Q_PROPERTY(QVariantList categoryMenu READ categoryMenu NOTIFY categoryMenuChanged FINAL)
+  // Every category in stored order (rows of value, title and emoji), for the rows' menu.
+  Q_PROPERTY(QAbstractItemModel* categoryMenu READ categoryMenu CONSTANT FINAL)
   // Counts recomputations; section headers bind to it to read their sums again.
   Q_PROPERTY(int revision READ revision NOTIFY revisionChanged FINAL)
   // The export is writing.
@@ -132,7 +132,7 @@ class TransactionsModel : public RowListModel<TransactionListRow> {
   bool accepting() const { return accepting_; }
   QString selectedID() const { return selectedID_; }
   bool hasSelection() const { return hasSelection_; }
-  QVariantList categoryMenu() const { return categoryMenu_; }
+  RowListModel<CategoryChoice>* categoryMenu() { return &categoryMenu_; }
   int revision() const { return revision_; }
   bool exporting() const { return exporting_; }
 
@@ -195,7 +195,6 @@ class TransactionsModel : public RowListModel<TransactionListRow> {
   void suggestionButtonsChanged();
   void acceptingChanged();
   void selectionChanged();
-  void categoryMenuChanged();
   void revisionChanged();
   void exportingChanged();
 
@@ -258,7 +257,7 @@ class TransactionsModel : public RowListModel<TransactionListRow> {
   bool exporting_ = false;
   QString selectedID_;
   bool hasSelection_ = false;
-  QVariantList categoryMenu_;
+  RowListModel<CategoryChoice> categoryMenu_;
   int revision_ = 0;
 };
 

@@ -236,14 +236,15 @@ Item {
 
                 // The item's choice is wired here, where the menu's ids are in reach.
                 MenuItemStyle {
-                    required property var modelData
-                    objectName: "menuCategory." + modelData.value
-                    text: modelData.title
+                    required property string value
+                    required property string title
+                    objectName: "menuCategory." + value
+                    text: title
                 }
 
                 onObjectAdded: (index, object) => {
                     object.triggered.connect(
-                        () => transactions.setCategory(rowMenu.row, object.modelData.value))
+                        () => transactions.setCategory(rowMenu.row, object.value))
                     categoryMenu.insertItem(index, object)
                 }
                 onObjectRemoved: (index, object) => categoryMenu.removeItem(object)

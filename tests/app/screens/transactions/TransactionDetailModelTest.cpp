@@ -300,7 +300,7 @@ class TransactionDetailModelTest : public QObject {
     QCOMPARE(saved[0].amount, *Decimal::parse("300"));
     QCOMPARE(saved[1].categoryID, std::string("travel"));
     QTRY_COMPARE(detail.model.splitButtonTitle(), QString("Edit split"));
-    QCOMPARE(detail.model.savedParts().size(), 2);
+    QCOMPARE(detail.model.savedParts()->rowCount(), 2);
     QVERIFY(detail.model.showsRemoveSplit());
 
     // Cancel writes nothing, and reopening shows the saved parts again.

@@ -319,9 +319,8 @@ class TransactionsModelTest : public QObject {
     QTRY_VERIFY(bench.store().loadEdits().contains("t-groc"));
     QCOMPARE(bench.store().loadEdits().at("t-groc").categoryID, std::optional<std::string>(before));
 
-    const QVariantList menu = page.model.categoryMenu();
-    QCOMPARE(menu.size(),
-             static_cast<qsizetype>(bench.model->ledger().workspace().categories.size()));
+    QCOMPARE(page.model.categoryMenu()->rowCount(),
+             static_cast<int>(bench.model->ledger().workspace().categories.size()));
   }
 
   void acceptingSuggestions() {
