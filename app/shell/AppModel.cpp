@@ -79,6 +79,9 @@ AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Clock clock, 
     };
   }
   background_ = std::make_unique<BackgroundWork>(*this, store_, log_, std::move(parts.background));
+  dayWatch_ = std::make_unique<DayWatch>(clock_, parts.tick);
+  connect(dayWatch_.get(), &DayWatch::dayChanged, this, [this] { reload(true); });
+  connect(dayWatch_.get(), &DayWatch::ticked, this, &AppModel::ticked);
   writes_.setMaxThreadCount(1);
   try {
     if (parts.readFirstLedger) ledger_ = readLedger(*store_);

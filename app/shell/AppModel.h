@@ -37,6 +37,7 @@
 #include "app/services/LatestOnlyJobs.h"
 #include "app/shell/AppLog.h"
 #include "app/shell/BackgroundWork.h"
+#include "app/shell/DayWatch.h"
 #include "app/shell/Navigation.h"
 #include "app/shell/Tour.h"
 #include "kit/base/Clock.h"
@@ -116,6 +117,9 @@ class AppModel final : public QObject {
     // it comes up at once on a new workspace's ledger, and the forced reload of start()
     // brings the real one from a worker thread while the sidebar already answers.
     bool readFirstLedger = true;
+    // How often relative times on show read the clock again, and the day is checked besides
+    // the timer at midnight.
+    std::chrono::milliseconds tick = DayWatch::defaultTick;
   };
 
   // At most this many entries go to the on-device model in one request.
@@ -259,6 +263,8 @@ class AppModel final : public QObject {
   void readFailureChanged();
   void ledgerChanged();
   void insightsChanged();
+  // The window's shared tick (Parts::tick): relative times on show are due to be read again.
+  void ticked();
 
  private:
   // What one read of the store brings back to the main thread.
@@ -306,6 +312,9 @@ class AppModel final : public QObject {
   OnDeviceSuggestions onDevice_;
   bool suggesting_ = false;
   std::unique_ptr<BackgroundWork> background_;
+  // A new day rereads the store with force: the insights and every page that follows the
+  // ledger count to today again when it lands.
+  std::unique_ptr<DayWatch> dayWatch_;
   // One thread: the store writes of writeStore() run in the order they were asked for.
   QThreadPool writes_;
   // Last, so it goes first: no read result arrives while the rest is torn down.

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/base/Clock.h"
@@ -65,7 +66,12 @@ class PageModel : public QObject {
   // Refreshes the page whenever `sender` emits `signal`, until the app model changes.
   template <class Sender, class Signal>
   void refreshOn(const Sender* sender, Signal signal) {
-    followed_.push_back(connect(sender, signal, this, [this] { refresh(); }));
+    followOn(sender, signal, [this] { refresh(); });
+  }
+  // Calls `slot` whenever `sender` emits `signal`, until the app model changes.
+  template <class Sender, class Signal, class Slot>
+  void followOn(const Sender* sender, Signal signal, Slot slot) {
+    followed_.push_back(connect(sender, signal, this, std::move(slot)));
   }
 
   // Marks the page ready; notifies the first time only.

@@ -21,13 +21,6 @@
 
 namespace vellamor {
 
-namespace {
-
-// The footer's relative time goes stale as minutes pass.
-constexpr std::chrono::seconds kFooterRefresh{30};
-
-}  // namespace
-
 SidebarModel::SidebarModel(QObject* parent)
     : SidebarModel(AppModel::shared(), VellamorPreferences::store(),
                    &SidebarModel::answeringProvider, parent) {}
@@ -35,9 +28,6 @@ SidebarModel::SidebarModel(QObject* parent)
 SidebarModel::SidebarModel(AppModel* appModel, QSettings& preferences, ProviderLookup lookup,
                            QObject* parent)
     : QAbstractListModel(parent), preferences_(preferences), lookup_(std::move(lookup)) {
-  footerTimer_.setInterval(kFooterRefresh);
-  connect(&footerTimer_, &QTimer::timeout, this, &SidebarModel::updateFooter);
-  footerTimer_.start();
   setAppModel(appModel);
 }
 
@@ -46,9 +36,12 @@ SidebarModel::~SidebarModel() = default;
 void SidebarModel::setAppModel(AppModel* model) {
   if (appModel_ == model && ledgerConnection_) return;
   disconnect(ledgerConnection_);
+  disconnect(tickConnection_);
   appModel_ = model;
   if (model) {
     ledgerConnection_ = connect(model, &AppModel::ledgerChanged, this, &SidebarModel::refresh);
+    // The footer's relative time goes stale as minutes pass.
+    tickConnection_ = connect(model, &AppModel::ticked, this, &SidebarModel::updateFooter);
   }
   emit appModelChanged();
   refresh();
@@ -235,7 +228,9 @@ QString SidebarModel::toggled(const QString& stored, AccountGroup group) {
 }
 
 QString SidebarModel::relativeTime(Timestamp moment, Timestamp now) {
-  const double seconds = static_cast<double>((moment - now).count());
+  // Every moment shown is of something that has happened: one ahead of the clock is skew
+  // between computers or a provider's stamp for later today, and reads as the present.
+  const double seconds = static_cast<double>(std::min(moment - now, Timestamp::duration{}).count());
   const double size = std::abs(seconds);
   struct Step {
     double seconds;

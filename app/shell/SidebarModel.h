@@ -10,7 +10,7 @@
 // nothing.
 //
 // Main thread only. The rows and properties follow the app model (ledger changes) and its
-// clock (the footer's relative time, refreshed every 30 s); the Ask row's provider is
+// clock (the footer's relative time, refreshed on its tick); the Ask row's provider is
 // looked up off the main thread, since it may ask the keychain.
 #pragma once
 
@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QSettings>
 #include <QString>
-#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -120,7 +119,8 @@ class SidebarModel : public QAbstractListModel {
   // with the time relative to `now` in the user's locale ("2 hours ago", "yesterday") and
   // a final ".".
   static QString footerText(std::optional<Timestamp> lastSyncAt, Timestamp now);
-  // The relative time alone, named where the language has a word ("yesterday", "now").
+  // The relative time alone, named where the language has a word ("yesterday", "now"). A
+  // moment after `now` is the present ("now"), never "in …".
   static QString relativeTime(Timestamp moment, Timestamp now);
   // The row title for a provider: "Ask Apple Intelligence", "Ask Claude" …
   static QString askTitle(AskProvider provider);
@@ -158,7 +158,7 @@ class SidebarModel : public QAbstractListModel {
   QSettings& preferences_;
   ProviderLookup lookup_;
   QMetaObject::Connection ledgerConnection_;
-  QTimer footerTimer_;
+  QMetaObject::Connection tickConnection_;
 
   std::vector<Row> rows_;
   bool hasAccounts_ = false;

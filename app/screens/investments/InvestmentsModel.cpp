@@ -105,6 +105,10 @@ std::vector<std::pair<const Account*, const Holding*>> holdings(
   return out;
 }
 
+QString detailText(const InvestmentAccountRow& row, Timestamp now) {
+  return row.institution + QStringLiteral(" · as of ") + SidebarModel::relativeTime(row.asOf, now);
+}
+
 View build(const Ledger& ledger, std::string_view today, int days, Timestamp now) {
   View view;
   const std::vector<const Account*> invested = accounts(ledger);
@@ -124,8 +128,8 @@ View build(const Ledger& ledger, std::string_view today, int days, Timestamp now
     row.displayName = qText(account->shownName());
     row.name = qText(account->name);
     row.institution = qText(account->institution);
-    row.detail = qText(account->institution) + QStringLiteral(" · as of ") +
-                 SidebarModel::relativeTime(account->balanceDate, now);
+    row.asOf = account->balanceDate;
+    row.detail = detailText(row, now);
     row.sparkline = sparklineSamples(series);
     row.sparklineColorIndex = account->balance < start ? 4 : 1;
     row.change = ChangeChipValue::make(account->balance - start, start);
@@ -172,6 +176,11 @@ InvestmentsModel::InvestmentsModel(AppModel* appModel, QObject* parent)
   setAppModel(appModel);
 }
 
+void InvestmentsModel::follow(AppModel& model) {
+  PageModel::follow(model);
+  followOn(&model, &AppModel::ticked, [this] { retellDetails(); });
+}
+
 QVariantList InvestmentsModel::rangeOptions() {
   QVariantList options;
   for (int days : {30, 90, 365, 730}) {
@@ -213,6 +222,12 @@ void InvestmentsModel::apply(investmentsPage::View view) {
     emit pageChanged();
   }
   setReady();
+}
+
+void InvestmentsModel::retellDetails() {
+  const Timestamp now = this->now();
+  for (InvestmentAccountRow& row : view_.rows) row.detail = investmentsPage::detailText(row, now);
+  accounts_.setRows(view_.rows);
 }
 
 QString InvestmentsModel::subtitle() const { return qText(view_.subtitle); }

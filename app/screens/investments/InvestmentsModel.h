@@ -87,6 +87,8 @@ class InvestmentAccountRow {
   int sparklineColorIndex = 1;
   ChangeChipValue change;
   QString balance;
+  // When the balance was stamped; `detail` tells it relative to the clock.
+  Timestamp asOf{};
 
   const QString& key() const { return accountID; }
   friend bool operator==(const InvestmentAccountRow&, const InvestmentAccountRow&) = default;
@@ -141,6 +143,9 @@ Decimal startValue(const Ledger& ledger, const Account& account, int days, std::
 // then the account's own).
 std::vector<std::pair<const Account*, const Holding*>> holdings(
     const std::vector<const Account*>& accounts);
+
+// A row's detail: "Fidelity · as of yesterday".
+QString detailText(const InvestmentAccountRow& row, Timestamp now);
 
 struct View {
   bool hasAccounts = false;
@@ -199,7 +204,11 @@ class InvestmentsModel : public vellamor::PageModel {
   void pageChanged();
 
  private:
+  // The ledger, and the tick for the rows' "as of" details.
+  void follow(AppModel& model) override;
   void apply(investmentsPage::View view);
+  // The rows' details again, relative to the clock now.
+  void retellDetails();
 
   int range_ = 90;
   investmentsPage::View view_;

@@ -87,6 +87,10 @@ ConnectionsModel::ConnectionsModel(QObject* parent)
     readWorkspace();
     connect(model_, &AppModel::ledgerChanged, this, &ConnectionsModel::readWorkspace);
     connect(model_, &AppModel::keysVersionChanged, this, &ConnectionsModel::checkPlaidKeys);
+    // "synced 3 hours ago" goes stale as minutes pass.
+    connect(model_, &AppModel::ticked, this, [this] {
+      if (!rows_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {DetailRole});
+    });
   }
   // Once the creator has handed in its services.
   QMetaObject::invokeMethod(this, &ConnectionsModel::checkPlaidKeys, Qt::QueuedConnection);

@@ -88,6 +88,8 @@ void TransactionDetailModel::follow() {
         connect(appModel_, &AppModel::insightsChanged, this, &TransactionDetailModel::refresh));
     connections_.append(
         connect(appModel_, &AppModel::ledgerChanged, this, &TransactionDetailModel::refresh));
+    connections_.append(
+        connect(appModel_, &AppModel::ticked, this, &TransactionDetailModel::showEditedOn));
   }
   ledger_.reset();
   refresh();
@@ -130,10 +132,10 @@ void TransactionDetailModel::refresh() {
 
 void TransactionDetailModel::readStoredEdit() {
   if (!appModel_ || transactionID_.isEmpty()) {
-    setEditedOn({});
+    storedEdit_.reset();
+    showEditedOn();
     return;
   }
-  QPointer<AppModel> app(appModel_);
   editReads_.start(
       [store = appModel_->storeHandle(),
        id = transactionID_.toStdString()]() -> std::optional<StoredEdit> {
@@ -147,17 +149,18 @@ void TransactionDetailModel::readStoredEdit() {
           return std::nullopt;
         }
       },
-      [this, app](std::optional<StoredEdit> stored) {
-        if (!stored || !app) {
-          setEditedOn({});
-          return;
-        }
-        setEditedOn(QStringLiteral("Edited on ") + qText(stored->device) + QStringLiteral(", ") +
-                    SidebarModel::relativeTime(stored->updatedAt, app->now()));
+      [this](std::optional<StoredEdit> stored) {
+        storedEdit_ = std::move(stored);
+        showEditedOn();
       });
 }
 
-void TransactionDetailModel::setEditedOn(const QString& text) {
+void TransactionDetailModel::showEditedOn() {
+  const QString text =
+      storedEdit_ && appModel_
+          ? QStringLiteral("Edited on ") + qText(storedEdit_->device) + QStringLiteral(", ") +
+                SidebarModel::relativeTime(storedEdit_->updatedAt, appModel_->now())
+          : QString();
   if (text == editedOn_) return;
   editedOn_ = text;
   emit editedOnChanged();

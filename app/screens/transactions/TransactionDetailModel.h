@@ -242,7 +242,8 @@ class TransactionDetailModel : public QObject {
   void edit(std::function<void(TransactionEdit&)> change,
             std::function<void(bool written)> done = {});
   const Workspace* workspace() const;
-  void setEditedOn(const QString& text);
+  // The "Edited on" line of the stored edit, relative to the clock now.
+  void showEditedOn();
   void writeSplits(std::vector<Split> splits);
 
   QPointer<AppModel> appModel_;
@@ -252,6 +253,8 @@ class TransactionDetailModel : public QObject {
   std::shared_ptr<const Ledger> ledger_;
   std::optional<LedgerEntry> entry_;
   QVariantList categoryChoices_;
+  // The shown transaction's edit as stored; none when it has none.
+  std::optional<StoredEdit> storedEdit_;
   QString editedOn_;
 
   bool loaded_ = false;

@@ -460,7 +460,9 @@ class AppModelTest : public QObject {
                      ++reads;
                      return now;
                    }));
-    QCOMPARE(reads, 0);
+    // The day watch's first reading (its next comes at midnight or on its tick).
+    QCOMPARE(reads, 1);
+    reads = 0;
 
     reloadAndSettle(model, true);
     QCOMPARE(reads, 1);

@@ -168,7 +168,7 @@ class SidebarModelTest : public QObject {
     QTest::newRow("hours") << true << qint64(2 * 3600) << "Read-only. Synced 2 hours ago.";
     QTest::newRow("a day") << true << qint64(26 * 3600) << "Read-only. Synced yesterday.";
     QTest::newRow("days") << true << qint64(3 * 86400) << "Read-only. Synced 3 days ago.";
-    QTest::newRow("clock set back") << true << qint64(-2 * 3600) << "Read-only. Synced in 2 hours.";
+    QTest::newRow("clock set back") << true << qint64(-2 * 3600) << "Read-only. Synced now.";
   }
   void footerSaysWhenTheBanksLastSynced() {
     QFETCH(bool, synced);
@@ -177,6 +177,25 @@ class SidebarModelTest : public QObject {
     const auto now = shellLastSync() + std::chrono::seconds(secondsLater);
     QCOMPARE(SidebarModel::footerText(synced ? std::optional(shellLastSync()) : std::nullopt, now),
              text);
+  }
+
+  // Moments after the clock (another computer's clock ahead, a balance stamped later today)
+  // are the present: never "in …".
+  void relativeTimeNeverLooksAhead_data() {
+    QTest::addColumn<qint64>("secondsAfterNow");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("seconds ago") << qint64(-5) << "5 seconds ago";
+    QTest::newRow("a minute and more ago") << qint64(-75) << "1 minute ago";
+    QTest::newRow("now") << qint64(0) << "now";
+    QTest::newRow("skew of seconds") << qint64(3) << "now";
+    QTest::newRow("later today") << qint64(4 * 3600) << "now";
+    QTest::newRow("days ahead") << qint64(3 * 86400) << "now";
+  }
+  void relativeTimeNeverLooksAhead() {
+    QFETCH(qint64, secondsAfterNow);
+    QFETCH(QString, text);
+    const Timestamp now = shellLastSync();
+    QCOMPARE(SidebarModel::relativeTime(now + std::chrono::seconds(secondsAfterNow), now), text);
   }
 
   void footerFollowsTheWorkspace() {

@@ -122,6 +122,29 @@ class TransactionDetailModelTest : public QObject {
     QVERIFY(!saved.name);
   }
 
+  // The line moves on with the window's tick while the detail is shown, and an edit that
+  // another computer stamped ahead of this clock reads as made now.
+  void editedOnFollowsTheClock() {
+    TransactionsBench bench;
+    bench.tick = std::chrono::milliseconds(50);
+    bench.open();
+    Detail detail(*bench.model, "t-gadget");
+    detail.model.saveChanges();
+    QTRY_VERIFY(storedEdit(bench, "t-gadget").has_value());
+    QTRY_VERIFY(detail.model.editedOn().endsWith(", now"));
+    const QString line = detail.model.editedOn().chopped(3);  // "Edited on <device>, "
+
+    bench.seconds -= 4 * 3600;  // now the stamp is four hours ahead of this clock
+    QSignalSpy ticks(bench.model.get(), &AppModel::ticked);
+    QTRY_VERIFY(ticks.count() >= 2);
+    QCOMPARE(detail.model.editedOn(), line + "now");
+
+    bench.seconds += 4 * 3600 + 5;
+    QTRY_COMPARE(detail.model.editedOn(), line + "5 seconds ago");
+    bench.seconds += 70;
+    QTRY_COMPARE(detail.model.editedOn(), line + "1 minute ago");
+  }
+
   void theRecurringMark() {
     TransactionsFiles files = transactionsFiles();
     files.workspace.recurring["rent"] = RecurringStatus::dismissed;

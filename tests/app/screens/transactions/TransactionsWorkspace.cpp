@@ -111,9 +111,10 @@ void TransactionsBench::open() {
                                                        std::shared_ptr<CloudDatabase>());
   // No on-device model: only the user's own history suggests categories.
   parts.onDevice.available = [] { return false; };
-  const auto now = transactionsNow();
+  parts.tick = tick;
   model = std::make_unique<AppModel>(
-      folder.path().toStdString(), [](std::string_view) {}, Clock::fixed(now), std::move(parts));
+      folder.path().toStdString(), [](std::string_view) {},
+      Clock([this] { return Timestamp(std::chrono::seconds(seconds.load())); }), std::move(parts));
   reload();
 }
 

@@ -20,6 +20,9 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -62,6 +65,11 @@ class StillClock final : public LoopClock {
 struct TransactionsBench {
   QTemporaryDir folder;
   StillClock clock;
+  // The model's clock, in seconds, transactionsNow() unless a test moves it; read on worker
+  // threads too (the store stamps edits with it).
+  std::atomic<std::int64_t> seconds{transactionsNow().time_since_epoch().count()};
+  // The app model's tick, for a test that watches texts follow the clock.
+  std::chrono::milliseconds tick = DayWatch::defaultTick;
   std::unique_ptr<AppModel> model;
 
   explicit TransactionsBench(const TransactionsFiles& files = transactionsFiles());
