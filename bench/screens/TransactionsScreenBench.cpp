@@ -11,8 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "app/screens/transactions/TransactionDetailModel.h"
 #include "app/screens/transactions/TransactionFilterBarModel.h"
@@ -20,6 +25,8 @@
 #include "app/shell/AppModel.h"
 #include "bench/Fixtures.h"
 #include "kit/base/DayKey.h"
+#include "kit/ledger/CategorySuggestions.h"
+#include "kit/store/WorkspaceStore.h"
 
 namespace {
 
@@ -129,6 +136,97 @@ void TransactionsDetailOpen(benchmark::State& state, std::size_t transactions) {
   }
 }
 VELLAMOR_SIZED_BENCHMARK(TransactionsDetailOpen);
+
+// A scratch copy of the workspace in which a tenth of the transactions have a category
+// suggestion: unedited charges take the texts of a suggested one (so the same merchant,
+// uncategorised) until there are enough.
+class SuggestingWorkspace {
+ public:
+  explicit SuggestingWorkspace(std::size_t transactions) : scratch_(transactions, "accept-all") {
+    const std::size_t wanted = transactions / 10;
+    WorkspaceStore store(scratch_.folder());
+    // Some retold charges are taken for something else (a transfer, a bill): again until
+    // there are enough.
+    std::unordered_set<std::string> retold;
+    for (int round = 0; round < 5; ++round) {
+      const Ledger ledger = store.loadLedger();
+      const std::vector<CategorySuggestion> suggestions = historySuggestions(ledger);
+      if (suggestions.size() >= wanted) break;
+      const LedgerEntry* model = nullptr;
+      for (const CategorySuggestion& suggestion : suggestions) {
+        const LedgerEntry* entry = ledger.entry(suggestion.entryID);
+        if (entry && !entry->edited && entry->amount().signum() < 0) {
+          model = entry;
+          break;
+        }
+      }
+      if (!model) break;
+      std::unordered_set<std::string> now;
+      std::size_t suggested = suggestions.size();
+      for (const LedgerEntry& entry : ledger.entries()) {
+        if (suggested >= wanted) break;
+        if (entry.edited || entry.isUncategorised() || entry.amount().signum() >= 0 ||
+            !retold.insert(entry.id()).second) {
+          continue;
+        }
+        now.insert(entry.id());
+        ++suggested;
+      }
+      const Transaction text = model->transaction;
+      store.modifyTransactions({}, [&](std::vector<Transaction>& list) {
+        for (Transaction& transaction : list) {
+          if (!now.contains(transaction.id)) continue;
+          transaction.description = text.description;
+          transaction.payee = text.payee;
+          transaction.bankCategory = text.bankCategory;
+        }
+      });
+    }
+    edits_ = readFile(store.path(WorkspaceStore::File::edits));
+  }
+
+  const std::filesystem::path& folder() const { return scratch_.folder(); }
+  // edits.json as it was before anything was accepted.
+  void restoreEdits() const {
+    WorkspaceStore(folder()).replaceFile(WorkspaceStore::File::edits, edits_);
+  }
+
+ private:
+  ScratchWorkspace scratch_;
+  std::string edits_;
+};
+
+// Accept all in the suggestion form, from the click until the button is free again: the
+// edits written in batches and the ledger read again with them. A tenth of the ledger is
+// suggested (10,000 at 100k). Goal: under 2 s at 100k.
+void TransactionsAcceptAll(benchmark::State& state, std::size_t transactions) {
+  const SuggestingWorkspace workspace(transactions);
+  AppModel::Parts parts;
+  parts.onDevice.available = [] { return false; };
+  const auto today = *DayKey::date(benchToday) + std::chrono::hours(12);
+  AppModel app(
+      workspace.folder(), [](std::string_view) {}, Clock::fixed(today), std::move(parts));
+  TransactionsFilter filter{nullptr};
+  filter.setMode(TransactionsFilter::Mode::Suggestions);
+  TransactionsModel model;
+  model.setFilter(&filter);
+  model.setAppModel(&app);
+  std::size_t accepted = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    workspace.restoreEdits();
+    app.reload(true);
+    while (app.loading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    accepted = static_cast<std::size_t>(model.visibleCount());
+    state.ResumeTiming();
+    model.acceptAll();
+    while (model.accepting()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  if (!app.message().isEmpty()) state.SkipWithError(app.message().toStdString().c_str());
+  state.counters["suggestions"] = static_cast<double>(accepted);
+  state.SetLabel("goal < 2 s at 100k");
+}
+VELLAMOR_SIZED_BENCHMARK(TransactionsAcceptAll);
 
 }  // namespace
 

@@ -61,10 +61,8 @@ Json markReviewed(const ToolCall& call) {
   if (ids.empty()) throw VellamorError::missing("None of those transaction IDs exist.");
   const bool reviewed = booleanArgument("reviewed", call.arguments, true);
 
-  for (const std::string& id : ids) {
-    call.store.updateEdit(
-        id, [reviewed](TransactionEdit& edit) { edit.reviewed = reviewed; }, call.now);
-  }
+  call.store.updateEdits(
+      ids, [reviewed](std::size_t, TransactionEdit& edit) { edit.reviewed = reviewed; }, call.now);
   call.log("mark_reviewed", "Marked " + counted(ids.size(), "transaction") +
                                 (reviewed ? " reviewed" : " unreviewed"));
   return Json(Json::Object{{"updated", ids.size()}});

@@ -535,18 +535,40 @@ void WorkspaceStore::update(const std::function<void(Workspace&)>& body) {
   modifyWorkspace(Workspace{}, body);
 }
 
+namespace {
+
+// What every edit write does to one edit: the stored edit, or a new one, is changed by the
+// write's body and then stamped with the write's time and this computer's name, whatever
+// the body set.
+struct EditStamp {
+  Timestamp at;
+  std::string device;
+
+  TransactionEdit created(const std::string& transactionID) const {
+    return TransactionEdit(transactionID, at, device);
+  }
+  template <class Body>
+  void change(TransactionEdit& edit, Body&& body) const {
+    body(edit);
+    edit.updatedAt = at;
+    edit.device = device;
+  }
+  template <class Body>
+  const TransactionEdit& change(TransactionEdits& edits, const std::string& transactionID,
+                                Body&& body) const {
+    TransactionEdit& edit = edits.try_emplace(transactionID, created(transactionID)).first->second;
+    change(edit, body);
+    return edit;
+  }
+};
+
+}  // namespace
+
 TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
                                            const std::function<void(TransactionEdit&)>& body,
                                            std::optional<Timestamp> at) {
-  const std::string device = DeviceName::current();
-  const Timestamp stamp = at ? *at : clock_.now();
+  const EditStamp stamp{at ? *at : clock_.now(), DeviceName::current()};
   TransactionEdit stored;
-  const auto change = [&](TransactionEdit& edit) {
-    body(edit);
-    edit.updatedAt = stamp;
-    edit.device = device;
-    stored = edit;
-  };
   readModifyWrite(File::edits, [&](const std::optional<std::string>& current) -> std::string {
     // The quick path: in a file of the store's own form, only this edit's bytes change,
     // so the other edits need no decoding and no encoding.
@@ -557,8 +579,9 @@ TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
                                      [](std::string_view text) {
                                        return TransactionEdit::fromJson(Json::parse(text));
                                      })
-                        : TransactionEdit(transactionID, stamp, device);
-        change(edit);
+                        : stamp.created(transactionID);
+        stamp.change(edit, body);
+        stored = edit;
         std::string member = Json(transactionID).dump(encoder());
         member += ':';
         member += edit.toJson().dump(encoder());
@@ -574,14 +597,25 @@ TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
     }
     TransactionEdits edits;
     if (current) edits = decodeFile(path(File::edits), *current, decodeEditMap);
-    const auto found = edits.find(transactionID);
-    TransactionEdit edit =
-        found != edits.end() ? found->second : TransactionEdit(transactionID, stamp, device);
-    change(edit);
-    edits.insert_or_assign(transactionID, std::move(edit));
+    stored = stamp.change(edits, transactionID, body);
     return encodeEditsFile(edits);
   });
   return stored;
+}
+
+void WorkspaceStore::updateEdits(
+    const std::vector<std::string>& transactionIDs,
+    const std::function<void(std::size_t index, TransactionEdit&)>& body,
+    std::optional<Timestamp> at) {
+  const EditStamp stamp{at ? *at : clock_.now(), DeviceName::current()};
+  readModifyWrite(File::edits, [&](const std::optional<std::string>& current) {
+    TransactionEdits edits;
+    if (current) edits = decodeFile(path(File::edits), *current, decodeEditMap);
+    for (std::size_t index = 0; index < transactionIDs.size(); ++index) {
+      stamp.change(edits, transactionIDs[index], [&](TransactionEdit& edit) { body(index, edit); });
+    }
+    return encodeEditsFile(edits);
+  });
 }
 
 void WorkspaceStore::saveAll(const Workspace& workspace,

@@ -106,6 +106,14 @@ class WorkspaceStore {
   TransactionEdit updateEdit(const std::string& transactionID,
                              const std::function<void(TransactionEdit&)>& body,
                              std::optional<Timestamp> at = std::nullopt);
+  // updateEdit() of many transactions in one read-modify-write of edits.json: in order,
+  // each transaction's edit is found or created, changed by `body` (given the transaction's
+  // index in `transactionIDs`) and stamped as updateEdit() stamps it, all with one time, so
+  // the file ends as that many updateEdit() calls would leave it. Every edit is stored, or
+  // none when anything fails.
+  void updateEdits(const std::vector<std::string>& transactionIDs,
+                   const std::function<void(std::size_t index, TransactionEdit&)>& body,
+                   std::optional<Timestamp> at = std::nullopt);
 
   // The latest modification time among the four files; nothing when none exists. Reads
   // only metadata and never fails. Finer than a second, so two writes within one second

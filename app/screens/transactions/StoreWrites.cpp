@@ -2,8 +2,10 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
+#include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
 
 namespace vellamor {
@@ -29,27 +31,50 @@ std::string batchFailureMessage(std::size_t failed, std::size_t attempted,
          " could not be saved: " + firstError;
 }
 
+CategoryWrites writeCategories(WorkspaceStore& store,
+                               const std::vector<std::pair<std::string, std::string>>& categories,
+                               const std::function<void(std::size_t)>& progress) {
+  CategoryWrites writes;
+  std::vector<std::string> ids;
+  for (std::size_t first = 0; first < categories.size(); first += categoryBatch) {
+    const std::size_t end = std::min(categories.size(), first + categoryBatch);
+    ids.clear();
+    for (std::size_t i = first; i < end; ++i) ids.push_back(categories[i].first);
+    try {
+      store.updateEdits(ids, [&](std::size_t index, TransactionEdit& edit) {
+        edit.categoryID = categories[first + index].second;
+      });
+    } catch (const std::exception& error) {
+      // The file itself failed: the batches after this one would fail alike.
+      writes.error = sentence(error);
+      return writes;
+    }
+    writes.written = end;
+    if (progress) progress(end);
+  }
+  return writes;
+}
+
 void setCategories(AppModel& model, std::vector<std::pair<std::string, std::string>> categories,
-                   std::function<void()> done) {
-  // Counted on the writing thread, read back on the main thread after the write.
-  auto failures = std::make_shared<std::pair<std::size_t, std::string>>();
+                   std::function<void()> done, std::function<void(std::size_t)> progress) {
+  // Set on the writing thread, read back on the main thread after the write.
+  auto writes = std::make_shared<CategoryWrites>();
   const std::size_t attempted = categories.size();
   QPointer<AppModel> self(&model);
+  QPointer<QObject> owner(&model);
   model.writeStore(
-      [categories = std::move(categories), failures](WorkspaceStore& store) {
-        for (const auto& [id, categoryID] : categories) {
-          try {
-            store.updateEdit(
-                id, [&categoryID](TransactionEdit& edit) { edit.categoryID = categoryID; });
-          } catch (const std::exception& error) {
-            if (failures->first++ == 0) failures->second = sentence(error);
+      [owner, categories = std::move(categories), writes,
+       progress = std::move(progress)](WorkspaceStore& store) {
+        *writes = writeCategories(store, categories, [&](std::size_t written) {
+          if (progress) {
+            postToMain(owner, [progress, written] { progress(written); });
           }
-        }
+        });
       },
-      [self, failures, attempted, done](bool) {
-        if (self && failures->first > 0) {
+      [self, writes, attempted, done](bool) {
+        if (self && writes->written < attempted) {
           self->setMessage(QString::fromStdString(
-              batchFailureMessage(failures->first, attempted, failures->second)));
+              batchFailureMessage(attempted - writes->written, attempted, writes->error)));
         }
         if (done) done();
       });

@@ -363,7 +363,14 @@ QString TransactionsModel::sectionSum(const QString& key) const {
 }
 
 QString TransactionsModel::acceptAllTitle() const {
+  if (accepting_) return QStringLiteral("Accepting\u2026");
   return QStringLiteral("Accept all ") + QString::number(visibleCount());
+}
+
+QString TransactionsModel::acceptProgress() const {
+  if (!accepting_ || acceptTotal_ <= categoryBatch) return {};
+  return QString::number(acceptWritten_) + QStringLiteral(" of ") + QString::number(acceptTotal_) +
+         QStringLiteral(" saved");
 }
 
 void TransactionsModel::select(int row) {
@@ -410,14 +417,39 @@ void TransactionsModel::acceptAll() {
       categories.emplace_back(entry->id(), suggestion->categoryID);
     }
   }
+  if (categories.empty()) return;
   accepting_ = true;
+  acceptTotal_ = categories.size();
+  acceptWritten_ = 0;
   emit acceptingChanged();
+  emit suggestionButtonsChanged();
   QPointer<TransactionsModel> self(this);
-  setCategories(*appModel_, std::move(categories), [self] {
-    if (!self) return;
-    self->accepting_ = false;
-    emit self->acceptingChanged();
-  });
+  setCategories(
+      *appModel_, std::move(categories),
+      [self] {
+        if (self) self->endAccepting();
+      },
+      [self](std::size_t written) {
+        if (!self) return;
+        self->acceptWritten_ = written;
+        emit self->acceptingChanged();
+      });
+}
+
+void TransactionsModel::endAccepting() {
+  // Busy until the reload after the write is in, so the old list is never offered again.
+  if (appModel_ && appModel_->loading()) {
+    disconnect(acceptReload_);
+    acceptReload_ = connect(appModel_, &AppModel::loadingChanged, this, [this] {
+      if (appModel_ && appModel_->loading()) return;
+      disconnect(acceptReload_);
+      endAccepting();
+    });
+    return;
+  }
+  accepting_ = false;
+  emit acceptingChanged();
+  emit suggestionButtonsChanged();
 }
 
 void TransactionsModel::clearFilters() {

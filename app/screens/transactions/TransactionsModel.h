@@ -78,8 +78,10 @@ class TransactionsModel : public RowListModel<TransactionListRow> {
   Q_PROPERTY(bool showsAcceptAll READ showsAcceptAll NOTIFY suggestionButtonsChanged FINAL)
   Q_PROPERTY(QString acceptAllTitle READ acceptAllTitle NOTIFY suggestionButtonsChanged FINAL)
   Q_PROPERTY(bool showsNothingLeft READ showsNothingLeft NOTIFY suggestionButtonsChanged FINAL)
-  // Accept all is writing.
+  // Accept all is writing; meanwhile its title is "Accepting…".
   Q_PROPERTY(bool accepting READ accepting NOTIFY acceptingChanged FINAL)
+  // While Accept all writes more than one batch: "<written> of <all> saved"; else empty.
+  Q_PROPERTY(QString acceptProgress READ acceptProgress NOTIFY acceptingChanged FINAL)
   // The selected transaction, empty for none; `hasSelection` when it names an entry.
   Q_PROPERTY(QString selectedID READ selectedID NOTIFY selectionChanged FINAL)
   Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged FINAL)
@@ -126,10 +128,14 @@ class TransactionsModel : public RowListModel<TransactionListRow> {
   // Empty unless the no-match block shows.
   QString emptyStateDetail() const { return emptyStateDetail_; }
   bool hasSuggestions() const { return hasSuggestions_; }
-  bool showsAcceptAll() const { return form_ == ListForm::Suggestions && visible_.size() >= 2; }
+  // Also while it writes, as the list empties.
+  bool showsAcceptAll() const {
+    return form_ == ListForm::Suggestions && (accepting_ || visible_.size() >= 2);
+  }
   QString acceptAllTitle() const;
   bool showsNothingLeft() const { return form_ == ListForm::Suggestions && visible_.empty(); }
   bool accepting() const { return accepting_; }
+  QString acceptProgress() const;
   QString selectedID() const { return selectedID_; }
   bool hasSelection() const { return hasSelection_; }
   RowListModel<CategoryChoice>* categoryMenu() { return &categoryMenu_; }
@@ -156,7 +162,8 @@ class TransactionsModel : public RowListModel<TransactionListRow> {
   Q_INVOKABLE void setCategory(int row, const QString& categoryID);
   // Files the row's entry under the suggestion the row shows.
   Q_INVOKABLE void accept(int row);
-  // Files every listed entry that still has a suggestion, then reloads once.
+  // Files every listed entry that still has a suggestion, in batches off the main thread
+  // (setCategories), then reloads once; `accepting` until the reload is in.
   Q_INVOKABLE void acceptAll();
   // The empty list's "Clear filters".
   Q_INVOKABLE void clearFilters();
@@ -228,6 +235,7 @@ class TransactionsModel : public RowListModel<TransactionListRow> {
   Query query() const;
   void apply(Listing listing);
   void refreshSelection();
+  void endAccepting();
   const LedgerEntry* entryAt(int row) const;
   static std::vector<Reader> readers(const TransactionsModel* model);
 
@@ -254,6 +262,10 @@ class TransactionsModel : public RowListModel<TransactionListRow> {
   QString emptyStateDetail_;
   bool hasSuggestions_ = false;
   bool accepting_ = false;
+  // Of the Accept all being written: how many it files and how many are saved.
+  std::size_t acceptTotal_ = 0;
+  std::size_t acceptWritten_ = 0;
+  QMetaObject::Connection acceptReload_;
   bool exporting_ = false;
   QString selectedID_;
   bool hasSelection_ = false;

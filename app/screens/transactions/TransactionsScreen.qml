@@ -132,12 +132,37 @@ Item {
                         onClearFilters: listHeader.model.clearFilters()
                     }
 
-                    PrimaryButtonStyle {
-                        objectName: "acceptAll"
+                    Row {
                         visible: listHeader.model.showsAcceptAll
-                        enabled: !listHeader.model.accepting
-                        text: listHeader.model.acceptAllTitle
-                        onClicked: listHeader.model.acceptAll()
+                        spacing: 8
+
+                        // Busy while it writes: dimmed, "Accepting…", the spinner and, for
+                        // a long run, how far it got.
+                        PrimaryButtonStyle {
+                            objectName: "acceptAll"
+                            enabled: !listHeader.model.accepting
+                            opacity: enabled ? (down ? 0.8 : 1) : 0.6
+                            text: listHeader.model.acceptAllTitle
+                            onClicked: listHeader.model.acceptAll()
+                        }
+
+                        BusyIndicator {
+                            objectName: "acceptAllBusy"
+                            visible: listHeader.model.accepting
+                            running: visible
+                            implicitWidth: 18
+                            implicitHeight: 18
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+
+                        Text {
+                            objectName: "acceptProgress"
+                            visible: text !== ""
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: listHeader.model.acceptProgress
+                            color: Vellamor.palette.readable(Vellamor.palette.secondaryText)
+                            font: Vellamor.palette.textFont(13, Font.Normal)
+                        }
                     }
 
                     Text {

@@ -216,6 +216,9 @@ TEST(WorkspaceStore, AnUnreadableFileBlocksWritesAndStaysAsItWas) {
       case File::edits:
         expectNamesFile([&] { store.loadEdits(); });
         expectNamesFile([&] { store.updateEdit("t", [&](TransactionEdit&) { bodyRan = true; }); });
+        expectNamesFile([&] {
+          store.updateEdits({"t", "u"}, [&](std::size_t, TransactionEdit&) { bodyRan = true; });
+        });
         break;
       case File::balances:
         expectNamesFile([&] { store.loadBalances(); });
@@ -385,6 +388,78 @@ TEST(WorkspaceStore, UpdateEditWhoseBodyFailsStoresNothing) {
                                   throw VellamorError::invalid("There's no category with that ID.");
                                 }),
                VellamorError);
+  EXPECT_EQ(readText(store.path(File::edits)), before);
+}
+
+// A batch leaves edits.json byte for byte as the same edits written one at a time would.
+TEST(WorkspaceStore, UpdateEditsWritesWhatAsManyUpdateEditCallsWould) {
+  const std::string stored =
+      R"({"a":{"categoryID":"food","device":"Mac","note":"lunch","transactionID":"a",)"
+      R"("updatedAt":"2026-01-01T00:00:00Z"},)"
+      R"("b":{"device":"iPhone","reviewed":true,"tags":["trip"],"transactionID":"b",)"
+      R"("updatedAt":"2026-01-02T00:00:00Z"}})";
+  const struct {
+    const char* scenario;
+    std::optional<std::string> start;  // edits.json before; nothing for no file
+    std::vector<std::pair<std::string, std::string>> categories;
+  } cases[] = {
+      {"new edits in a missing file", std::nullopt, {{"x", "dining"}, {"y", "travel"}}},
+      {"a new edit beside stored ones", stored, {{"x", "dining"}}},
+      {"an edit over stored fields", stored, {{"b", "travel"}}},
+      {"a category over a conflicting one", stored, {{"a", "dining"}}},
+      {"one transaction twice: the later wins", stored, {{"a", "travel"}, {"a", "dining"}}},
+      {"all at once", stored, {{"b", "travel"}, {"x", "dining"}, {"a", "dining"}}},
+  };
+  const Timestamp moment = at("2026-05-01T10:00:00Z");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    std::vector<std::string> results;
+    for (const bool batch : {false, true}) {
+      TempFolder temp;
+      WorkspaceStore store(temp.path());
+      if (c.start) writeText(store.path(File::edits), *c.start);
+      if (batch) {
+        std::vector<std::string> ids;
+        for (const auto& [id, category] : c.categories) ids.push_back(id);
+        store.updateEdits(
+            ids,
+            [&](std::size_t index, TransactionEdit& edit) {
+              edit.categoryID = c.categories[index].second;
+            },
+            moment);
+      } else {
+        for (const auto& [id, category] : c.categories) {
+          store.updateEdit(
+              id, [&](TransactionEdit& edit) { edit.categoryID = category; }, moment);
+        }
+      }
+      results.push_back(readText(store.path(File::edits)));
+      const TransactionEdits edits = store.loadEdits();
+      for (const auto& [id, category] : c.categories) {
+        EXPECT_EQ(edits.at(id).updatedAt, moment) << id;
+        EXPECT_EQ(edits.at(id).device, DeviceName::current()) << id;
+      }
+      EXPECT_EQ(edits.at(c.categories.back().first).categoryID, c.categories.back().second);
+    }
+    EXPECT_EQ(results[1], results[0]);
+  }
+}
+
+// A body that fails part way through stores none of the batch.
+TEST(WorkspaceStore, UpdateEditsWhoseBodyFailsStoresNothing) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  store.updateEdit("a", [](TransactionEdit& e) { e.note = "kept"; });
+  const std::string before = readText(store.path(File::edits));
+  std::size_t changed = 0;
+  EXPECT_THROW(store.updateEdits({"a", "b", "c"},
+                                 [&](std::size_t index, TransactionEdit& e) {
+                                   if (index == 2) throw VellamorError::invalid("No.");
+                                   e.categoryID = "dining";
+                                   ++changed;
+                                 }),
+               VellamorError);
+  EXPECT_EQ(changed, 2u);
   EXPECT_EQ(readText(store.path(File::edits)), before);
 }
 

@@ -11,9 +11,15 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/screens/transactions/TransactionsFilter.h"
+#include "kit/platform/FileLock.h"
+#include "kit/store/WorkspaceStore.h"
 #include "tests/app/screens/transactions/TransactionsWorkspace.h"
 #include "tests/support/qt/QuickFixture.h"
 
@@ -55,9 +61,31 @@ class TransactionsFixtureObject : public QObject {
     QFile file(files_.filePath(name));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
+  // How many stored edits file their transaction under the category.
+  Q_INVOKABLE int storedCategoryCount(const QString& categoryID) const {
+    const TransactionEdits edits = bench_.store().loadEdits();
+    return static_cast<int>(std::count_if(edits.begin(), edits.end(), [&](const auto& item) {
+      return item.second.categoryID == categoryID.toStdString();
+    }));
+  }
+  // The workspace again with `count` more Dining suggestions (withMoreSuggestions), loaded.
+  Q_INVOKABLE void addSuggestions(int count) {
+    bench_.model->waitForWrites();
+    testing::writeTransactionsWorkspace(bench_.folder.path().toStdString(),
+                                        testing::withMoreSuggestions(count));
+    bench_.reload();
+  }
+  // Holds edits.json's lock as another writer would, so that the app's edit writes wait.
+  Q_INVOKABLE void holdEdits() {
+    editsLock_.emplace(
+        std::filesystem::path(bench_.folder.path().toStdString()) / WorkspaceStore::lockFileName,
+        static_cast<std::uint32_t>(WorkspaceStore::File::edits));
+  }
+  Q_INVOKABLE void releaseEdits() { editsLock_.reset(); }
   // Starts the next test from the workspace as written, with an empty filter and nothing
   // selected.
   Q_INVOKABLE void reset() {
+    releaseEdits();
     // The last test's writes land, and the reloads they start are under way, before the
     // files are written afresh: the reload below is then the last.
     bench_.model->waitForWrites();
@@ -71,6 +99,7 @@ class TransactionsFixtureObject : public QObject {
  private:
   testing::TransactionsBench& bench_;
   QTemporaryDir files_;
+  std::optional<FileLock> editsLock_;
 };
 
 class TransactionsFixture : public vellamor::testing::QuickFixture {

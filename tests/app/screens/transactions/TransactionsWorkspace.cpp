@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdio>
+
 #include "kit/cloud/CloudSync.h"
 #include "tests/support/LedgerFixtures.h"
 #include "tests/support/qt/Waiting.h"
@@ -90,6 +92,18 @@ TransactionsFiles transactionsFiles() {
   TransactionEdit skip = edit("t-skip");
   skip.excluded = true;
   files.edits.insert_or_assign("t-skip", skip);
+  return files;
+}
+
+TransactionsFiles withMoreSuggestions(std::size_t count, TransactionsFiles files) {
+  std::vector<Transaction> more;
+  for (std::size_t i = 1; i <= count; ++i) {
+    char id[16];
+    std::snprintf(id, sizeof id, "t-quill-%04zu", i);
+    more.push_back(transaction(id, "acc-card", "2026-03-07", "-5.00", "QUILLBY AND CO"));
+  }
+  // After t-local2, so the list keeps it first.
+  files.transactions.insert(files.transactions.begin() + 1, more.begin(), more.end());
   return files;
 }
 

@@ -49,6 +49,11 @@ struct TransactionsFiles {
 // The workspace described above.
 TransactionsFiles transactionsFiles();
 
+// `files` with `count` more uncategorised charges at Quillby and Co ("t-quill-0001", …,
+// newest first, the day before t-local2), each with Dining suggested.
+TransactionsFiles withMoreSuggestions(std::size_t count,
+                                      TransactionsFiles files = transactionsFiles());
+
 // Writes the files into `folder` through the store.
 void writeTransactionsWorkspace(const std::filesystem::path& folder,
                                 const TransactionsFiles& files = transactionsFiles());

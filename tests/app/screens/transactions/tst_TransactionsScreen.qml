@@ -56,6 +56,11 @@ Item {
             waitForRendering(root)
         }
 
+        // A failed test never leaves the app's writes waiting.
+        function cleanup() {
+            transactionsFixture.releaseEdits()
+        }
+
         function find(name, within) {
             const found = findChild(within || root, name)
             verify(found !== null, name + " not found")
@@ -489,6 +494,42 @@ Item {
             // The chosen mode stays offered while it is on.
             verify(findChild(page, "pillSegment2") !== null)
             verify(transactionsFixture.storedEdit("t-local2").indexOf('"categoryID":"dining"') >= 0)
+        }
+
+        // Accept all over more suggestions than one write takes: the button is busy, and says
+        // how far it got, until every suggestion is saved; a second click meanwhile does
+        // nothing.
+        function test_acceptAllIsBusyUntilEverySuggestionIsSaved() {
+            transactionsFixture.addSuggestions(2400)
+            const page = openTransactions()
+            const model = page.transactions
+            click("pillSegment2", page)
+            tryCompare(model, "visibleCount", 2401, asyncTimeout)
+            const button = find("acceptAll", page)
+            compare(button.text, "Accept all 2401")
+            verify(button.enabled)
+            verify(!find("acceptAllBusy", page).visible)
+            const progress = []
+            model.acceptingChanged.connect(() => progress.push(model.acceptProgress))
+
+            // Another writer holds edits.json: the write waits, and the button shows it.
+            transactionsFixture.holdEdits()
+            click("acceptAll", page)
+            tryVerify(() => !button.enabled, asyncTimeout)
+            compare(button.text, "Accepting\u2026")
+            verify(find("acceptAllBusy", page).visible)
+            compare(find("acceptProgress", page).text, "0 of 2401 saved")
+            waitForRendering(root)
+            mouseClick(button)
+            transactionsFixture.releaseEdits()
+
+            tryVerify(() => find("nothingLeft", page).visible, asyncTimeout)
+            verify(!model.accepting)
+            verify(!find("acceptAllBusy", page).visible)
+            compare(progress.filter(text => text !== ""),
+                    ["0 of 2401 saved", "2000 of 2401 saved", "2401 of 2401 saved"])
+            // Every one of them, and t-local1 filed by hand before.
+            compare(transactionsFixture.storedCategoryCount("dining"), 2402)
         }
     }
 }
