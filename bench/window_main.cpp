@@ -2,7 +2,7 @@
 // timed from outside. Figures, not verdicts.
 //
 //   vellamor_window_bench [--runs N] [--sizes 10k,100k,1M] [--offscreen] [--verbose]
-//                         [--beside NAME COMMAND [--prepare COMMAND]]
+//                         [--build NAME PROGRAM] [--beside NAME COMMAND [--prepare COMMAND]]
 //
 // Each run is a fresh `vellamor` with empty configuration, runtime and cache folders (the
 // QML disk cache as a fresh install has it) on a copy of the cached workspace, under a
@@ -19,7 +19,9 @@
 // the same X server: COMMAND is split at spaces, `{folder}` in it stands for a folder made
 // once per size, `{workspace}` for the cached workspace; --prepare runs once per size before
 // the first round, untimed (a conversion of the workspace, say). For that program, data in
-// is the process idle after its window mapped. --verbose prints every run's figures.
+// is the process idle after its window mapped. --build runs another build of vellamor
+// (PROGRAM, a copy of an earlier one, say) exactly as vellamor, round by round after it.
+// --verbose prints every run's figures.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -389,12 +391,16 @@ int main(int argc, char** argv) {
     } else if (flag == "--beside" && i + 2 < argc) {
       apps.push_back({argv[i + 1], splitAtSpaces(argv[i + 2]), "", false});
       i += 2;
+    } else if (flag == "--build" && i + 2 < argc) {
+      apps.push_back({argv[i + 1], {argv[i + 2]}, "", true});
+      i += 2;
     } else if (flag == "--prepare" && hasValue && apps.size() > 1) {
       apps.back().prepare = argv[++i];
     } else {
       std::fprintf(stderr,
                    "usage: vellamor_window_bench [--runs N] [--sizes 10k,100k,1M] [--offscreen]"
-                   " [--verbose] [--beside NAME COMMAND [--prepare COMMAND]]\n");
+                   " [--verbose] [--build NAME PROGRAM] [--beside NAME COMMAND [--prepare"
+                   " COMMAND]]\n");
       return 2;
     }
   }

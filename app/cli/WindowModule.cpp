@@ -30,7 +30,8 @@ std::vector<fs::path> candidates(const fs::path& executable) {
           (folder / VELLAMOR_WINDOW_MODULE_RELATIVE / fileName).lexically_normal()};
 }
 
-Entry load(const std::vector<fs::path>& places) {
+void* loadEntry(const std::vector<fs::path>& places, const char* entry, const std::string& title,
+                const std::string& withoutIt) {
   for (const fs::path& place : places) {
     std::error_code error;
     if (!fs::is_regular_file(place, error)) continue;
@@ -39,24 +40,28 @@ Entry load(const std::vector<fs::path>& places) {
     void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       const char* reason = ::dlerror();
-      throw VellamorError::invalid("The window module " + place.string() +
-                                   " could not be loaded: " + (reason ? reason : "unknown error") +
-                                   ".");
+      throw VellamorError::invalid(title + " " + place.string() + " could not be loaded: " +
+                                   (reason ? reason : "unknown error") + ".");
     }
-    void* entry = ::dlsym(handle, entryName);
-    if (!entry) {
+    void* found = ::dlsym(handle, entry);
+    if (!found) {
       ::dlclose(handle);
-      throw VellamorError::invalid("The window module " + place.string() +
-                                   " is not one of this program's: it has no " + entryName + ".");
+      throw VellamorError::invalid(title + " " + place.string() +
+                                   " is not one of this program's: it has no " + entry + ".");
     }
-    return reinterpret_cast<Entry>(entry);
+    return found;
   }
   std::string looked;
   for (const fs::path& place : places) looked += (looked.empty() ? "" : " or ") + place.string();
-  throw VellamorError::missing(std::string("The window module ") + fileName +
-                               " is missing (looked for " + looked +
-                               "). Reinstall Vellamor to open the window; --mcp, --ask and "
-                               "--sync work without it.");
+  const std::string name = places.empty() ? std::string() : places.front().filename().string();
+  throw VellamorError::missing(title + " " + name + " is missing (looked for " + looked + "). " +
+                               withoutIt);
+}
+
+Entry load(const std::vector<fs::path>& places) {
+  return reinterpret_cast<Entry>(
+      loadEntry(places, entryName, "The window module",
+                "Reinstall Vellamor to open the window; --mcp, --ask and --sync work without it."));
 }
 
 int run(int argc, char** argv) {

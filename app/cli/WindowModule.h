@@ -29,6 +29,11 @@ std::vector<std::filesystem::path> candidates(const std::filesystem::path& execu
 // entry). A loaded module stays loaded for the life of the process.
 Entry load(const std::vector<std::filesystem::path>& places);
 
+// load() for any of the program's modules: `title` names it in the sentences ("The window
+// module"), `withoutIt` ends the sentence for a missing one.
+void* loadEntry(const std::vector<std::filesystem::path>& places, const char* entry,
+                const std::string& title, const std::string& withoutIt);
+
 // The window role: finds the module beside this program's own file (/proc/self/exe), loads
 // it and runs its entry. A missing or broken module is reported on standard error and
 // gives status 1.

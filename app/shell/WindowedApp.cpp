@@ -9,7 +9,6 @@
 #include <QQuickWindow>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
-#include <QtWebEngineQuick>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -20,11 +19,11 @@
 #include <memory>
 
 #include "AppInfo.h"
-#include "app/services/web/SignInCallback.h"
 #include "app/shell/AppLog.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/SharingFolderWatch.h"
 #include "app/shell/SingleInstance.h"
+#include "app/shell/WebPages.h"
 #include "app/shell/WindowProbe.h"
 #include "app/shell/icon/AppIcon.h"
 #include "kit/store/WorkspaceStore.h"
@@ -59,8 +58,9 @@ void quitOnSignals(QObject* parent) {
   sigaction(SIGINT, &action, nullptr);
 }
 
-// Qt WebEngine asks for a shared OpenGL context while the application is built; without
-// OpenGL, Qt's X11 plugin warns that it cannot make one. Here that is as intended.
+// The web pages' engine needs an OpenGL context shared with the window's, made while the
+// application is built; without OpenGL, Qt's X11 plugin warns that it cannot make one. Here
+// that is as intended.
 QtMessageHandler handlerBefore = nullptr;
 
 void withoutNoOpenGLWarning(QtMsgType type, const QMessageLogContext& context,
@@ -106,9 +106,8 @@ std::unique_ptr<QSystemTrayIcon> makeTray(QQuickWindow* window, QObject* parent)
 }  // namespace
 
 int runWindowedApp(int argc, char** argv) {
-  // The web pages (Plaid Link, the Coinbase sign-in) need both before the application.
-  SignInCallback::registerScheme();
-  QtWebEngineQuick::initialize();
+  // The web pages (Plaid Link, the Coinbase sign-in) load with their module when one opens.
+  WebPages::prepare();
   // Qt Quick's software renderer unless the user chose a backend: it repaints only what
   // changed and needs no OpenGL, whose start (a driver, on machines without a GPU Mesa's
   // shader compiler) cost the window more CPU than everything else before its first frame.

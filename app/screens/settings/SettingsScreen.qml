@@ -85,14 +85,23 @@ ScreenScaffold {
     }
 
     // A Link session while a link token waits; closing it in any way clears the token. The
-    // web pages load only when needed: the web engine starts with the first of them.
+    // web pages load only when needed: their module and the web engine with the first of
+    // them.
     Loader {
         id: plaidLink
         objectName: "plaidLinkLoader"
         active: connections.plaidLinkToken !== ""
-        onActiveChanged: if (active) setSource("qrc:/qt/qml/Vellamor/Web/PlaidLinkSheet.qml",
-                                               { token: connections.plaidLinkToken,
-                                                 visible: true })
+        onActiveChanged: {
+            if (!active) return
+            const failure = WebPages.load()
+            if (failure !== "") {
+                AppModel.setMessage(failure)
+                connections.finishPlaidLink("", "", connectionsSection.plaidEnvironment)
+                return
+            }
+            setSource("qrc:/qt/qml/Vellamor/Web/PlaidLinkSheet.qml",
+                      { token: connections.plaidLinkToken, visible: true })
+        }
 
         Connections {
             target: plaidLink.item
@@ -108,10 +117,16 @@ ScreenScaffold {
         id: coinbaseSignIn
         objectName: "coinbaseSignInLoader"
         active: connections.coinbaseSignInURL !== ""
-        onActiveChanged: if (active)
-                             setSource("qrc:/qt/qml/Vellamor/Web/CoinbaseSignInWindow.qml",
-                                       { address: connections.coinbaseSignInURL,
-                                         visible: true })
+        onActiveChanged: {
+            if (!active) return
+            const failure = WebPages.load()
+            if (failure !== "") {
+                connections.finishCoinbaseSignIn("", failure)
+                return
+            }
+            setSource("qrc:/qt/qml/Vellamor/Web/CoinbaseSignInWindow.qml",
+                      { address: connections.coinbaseSignInURL, visible: true })
+        }
 
         Connections {
             target: coinbaseSignIn.item
