@@ -14,6 +14,7 @@
 //             least 1 s in which the process as a whole used under 30 ms of CPU
 //   CPU       user + system time of the whole process at those two moments
 //   peak      its peak resident memory (VmHWM) once idle
+//   idle      its resident memory (VmRSS) 2 s after that: what the shown data costs
 // The window's own probe (WindowProbe, category vellamor.window.shows) tells what each frame
 // shows. --beside runs another program the same way, round by round after vellamor, under
 // the same X server: COMMAND is split at spaces, `{folder}` in it stands for a folder made
@@ -60,6 +61,8 @@ constexpr const char* loadingText = "Loading your workspace…";
 constexpr double quietSeconds = 1.0;
 constexpr double quietCPUSeconds = 0.030;
 constexpr double giveUpSeconds = 180;
+// The wait after the idle moment before the resident memory is read.
+constexpr unsigned residentAfterSeconds = 2;
 
 double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -82,17 +85,18 @@ double cpuSeconds(pid_t pid) {
   return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-double peakMegabytes(pid_t pid) {
+// A memory figure of /proc/PID/status ("VmHWM:", "VmRSS:") in MB.
+double statusMegabytes(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024.0;
   }
   return 0;
 }
 
 struct Figures {
-  double mapped = -1, dataIn = -1, mappedCPU = -1, dataInCPU = -1, peak = -1;
+  double mapped = -1, dataIn = -1, mappedCPU = -1, dataInCPU = -1, peak = -1, resident = -1;
 };
 
 struct App {
@@ -311,7 +315,7 @@ std::optional<Figures> runOnce(const App& app, const std::vector<std::string>& c
         if (now - seconds >= quietSeconds) {
           figures.dataIn = seconds;
           figures.dataInCPU = cpu;
-          figures.peak = peakMegabytes(pid);
+          figures.peak = statusMegabytes(pid, "VmHWM:");
           ended = true;
         }
         break;
@@ -322,6 +326,11 @@ std::optional<Figures> runOnce(const App& app, const std::vector<std::string>& c
                    giveUpSeconds);
       break;
     }
+  }
+  if (ended) {
+    // What stays resident with the data shown, once the process has had its idle moment.
+    ::sleep(residentAfterSeconds);
+    figures.resident = statusMegabytes(pid, "VmRSS:");
   }
   ::kill(pid, SIGTERM);
   for (int waited = 0; waited < 500 && ::waitpid(pid, nullptr, WNOHANG) != pid; ++waited) {
@@ -425,8 +434,8 @@ int main(int argc, char** argv) {
   }
   std::printf("%s, %d runs, medians; CPU is user + system of the whole process\n",
               watch ? ("Xvfb :" + server.reported).c_str() : "offscreen", runs);
-  std::printf("%-6s %-10s %10s %10s %10s %10s %10s\n", "size", "app", "mapped s", "data in s",
-              "CPU map s", "CPU data s", "peak MB");
+  std::printf("%-6s %-10s %10s %10s %10s %10s %10s %10s\n", "size", "app", "mapped s", "data in s",
+              "CPU map s", "CPU data s", "peak MB", "idle MB");
 
   for (std::size_t size : sizes) {
     const fs::path cached = vellamor::bench::workspaceFolder(size);
@@ -470,10 +479,11 @@ int main(int argc, char** argv) {
         if (verbose) {
           std::fprintf(
               stderr,
-              "%s %s round %d: mapped %.2f s, data in %.2f s, CPU %.2f / %.2f s, peak %.0f MB\n",
+              "%s %s round %d: mapped %.2f s, data in %.2f s, CPU %.2f / %.2f s, peak %.0f MB, "
+              "idle %.0f MB\n",
               vellamor::bench::sizeLabel(size).c_str(), apps[index].name.c_str(), round + 1,
               figures->mapped, figures->dataIn, figures->mappedCPU, figures->dataInCPU,
-              figures->peak);
+              figures->peak, figures->resident);
         }
         results[index].push_back(*figures);
       }
@@ -485,10 +495,10 @@ int main(int argc, char** argv) {
         for (const Figures& figures : results[index]) values.push_back(figures.*field);
         return median(values);
       };
-      std::printf("%-6s %-10s %10.2f %10.2f %10.2f %10.2f %10.0f\n",
+      std::printf("%-6s %-10s %10.2f %10.2f %10.2f %10.2f %10.0f %10.0f\n",
                   vellamor::bench::sizeLabel(size).c_str(), apps[index].name.c_str(),
                   column(&Figures::mapped), column(&Figures::dataIn), column(&Figures::mappedCPU),
-                  column(&Figures::dataInCPU), column(&Figures::peak));
+                  column(&Figures::dataInCPU), column(&Figures::peak), column(&Figures::resident));
     }
     printGoals(size);
     std::fflush(stdout);

@@ -2,11 +2,13 @@
 
 #include <QJSEngine>
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
 #include "app/services/WorkerJob.h"
 #include "kit/ask/SmartModel.h"
+#include "kit/base/Allocator.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
 #include "kit/engagement/SupportPrompt.h"
@@ -169,6 +171,18 @@ void AppModel::apply(ReadOutcome outcome) {
   emit insightsChanged();
   if (firstRead) emit ledgerReadChanged();
   askModelAboutTheRest();
+  returnFreeMemoryAfterRead();
+}
+
+void AppModel::returnFreeMemoryAfterRead() {
+  if (std::exchange(returnPending_, true)) return;
+  // The pages drop the old ledger as they answer the new one, within moments; soon enough
+  // that the return falls in the busy spell after a read, not in the quiet after it.
+  QTimer::singleShot(std::chrono::milliseconds(250), this, [this] {
+    returnPending_ = false;
+    runOffMain(
+        this, [] { returnFreeMemory(); }, [](const JobOutcome<Done>&) {});
+  });
 }
 
 void AppModel::recomputeInsights() {

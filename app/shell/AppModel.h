@@ -283,6 +283,8 @@ class AppModel final : public QObject {
   void addModelSuggestions(Insights& insights) const;
   // Hands the model the uncategorised entries it has not seen, one batch at a time.
   void askModelAboutTheRest();
+  // Soon after a read lands, the memory the read and the old ledger freed goes back.
+  void returnFreeMemoryAfterRead();
   void setLedger(std::shared_ptr<const Ledger> ledger);
   void setLoadedVersion(std::optional<FileTime> version);
 
@@ -311,6 +313,8 @@ class AppModel final : public QObject {
   std::optional<FileTime> readingVersion_;
   OnDeviceSuggestions onDevice_;
   bool suggesting_ = false;
+  // A return of the memory a read freed waits for the pages to drop the ledger before it.
+  bool returnPending_ = false;
   std::unique_ptr<BackgroundWork> background_;
   // A new day rereads the store with force: the insights and every page that follows the
   // ledger count to today again when it lands.

@@ -10,4 +10,6 @@ void configureAllocator() noexcept {
   ::mallopt(M_TOP_PAD, topPad);
 }
 
+void returnFreeMemory() noexcept { ::malloc_trim(0); }
+
 }  // namespace vellamor

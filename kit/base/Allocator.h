@@ -11,4 +11,9 @@ namespace vellamor {
 // not memory, until it is used.
 void configureAllocator() noexcept;
 
+// Gives the system back the memory that freed allocations left in the allocator's heaps. A
+// ledger's read and build frees about as much again as the ledger it leaves, spread over the
+// heaps of the threads that did it, and glibc keeps nearly all of it otherwise.
+void returnFreeMemory() noexcept;
+
 }  // namespace vellamor
