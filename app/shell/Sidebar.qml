@@ -15,13 +15,13 @@ Item {
     readonly property bool almanac: palette_.isAlmanac
     // Muted text on the sidebar's background, made legible where the design falls short.
     readonly property color muted: palette_.readable(palette_.secondaryText)
-    property alias model: sidebarModel
-
-    implicitWidth: 248
-
-    SidebarModel {
+    // Held by a property rather than as a child: the linter cannot see that a model whose base
+    // is a template is a QObject, so it refuses it in the default property.
+    readonly property SidebarModel model: SidebarModel {
         id: sidebarModel
     }
+
+    implicitWidth: 248
 
     ColumnLayout {
         anchors.fill: parent

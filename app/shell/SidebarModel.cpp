@@ -21,13 +21,46 @@
 
 namespace vellamor {
 
+namespace {
+
+// In the order of SidebarModel::Role.
+std::vector<RowListModel<SidebarRow>::Role> roles() {
+  const auto role = [](const char* name, auto SidebarRow::*field) {
+    return RowListModel<SidebarRow>::member(name, field);
+  };
+  return {{"kind",
+           [](const SidebarRow& row) {
+             return QVariant(static_cast<int>(row.header ? SidebarModel::RowKind::Header
+                                                         : SidebarModel::RowKind::Account));
+           }},
+          {"group", [](const SidebarRow& row) { return QVariant(static_cast<int>(row.group)); }},
+          {"groupKey", [](const SidebarRow& row) { return QVariant(qText(rawValue(row.group))); }},
+          role("title", &SidebarRow::title),
+          role("amount", &SidebarRow::amount),
+          role("folded", &SidebarRow::folded),
+          role("accountID", &SidebarRow::accountID),
+          role("accountName", &SidebarRow::accountName),
+          role("institution", &SidebarRow::institution),
+          role("tooltip", &SidebarRow::tooltip),
+          role("firstShown", &SidebarRow::firstInGroup)};
+}
+
+// A header by its group, an account by its id.
+std::string key(const SidebarRow& row) {
+  return row.header ? "group " + std::string(rawValue(row.group))
+                    : "account " + row.accountID.toStdString();
+}
+
+}  // namespace
+
 SidebarModel::SidebarModel(QObject* parent)
     : SidebarModel(AppModel::shared(), VellamorPreferences::store(),
                    &SidebarModel::answeringProvider, parent) {}
 
 SidebarModel::SidebarModel(AppModel* appModel, QSettings& preferences, ProviderLookup lookup,
                            QObject* parent)
-    : QAbstractListModel(parent), preferences_(preferences), lookup_(std::move(lookup)) {
+    : RowListModel(roles(), key, parent), preferences_(preferences), lookup_(std::move(lookup)) {
+  setDisplayRole("title");
   setAppModel(appModel);
 }
 
@@ -69,7 +102,7 @@ void SidebarModel::refresh() {
 }
 
 void SidebarModel::rebuildRows() {
-  std::vector<Row> rows;
+  std::vector<SidebarRow> rows;
   bool hasAccounts = false;
   if (appModel_) {
     const Ledger& ledger = appModel_->ledger();
@@ -82,8 +115,8 @@ void SidebarModel::rebuildRows() {
         if (vellamor::group(account->kind) == group) members.push_back(account);
       }
       if (members.empty()) continue;
-      Row header;
-      header.kind = RowKind::Header;
+      SidebarRow header;
+      header.header = true;
       header.group = group;
       header.title = qText(title(group));
       header.amount = QString::fromStdString(vellamor::total(ledger, group).toString());
@@ -92,8 +125,8 @@ void SidebarModel::rebuildRows() {
       rows.push_back(header);
       if (header.folded) continue;
       for (const Account* account : members) {
-        Row row;
-        row.kind = RowKind::Account;
+        SidebarRow row;
+        row.header = false;
         row.group = group;
         row.title = QString::fromStdString(account->shownName());
         row.amount = QString::fromStdString(account->balance.toString());
@@ -105,9 +138,7 @@ void SidebarModel::rebuildRows() {
       }
     }
   }
-  beginResetModel();
-  rows_ = std::move(rows);
-  endResetModel();
+  setRows(std::move(rows));
   if (hasAccounts != hasAccounts_) {
     hasAccounts_ = hasAccounts;
     emit accountsChanged();
@@ -153,56 +184,6 @@ void SidebarModel::toggleGroup(int group) {
                         toggled(stored, groups[static_cast<std::size_t>(group)]));
   preferences_.sync();
   refresh();
-}
-
-int SidebarModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-QVariant SidebarModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-  const Row& row = rows_[static_cast<std::size_t>(index.row())];
-  switch (role) {
-    case KindRole:
-      return static_cast<int>(row.kind);
-    case GroupRole:
-      return static_cast<int>(row.group);
-    case GroupKeyRole:
-      return qText(rawValue(row.group));
-    case TitleRole:
-    case Qt::DisplayRole:
-      return row.title;
-    case AmountRole:
-      return row.amount;
-    case FoldedRole:
-      return row.folded;
-    case AccountIDRole:
-      return row.accountID;
-    case AccountNameRole:
-      return row.accountName;
-    case InstitutionRole:
-      return row.institution;
-    case TooltipRole:
-      return row.tooltip;
-    case FirstInGroupRole:
-      return row.firstInGroup;
-    default:
-      return {};
-  }
-}
-
-QHash<int, QByteArray> SidebarModel::roleNames() const {
-  return {{KindRole, "kind"},
-          {GroupRole, "group"},
-          {GroupKeyRole, "groupKey"},
-          {TitleRole, "title"},
-          {AmountRole, "amount"},
-          {FoldedRole, "folded"},
-          {AccountIDRole, "accountID"},
-          {AccountNameRole, "accountName"},
-          {InstitutionRole, "institution"},
-          {TooltipRole, "tooltip"},
-          {FirstInGroupRole, "firstShown"}};
 }
 
 std::set<std::string> SidebarModel::foldedGroups(const QString& stored) {

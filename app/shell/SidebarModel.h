@@ -15,7 +15,6 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QSettings>
 #include <QString>
@@ -32,13 +31,30 @@
 #include "kit/base/Timestamp.h"
 #include "kit/model/Enums.h"
 #include "kit/model/Settings.h"
+#include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
 class AppModel;
 class Ledger;
 
-class SidebarModel : public QAbstractListModel {
+// One row of the accounts list: a group's header or one of its accounts.
+struct SidebarRow {
+  bool header = true;
+  AccountGroup group = AccountGroup::cash;
+  QString title;
+  QString amount;
+  bool folded = false;
+  QString accountID;
+  QString accountName;
+  QString institution;
+  QString tooltip;
+  bool firstInGroup = false;
+
+  bool operator==(const SidebarRow&) const = default;
+};
+
+class SidebarModel : public RowListModel<SidebarRow> {
   Q_OBJECT
   QML_ELEMENT
 
@@ -62,6 +78,7 @@ class SidebarModel : public QAbstractListModel {
   enum class RowKind { Header, Account };
   Q_ENUM(RowKind)
 
+  // In the order of the roles; Qt::DisplayRole is the title.
   enum Role {
     KindRole = Qt::UserRole + 1,  // RowKind
     GroupRole,                    // AccountGroup's position in declared order
@@ -88,10 +105,6 @@ class SidebarModel : public QAbstractListModel {
 
   AppModel* appModel() const { return appModel_; }
   void setAppModel(AppModel* model);
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
 
   bool hasAccounts() const { return hasAccounts_; }
   QString reviewBadge() const { return reviewBadge_; }
@@ -136,19 +149,6 @@ class SidebarModel : public QAbstractListModel {
   void collapsedGroupsChanged();
 
  private:
-  struct Row {
-    RowKind kind = RowKind::Header;
-    AccountGroup group = AccountGroup::cash;
-    QString title;
-    QString amount;
-    bool folded = false;
-    QString accountID;
-    QString accountName;
-    QString institution;
-    QString tooltip;
-    bool firstInGroup = false;
-  };
-
   void rebuildRows();
   void updateFooter();
   void lookUpProvider();
@@ -160,7 +160,6 @@ class SidebarModel : public QAbstractListModel {
   QMetaObject::Connection ledgerConnection_;
   QMetaObject::Connection tickConnection_;
 
-  std::vector<Row> rows_;
   bool hasAccounts_ = false;
   QString reviewBadge_;
   AskProvider askProvider_ = AskProvider::apple;

@@ -75,6 +75,12 @@ class RowListModel : public QAbstractListModel {
   };
   using Key = std::function<std::string(const Row&)>;
 
+  // The role `name` that reads the row's `field`.
+  template <class Field>
+  static Role member(QByteArray name, Field Row::*field) {
+    return {std::move(name), [field](const Row& row) { return QVariant::fromValue(row.*field); }};
+  }
+
   // A Q_GADGET row: its properties are the roles, Row::key() the key.
   explicit RowListModel(QObject* parent = nullptr)
       : RowListModel(

@@ -8,22 +8,17 @@
 #include <memory>
 
 #include "kit/base/Locale.h"
+#include "ui/base/QtText.h"
 
 namespace vellamor {
 
-namespace {
-
-QVariant text(const std::string& value) { return QString::fromStdString(value); }
-
-}  // namespace
-
 AgentActivityModel::AgentActivityModel(QObject* parent)
     : RowListModel(
-          {{"entryID", [](const AgentAction& action) { return text(action.id); }},
+          {{"entryID", [](const AgentAction& action) { return QVariant(qText(action.id)); }},
            {"time", [](const AgentAction& action) { return QVariant(timeText(action.at)); }},
-           {"client", [](const AgentAction& action) { return text(action.client); }},
-           {"summary", [](const AgentAction& action) { return text(action.summary); }},
-           {"tool", [](const AgentAction& action) { return text(action.tool); }}},
+           {"client", [](const AgentAction& action) { return QVariant(qText(action.client)); }},
+           {"summary", [](const AgentAction& action) { return QVariant(qText(action.summary)); }},
+           {"tool", [](const AgentAction& action) { return QVariant(qText(action.tool)); }}},
           [](const AgentAction& action) { return action.id; }, parent) {}
 
 void AgentActivityModel::setLog(const std::vector<AgentAction>& log) {

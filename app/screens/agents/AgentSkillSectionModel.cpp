@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/screens/agents/Reveal.h"
+#include "ui/base/QtText.h"
 
 namespace vellamor {
 
@@ -24,11 +25,6 @@ AgentSkillSectionModel::Parts realParts() {
   return {AgentSkillSectionModel::bundledInstaller, realHomeFolder(), revealInFileManager};
 }
 
-template <class Field>
-RowListModel<AgentSkillRow>::Role role(const char* name, Field AgentSkillRow::*field) {
-  return {name, [field](const AgentSkillRow& row) { return QVariant::fromValue(row.*field); }};
-}
-
 std::optional<std::string> resource(const QString& name) {
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
@@ -42,11 +38,11 @@ AgentSkillSectionModel::AgentSkillSectionModel(QObject* parent)
 
 AgentSkillSectionModel::AgentSkillSectionModel(Parts parts, QObject* parent)
     : RowListModel(
-          {role("agent", &AgentSkillRow::agent), role("name", &AgentSkillRow::name),
-           role("subtitle", &AgentSkillRow::subtitle), role("location", &AgentSkillRow::location),
-           role("failure", &AgentSkillRow::failure), role("dimmed", &AgentSkillRow::dimmed),
-           role("control", &AgentSkillRow::control),
-           role("installLabel", &AgentSkillRow::installLabel)},
+          {member("agent", &AgentSkillRow::agent), member("name", &AgentSkillRow::name),
+           member("subtitle", &AgentSkillRow::subtitle),
+           member("location", &AgentSkillRow::location), member("failure", &AgentSkillRow::failure),
+           member("dimmed", &AgentSkillRow::dimmed), member("control", &AgentSkillRow::control),
+           member("installLabel", &AgentSkillRow::installLabel)},
           [](const AgentSkillRow& row) { return row.agent.toStdString(); }, parent),
       parts_(std::move(parts)),
       installs_(this) {
@@ -101,10 +97,9 @@ void AgentSkillSectionModel::showRows() {
   std::vector<AgentSkillRow> rows;
   rows.reserve(statuses_.size());
   for (const auto& status : statuses_) {
-    const std::string_view raw = rawValue(status.agent);
     const auto failure = failures_.find(status.agent);
     rows.push_back({
-        QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size())),
+        qText(rawValue(status.agent)),
         agentName(status.agent),
         subtitle(status),
         QString::fromStdString(status.location.string()),

@@ -123,6 +123,50 @@ class SidebarModelTest : public QObject {
                           "account:Rainy day 8200"}));
   }
 
+  // Folding a group and a reload change the rows they touch; the list is never reset, so
+  // the view keeps its scroll position and the chevron turns instead of being made anew.
+  void foldsAndReloadsChangeTheRowsInPlace() {
+    Bench bench;
+    QSignalSpy reset(bench.sidebar.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(bench.sidebar.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(bench.sidebar.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(bench.sidebar.get(), &QAbstractItemModel::dataChanged);
+    const auto changedRows = [&changed] {
+      QList<int> rows;
+      for (const QList<QVariant>& signal : changed) {
+        for (int row = signal.at(0).toModelIndex().row(); row <= signal.at(1).toModelIndex().row();
+             ++row) {
+          rows << row;
+        }
+      }
+      changed.clear();
+      return rows;
+    };
+
+    bench.sidebar->toggleGroup(0);  // cash: its header and two accounts
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), 1);
+    QCOMPARE(removed.first().at(2).toInt(), 2);
+    QCOMPARE(changedRows(), QList<int>{0});
+    bench.sidebar->toggleGroup(0);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(changedRows(), QList<int>{0});
+
+    // A new balance changes its account's row and its group's total.
+    WorkspaceStore store(bench.folder.path().toStdString());
+    store.update([](Workspace& workspace) {
+      for (Account& account : workspace.accounts) {
+        if (account.id == "acc-amex") account.balance = *Decimal::parse("-700");
+      }
+    });
+    bench.app->reload(true);
+    QTRY_COMPARE(bench.rows().at(4), QString("account:Blue Cash Everyday -700"));
+    QCOMPARE(changedRows(), (QList<int>{3, 4}));
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(inserted.count(), 1);
+  }
+
   void reviewBadgeCountsUnreviewedEntries() {
     Bench bench;
     // Two of the three transactions are unreviewed.
