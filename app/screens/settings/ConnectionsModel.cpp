@@ -82,15 +82,29 @@ struct ConnectionsModel::Bank {
 };
 
 ConnectionsModel::ConnectionsModel(QObject* parent)
-    : QAbstractListModel(parent), model_(AppModel::shared()) {
+    : RowListModel(
+          {{"connectionId",
+            [](const ConnectionRow& row) { return QVariant(qText(row.connection.id)); }},
+           {"name", [](const ConnectionRow& row) { return QVariant(qText(row.connection.name)); }},
+           {"symbol",
+            [](const ConnectionRow& row) { return QVariant(symbolName(row.connection.kind)); }},
+           member("detail", &ConnectionRow::detail),
+           {"error",
+            [](const ConnectionRow& row) {
+              return QVariant(qText(row.connection.lastError.value_or(std::string())));
+            }},
+           {"canSync",
+            [](const ConnectionRow& row) { return QVariant(canSync(row.connection.kind)); }}},
+          [](const ConnectionRow& row) { return row.connection.id; }, parent),
+      model_(AppModel::shared()) {
+  setDisplayRole("name");
   if (model_) {
     readWorkspace();
     connect(model_, &AppModel::ledgerChanged, this, &ConnectionsModel::readWorkspace);
     connect(model_, &AppModel::keysVersionChanged, this, &ConnectionsModel::checkPlaidKeys);
-    // "synced 3 hours ago" goes stale as minutes pass.
-    connect(model_, &AppModel::ticked, this, [this] {
-      if (!rows_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {DetailRole});
-    });
+    // "synced 3 hours ago" goes stale as minutes pass: the rows are read again and those
+    // whose detail moved are announced.
+    connect(model_, &AppModel::ticked, this, &ConnectionsModel::readWorkspace);
   }
   // Once the creator has handed in its services.
   QMetaObject::invokeMethod(this, &ConnectionsModel::checkPlaidKeys, Qt::QueuedConnection);
@@ -119,52 +133,19 @@ ConnectionsModel::Bank ConnectionsModel::bank() const {
   return {&model_->store(), &keychain(), model_->now(), std::shared_ptr<HTTPClient>(makeHTTP())};
 }
 
-int ConnectionsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-QVariant ConnectionsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-  const Row& row = rows_[static_cast<std::size_t>(index.row())];
-  const Connection& connection = row.connection;
-  switch (role) {
-    case IdRole:
-      return QString::fromStdString(connection.id);
-    case NameRole:
-    case Qt::DisplayRole:
-      return QString::fromStdString(connection.name);
-    case SymbolRole:
-      return symbolName(connection.kind);
-    case DetailRole:
-      return detailText(connection, row.accounts, model_ ? model_->now() : Timestamp{});
-    case ErrorRole:
-      return QString::fromStdString(connection.lastError.value_or(std::string()));
-    case CanSyncRole:
-      return canSync(connection.kind);
-    default:
-      return {};
-  }
-}
-
-QHash<int, QByteArray> ConnectionsModel::roleNames() const {
-  return {{IdRole, "connectionId"}, {NameRole, "name"},   {SymbolRole, "symbol"},
-          {DetailRole, "detail"},   {ErrorRole, "error"}, {CanSyncRole, "canSync"}};
-}
-
 void ConnectionsModel::readWorkspace() {
   const Workspace& workspace = model_->ledger().workspace();
-  std::vector<Row> rows;
+  const Timestamp now = model_->now();
+  std::vector<ConnectionRow> rows;
   rows.reserve(workspace.connections.size());
   for (const Connection& connection : workspace.connections) {
-    Row row{connection, 0};
+    int accounts = 0;
     for (const Account& account : workspace.accounts) {
-      if (account.connectionID == connection.id) ++row.accounts;
+      if (account.connectionID == connection.id) ++accounts;
     }
-    rows.push_back(std::move(row));
+    rows.push_back({connection, detailText(connection, accounts, now)});
   }
-  beginResetModel();
-  rows_ = std::move(rows);
-  endResetModel();
+  setRows(std::move(rows));
   const int hours = static_cast<int>(workspace.settings.syncEveryHours);
   if (hours != syncEveryHours_) {
     syncEveryHours_ = hours;
@@ -260,10 +241,10 @@ void ConnectionsModel::run(const QString& label, std::function<void()> operation
 
 void ConnectionsModel::syncConnection(const QString& id) {
   if (!model_) return;
-  const auto found = std::find_if(rows_.begin(), rows_.end(), [&](const Row& row) {
+  const auto found = std::find_if(rows().begin(), rows().end(), [&](const ConnectionRow& row) {
     return row.connection.id == id.toStdString();
   });
-  if (found == rows_.end()) return;
+  if (found == rows().end()) return;
   const Connection connection = found->connection;
   run(QStringLiteral("Syncing ") + QString::fromStdString(connection.name) +
           QString::fromUtf8(ellipsis),

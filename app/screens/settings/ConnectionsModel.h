@@ -13,7 +13,6 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -29,6 +28,7 @@
 #include "kit/banks/CSVImport.h"
 #include "kit/base/Timestamp.h"
 #include "kit/model/Connection.h"
+#include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
@@ -37,7 +37,15 @@ class HTTPClient;
 class Keychain;
 struct Workspace;
 
-class ConnectionsModel : public QAbstractListModel {
+// One stored connection as the section lists it.
+struct ConnectionRow {
+  Connection connection;
+  QString detail;  // ConnectionsModel::detailText at the last reading
+
+  bool operator==(const ConnectionRow&) const = default;
+};
+
+class ConnectionsModel : public RowListModel<ConnectionRow> {
   Q_OBJECT
   QML_ELEMENT
 
@@ -57,6 +65,7 @@ class ConnectionsModel : public QAbstractListModel {
   Q_PROPERTY(QString coinbaseSignInURL READ coinbaseSignInURL NOTIFY coinbaseSignInURLChanged FINAL)
 
  public:
+  // In the order of the roles; Qt::DisplayRole is the name.
   enum Role {
     IdRole = Qt::UserRole + 1,
     NameRole,
@@ -78,10 +87,6 @@ class ConnectionsModel : public QAbstractListModel {
   ~ConnectionsModel() override;
 
   void setServices(Services services);
-
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
 
   SettingsModel* settings() const { return settings_; }
   void setSettings(SettingsModel* settings);
@@ -157,11 +162,6 @@ class ConnectionsModel : public QAbstractListModel {
   void plaidKeysStored();
 
  private:
-  struct Row {
-    Connection connection;
-    int accounts = 0;
-  };
-
   void readWorkspace();
   void checkPlaidKeys();
   void setPlaidLinkToken(const QString& token);
@@ -178,7 +178,6 @@ class ConnectionsModel : public QAbstractListModel {
   QPointer<AppModel> model_;
   QPointer<SettingsModel> settings_;
   Services services_;
-  std::vector<Row> rows_;
   int syncEveryHours_ = 6;
   bool plaidKeysSaved_ = false;
   // A slower earlier answer never overwrites a later one.

@@ -87,13 +87,12 @@ ColumnLayout {
         }
     }
 
-    Connections {
-        target: root.connections
-        function onPlaidKeysStored() {
-            clientID.clear()
-            secret.clear()
-        }
-    }
+    // Connected here rather than through Connections: the linter cannot see that a model whose
+    // base is a template is a QObject, so it refuses it as a Connections target.
+    Component.onCompleted: root.connections.plaidKeysStored.connect(() => {
+        clientID.clear()
+        secret.clear()
+    })
 
     RowLayout {
         spacing: 8

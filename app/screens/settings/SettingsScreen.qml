@@ -21,7 +21,9 @@ ScreenScaffold {
     // What the importer does with the file the user chose.
     function importFrom(file) { connections.importCSV(file) }
 
-    ConnectionsModel {
+    // Held by a property rather than as a child: the linter cannot see that a model whose base
+    // is a template is a QObject, so it refuses it in the default property.
+    readonly property ConnectionsModel connections_: ConnectionsModel {
         id: connections
         settings: settings
     }

@@ -90,6 +90,25 @@ class ConnectionsModelTest : public QObject {
     QCOMPARE(section.connections.rowCount(), 0);
   }
 
+  // A reload changes only the rows whose connection changed; the others keep their
+  // delegates (and a focused Sync button its focus).
+  void aReloadAnnouncesOnlyTheChangedRow() {
+    Section section;
+    QSignalSpy reset(&section.connections, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&section.connections, &QAbstractItemModel::dataChanged);
+    QVERIFY(section.bench.reloaded([&] {
+      section.bench.app->store().update(
+          [](Workspace& w) { w.connections[2].lastError = "The wallet could not be read."; });
+      section.bench.app->reload(true);
+    }));
+    QCOMPARE(section.role(2, ConnectionsModel::ErrorRole),
+             QString("The wallet could not be read."));
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 2);
+    QCOMPARE(changed.first().at(1).toModelIndex().row(), 2);
+  }
+
   void theIntervalChoicesAndTheirStore() {
     Section section;
     QStringList titles;
