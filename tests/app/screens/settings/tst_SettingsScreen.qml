@@ -264,9 +264,10 @@ Item {
             compare(field.text, typed)
             tryVerify(() => workspace().settings.claudeModel === typed, 10000,
                       "stored: " + workspace().settings.claudeModel)
-            // Once the keyboard leaves it, the field shows what is stored.
+            // Once the keyboard leaves it, the field shows what is stored, as soon as the
+            // reload after the last write has reached the model.
             field.focus = false
-            compare(field.text, typed)
+            tryCompare(field, "text", typed, asyncTimeout)
         }
 
         function test_theAPIKeyGoesToTheKeychainOnly() {
