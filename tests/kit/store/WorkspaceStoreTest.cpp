@@ -430,7 +430,8 @@ TEST(WorkspaceStore, UpdateEditsWritesWhatAsManyUpdateEditCallsWould) {
       } else {
         for (const auto& [id, category] : c.categories) {
           store.updateEdit(
-              id, [&](TransactionEdit& edit) { edit.categoryID = category; }, moment);
+              id, [&category = category](TransactionEdit& edit) { edit.categoryID = category; },
+              moment);
         }
       }
       results.push_back(readText(store.path(File::edits)));
