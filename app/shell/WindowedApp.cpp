@@ -139,7 +139,6 @@ int runWindowedApp(int argc, char** argv) {
   QCoreApplication::setApplicationVersion(QString::fromLatin1(AppInfo::version));
   // Ties the window to the installed .desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(AppInfo::bundleIdentifier));
-  AppIcon::apply(VellamorPreferences::instance()->theme());
   Fonts::installApplicationFont();
 
   const std::filesystem::path folder = WorkspaceStore::defaultFolder();
@@ -180,10 +179,21 @@ int runWindowedApp(int argc, char** argv) {
   QObject::connect(VellamorPreferences::instance(), &VellamorPreferences::themeChanged, &app,
                    [] { AppIcon::apply(VellamorPreferences::instance()->theme()); });
 
+  std::unique_ptr<QSystemTrayIcon> tray;
+  const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+  QGuiApplication::setQuitOnLastWindowClosed(!trayAvailable);
+
   // The background work starts once the window has drawn its first frame, so the window
-  // is up before anything else competes for the machine.
+  // is up before anything else competes for the machine. The icon waits too: drawn at
+  // every size and handed to X as one large property, it is no part of the first frame.
+  // The tray entry shows that icon, so it comes after it.
   QObject::connect(
-      window, &QQuickWindow::frameSwapped, model.get(), [&model] { model->start(); },
+      window, &QQuickWindow::frameSwapped, model.get(),
+      [&model, &tray, window, trayAvailable, &app] {
+        model->start();
+        AppIcon::apply(VellamorPreferences::instance()->theme());
+        if (trayAvailable) tray = makeTray(window, &app);
+      },
       Qt::SingleShotConnection);
 
   // Changes the phone leaves in the sharing folder start a pull, as a push notification
@@ -196,13 +206,6 @@ int runWindowedApp(int argc, char** argv) {
     });
   }
 
-  std::unique_ptr<QSystemTrayIcon> tray;
-  if (QSystemTrayIcon::isSystemTrayAvailable()) {
-    tray = makeTray(window, &app);
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-  } else {
-    QGuiApplication::setQuitOnLastWindowClosed(true);
-  }
   quitOnSignals(&app);
 
   window->show();

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The program as a user starts it, under a virtual X server, on a generated 10k-transaction
 # workspace: the window comes up showing that the workspace is loading (never the invitation
-# to connect a first account), then shows the workspace's accounts, and quits cleanly
-# (status 0, within a while) when asked to close. Then the same workspace with a damaged
-# transactions.json: the window shows the store's sentence, again without the invitation,
-# and the log line reaches standard error where no journal listens.
+# to connect a first account), then shows the workspace's accounts with the app's icon on
+# the window, and quits cleanly (status 0, within a while) when asked to close. Then the
+# same workspace with a damaged transactions.json: the window shows the store's sentence,
+# again without the invitation, and the log line reaches standard error where no journal
+# listens.
 #
 # What the window shows is read from its own probe (WindowProbe: the visible texts of each
 # frame that differs from the last, one line each on standard error). Waits generously;
@@ -19,8 +20,9 @@ loading="Loading your workspace…"
 invitation="Connect your first account"
 probe="vellamor.window.shows: "
 
-if ! command -v Xvfb >/dev/null || ! command -v xwininfo >/dev/null; then
-  echo "window_end_to_end: needs Xvfb and xwininfo (scripts/setup.sh installs them)" >&2
+if ! command -v Xvfb >/dev/null || ! command -v xwininfo >/dev/null ||
+  ! command -v xprop >/dev/null; then
+  echo "window_end_to_end: needs Xvfb, xwininfo and xprop (scripts/setup.sh installs them)" >&2
   exit 1
 fi
 
@@ -126,6 +128,8 @@ accountsShown() {
   return 1
 }
 failureShown() { grep -qF "Could not read the store: "; }
+# The window carries the app's icon (xprop draws the first, 16 × 16, entry).
+iconSet() { xprop -id "$window" -len 8 _NET_WM_ICON 2>/dev/null | grep -qF "Icon (16 x 16)"; }
 
 # The first frame is drawn before the read starts: it says the workspace is loading.
 start "$work/full.log"
@@ -133,6 +137,8 @@ await accountsShown "the workspace's accounts"
 first=$(head -n1 "$work/shown")
 [[ "$first" == *"$loading"* ]] || fail "the first frame did not show \"$loading\""
 grep -qF "$invitation" "$work/shown" && fail "a full workspace showed \"$invitation\""
+for _ in $(seq 300); do iconSet && break; sleep 0.1; done
+iconSet || fail "the window has no icon"
 close
 echo "window_end_to_end: the accounts replaced the loading state; closed cleanly"
 
