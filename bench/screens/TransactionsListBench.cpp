@@ -2,7 +2,7 @@
 // drawn by the software renderer in an offscreen window: the real transactions page on the
 // real app model of a generated workspace.
 //
-//   vellamor_list_bench [--sizes 10k,100k] [--rounds N]
+//   vellamor_list_bench [--sizes 10k,100k] [--rounds N] [--only keystroke,mode,scroll]
 //
 // For each size it measures, as CPU time of the main thread (the worker threads' search is
 // not counted; waiting is not counted), from the action to the first frame drawn after the
@@ -12,7 +12,8 @@
 //   scroll     one frame of scrolling the list, 60 px a frame, through every row
 // and prints the median and the 90th percentile of each beside the goals (a keystroke under
 // 16 ms, a mode switch under 50 ms, a scrolled frame under 16.7 ms: 60 frames a second).
-// "latency" is the wall time from the key to that frame, the search included.
+// "latency" is the wall time from the key to that frame, the search included. --only measures
+// some of them (for a profiler).
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -152,7 +153,10 @@ void print(const char* size, const char* what, Figures& figures, double goal) {
               figures.percentile(0.9), goal, figures.values.size());
 }
 
-bool run(std::size_t transactions, int rounds) {
+bool run(std::size_t transactions, int rounds, const QStringList& only) {
+  const auto wanted = [&only](const char* what) {
+    return only.isEmpty() || only.contains(QLatin1String(what));
+  };
   const std::string size = bench::sizeLabel(transactions);
   AppModel::Parts parts;
   parts.onDevice.available = [] { return false; };
@@ -175,7 +179,7 @@ bool run(std::size_t transactions, int rounds) {
   page.window().requestActivate();
   page.search().forceActiveFocus();
   const QString word = QStringLiteral("coffee");
-  for (int round = 0; round < rounds; ++round) {
+  for (int round = 0; wanted("keystroke") && round < rounds; ++round) {
     for (const QChar letter : word) {
       const auto [cpu, wall] =
           page.measure([&] { QTest::keyClick(&page.window(), letter.toLatin1()); }, 1);
@@ -191,7 +195,7 @@ bool run(std::size_t transactions, int rounds) {
   }
   page.settle();
 
-  for (int round = 0; round < rounds; ++round) {
+  for (int round = 0; wanted("mode") && round < rounds; ++round) {
     for (const auto to : {TransactionsFilter::Mode::Review, TransactionsFilter::Mode::All}) {
       mode.values.push_back(page.measure([&] { filter.setMode(to); }, 1).first);
     }
@@ -201,7 +205,7 @@ bool run(std::size_t transactions, int rounds) {
   QQuickItem& list = page.list();
   const double top = list.property("originY").toDouble();
   const double end = top + list.property("contentHeight").toDouble() - list.height();
-  for (int round = 0; round < std::max(1, rounds / 10); ++round) {
+  for (int round = 0; wanted("scroll") && round < std::max(1, rounds / 10); ++round) {
     for (double y = top; y <= end; y += 60) {
       scroll.values.push_back(page.measure([&] { list.setProperty("contentY", y); }, 0).first);
     }
@@ -228,6 +232,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::size_t> sizes{100'000};
   int rounds = 10;
+  QStringList only;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--sizes") == 0 && i + 1 < argc) {
       sizes.clear();
@@ -236,8 +241,12 @@ int main(int argc, char** argv) {
       }
     } else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      only = QString::fromLatin1(argv[++i]).split(',');
     } else {
-      std::fprintf(stderr, "usage: vellamor_list_bench [--sizes 10k,100k] [--rounds N]\n");
+      std::fprintf(stderr,
+                   "usage: vellamor_list_bench [--sizes 10k,100k] [--rounds N] "
+                   "[--only keystroke,mode,scroll]\n");
       return 2;
     }
   }
@@ -245,7 +254,7 @@ int main(int argc, char** argv) {
   QGuiApplication application(argc, argv);
   std::printf("%-6s %-10s %9s %9s %9s %6s\n", "size", "ms", "median", "p90", "goal", "count");
   for (const std::size_t transactions : sizes) {
-    if (!run(transactions, rounds)) return 1;
+    if (!run(transactions, rounds, only)) return 1;
   }
   return 0;
 }

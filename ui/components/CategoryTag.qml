@@ -41,7 +41,9 @@ Item {
         y: root.verticalInset
         spacing: 4
 
-        Text {
+        // Drawn from a shared picture: a Text would decode the colour glyph at every
+        // layout, which made the tags most of the cost of filling a list.
+        EmojiText {
             id: emoji
             objectName: "tagEmoji"
             anchors.verticalCenter: parent.verticalCenter
