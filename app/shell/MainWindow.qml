@@ -9,6 +9,8 @@ ApplicationWindow {
     id: window
 
     readonly property var palette_: themed.Vellamor.palette
+    // True once the first frame is drawn: what that frame does not show waits for it.
+    property bool firstFrameShown: false
 
     objectName: "mainWindow"
     title: "Vellamor"
@@ -25,41 +27,63 @@ ApplicationWindow {
             Navigation.selection = screen
     }
 
+    // The menus' rows are made once the first frame is drawn, which they are no part of;
+    // their actions, with the shortcuts, exist from the start.
+    function addRows(menu) {
+        for (let i = 0; i < menu.rows.length; ++i) {
+            const row = menu.rows[i]
+            if (row instanceof Action)
+                menu.addAction(row)
+            else
+                menu.addItem(row)
+        }
+    }
+
+    onFirstFrameShownChanged: {
+        addRows(fileMenu)
+        // Gone without an update feed.
+        if (helpMenu)
+            addRows(helpMenu)
+    }
+
     menuBar: MenuBar {
         id: menus
         objectName: "menuBar"
 
         MenuStyle {
+            id: fileMenu
             title: qsTr("&File")
 
-            Action {
-                objectName: "menu.syncBanks"
-                text: qsTr("Sync Banks Now")
-                shortcut: "Ctrl+R"
-                onTriggered: AppModel.syncBanks()
-            }
-            Action {
-                objectName: "menu.importCSV"
-                text: qsTr("Import CSV…")
-                onTriggered: {
-                    window.show(Screens.Settings)
-                    Navigation.wantsCSVImport = true
+            property list<QtObject> rows: [
+                Action {
+                    objectName: "menu.syncBanks"
+                    text: qsTr("Sync Banks Now")
+                    shortcut: "Ctrl+R"
+                    onTriggered: AppModel.syncBanks()
+                },
+                Action {
+                    objectName: "menu.importCSV"
+                    text: qsTr("Import CSV…")
+                    onTriggered: {
+                        window.show(Screens.Settings)
+                        Navigation.wantsCSVImport = true
+                    }
+                },
+                MenuSeparatorStyle {},
+                Action {
+                    objectName: "menu.settings"
+                    text: qsTr("Settings…")
+                    shortcut: "Ctrl+,"
+                    onTriggered: window.show(Screens.Settings)
+                },
+                MenuSeparatorStyle {},
+                Action {
+                    objectName: "menu.quit"
+                    text: qsTr("Quit Vellamor")
+                    shortcut: "Ctrl+Q"
+                    onTriggered: Qt.quit()
                 }
-            }
-            MenuSeparatorStyle {}
-            Action {
-                objectName: "menu.settings"
-                text: qsTr("Settings…")
-                shortcut: "Ctrl+,"
-                onTriggered: window.show(Screens.Settings)
-            }
-            MenuSeparatorStyle {}
-            Action {
-                objectName: "menu.quit"
-                text: qsTr("Quit Vellamor")
-                shortcut: "Ctrl+Q"
-                onTriggered: Qt.quit()
-            }
+            ]
         }
 
         MenuStyle {
@@ -68,6 +92,7 @@ ApplicationWindow {
 
             // Overview to Ask on Ctrl+1 … Ctrl+9; agents and settings have no number.
             Instantiator {
+                active: window.firstFrameShown
                 model: 9
                 delegate: Action {
                     required property int index
@@ -85,12 +110,14 @@ ApplicationWindow {
             id: helpMenu
             title: qsTr("&Help")
 
-            Action {
-                objectName: "menu.checkForUpdates"
-                text: qsTr("Check for Updates…")
-                enabled: AppUpdates.canCheck
-                onTriggered: AppUpdates.checkForUpdates()
-            }
+            property list<QtObject> rows: [
+                Action {
+                    objectName: "menu.checkForUpdates"
+                    text: qsTr("Check for Updates…")
+                    enabled: AppUpdates.canCheck
+                    onTriggered: AppUpdates.checkForUpdates()
+                }
+            ]
         }
 
         // Without an update feed the help menu would stand empty.
@@ -107,11 +134,28 @@ ApplicationWindow {
             anchors.fill: parent
         }
 
-        // The weekly support request over the content, when this build has it.
+        // The weekly support request over the content, when this build has it. Its first
+        // check comes long after the window is up.
         Loader {
             objectName: "supportReminderLoader"
             anchors.fill: parent
+            active: window.firstFrameShown
+            asynchronous: true
             source: ScreenCatalog.view("SupportReminder")
+        }
+    }
+
+    // afterAnimating comes on this thread just before a frame is drawn; the change waits for
+    // the next turn of the event loop, after that frame.
+    Connections {
+        target: window
+        enabled: !window.firstFrameShown
+
+        function onAfterAnimating() {
+            // callLater is a method, which the linter cannot tell.
+            // qmllint disable
+            Qt.callLater(() => window.firstFrameShown = true)
+            // qmllint enable
         }
     }
 }
