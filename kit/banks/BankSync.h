@@ -100,6 +100,12 @@ class BankSync {
   // keychain's, connector's or store's error.
   Counts sync(const Connection& connection, Timestamp now);
 
+  // sync(), with a failure also written as the stored connection's lastError (as syncAll()
+  // writes it) before it is thrown again; on success the merge writes the pull's warnings
+  // there, or clears it. How one connection syncs on the user's word: a new connection's
+  // first sync and a connection's own "Sync".
+  Counts syncOrRecord(const Connection& connection, Timestamp now);
+
   // ---- Connection management ----
 
   // Claims the setup token (the public demo data without one, named "SimpleFIN Demo"),
@@ -189,9 +195,6 @@ class BankSync {
   // Saves the secret of a new connection, then stores the connection; when storing fails,
   // the secret is removed again.
   void saveNewConnection(const Connection& connection, const std::string& secret);
-  // sync(), with a failure written as the stored connection's lastError before it is
-  // thrown again.
-  Counts syncOrRecord(const Connection& connection, Timestamp now);
   // Writes `failure` as the stored connection's lastError; a store that cannot take it is
   // only logged.
   void recordFailure(const Connection& connection, const std::string& failure);

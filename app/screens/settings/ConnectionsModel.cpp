@@ -248,7 +248,7 @@ void ConnectionsModel::syncConnection(const QString& id) {
   const Connection connection = found->connection;
   run(QStringLiteral("Syncing ") + QString::fromStdString(connection.name) +
           QString::fromUtf8(ellipsis),
-      [bank = bank(), connection] { bank.sync().sync(connection, bank.now); });
+      [bank = bank(), connection] { bank.sync().syncOrRecord(connection, bank.now); });
 }
 
 void ConnectionsModel::removeConnection(const QString& id) {

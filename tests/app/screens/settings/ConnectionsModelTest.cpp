@@ -258,6 +258,52 @@ class ConnectionsModelTest : public QObject {
     QTRY_VERIFY(!section.bench.app->message().isEmpty());
     QTRY_COMPARE(section.settings.working(), QString());
   }
+
+  // The row's Sync writes a failure into the connection's lastError, as a run of every
+  // connection does, and a clean pull clears an earlier one.
+  void aRowSyncRecordsItsOutcome_data() {
+    QTest::addColumn<QString>("accessURL");  // none: no credential saved
+    QTest::addColumn<QString>("answer");     // none: the bridge does not answer
+    QTest::addColumn<QString>("errorBefore");
+    QTest::addColumn<bool>("fails");
+
+    const QString url = "https://user:pass@bridge.example/simplefin";
+    QTest::newRow("no credential") << QString() << QString() << QString() << true;
+    QTest::newRow("the bridge is down") << url << QString() << QString() << true;
+    QTest::newRow("a clean pull clears the old failure") << url << R"({"errors":[],"accounts":[]})"
+                                                         << "The bridge was down." << false;
+  }
+
+  void aRowSyncRecordsItsOutcome() {
+    QFETCH(QString, accessURL);
+    QFETCH(QString, answer);
+    QFETCH(QString, errorBefore);
+    QFETCH(bool, fails);
+
+    Section section;
+    if (!accessURL.isEmpty()) {
+      section.bench.keychain.write(accessURL.toStdString(), Keychain::Item::connection("c-bridge"));
+    }
+    if (!answer.isEmpty()) section.bench.http->reply(answer.toStdString());
+    if (!errorBefore.isEmpty()) {
+      QVERIFY(section.bench.reloaded([&] {
+        section.bench.app->store().update(
+            [&](Workspace& w) { w.connections[0].lastError = errorBefore.toStdString(); });
+        section.bench.app->reload(true);
+      }));
+    }
+
+    section.connections.syncConnection("c-bridge");
+    QTRY_COMPARE_WITH_TIMEOUT(section.settings.working(), QString(), testing::asyncTimeout);
+    const QString message = section.bench.app->message();
+    QCOMPARE(!message.isEmpty(), fails);
+    // The failure shown is the one stored, and the row shows it after the reload.
+    const std::optional<std::string> stored =
+        WorkspaceStore(section.bench.path()).loadWorkspace().connections[0].lastError;
+    QCOMPARE(QString::fromStdString(stored.value_or(std::string())), message);
+    QTRY_COMPARE_WITH_TIMEOUT(section.role(0, ConnectionsModel::ErrorRole), message,
+                              testing::asyncTimeout);
+  }
 };
 
 VELLAMOR_REGISTER_TEST(ConnectionsModelTest);
