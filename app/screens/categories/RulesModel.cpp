@@ -3,9 +3,11 @@
 #include <QUuid>
 
 #include <unordered_map>
+#include <utility>
 
 #include "app/screens/categories/CategoriesModel.h"
 #include "app/screens/common/TypedAmount.h"
+#include "app/screens/transactions/StoreWrites.h"
 #include "kit/base/DayKey.h"
 #include "ui/components/CategoryOptions.h"
 
@@ -30,16 +32,14 @@ Rule formRule(const std::string& matchText, const std::string& category) {
   return rule;
 }
 
-// Files each entry under `categoryID`; an entry that cannot be written is skipped.
+// Files each entry under `categoryID`, in batches (a rule may take tens of thousands). A
+// failure is dropped: the entries of the batches before it stay filed.
 void fileUnder(WorkspaceStore& store, const std::vector<std::string>& ids,
                const std::string& categoryID) {
-  for (const std::string& id : ids) {
-    try {
-      store.updateEdit(id, [&](TransactionEdit& edit) { edit.categoryID = categoryID; });
-    } catch (const std::exception&) {
-      // The others still move.
-    }
-  }
+  std::vector<std::pair<std::string, std::string>> categories;
+  categories.reserve(ids.size());
+  for (const std::string& id : ids) categories.emplace_back(id, categoryID);
+  writeCategories(store, categories);
 }
 
 }  // namespace

@@ -2,10 +2,17 @@
 // what "Add rule" stores (first in line, match text trimmed, a blank rename dropped) with
 // and without taking over the hand-filed matches, moving hand-filed transactions into a
 // rule's category, and switching and deleting rules.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <fstream>
+#include <sstream>
 
 #include "app/screens/categories/RulesModel.h"
 #include "tests/app/screens/fixtures/PlanBench.h"
+#include "tests/app/screens/fixtures/PlanWorkspace.h"
 #include "tests/support/qt/UnitTestMain.h"
 
 using namespace vellamor;
@@ -31,6 +38,50 @@ void addCafeRule(PlanBench& bench, bool enabled = true) {
     w.rules.push_back(cafe);
   });
   bench.settle();
+}
+
+std::string fileText(const QString& folder, const char* name) {
+  std::ifstream input(QDir(folder).filePath(name).toStdString());
+  std::stringstream text;
+  text << input.rdbuf();
+  return text.str();
+}
+
+// Three more café visits filed by hand under groceries (one with a note and a tag), so the
+// café rule takes four. Gives the four ids.
+std::vector<std::string> fileVisitsByHand(PlanBench& bench) {
+  std::vector<std::string> visits{"t-2026-02-cafe-13"};
+  for (const Transaction& t : bench.store().loadTransactions()) {
+    if (visits.size() < 4 && t.id.find("-cafe-") != std::string::npos && t.id != visits[0]) {
+      visits.push_back(t.id);
+    }
+  }
+  bench.model().writeStore([visits](WorkspaceStore& store) {
+    for (std::size_t i = 1; i < visits.size(); ++i) {
+      store.updateEdit(visits[i], [i](TransactionEdit& edit) {
+        edit.categoryID = "groceries";
+        if (i == 1) {
+          edit.note = "with Sam";
+          edit.tags = {"treats"};
+        }
+      });
+    }
+  });
+  bench.settle();
+  return visits;
+}
+
+// Moves the café rule's hand-filed visits to dining: through the rule's button, or with a
+// new rule of the form that takes them over.
+void fileUnderTheRule(RulesModel& model, bool fromTheForm) {
+  if (!fromTheForm) {
+    model.applyRuleToHandFiled("rule-cafe");
+    return;
+  }
+  model.setRuleText("corner cafe");
+  model.setRuleCategory("dining");
+  model.setRuleOverridesEdits(true);
+  model.addRule();
 }
 
 }  // namespace
@@ -218,6 +269,60 @@ class RulesModelTest : public QObject {
     QCOMPARE(edit.categoryID, std::optional<std::string>("dining"));
     QCOMPARE(edit.reviewed, std::optional<bool>(true));
     QTRY_VERIFY(!card(model, "rule-cafe")->showApply);
+  }
+
+  void filingWays_data() {
+    QTest::addColumn<bool>("fromTheForm");
+    QTest::newRow("the rule's button") << false;
+    QTest::newRow("a new rule taking them over") << true;
+  }
+
+  // edits.json ends as one updateEdit per visit left it: only the category moves, the
+  // other edits and fields stay.
+  void filingEndsAsOneEditPerTransaction_data() { filingWays_data(); }
+  void filingEndsAsOneEditPerTransaction() {
+    QFETCH(bool, fromTheForm);
+    PlanBench bench;
+    addCafeRule(bench);
+    const std::vector<std::string> visits = fileVisitsByHand(bench);
+    RulesModel model(&bench.model(), nullptr);
+    QCOMPARE(card(model, "rule-cafe")->applyText, QString("Also apply to 4 you filed by hand"));
+
+    QTemporaryDir before;
+    for (const char* name : {"workspace.json", "transactions.json", "edits.json"}) {
+      QVERIFY(QFile::copy(QDir(bench.folder()).filePath(name), QDir(before.path()).filePath(name)));
+    }
+    WorkspaceStore oneByOne(before.path().toStdString(), Clock::fixed(testing::planToday()));
+    for (const std::string& id : visits) {
+      oneByOne.updateEdit(id, [](TransactionEdit& edit) { edit.categoryID = "dining"; });
+    }
+
+    fileUnderTheRule(model, fromTheForm);
+    bench.settle();
+    QCOMPARE(fileText(bench.folder(), "edits.json"), fileText(before.path(), "edits.json"));
+    const TransactionEdit noted = bench.store().loadEdits().at(visits[1]);
+    QCOMPARE(noted.categoryID, std::optional<std::string>("dining"));
+    QCOMPARE(noted.note, std::optional<std::string>("with Sam"));
+    QVERIFY(bench.model().message().isEmpty());
+  }
+
+  // A failed write leaves edits.json as it was; a new rule is stored all the same.
+  void aFailedFilingChangesNoEdit_data() { filingWays_data(); }
+  void aFailedFilingChangesNoEdit() {
+    QFETCH(bool, fromTheForm);
+    PlanBench bench;
+    addCafeRule(bench);
+    fileVisitsByHand(bench);
+    RulesModel model(&bench.model(), nullptr);
+    const std::string spoiled = "{ not json";
+    std::ofstream(QDir(bench.folder()).filePath("edits.json").toStdString(), std::ios::trunc)
+        << spoiled;
+
+    fileUnderTheRule(model, fromTheForm);
+    bench.model().waitForWrites();
+    QCOMPARE(fileText(bench.folder(), "edits.json"), spoiled);
+    QCOMPARE(bench.stored().rules.front().matchText,
+             std::string(fromTheForm ? "corner cafe" : "netflix"));
   }
 
   void aSwitchedOffRuleOffersNothing() {
