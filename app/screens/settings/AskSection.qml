@@ -58,7 +58,9 @@ ColumnLayout {
 
             Button {
                 id: pill
-                required property var modelData
+                required property string value
+                required property string label
+                required property bool selected
                 required property int index
 
                 objectName: "askModel." + index
@@ -68,23 +70,22 @@ ColumnLayout {
                 topPadding: 5
                 bottomPadding: 5
                 Accessible.checkable: true
-                Accessible.checked: modelData.selected
-                onClicked: ask.chooseAgentModel(modelData.value)
+                Accessible.checked: pill.selected
+                onClicked: ask.chooseAgentModel(pill.value)
 
                 contentItem: SettingsText {
-                    text: pill.modelData.label
-                    weight: pill.modelData.selected ? Font.DemiBold : Font.Normal
-                    color: pill.modelData.selected ? Vellamor.palette.onAccent
-                                                   : Vellamor.palette.text
+                    text: pill.label
+                    weight: pill.selected ? Font.DemiBold : Font.Normal
+                    color: pill.selected ? Vellamor.palette.onAccent : Vellamor.palette.text
                     wrapMode: Text.NoWrap
                 }
                 background: Rectangle {
                     radius: height / 2
-                    color: pill.modelData.selected
+                    color: pill.selected
                            ? Vellamor.palette.legibleFill(Vellamor.palette.accent,
                                                           Vellamor.palette.onAccent)
                            : Vellamor.palette.surface
-                    border.width: pill.modelData.selected ? 0 : 1
+                    border.width: pill.selected ? 0 : 1
                     border.color: Vellamor.palette.line
                 }
             }

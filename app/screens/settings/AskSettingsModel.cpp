@@ -1,7 +1,5 @@
 #include "app/screens/settings/AskSettingsModel.h"
 
-#include <QVariantMap>
-
 #include <utility>
 
 #include "app/screens/asksource/AskSourceChoice.h"
@@ -22,7 +20,16 @@ std::optional<Keychain::Item> keyItem(AskProvider provider) {
 
 }  // namespace
 
-AskSettingsModel::AskSettingsModel(QObject* parent) : QObject(parent), model_(AppModel::shared()) {
+AskSettingsModel::AskSettingsModel(QObject* parent)
+    : QObject(parent),
+      model_(AppModel::shared()),
+      pills_(std::make_unique<RowListModel<AskModelPill>>(
+          std::vector<RowListModel<AskModelPill>::Role>{
+              RowListModel<AskModelPill>::member("value", &AskModelPill::value),
+              RowListModel<AskModelPill>::member("label", &AskModelPill::label),
+              RowListModel<AskModelPill>::member("selected", &AskModelPill::selected),
+          },
+          [](const AskModelPill& pill) { return pill.value.toStdString(); })) {
   if (model_) {
     readWorkspace();
     connect(model_, &AppModel::ledgerChanged, this, &AskSettingsModel::readWorkspace);
@@ -51,7 +58,7 @@ void AskSettingsModel::readWorkspace() {
     emit sourceChanged();
     checkKey();
   }
-  if (pillsMoved) emit modelPillsChanged();
+  if (pillsMoved) pills_->setRows(pills(source_, settings_));
   if (modelMoved) emit providerModelChanged();
 }
 
@@ -107,20 +114,15 @@ QString AskSettingsModel::explainerText(AskProvider source,
       "key. Vellamor has no server.");
 }
 
-QVariantList AskSettingsModel::pills(AskProvider agent, const Settings& settings) {
+std::vector<AskModelPill> AskSettingsModel::pills(AskProvider agent, const Settings& settings) {
   const std::optional<std::string> stored = settings.model(agent);
-  QVariantList list;
+  std::vector<AskModelPill> list;
   for (const AskSourceChoice::ModelOption& option : AskSourceChoice::agentModelOptions(agent)) {
-    QVariantMap pill;
-    pill.insert(QStringLiteral("value"), QString::fromStdString(option.value.value_or("")));
-    pill.insert(QStringLiteral("label"), QString::fromStdString(option.label));
-    pill.insert(QStringLiteral("selected"), option.value == stored);
-    list.append(pill);
+    list.push_back({QString::fromStdString(option.value.value_or("")),
+                    QString::fromStdString(option.label), option.value == stored});
   }
   return list;
 }
-
-QVariantList AskSettingsModel::modelPills() const { return pills(source_, settings_); }
 
 QString AskSettingsModel::providerModel() const {
   if (source_ == AskProvider::claude) return QString::fromStdString(settings_.claudeModel);

@@ -10,11 +10,12 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,11 +23,21 @@
 #include "app/services/LatestOnlyJobs.h"
 #include "kit/model/Enums.h"
 #include "kit/model/Settings.h"
+#include "ui/models/RowListModel.h"
 
 namespace vellamor {
 
 class AppModel;
 class Keychain;
+
+// One model the current agent offers, as a pill.
+struct AskModelPill {
+  QString value;  // stored when chosen; "" is the agent's own default
+  QString label;
+  bool selected = false;
+
+  bool operator==(const AskModelPill&) const = default;
+};
 
 class AskSettingsModel : public QObject {
   Q_OBJECT
@@ -38,8 +49,9 @@ class AskSettingsModel : public QObject {
   Q_PROPERTY(bool showsModelPills READ showsModelPills NOTIFY sourceChanged FINAL)
   // "claude", "openai" or "" — which key row shows.
   Q_PROPERTY(QString keyProvider READ keyProvider NOTIFY sourceChanged FINAL)
-  // { value, label, selected } per model of the current agent, in table order.
-  Q_PROPERTY(QVariantList modelPills READ modelPills NOTIFY modelPillsChanged FINAL)
+  // Roles value, label, selected: a row per model of the current agent, in table order. A
+  // choice announces only the rows whose mark moved, so the pills keep their focus.
+  Q_PROPERTY(QAbstractListModel* modelPills READ modelPills CONSTANT FINAL)
   // The stored model of the key-based source, as typed.
   Q_PROPERTY(QString providerModel READ providerModel NOTIFY providerModelChanged FINAL)
   // A key for the key row's provider is in the keychain.
@@ -57,7 +69,8 @@ class AskSettingsModel : public QObject {
   QString explainer() const;
   bool showsModelPills() const { return isAgent(source_); }
   QString keyProvider() const;
-  QVariantList modelPills() const;
+  QAbstractListModel* modelPills() const { return pills_.get(); }
+  const std::vector<AskModelPill>& pillRows() const { return pills_->rows(); }
   QString providerModel() const;
   bool keyStored() const { return keyStored_; }
   QString keyPlaceholder() const;
@@ -75,11 +88,10 @@ class AskSettingsModel : public QObject {
   static QString explainerText(AskProvider source, const std::vector<AskProvider>& installed,
                                const std::string& appleStatus);
   // The pills with the stored model marked; a stored model not in the table marks none.
-  static QVariantList pills(AskProvider agent, const Settings& settings);
+  static std::vector<AskModelPill> pills(AskProvider agent, const Settings& settings);
 
  signals:
   void sourceChanged();
-  void modelPillsChanged();
   void providerModelChanged();
   void keyStoredChanged();
   void apiKeyStored();
@@ -95,6 +107,7 @@ class AskSettingsModel : public QObject {
   AskProvider source_ = AskProvider::apple;
   std::vector<AskProvider> installed_;
   Settings settings_;
+  std::unique_ptr<RowListModel<AskModelPill>> pills_;
   bool keyStored_ = false;
   // Whether the key row's provider has a key; only the latest question counts.
   LatestOnlyJobs<bool> keyChecks_{this};

@@ -33,9 +33,8 @@ struct AskBench {
 
   QStringList pills() const {
     QStringList out;
-    for (const QVariant& pill : ask->modelPills()) {
-      const QVariantMap map = pill.toMap();
-      out << (map.value("selected").toBool() ? "*" : "") + map.value("label").toString();
+    for (const AskModelPill& pill : ask->pillRows()) {
+      out << (pill.selected ? "*" : "") + pill.label;
     }
     return out;
   }
@@ -115,7 +114,19 @@ class AskSettingsModelTest : public QObject {
     AskBench bench(AskProvider::gemini, {AskProvider::gemini});
     QCOMPARE(bench.pills(), QStringList({"*Gemini 4 Carbon", "Gemini 4 Neon", "Gemini 4 Argon",
                                          "Gemini 4 Hydrogen"}));
+    // The choice moves the mark: the two rows whose mark moved change, the pills stay.
+    QSignalSpy reset(bench.ask->modelPills(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(bench.ask->modelPills(), &QAbstractItemModel::dataChanged);
     QVERIFY(bench.bench.reloaded([&] { bench.ask->chooseAgentModel("gemini-4-neon-high"); }));
+    QCOMPARE(reset.count(), 0);
+    QList<int> rows;
+    for (const QList<QVariant>& change : changed) {
+      for (int row = change.at(0).toModelIndex().row(); row <= change.at(1).toModelIndex().row();
+           ++row) {
+        rows << row;
+      }
+    }
+    QCOMPARE(rows, QList<int>({0, 1}));
     WorkspaceStore store(bench.bench.path());
     using Models = std::map<std::string, std::string>;
     QCOMPARE(store.loadWorkspace().settings.agentModels,
@@ -131,8 +142,8 @@ class AskSettingsModelTest : public QObject {
   void aStoredModelOutsideTheTableSelectsNoPill() {
     Settings settings;
     settings.agentModels = std::map<std::string, std::string>{{"claude-code", "claude-9"}};
-    for (const QVariant& pill : AskSettingsModel::pills(AskProvider::claudeCode, settings)) {
-      QVERIFY(!pill.toMap().value("selected").toBool());
+    for (const AskModelPill& pill : AskSettingsModel::pills(AskProvider::claudeCode, settings)) {
+      QVERIFY(!pill.selected);
     }
   }
 

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/shell/AppModel.h"
+#include "kit/ask/AskVellamor.h"
 #include "kit/base/Digest.h"
 #include "kit/platform/Keychain.h"
 #include "kit/store/WorkspaceStore.h"
@@ -84,6 +85,17 @@ class SettingsFixtureObject : public QObject {
   Q_INVOKABLE void storeClaudeModel(const QString& model) const {
     WorkspaceStore(workspace_.toStdString()).update([&](Workspace& workspace) {
       workspace.settings.claudeModel = model.toStdString();
+    });
+  }
+
+  // Answers with the local agent `raw` ("codex"), installed as the only one, or, given "",
+  // with the Claude key as the workspace starts; the caller reloads.
+  Q_INVOKABLE void answerWith(const QString& raw) const {
+    const auto agent = fromRaw<AskProvider>(raw.toStdString());
+    AskVellamor::setInstalledAgents(
+        [agent] { return agent ? std::vector{*agent} : std::vector<AskProvider>{}; });
+    WorkspaceStore(workspace_.toStdString()).update([&](Workspace& workspace) {
+      workspace.settings.askProvider = agent.value_or(AskProvider::claude);
     });
   }
 

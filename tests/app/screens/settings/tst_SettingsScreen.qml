@@ -270,6 +270,36 @@ Item {
             tryCompare(field, "text", typed, asyncTimeout)
         }
 
+        // A model pill chosen from the keyboard keeps the focus while the choice is stored
+        // and the page reloads, so the next key goes on from there.
+        function test_aChosenModelPillKeepsTheFocus() {
+            settingsFixture.answerWith("codex")
+            try {
+                reloads.clear()
+                AppModel.reload(true)
+                tryVerify(() => reloads.count > 0, asyncTimeout)
+                tryCompare(find("askModelPills"), "visible", true, asyncTimeout)
+                const first = find("askModel.0")
+                const second = find("askModel.1")
+                verify(first.Accessible.checked && !second.Accessible.checked)
+                first.forceActiveFocus(Qt.TabFocusReason)
+                keyClick(Qt.Key_Tab)
+                verify(second.activeFocus, "Tab leads to the second pill")
+                keyClick(Qt.Key_Space)
+                tryVerify(() => (workspace().settings.agentModels || {}).codex !== undefined,
+                          asyncTimeout)
+                tryVerify(() => find("askModel.1").Accessible.checked
+                          && !find("askModel.0").Accessible.checked, asyncTimeout)
+                verify(find("askModel.1") === second, "the pill was made anew")
+                verify(second.activeFocus, "the chosen pill lost the focus")
+            } finally {
+                settingsFixture.answerWith("")
+                reloads.clear()
+                AppModel.reload(true)
+                tryVerify(() => reloads.count > 0, asyncTimeout)
+            }
+        }
+
         function test_theAPIKeyGoesToTheKeychainOnly() {
             const field = find("ask.key")
             compare(field.placeholderText, "Claude API key")
