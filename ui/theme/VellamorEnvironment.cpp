@@ -1,6 +1,7 @@
 #include "ui/theme/VellamorEnvironment.h"
 
 #include <QtQml/qqml.h>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -168,6 +169,23 @@ void VellamorEnvironment::setPalette(const VellamorPalette& palette) {
   palette_ = palette;
   emit paletteChanged();
   propagate();
+  if (auto* window = qobject_cast<QQuickWindow*>(parent())) followToolTips(window);
+}
+
+void VellamorEnvironment::followToolTips(QQuickWindow* window) {
+  QQmlEngine* engine = qmlEngine(window);
+  if (!engine) return;
+  // Qt keeps one popup for every attached ToolTip of the engine, as the engine's child. It
+  // takes the Qt palette of the item it is shown over only when placed over another one.
+  for (QObject* child : engine->children()) {
+    if (!child->inherits("QQuickToolTip")) continue;
+    connect(child, SIGNAL(aboutToShow()), this, SLOT(placeToolTip()), Qt::UniqueConnection);
+    installControlsPalette(child, paletteFor(child));
+  }
+}
+
+void VellamorEnvironment::placeToolTip() {
+  if (QObject* tip = sender()) installControlsPalette(tip, paletteFor(tip));
 }
 
 void VellamorEnvironment::resetPalette() {

@@ -19,7 +19,9 @@
 // resetting gives it back its inherited Qt palette. Qt 6.4's popups take their parent's Qt
 // palette only when placed, so menus and dialogs draw with `Vellamor.palette` themselves
 // (MenuStyle, MenuItemStyle); Qt's own file and folder panels, which hang on the window,
-// are given a window's colours again whenever its palette changes.
+// are given a window's colours again whenever its palette changes, and once a window's
+// palette has changed, the attached ToolTips' popup takes the colours of the item it is
+// shown over at each showing.
 //
 // Main thread only, like the items it is attached to.
 #pragma once
@@ -31,6 +33,7 @@
 #include "ui/theme/VellamorPalette.h"
 
 class QQuickItem;
+class QQuickWindow;
 
 namespace vellamor {
 
@@ -74,6 +77,10 @@ class VellamorEnvironment : public QObject {
   // attached object: a move anywhere on that path changes what the item inherits.
   void watchAncestors();
   void ancestryChanged();
+  // Makes the attached ToolTips' popup draw in the palette of the item it is shown over,
+  // each time it shows.
+  void followToolTips(QQuickWindow* window);
+  Q_SLOT void placeToolTip();
 
   QPointer<QQuickItem> item_;
   QList<QMetaObject::Connection> watches_;

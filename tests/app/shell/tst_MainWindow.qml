@@ -7,8 +7,9 @@ import Vellamor.UI
 
 // The window itself on the shell's test workspace: a theme chosen in Settings repaints the
 // running window at once, the menus show their items' names and shortcuts as written, and
-// Qt's own save panel and the question before a file is replaced draw in the theme (pictures
-// SavePanel-<theme>-<light|dark>.png and ReplaceQuestion-… in `snapshotFolder`).
+// Qt's own save panel, the question before a file is replaced and a tooltip draw in the theme
+// (pictures SavePanel-<theme>-<light|dark>.png, ReplaceQuestion-… and ToolTip-… in
+// `snapshotFolder`).
 Item {
     id: stage
     width: 200
@@ -122,6 +123,38 @@ Item {
                                                    + ".png")
                     mouseClick(findChild(question.contentItem, question.objectName + ".cancel"))
                     tryVerify(() => !question.visible, asyncTimeout)
+                }
+            }
+        }
+
+        // A tooltip, first shown in the theme the window opened with, draws in each theme
+        // chosen afterwards while the window runs.
+        function test_aTooltipFollowsTheTheme() {
+            const sync = find(window.contentItem, "sidebarSync")
+            const overlay = window.Overlay.overlay
+            for (const theme of Themes.allThemes) {
+                for (const dark of [false, true]) {
+                    VellamorPreferences.theme = theme
+                    VellamorPreferences.appearance = dark ? VellamorAppearance.Dark
+                                                          : VellamorAppearance.Light
+                    const palette = Themes.palette(theme, dark)
+                    tryVerify(() => Qt.colorEqual(window.color, palette.contentBackground),
+                              asyncTimeout)
+                    const name = Themes.rawValue(theme) + "-" + (dark ? "dark" : "light")
+
+                    mouseMove(sync)
+                    tryVerify(() => sync.ToolTip.toolTip !== null
+                              && sync.ToolTip.toolTip.opened, asyncTimeout, name)
+                    const tip = sync.ToolTip.toolTip
+                    waitForRendering(window.contentItem)
+                    compare(tip.contentItem.text, "Sync banks now (Ctrl+R)")
+                    verify(Qt.colorEqual(tip.background.color, palette.surface)
+                           && Qt.colorEqual(tip.contentItem.color, palette.text),
+                           name + ": " + tip.contentItem.color + " on " + tip.background.color)
+                    compare(LookCheck.popupFaults(overlay), [], name)
+                    grabImage(overlay.parent).save(snapshotFolder + "/ToolTip-" + name + ".png")
+                    mouseMove(window.contentItem, window.width - 2, window.height - 2)
+                    tryVerify(() => !tip.visible, asyncTimeout, name)
                 }
             }
         }
