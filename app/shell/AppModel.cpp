@@ -27,13 +27,9 @@ QPointer<AppModel>& sharedModel() {
   return model;
 }
 
-// The four files as a ledger; throws the error that reading them in the store's order
-// meets first. Read at once and built on several threads (WorkspaceStore::loadLedger).
-std::shared_ptr<const Ledger> readLedger(const WorkspaceStore& store) {
-  return std::make_shared<const Ledger>(store.loadLedger());
-}
-
-// Everything of the insights that depends on the ledger and today alone.
+// Everything of the insights that depends on the ledger and today alone. Of the workspace
+// they read the categories and the recurring decisions (through the flags): keep
+// insightsAlike() in step.
 AppModel::Insights deriveInsights(std::shared_ptr<const Ledger> handle, const std::string& today) {
   const Ledger& ledger = *handle;
   AppModel::Insights insights;
@@ -54,6 +50,12 @@ AppModel::Insights deriveInsights(std::shared_ptr<const Ledger> handle, const st
 
   insights.reviewOrder = prioritizedReviewQueue(ledger, today);
   return insights;
+}
+
+// Whether insights derived from ledgers over `a` and over `b`, which share their entries, on
+// one day are the same.
+bool insightsAlike(const Workspace& a, const Workspace& b) {
+  return a.categories == b.categories && a.recurring == b.recurring;
 }
 
 }  // namespace
@@ -86,7 +88,11 @@ AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Clock clock, 
   connect(dayWatch_.get(), &DayWatch::ticked, this, &AppModel::ticked);
   writes_.setMaxThreadCount(1);
   try {
-    if (parts.readFirstLedger) ledger_ = readLedger(*store_);
+    if (parts.readFirstLedger) {
+      WorkspaceStore::LedgerRead first = store_->readLedger();
+      ledger_ = std::move(first.ledger);
+      sources_ = first.sources;
+    }
     ledgerRead_ = ledger_ != nullptr;
   } catch (const std::exception&) {
     // The first forced reload at start reads again and logs what still fails.
@@ -120,19 +126,33 @@ void AppModel::reload(bool force) {
   }
   readingVersion_ = version;
   const bool wasLoading = loading();
-  reads_.start([store = store_, version,
-                today = DayKey::from(now())] { return read(*store, version, today); },
+  // What is shown now, for the read to keep what the files still say.
+  Shown shown;
+  if (ledgerRead_ && sources_) shown.read = WorkspaceStore::LedgerRead{ledger_, *sources_};
+  shown.insightsLedger = insights_.ledger;
+  shown.insightsDay = insightsDay_;
+  reads_.start([store = store_, version, today = DayKey::from(now()),
+                shown = std::move(shown)] { return read(*store, version, today, shown); },
                [this](ReadOutcome outcome) { apply(std::move(outcome)); });
   if (!wasLoading) emit loadingChanged();
 }
 
 AppModel::ReadOutcome AppModel::read(const WorkspaceStore& store, std::optional<FileTime> version,
-                                     const std::string& today) {
+                                     const std::string& today, const Shown& shown) {
   ReadOutcome outcome;
   outcome.version = version;
+  outcome.today = today;
   try {
-    outcome.ledger = readLedger(store);
-    outcome.insights = std::make_shared<Insights>(deriveInsights(outcome.ledger, today));
+    WorkspaceStore::LedgerRead read = store.readLedger(shown.read ? &*shown.read : nullptr);
+    outcome.ledger = std::move(read.ledger);
+    outcome.sources = read.sources;
+    const bool insightsHold =
+        read.reused && shown.insightsLedger &&
+        shown.insightsLedger->sharesEntries(*outcome.ledger) && shown.insightsDay == today &&
+        insightsAlike(shown.insightsLedger->workspace(), outcome.ledger->workspace());
+    if (!insightsHold) {
+      outcome.insights = std::make_shared<Insights>(deriveInsights(outcome.ledger, today));
+    }
   } catch (const std::exception& error) {
     outcome.ledger.reset();
     outcome.error = error.what();
@@ -164,9 +184,22 @@ void AppModel::apply(ReadOutcome outcome) {
   }
   // Set before the ledger is announced, so the pages that answer it know it is the store's.
   const bool firstRead = !std::exchange(ledgerRead_, true);
+  sources_ = outcome.sources;
   setLedger(std::move(outcome.ledger));
   setLoadedVersion(outcome.version);
-  insights_ = std::move(*outcome.insights);
+  if (outcome.insights) {
+    insights_ = std::move(*outcome.insights);
+    insightsDay_ = outcome.today;
+  } else if (insights_.ledger && insights_.ledger->sharesEntries(*ledger_) &&
+             insightsDay_ == outcome.today &&
+             insightsAlike(insights_.ledger->workspace(), ledger_->workspace())) {
+    // The read kept the entries and nothing the insights read changed: they still hold.
+    insights_.ledger = ledger_;
+  } else {
+    // Other insights landed while it ran.
+    insights_ = deriveInsights(ledger_, outcome.today);
+    insightsDay_ = outcome.today;
+  }
   addModelSuggestions(insights_);
   emit insightsChanged();
   if (firstRead) emit ledgerReadChanged();
@@ -186,9 +219,11 @@ void AppModel::returnFreeMemoryAfterRead() {
 }
 
 void AppModel::recomputeInsights() {
-  Insights insights = deriveInsights(ledger_, DayKey::from(now()));
+  std::string today = DayKey::from(now());
+  Insights insights = deriveInsights(ledger_, today);
   addModelSuggestions(insights);
   insights_ = std::move(insights);
+  insightsDay_ = std::move(today);
   emit insightsChanged();
   askModelAboutTheRest();
 }

@@ -270,15 +270,26 @@ class AppModel final : public QObject {
   // What one read of the store brings back to the main thread.
   struct ReadOutcome {
     std::optional<FileTime> version;
+    // The day the read was asked on.
+    std::string today;
     // Null when the read failed.
     std::shared_ptr<const Ledger> ledger;
-    // Everything but the on-device model's suggestions, which live on the main thread.
+    WorkspaceStore::LedgerSources sources;
+    // Everything but the on-device model's suggestions, which live on the main thread; null
+    // when those on show still hold for the new ledger.
     std::shared_ptr<Insights> insights;
     std::string error;
   };
+  // What was on show when a read started: what it may keep.
+  struct Shown {
+    // The ledger and its sources once a read has landed.
+    std::optional<WorkspaceStore::LedgerRead> read;
+    std::shared_ptr<const Ledger> insightsLedger;
+    std::string insightsDay;
+  };
 
   static ReadOutcome read(const WorkspaceStore& store, std::optional<FileTime> version,
-                          const std::string& today);
+                          const std::string& today, const Shown& shown);
   void apply(ReadOutcome outcome);
   void addModelSuggestions(Insights& insights) const;
   // Hands the model the uncategorised entries it has not seen, one batch at a time.
@@ -293,7 +304,11 @@ class AppModel final : public QObject {
   // Shared with the reads still running.
   std::shared_ptr<WorkspaceStore> store_;
   std::shared_ptr<const Ledger> ledger_;
+  // What ledger_ was read from; nothing until a read lands.
+  std::optional<WorkspaceStore::LedgerSources> sources_;
   Insights insights_;
+  // The day the insights were derived on.
+  std::string insightsDay_;
   std::unordered_map<std::string, CategorySuggestion> modelSuggestions_;
   Navigation navigation_;
   Tour tour_;

@@ -72,47 +72,65 @@ Ledger Ledger::ofParts(Workspace workspace, std::vector<std::vector<Transaction>
 
 Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transaction>> parts,
                EditsSource edits, std::vector<BalancePoint> balances, const BuildOptions& options)
-    : workspace_(std::move(workspace)), balances_(std::move(balances)) {
+    : workspace_(std::move(workspace)), built_(std::make_shared<Built>()) {
+  built_->balances_ = std::move(balances);
   LedgerBuild::run(*this, std::move(parts), std::move(edits), options);
+}
+
+std::optional<Ledger> Ledger::withWorkspace(Workspace workspace) const {
+  if (!buildsAlike(workspace_, workspace)) return std::nullopt;
+  return Ledger(std::move(workspace), built_);
+}
+
+bool Ledger::buildsAlike(const Workspace& a, const Workspace& b) {
+  // What the build reads of the workspace: accounts (ids, hidden) and rules for the entries,
+  // categories (kinds) for the pairing, categories and groups for the indices by position.
+  // The question families read the rest from workspace() itself.
+  return a.accounts == b.accounts && a.groups == b.groups && a.categories == b.categories &&
+         a.rules == b.rules;
 }
 
 void Ledger::indexIDs() {
   // The first in ledger order stays.
-  idTable_.reset(entries_.size());
-  for (std::size_t position = 0; position < entries_.size(); ++position) {
-    const std::string& id = entries_[position].transaction.id;
-    idTable_.insert(idHashes_[position], static_cast<std::uint32_t>(position),
-                    [&](std::uint32_t held) { return entries_[held].transaction.id == id; });
+  Built& built = *built_;
+  built.idTable_.reset(built.entries_.size());
+  for (std::size_t position = 0; position < built.entries_.size(); ++position) {
+    const std::string& id = built.entries_[position].transaction.id;
+    built.idTable_.insert(
+        built.idHashes_[position], static_cast<std::uint32_t>(position),
+        [&](std::uint32_t held) { return built.entries_[held].transaction.id == id; });
   }
 }
 
 void Ledger::indexWorkspace() {
-  categoryIndex_.reserve(workspace_.categories.size());
+  Built& built = *built_;
+  built.categoryIndex_.reserve(workspace_.categories.size());
   for (std::size_t i = 0; i < workspace_.categories.size(); ++i) {
-    categoryIndex_.try_emplace(workspace_.categories[i].id, static_cast<std::uint32_t>(i));
+    built.categoryIndex_.try_emplace(workspace_.categories[i].id, static_cast<std::uint32_t>(i));
   }
-  groupIndex_.reserve(workspace_.groups.size());
+  built.groupIndex_.reserve(workspace_.groups.size());
   for (std::size_t i = 0; i < workspace_.groups.size(); ++i) {
-    groupIndex_.try_emplace(workspace_.groups[i].id, static_cast<std::uint32_t>(i));
+    built.groupIndex_.try_emplace(workspace_.groups[i].id, static_cast<std::uint32_t>(i));
   }
 
   // Balance points by account, then day, oldest first; points of one account on one day
   // keep their stored order so the later one wins a lookup.
-  pointOrder_.resize(balances_.size());
-  std::iota(pointOrder_.begin(), pointOrder_.end(), 0u);
-  std::stable_sort(pointOrder_.begin(), pointOrder_.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const BalancePoint& x = balances_[a];
-    const BalancePoint& y = balances_[b];
-    if (int c = x.accountID.compare(y.accountID); c != 0) return c < 0;
-    return x.day < y.day;
-  });
+  built.pointOrder_.resize(built.balances_.size());
+  std::iota(built.pointOrder_.begin(), built.pointOrder_.end(), 0u);
+  std::stable_sort(built.pointOrder_.begin(), built.pointOrder_.end(),
+                   [&](std::uint32_t a, std::uint32_t b) {
+                     const BalancePoint& x = built.balances_[a];
+                     const BalancePoint& y = built.balances_[b];
+                     if (int c = x.accountID.compare(y.accountID); c != 0) return c < 0;
+                     return x.day < y.day;
+                   });
 }
 
 const LedgerEntry* Ledger::entry(std::string_view id) const noexcept {
-  const std::uint32_t found = idTable_.find(ledgerhash::text(id), [&](std::uint32_t held) {
-    return entries_[held].transaction.id == id;
+  const std::uint32_t found = built_->idTable_.find(ledgerhash::text(id), [&](std::uint32_t held) {
+    return built_->entries_[held].transaction.id == id;
   });
-  return found == ledgerhash::PositionTable::none ? nullptr : &entries_[found];
+  return found == ledgerhash::PositionTable::none ? nullptr : &built_->entries_[found];
 }
 
 LedgerEntry Ledger::resolve(Transaction transaction, const std::vector<Rule>& rules,
@@ -183,16 +201,16 @@ std::span<const LedgerEntry> Ledger::entriesIn(std::string_view month) const {
     const std::string& day = entry.transaction.day;
     return prefix ? day.compare(0, month.size(), month) : day.compare(month);
   };
-  const auto first = std::partition_point(entries_.begin(), entries_.end(),
+  const auto first = std::partition_point(built_->entries_.begin(), built_->entries_.end(),
                                           [&](const LedgerEntry& e) { return compare(e) > 0; });
-  const auto last = std::partition_point(first, entries_.end(),
+  const auto last = std::partition_point(first, built_->entries_.end(),
                                          [&](const LedgerEntry& e) { return compare(e) >= 0; });
   return {std::to_address(first), static_cast<std::size_t>(last - first)};
 }
 
 const Category* Ledger::category(std::string_view id) const noexcept {
-  const auto found = categoryIndex_.find(id);
-  return found == categoryIndex_.end() ? nullptr : &workspace_.categories[found->second];
+  const auto found = built_->categoryIndex_.find(id);
+  return found == built_->categoryIndex_.end() ? nullptr : &workspace_.categories[found->second];
 }
 
 CategoryKind Ledger::categoryKind(std::string_view id) const noexcept {
@@ -201,17 +219,17 @@ CategoryKind Ledger::categoryKind(std::string_view id) const noexcept {
 }
 
 const CategoryGroup* Ledger::group(std::string_view id) const noexcept {
-  const auto found = groupIndex_.find(id);
-  return found == groupIndex_.end() ? nullptr : &workspace_.groups[found->second];
+  const auto found = built_->groupIndex_.find(id);
+  return found == built_->groupIndex_.end() ? nullptr : &workspace_.groups[found->second];
 }
 
 std::span<const std::uint32_t> Ledger::pointsOf(std::string_view accountID) const {
   const auto first = std::lower_bound(
-      pointOrder_.begin(), pointOrder_.end(), accountID,
-      [&](std::uint32_t i, std::string_view id) { return balances_[i].accountID < id; });
+      built_->pointOrder_.begin(), built_->pointOrder_.end(), accountID,
+      [&](std::uint32_t i, std::string_view id) { return built_->balances_[i].accountID < id; });
   const auto last = std::upper_bound(
-      first, pointOrder_.end(), accountID,
-      [&](std::string_view id, std::uint32_t i) { return id < balances_[i].accountID; });
+      first, built_->pointOrder_.end(), accountID,
+      [&](std::string_view id, std::uint32_t i) { return id < built_->balances_[i].accountID; });
   return {std::to_address(first), static_cast<std::size_t>(last - first)};
 }
 

@@ -8,7 +8,8 @@
 // and id keep the order in which they were given. Every query that lists entries without
 // a sort of its own keeps this order.
 //
-// An immutable value: after any change to the stored data the caller builds a new one.
+// An immutable value: after any change to the stored data the caller builds a new one (or,
+// when only workspace parts that no entry depends on changed, takes withWorkspace()).
 // Construction never fails; odd data (unknown accounts or categories, days that are not
 // day keys) passes through. All queries are const, read nothing but the ledger and their
 // arguments (today's day key is an argument, never read from the clock) and may run
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -107,11 +109,22 @@ class Ledger {
                         const std::function<IndexedEdits()>& edits,
                         std::vector<BalancePoint> balances, const BuildOptions& options = {});
 
+  // This ledger over `workspace` instead of its own, when the two agree on all the entries
+  // and indices are made of (buildsAlike()); nothing otherwise. It shares this ledger's
+  // entries and indices, so what points into one points into the other, and stays valid
+  // while either lives. Its answers are those of a ledger built anew over `workspace`.
+  std::optional<Ledger> withWorkspace(Workspace workspace) const;
+  // Whether ledgers built over `a` and over `b`, of the same other inputs, have the same
+  // entries and indices: equal accounts, category groups, categories and rules.
+  static bool buildsAlike(const Workspace& a, const Workspace& b);
+  // Whether the two share their entries (one is the other's withWorkspace(), or a copy).
+  bool sharesEntries(const Ledger& other) const noexcept { return built_ == other.built_; }
+
   const Workspace& workspace() const noexcept { return workspace_; }
   // Every entry, in ledger order.
-  const LedgerEntries& entries() const noexcept { return entries_; }
+  const LedgerEntries& entries() const noexcept { return built_->entries_; }
   // The balance history as given: not filtered by account, not sorted.
-  const std::vector<BalancePoint>& balances() const noexcept { return balances_; }
+  const std::vector<BalancePoint>& balances() const noexcept { return built_->balances_; }
 
   // The first entry in ledger order whose transaction id equals `id` exactly; nullptr
   // when none does.
@@ -169,10 +182,10 @@ class Ledger {
   std::span<const std::uint32_t> pointsOf(std::string_view accountID) const;
   // ledgerhash::text of the id of the entry at `position` (kept from the build, so that
   // callers comparing ids by hash need not read them).
-  std::uint64_t idHash(std::size_t position) const noexcept { return idHashes_[position]; }
+  std::uint64_t idHash(std::size_t position) const noexcept { return built_->idHashes_[position]; }
   // Whether any entry belongs to the id of the workspace account at `accountIndex`.
   bool accountHasEntries(std::size_t accountIndex) const noexcept {
-    return accountHasEntries_[accountIndex] != 0;
+    return built_->accountHasEntries_[accountIndex] != 0;
   }
 
  private:
@@ -190,14 +203,7 @@ class Ledger {
   // Categories and groups by id and the balance points' order; reads only workspace_ and
   // balances_, so it need not wait for the entries.
   void indexWorkspace();
-  Workspace workspace_;
-  LedgerEntries entries_;
-  std::vector<BalancePoint> balances_;
 
-  // ledgerhash::text of each entry's id, by position.
-  std::vector<std::uint64_t> idHashes_;
-  // Entry positions by transaction id; holds the first position of each id.
-  ledgerhash::PositionTable idTable_;
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const noexcept {
@@ -206,13 +212,29 @@ class Ledger {
   };
   using TextIndex = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
 
-  // Position of the first category / group with each id.
-  TextIndex categoryIndex_;
-  TextIndex groupIndex_;
-  // Per workspace account (same index): whether any entry belongs to its id.
-  std::vector<std::uint8_t> accountHasEntries_;
-  // Indices into balances_, sorted by account id, then day (stable).
-  std::vector<std::uint32_t> pointOrder_;
+  // What the build made: never changed once built, and shared by the ledgers withWorkspace()
+  // makes of it.
+  struct Built {
+    LedgerEntries entries_;
+    std::vector<BalancePoint> balances_;
+    // ledgerhash::text of each entry's id, by position.
+    std::vector<std::uint64_t> idHashes_;
+    // Entry positions by transaction id; holds the first position of each id.
+    ledgerhash::PositionTable idTable_;
+    // Position of the first category / group with each id.
+    TextIndex categoryIndex_;
+    TextIndex groupIndex_;
+    // Per workspace account (same index): whether any entry belongs to its id.
+    std::vector<std::uint8_t> accountHasEntries_;
+    // Indices into balances_, sorted by account id, then day (stable).
+    std::vector<std::uint32_t> pointOrder_;
+  };
+
+  Ledger(Workspace workspace, std::shared_ptr<Built> built) noexcept
+      : workspace_(std::move(workspace)), built_(std::move(built)) {}
+
+  Workspace workspace_;
+  std::shared_ptr<Built> built_;
 };
 
 }  // namespace vellamor

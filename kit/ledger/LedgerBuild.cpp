@@ -170,7 +170,7 @@ void LedgerBuild::buildOnOneThread() {
   ResolveMemo memo(rules_);
   for (std::size_t s = 0; s < stretches_; ++s) resolve(s, memo);
   freeInputs();
-  ledger_.idHashes_ = std::move(idHashes_);
+  ledger_.built_->idHashes_ = std::move(idHashes_);
   ledger_.indexWorkspace();
   pair();
   ledger_.indexIDs();
@@ -271,15 +271,15 @@ void LedgerBuild::buildOnThreads() {
                [&] { skipResolve = error.any(); },
                [&] {
                  skipFinish = error.any();
-                 if (!skipFinish) ledger_.idHashes_ = std::move(idHashes_);
+                 if (!skipFinish) ledger_.built_->idHashes_ = std::move(idHashes_);
                }});
   // Entries a failed stretch left unconstructed are made empty, so that the list can be
   // destroyed with the rest; nothing else will have touched them.
-  if (ledger_.entries_.size() == count_) {
+  if (ledger_.built_->entries_.size() == count_) {
     for (std::size_t s = 0; s < stretches_; ++s) {
       const std::size_t end = std::min(count_, (s + 1) * stretch_);
       for (std::size_t k = s * stretch_ + constructed_[s]; k < end; ++k) {
-        std::construct_at(ledger_.entries_.data() + k);
+        std::construct_at(ledger_.built_->entries_.data() + k);
       }
     }
   }
@@ -326,7 +326,7 @@ void LedgerBuild::plan() {
   idHashes_.resize(count_);
   pairings_.resize(std::max<std::size_t>(stretches_, 1));
   constructed_.assign(stretches_, 0);
-  LedgerEntries& entries = ledger_.entries_;
+  LedgerEntries& entries = ledger_.built_->entries_;
   if (append_) {
     entries.reserve(count_);
   } else {
@@ -354,7 +354,7 @@ void LedgerBuild::resolve(std::size_t s, ResolveMemo& memo) {
   const std::vector<std::uint32_t>& order = order_;
   std::vector<std::uint64_t>& idHashes = idHashes_;
   const EditIndex& edits = *editIndex_;
-  LedgerEntries& entries = ledger_.entries_;
+  LedgerEntries& entries = ledger_.built_->entries_;
   // The transactions' texts lie scattered over the heap and are read here for the first
   // time since decoding, so the loop asks for them some steps ahead: the record, then its
   // texts, then the edit its id names.
@@ -433,20 +433,20 @@ void LedgerBuild::freeInputs() {
 
 void LedgerBuild::pair() {
   // The stretches' sides joined in ledger order: pair() sees what one pass would gather.
-  TransferPairing::joined(pairings_).pair(ledger_.entries_, ledger_.workspace_);
+  TransferPairing::joined(pairings_).pair(ledger_.built_->entries_, ledger_.workspace_);
 }
 
 void LedgerBuild::indexAccounts() {
   const std::vector<Account>& accounts = ledger_.workspace_.accounts;
-  ledger_.accountHasEntries_.assign(accounts.size(), 0);
+  ledger_.built_->accountHasEntries_.assign(accounts.size(), 0);
   for (std::size_t i = 0; i < accounts.size(); ++i) {
-    ledger_.accountHasEntries_[i] = named_[accounts_.at(accounts[i].id).slot];
+    ledger_.built_->accountHasEntries_[i] = named_[accounts_.at(accounts[i].id).slot];
   }
 }
 
 void LedgerBuild::touchEntries(std::size_t begin, std::size_t end) {
   if (end <= begin) return;
-  auto* const storage = reinterpret_cast<unsigned char*>(ledger_.entries_.data());
+  auto* const storage = reinterpret_cast<unsigned char*>(ledger_.built_->entries_.data());
   if (prefaultPages(storage + begin, end - begin)) return;
   constexpr std::size_t page = 4096;
   for (std::size_t at = begin; at < end; at += page) storage[at] = 0;
@@ -454,13 +454,13 @@ void LedgerBuild::touchEntries(std::size_t begin, std::size_t end) {
 
 std::size_t LedgerBuild::touchRegions() const {
   if (count_ == 0) return 0;
-  const auto begin = reinterpret_cast<std::uintptr_t>(ledger_.entries_.data());
+  const auto begin = reinterpret_cast<std::uintptr_t>(ledger_.built_->entries_.data());
   const std::uintptr_t end = begin + count_ * sizeof(LedgerEntry);
   return (end - 1) / touchRegionBytes - begin / touchRegionBytes + 1;
 }
 
 void LedgerBuild::touchRegion(std::size_t r) {
-  const auto begin = reinterpret_cast<std::uintptr_t>(ledger_.entries_.data());
+  const auto begin = reinterpret_cast<std::uintptr_t>(ledger_.built_->entries_.data());
   const std::uintptr_t end = begin + count_ * sizeof(LedgerEntry);
   const std::uintptr_t from = std::max(begin, (begin / touchRegionBytes + r) * touchRegionBytes);
   const std::uintptr_t to = std::min(end, (begin / touchRegionBytes + r + 1) * touchRegionBytes);

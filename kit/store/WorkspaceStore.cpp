@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -23,6 +24,7 @@
 #include <fmt/format.h>
 
 #include "kit/base/DayKey.h"
+#include "kit/base/Hashing.h"
 #include "kit/base/Timestamp.h"
 #include "kit/base/VellamorError.h"
 #include "kit/ledger/Ledger.h"
@@ -213,12 +215,31 @@ struct ReadFailed {
   std::exception_ptr error;
 };
 
+// What `file` holds, read through it again in steps of 1 MB.
+WorkspaceStore::FileMark markOf(const ReadableFile& file) {
+  constexpr std::size_t step = std::size_t{1} << 20;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(step);
+  WorkspaceStore::FileMark mark;
+  mark.exists = true;
+  std::size_t hash = 0;
+  for (std::size_t got; (got = file.readAt(mark.size, buffer.get(), step)) > 0;) {
+    hashCombine(hash, std::hash<std::string_view>{}(std::string_view(buffer.get(), got)));
+    mark.size += got;
+  }
+  hashCombine(hash, mark.size);
+  mark.hash = hash;
+  return mark;
+}
+
 // Decodes a large file read in pieces (`decode(read, sizeHint)`); nothing when it does not
-// exist. Read errors are thrown as readFile() throws them, decode errors name the file.
+// exist. Read errors are thrown as readFile() throws them, decode errors name the file. With
+// `mark`, the file is marked too, through the descriptor the decoding read (the store's
+// writes replace a file, never change one in place, so both saw the same bytes).
 template <class Decode>
-auto loadInPieces(const fs::path& path, Decode decode)
+auto loadInPieces(const fs::path& path, Decode decode, WorkspaceStore::FileMark* mark = nullptr)
     -> std::optional<decltype(decode(std::declval<const ReadAt&>(), std::size_t{}))> {
   const std::optional<ReadableFile> file = ReadableFile::open(path);
+  if (mark) *mark = {};
   if (!file) return std::nullopt;
   const ReadAt read = [&](std::uint64_t offset, char* buffer, std::size_t count) {
     try {
@@ -228,11 +249,19 @@ auto loadInPieces(const fs::path& path, Decode decode)
     }
   };
   try {
-    return decodeFile(path, std::string_view(),
-                      [&](std::string_view) { return decode(read, file->size()); });
+    auto decoded = decodeFile(path, std::string_view(),
+                              [&](std::string_view) { return decode(read, file->size()); });
+    if (mark) *mark = markOf(*file);
+    return decoded;
   } catch (const ReadFailed& failed) {
     std::rethrow_exception(failed.error);
   }
+}
+
+// The mark of the file at `path` as it is now, without decoding it.
+WorkspaceStore::FileMark markFile(const fs::path& path) {
+  const std::optional<ReadableFile> file = ReadableFile::open(path);
+  return file ? markOf(*file) : WorkspaceStore::FileMark{};
 }
 
 // Runs `jobs` at once where there are cores to spare, each on a thread of its own but the
@@ -315,20 +344,94 @@ class KeptIds {
   std::unordered_set<std::string, TextHash, std::equal_to<>> ids_;
 };
 
-// The workspace file, then the balances, as one job (the workspace file is small, not worth
-// a thread of its own). The workspace's error is kept apart, so the caller can throw the
-// first error in file order.
+// The workspace file, then the balances (marked into `balancesMark` when given), as one job
+// (the workspace file is small, not worth a thread of its own). The workspace's error is kept
+// apart, so the caller can throw the first error in file order.
 std::function<void()> workspaceAndBalances(const WorkspaceStore& store, Workspace& workspace,
                                            std::vector<BalancePoint>* balances,
+                                           WorkspaceStore::FileMark* balancesMark,
                                            std::exception_ptr& workspaceError) {
-  return [&store, &workspace, balances, &workspaceError] {
+  return [&store, &workspace, balances, balancesMark, &workspaceError] {
     try {
       workspace = store.loadWorkspace();
     } catch (...) {
       workspaceError = std::current_exception();
     }
-    if (balances) *balances = store.loadBalances();
+    if (!balances) return;
+    *balances =
+        loadInPieces(
+            store.path(WorkspaceStore::File::balances),
+            [](const ReadAt& read, std::size_t size) { return readBalancesFile(read, size); },
+            balancesMark)
+            .value_or(std::vector<BalancePoint>());
   };
+}
+
+// loadLedger(), marking the three large files into `sources` when given.
+Ledger loadMarkedLedger(const WorkspaceStore& store, WorkspaceStore::BalanceHistory balanceHistory,
+                        WorkspaceStore::LedgerSources* sources) {
+  using File = WorkspaceStore::File;
+  Workspace workspace;
+  std::vector<std::vector<Transaction>> transactions;
+  Ledger::IndexedEdits edits;
+  std::vector<BalancePoint> balances;
+  // The files are independent: read at once, they take about as long as the largest. The
+  // transactions stay in the parts they were read in (on threads of their own): the build
+  // takes them so, and moving 100k records into one list costs more than reading in parts
+  // gains. The edits are needed only once the build has sorted: it begins while they are
+  // still being read and indexed.
+  std::exception_ptr editsError;
+  const auto readEdits = [&]() noexcept {
+    try {
+      edits = Ledger::IndexedEdits(
+          loadInPieces(
+              store.path(File::edits),
+              [](const ReadAt& read, std::size_t size) { return readEditsFileLists(read, size); },
+              sources ? &sources->edits : nullptr)
+              .value_or(std::vector<TransactionEditList>()));
+    } catch (...) {
+      editsError = std::current_exception();
+    }
+  };
+  std::jthread editsReader;
+  if (usableCores() > 1) {
+    try {
+      editsReader = std::jthread(readEdits);
+    } catch (const std::system_error&) {
+      readEdits();  // no thread to be had: read them now
+    }
+  } else {
+    readEdits();
+  }
+  std::exception_ptr workspaceError;
+  const bool readBalances = balanceHistory == WorkspaceStore::BalanceHistory::read;
+  const auto errors =
+      runAtOnce<2>({[&] {
+                      transactions = loadInPieces(
+                                         store.path(File::transactions),
+                                         [](const ReadAt& read, std::size_t size) {
+                                           return readTransactionsFileParts(read, size);
+                                         },
+                                         sources ? &sources->transactions : nullptr)
+                                         .value_or(std::vector<std::vector<Transaction>>());
+                    },
+                    workspaceAndBalances(store, workspace, readBalances ? &balances : nullptr,
+                                         sources ? &sources->balances : nullptr, workspaceError)});
+  const auto waitForEdits = [&] {
+    if (editsReader.joinable()) editsReader.join();
+  };
+  if (workspaceError || errors[0] || errors[1]) {
+    waitForEdits();
+    throwFirst({workspaceError, errors[0], editsError, errors[1]});
+  }
+  return Ledger::ofParts(
+      std::move(workspace), std::move(transactions),
+      [&] {
+        waitForEdits();
+        if (editsError) std::rethrow_exception(editsError);
+        return std::move(edits);
+      },
+      std::move(balances));
 }
 
 }  // namespace
@@ -354,62 +457,26 @@ std::vector<BalancePoint> WorkspaceStore::loadBalances() const {
 }
 
 Ledger WorkspaceStore::loadLedger(BalanceHistory balanceHistory) const {
-  Workspace workspace;
-  std::vector<std::vector<Transaction>> transactions;
-  Ledger::IndexedEdits edits;
-  std::vector<BalancePoint> balances;
-  // The files are independent: read at once, they take about as long as the largest. The
-  // transactions stay in the parts they were read in (on threads of their own): the build
-  // takes them so, and moving 100k records into one list costs more than reading in parts
-  // gains. The edits are needed only once the build has sorted: it begins while they are
-  // still being read and indexed.
-  std::exception_ptr editsError;
-  const auto readEdits = [&]() noexcept {
-    try {
-      edits = Ledger::IndexedEdits(
-          loadInPieces(path(File::edits), [](const ReadAt& read, std::size_t size) {
-            return readEditsFileLists(read, size);
-          }).value_or(std::vector<TransactionEditList>()));
-    } catch (...) {
-      editsError = std::current_exception();
+  return loadMarkedLedger(*this, balanceHistory, nullptr);
+}
+
+WorkspaceStore::LedgerRead WorkspaceStore::readLedger(const LedgerRead* earlier) const {
+  if (earlier && earlier->ledger) {
+    // The likeliest to have changed first (an edit, then a sync's balances), so that a
+    // change is mostly found before the largest file is read through.
+    const LedgerSources& was = earlier->sources;
+    if (markFile(path(File::edits)) == was.edits &&
+        markFile(path(File::balances)) == was.balances &&
+        markFile(path(File::transactions)) == was.transactions) {
+      if (std::optional<Ledger> ledger = earlier->ledger->withWorkspace(loadWorkspace())) {
+        return {std::make_shared<const Ledger>(std::move(*ledger)), was, true};
+      }
     }
-  };
-  std::jthread editsReader;
-  if (usableCores() > 1) {
-    try {
-      editsReader = std::jthread(readEdits);
-    } catch (const std::system_error&) {
-      readEdits();  // no thread to be had: read them now
-    }
-  } else {
-    readEdits();
   }
-  std::exception_ptr workspaceError;
-  const auto errors = runAtOnce<2>(
-      {[&] {
-         transactions =
-             loadInPieces(path(File::transactions), [](const ReadAt& read, std::size_t size) {
-               return readTransactionsFileParts(read, size);
-             }).value_or(std::vector<std::vector<Transaction>>());
-       },
-       workspaceAndBalances(*this, workspace,
-                            balanceHistory == BalanceHistory::read ? &balances : nullptr,
-                            workspaceError)});
-  const auto waitForEdits = [&] {
-    if (editsReader.joinable()) editsReader.join();
-  };
-  if (workspaceError || errors[0] || errors[1]) {
-    waitForEdits();
-    throwFirst({workspaceError, errors[0], editsError, errors[1]});
-  }
-  return Ledger::ofParts(
-      std::move(workspace), std::move(transactions),
-      [&] {
-        waitForEdits();
-        if (editsError) std::rethrow_exception(editsError);
-        return std::move(edits);
-      },
-      std::move(balances));
+  LedgerRead read;
+  read.ledger =
+      std::make_shared<const Ledger>(loadMarkedLedger(*this, BalanceHistory::read, &read.sources));
+  return read;
 }
 
 Ledger WorkspaceStore::loadLedgerForMonth(std::string_view month) const {

@@ -25,8 +25,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -132,6 +134,36 @@ class WorkspaceStore {
   // has no balance points, so it is no answer to questions about balances or net worth, and
   // a broken balances.json goes unnoticed; its entries are the same.
   Ledger loadLedger(BalanceHistory balanceHistory = BalanceHistory::read) const;
+  // What one file held when a read took it: its size and a hash of its bytes; `exists`
+  // false (and the rest 0) when there was no file. Equal marks mean the same bytes, but
+  // for a hash collision (about 1 in 2^64 per comparison).
+  struct FileMark {
+    bool exists = false;
+    std::uint64_t size = 0;
+    std::uint64_t hash = 0;
+    bool operator==(const FileMark&) const = default;
+  };
+  // The files a ledger's entries and balance points were read from, marked from the very
+  // bytes decoded.
+  struct LedgerSources {
+    FileMark transactions;
+    FileMark edits;
+    FileMark balances;
+    bool operator==(const LedgerSources&) const = default;
+  };
+  // A ledger with what it was read from.
+  struct LedgerRead {
+    std::shared_ptr<const Ledger> ledger;
+    LedgerSources sources;
+    // Only workspace.json was decoded: the entries are those of the earlier read's ledger.
+    bool reused = false;
+  };
+  // loadLedger() and its sources. Given an earlier read, transactions.json, edits.json and
+  // balances.json are decoded only when one of them no longer holds the bytes that read
+  // decoded, or the new workspace differs from its ledger's in something the entries are
+  // made of (Ledger::buildsAlike()); otherwise the result is that ledger over the new
+  // workspace (Ledger::withWorkspace()), sharing its entries. Throws as loadLedger() does.
+  LedgerRead readLedger(const LedgerRead* earlier = nullptr) const;
   // A Ledger for questions about one month (a month key; anything else gives loadLedger()):
   // its entries of `month`, and so spending() and income() of that month, are exactly
   // loadLedger()'s. It holds only the transactions from a few days before the month on and

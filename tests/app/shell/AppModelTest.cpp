@@ -11,6 +11,9 @@
 #include <QThreadPool>
 
 #include <chrono>
+#include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +75,61 @@ const char* newMerchantCharge = R"([
   {"accountID": "a", "amount": -200, "day": "2026-01-10", "description": "QZXV NEWSHOP",
    "id": "t-new", "importedAt": "2026-01-11T00:00:00Z", "pending": false}
 ])";
+
+// Changes to workspace.json made by another store on the folder, and what the model's
+// ledger shows of each after a reload.
+struct WorkspaceChange {
+  const char* name;
+  std::function<void(Workspace&)> change;
+  std::function<bool(const Ledger&)> shows;
+  bool entriesKept;
+};
+const WorkspaceChange workspaceChanges[] = {
+    {"a connection's failure",
+     [](Workspace& w) {
+       Connection connection;
+       connection.id = "c1";
+       connection.kind = SourceKind::simplefin;
+       connection.name = "Credit union";
+       connection.lastError = "Reconnect Credit union: its saved credentials are missing.";
+       w.connections.push_back(connection);
+       w.settings.lastSyncAt = noon(2026, 3, 7);
+     },
+     [](const Ledger& l) {
+       return l.workspace().connections.size() == 1 &&
+              l.workspace().connections.front().lastError ==
+                  "Reconnect Credit union: its saved credentials are missing." &&
+              l.workspace().settings.lastSyncAt == noon(2026, 3, 7);
+     },
+     true},
+    {"a budget",
+     [](Workspace& w) { w.budgets.emplace_back("groceries", Decimal(300), false, "2026-03"); },
+     [](const Ledger& l) { return l.workspace().budgets.size() == 1; }, true},
+    {"a rule",
+     [](Workspace& w) {
+       Rule rule;
+       rule.id = "r-cafe";
+       rule.matchText = "CORNER CAFE";
+       rule.setCategoryID = "travel";
+       rule.enabled = true;
+       w.rules.push_back(rule);
+     },
+     [](const Ledger& l) { return l.entry("t-cafe")->ruleID == std::string("r-cafe"); }, false},
+    {"a category's name",
+     [](Workspace& w) {
+       for (Category& category : w.categories) {
+         if (category.id == "groceries") category.name = "Food at home";
+       }
+     },
+     [](const Ledger& l) { return l.category("groceries")->name == "Food at home"; }, false},
+    {"an account hidden",
+     [](Workspace& w) {
+       for (Account& account : w.accounts) {
+         if (account.id == "acc-chase") account.hidden = true;
+       }
+     },
+     [](const Ledger& l) { return l.entry("t-groceries") == nullptr; }, false},
+};
 
 }  // namespace
 
@@ -392,6 +450,39 @@ class AppModelTest : public QObject {
     QCOMPARE(insights.reviewOrder.front()->id(), std::string("t-2"));
     QCOMPARE(insights.ledger.get(), &model.ledger());
   }
+  // What a change to workspace.json alone (a bank sync's failure, a budget, a rule …) shows
+  // after a reload: every page reads the files as they are, though the entries are kept
+  // when nothing they are made of changed.
+  void workspaceChangesShowAfterAReload_data() {
+    QTest::addColumn<int>("row");
+    for (int row = 0; row < int(std::size(workspaceChanges)); ++row) {
+      QTest::newRow(workspaceChanges[row].name) << row;
+    }
+  }
+  void workspaceChangesShowAfterAReload() {
+    QFETCH(int, row);
+    const WorkspaceChange& change = workspaceChanges[row];
+    Folder folder(true);
+    AppModel model(folder.root());
+    reloadAndSettle(model, true);
+    const std::shared_ptr<const Ledger> before = model.ledgerHandle();
+
+    WorkspaceStore other(folder.root());
+    other.update(change.change);
+    reloadAndSettle(model, true);
+
+    QVERIFY(change.shows(model.ledger()));
+    QCOMPARE(model.ledger().sharesEntries(*before), change.entriesKept);
+    const Ledger fresh = other.loadLedger();
+    QVERIFY(model.ledger().entries() == fresh.entries());
+    QCOMPARE(model.ledger().workspace().toJson(), fresh.workspace().toJson());
+    // The insights are the new ledger's, whether kept or derived again.
+    QCOMPARE(model.insights().ledger.get(), &model.ledger());
+    for (const LedgerEntry* entry : model.insights().reviewOrder) {
+      QCOMPARE(entry, model.ledger().entry(entry->id()));
+    }
+  }
+
   // The read runs on a worker: reload returns before the ledger changes, and the result
   // arrives through the event loop.
   void reloadHandsItsResultToTheMainThreadLater() {

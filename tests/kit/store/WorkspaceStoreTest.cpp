@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "kit/base/VellamorError.h"
@@ -558,6 +559,111 @@ TEST(WorkspaceStore, LoadLedgerAppliesTheEditsLoadEditsGives) {
     ASSERT_NE(ledger.entry("t1"), nullptr);
     EXPECT_EQ(ledger.entry("t1")->name, "Lunch");
     EXPECT_EQ(ledger.entry("t3")->name, "Three");
+  }
+}
+
+// A read given an earlier one decodes the large files again only when their bytes or the
+// workspace parts the entries are made of changed; whichever way it goes, it gives what a
+// fresh read of the files gives.
+TEST(WorkspaceStore, ReadLedgerKeepsTheEntriesOnlyWhileTheirInputsHold) {
+  using Change = std::function<void(WorkspaceStore&)>;
+  const auto workspaceChange = [](std::function<void(Workspace&)> change) -> Change {
+    return [change](WorkspaceStore& store) { store.update(change); };
+  };
+  const struct {
+    const char* name;
+    Change change;
+    bool kept;
+  } cases[] = {
+      {"nothing", [](WorkspaceStore&) {}, true},
+      {"a connection's failure",
+       workspaceChange([](Workspace& w) { w.connections.front().lastError = "Sign in again."; }),
+       true},
+      {"a budget and the sync time", workspaceChange([](Workspace& w) {
+         w.budgets.emplace_back("dining", testing::dec("80"), false, "2026-02");
+         w.settings.lastSyncAt = at("2026-02-09T08:00:00Z");
+       }),
+       true},
+      // New dates, the same bytes.
+      {"the large files written again as they were",
+       [](WorkspaceStore& store) {
+         store.modifyTransactions({}, [](std::vector<Transaction>&) {});
+         store.modifyEdits({}, [](TransactionEdits&) {});
+         store.modifyBalances({}, [](std::vector<BalancePoint>&) {});
+       },
+       true},
+      {"a rule", workspaceChange([](Workspace& w) {
+         Rule rule;
+         rule.id = "r1";
+         rule.matchText = "COFFEE";
+         rule.setCategoryID = "dining";
+         rule.enabled = true;
+         w.rules.push_back(rule);
+       }),
+       false},
+      {"a category's name",
+       workspaceChange([](Workspace& w) { w.categories.front().name = "Renamed"; }), false},
+      {"a category group", workspaceChange([](Workspace& w) { w.groups.pop_back(); }), false},
+      {"an account hidden", workspaceChange([](Workspace& w) { w.accounts.front().hidden = true; }),
+       false},
+      {"an edit",
+       [](WorkspaceStore& store) {
+         store.updateEdit("t2", [](TransactionEdit& edit) { edit.name = "Tea"; });
+       },
+       false},
+      {"a transaction",
+       [](WorkspaceStore& store) {
+         store.modifyTransactions({}, [](std::vector<Transaction>& all) {
+           all.push_back(txn("t3", "2026-02-05", "-9"));
+         });
+       },
+       false},
+      {"a balance point",
+       [](WorkspaceStore& store) {
+         store.modifyBalances({}, [](std::vector<BalancePoint>& all) {
+           all.push_back({"acct-1", "2026-02-06", testing::dec("99")});
+         });
+       },
+       false},
+      {"the edits file removed", [](WorkspaceStore& store) { fs::remove(store.path(File::edits)); },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    WorkspaceStore store(temp.path());
+    Workspace workspace;
+    Account account;
+    account.id = "acct-1";
+    workspace.accounts.push_back(account);
+    Connection connection;
+    connection.id = "c1";
+    connection.kind = SourceKind::simplefin;
+    workspace.connections.push_back(connection);
+    TransactionEdits edits;
+    edits["t1"] = testing::edit("t1", "2026-02-03T10:00:00Z");
+    edits["t1"].name = "Lunch";
+    store.saveAll(workspace, {txn("t2", "2026-02-02", "-5"), txn("t1", "2026-02-01", "-7.25")},
+                  edits, {{"acct-1", "2026-02-01", testing::dec("112.25")}});
+
+    const WorkspaceStore::LedgerRead first = store.readLedger();
+    EXPECT_FALSE(first.reused);
+    c.change(store);
+    const WorkspaceStore::LedgerRead second = store.readLedger(&first);
+
+    EXPECT_EQ(second.reused, c.kept);
+    EXPECT_EQ(second.ledger->sharesEntries(*first.ledger), c.kept);
+    const Ledger fresh = store.loadLedger();
+    EXPECT_EQ(second.ledger->entries(), fresh.entries());
+    EXPECT_EQ(second.ledger->balances(), fresh.balances());
+    EXPECT_EQ(second.ledger->pointsOf("acct-1").size(), fresh.pointsOf("acct-1").size());
+    EXPECT_EQ(second.ledger->workspace().toJson(), fresh.workspace().toJson());
+    for (const Category& category : fresh.workspace().categories) {
+      ASSERT_NE(second.ledger->category(category.id), nullptr);
+      EXPECT_EQ(second.ledger->category(category.id)->name, category.name);
+    }
+    // A third read over the second finds nothing more to decode.
+    EXPECT_TRUE(store.readLedger(&second).reused);
   }
 }
 
