@@ -3,7 +3,10 @@
 #include "app/cli/ProcessHooks.h"
 #include "app/shell/WindowedApp.h"
 
-extern "C" __attribute__((visibility("default"))) int vellamor_window_main(int argc, char** argv) {
+// noexcept: the program may carry a C++ runtime of its own (a static libstdc++), so no
+// exception may unwind out of the module into it; one that escapes ends the process here.
+extern "C" __attribute__((visibility("default"))) int vellamor_window_main(int argc,
+                                                                           char** argv) noexcept {
   // The module's copy of the core needs the hooks the program installed in its own.
   vellamor::installProcessHooks();
   return vellamor::runWindowedApp(argc, argv);
