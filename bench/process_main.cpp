@@ -16,11 +16,16 @@
 // and prints per command the medians of wall time, CPU time (user + system), peak resident
 // memory and minor page faults (the kernel's accounting of each finished child), and each
 // vellamor command's ratio to ledger-cli, the median of the per-round ratios. A missing
-// ledger or hledger is left out. Figures, not verdicts: the exit status says only whether
-// the commands could run. --no-huge-pages runs every command with transparent huge pages
-// turned off for it (PR_SET_THP_DISABLE, which children inherit), whatever the kernel's
-// setting.
+// ledger or hledger is left out.
+//
+// First, the start-up alone, in rounds of its own (six per --runs): /bin/true beside the
+// program's earliest exits, `vellamor --help` and `vellamor --mcp` with empty input (the
+// agent server up to its first read), each command's ratio to /bin/true. Figures, not verdicts: the
+// exit status says only whether the commands could run. --no-huge-pages runs every command with
+// transparent huge pages turned off for it (PR_SET_THP_DISABLE, which children inherit), whatever
+// the kernel's setting.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -30,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -71,26 +77,39 @@ struct Command {
   std::string output;  // file for standard output; empty: /dev/null
 };
 
-// Runs a command to its end and gives the kernel's accounting of it.
+// Runs a command to its end and gives the kernel's accounting of it. posix_spawn, not fork:
+// a forked child's copy-on-write faults before its exec would be counted as the command's.
 Sample run(const Command& command) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text = *entry;
+    const bool replaced =
+        std::any_of(command.environment.begin(), command.environment.end(),
+                    [&](const auto& variable) { return text.starts_with(variable.first + "="); });
+    if (!replaced) environment.emplace_back(text);
+  }
+  for (const auto& [name, value] : command.environment) environment.push_back(name + "=" + value);
+  std::vector<char*> envp, args;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  for (const std::string& arg : command.argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t files;
+  ::posix_spawn_file_actions_init(&files);
+  ::posix_spawn_file_actions_addopen(&files, STDIN_FILENO,
+                                     command.input.empty() ? "/dev/null" : command.input.c_str(),
+                                     O_RDONLY, 0);
+  ::posix_spawn_file_actions_addopen(&files, STDOUT_FILENO,
+                                     command.output.empty() ? "/dev/null" : command.output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    for (const auto& [name, value] : command.environment) ::setenv(name.c_str(), value.c_str(), 1);
-    const int in = ::open(command.input.empty() ? "/dev/null" : command.input.c_str(), O_RDONLY);
-    const int out = ::open(command.output.empty() ? "/dev/null" : command.output.c_str(),
-                           O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (in < 0 || out < 0 || null < 0) ::_exit(126);
-    ::dup2(in, STDIN_FILENO);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    std::vector<char*> args;
-    for (const std::string& arg : command.argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
+  pid_t child = 0;
+  const int failure = ::posix_spawnp(&child, args[0], &files, nullptr, args.data(), envp.data());
+  ::posix_spawn_file_actions_destroy(&files);
+  if (failure != 0) {
+    throw std::runtime_error("could not start " + command.argv[0] + ": " + std::strerror(failure));
   }
   int status = 0;
   rusage usage{};
@@ -190,6 +209,70 @@ fs::path workspace(const fs::path& cache, std::size_t transactions, const std::s
   return folder;
 }
 
+// Medians of one command's samples; with `base`, also the medians of its per-round ratios.
+struct Summary {
+  double wall = 0, cpu = 0, peak = 0, faults = 0, wallRatio = 0, cpuRatio = 0;
+  bool failed = false;
+};
+
+Summary summarize(const std::vector<Sample>& mine, const std::vector<Sample>* base) {
+  std::vector<double> wall, cpu, peak, faults, wallRatio, cpuRatio;
+  Summary summary;
+  for (std::size_t r = 0; r < mine.size(); ++r) {
+    wall.push_back(mine[r].wall);
+    cpu.push_back(mine[r].cpu);
+    peak.push_back(mine[r].peakMiB);
+    faults.push_back(static_cast<double>(mine[r].minorFaults));
+    if (base) {
+      wallRatio.push_back(mine[r].wall / (*base)[r].wall);
+      cpuRatio.push_back(mine[r].cpu / std::max((*base)[r].cpu, 1e-6));
+    }
+    summary.failed = summary.failed || mine[r].status != 0;
+  }
+  summary.wall = median(wall);
+  summary.cpu = median(cpu);
+  summary.peak = median(peak);
+  summary.faults = median(faults);
+  summary.wallRatio = median(wallRatio);
+  summary.cpuRatio = median(cpuRatio);
+  return summary;
+}
+
+// Runs `commands` in `rounds` rounds after one warm-up round, one of each per round.
+std::map<std::string, std::vector<Sample>> runRounds(std::vector<Command>& commands, int rounds) {
+  std::map<std::string, std::vector<Sample>> samples;
+  for (int round = 0; round <= rounds; ++round) {
+    for (Command& command : commands) {
+      const Sample sample = run(command);
+      if (round > 0) samples[command.label].push_back(sample);
+      // The warm-up's output is the one kept; measured runs all write to /dev/null, like
+      // ledger-cli's: ext4 flushes a file truncated and written again when it is closed,
+      // which would be timed with the command.
+      command.output.clear();
+    }
+  }
+  return samples;
+}
+
+// What the program costs before it does anything asked of it, beside /bin/true: the least
+// any process costs here.
+void startUp(const std::vector<std::pair<std::string, std::string>>& environment, int rounds) {
+  std::vector<Command> commands = {{"true", {"/bin/true"}, {}, "", ""},
+                                   {"--help", {VELLAMOR_PROGRAM, "--help"}, {}, "", ""},
+                                   {"--mcp", {VELLAMOR_PROGRAM, "--mcp"}, environment, "", ""}};
+  auto samples = runRounds(commands, rounds);
+  std::printf("\nstart-up, %d rounds: /bin/true beside the program's earliest exits\n", rounds);
+  std::printf("%-10s %9s %9s %12s %11s %10s\n", "command", "wall ms", "cpu ms", "minor faults",
+              "wall/true", "cpu/true");
+  for (const Command& command : commands) {
+    const Summary s = summarize(samples[command.label], &samples["true"]);
+    std::printf("%-10s %9.2f %9.2f %12.0f %11.2f %10.2f%s\n", command.label.c_str(), s.wall * 1e3,
+                s.cpu * 1e3, s.faults, s.wallRatio, s.cpuRatio,
+                s.failed ? "  (exit status not 0)" : "");
+  }
+  std::printf("goal: --help and --mcp up to its first read cost at most what /bin/true costs\n");
+}
+
 void writeRequests(const fs::path& path, std::string_view tool) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":)"
@@ -287,17 +370,8 @@ int main(int argc, char** argv) {
         commands.push_back(other);
       }
 
-      std::map<std::string, std::vector<Sample>> samples;
-      for (int round = 0; round <= runs; ++round) {
-        for (Command& command : commands) {
-          const Sample sample = run(command);
-          if (round > 0) samples[command.label].push_back(sample);
-          // The warm-up's reply is the one checked; measured runs all write to /dev/null,
-          // like ledger-cli's: ext4 flushes a file truncated and written again when it is
-          // closed, which would be timed with the command.
-          command.output.clear();
-        }
-      }
+      if (size == sizes.front()) startUp(environment, 6 * runs);
+      auto samples = runRounds(commands, runs);
       const std::string reply = readText(cache / "reply.json");
       if (reply.find("\"structuredContent\"") == std::string::npos) {
         std::fprintf(stderr, "vellamor gave no get_spending result:\n%s\n", reply.c_str());
@@ -307,27 +381,12 @@ int main(int argc, char** argv) {
       std::printf("%-10s %9s %9s %10s %12s %11s %10s\n", "command", "wall s", "cpu s", "peak MiB",
                   "minor faults", "wall/ledger", "cpu/ledger");
       for (const Command& command : commands) {
-        const std::vector<Sample>& mine = samples[command.label];
-        std::vector<double> wall, cpu, peak, faults, wallRatio, cpuRatio;
-        for (std::size_t r = 0; r < mine.size(); ++r) {
-          wall.push_back(mine[r].wall);
-          cpu.push_back(mine[r].cpu);
-          peak.push_back(mine[r].peakMiB);
-          faults.push_back(static_cast<double>(mine[r].minorFaults));
-          if (haveLedger) {
-            const Sample& base = samples["ledger"][r];
-            wallRatio.push_back(mine[r].wall / base.wall);
-            cpuRatio.push_back(mine[r].cpu / std::max(base.cpu, 1e-6));
-          }
-        }
-        const bool failed =
-            std::any_of(mine.begin(), mine.end(), [](const Sample& s) { return s.status != 0; });
-        std::printf("%-10s %9.3f %9.3f %10.1f %12.0f", command.label.c_str(), median(wall),
-                    median(cpu), median(peak), median(faults));
-        if (haveLedger) {
-          std::printf(" %11.3f %10.3f", median(wallRatio), median(cpuRatio));
-        }
-        std::printf("%s\n", failed ? "  (exit status not 0)" : "");
+        const Summary s =
+            summarize(samples[command.label], haveLedger ? &samples["ledger"] : nullptr);
+        std::printf("%-10s %9.3f %9.3f %10.1f %12.0f", command.label.c_str(), s.wall, s.cpu, s.peak,
+                    s.faults);
+        if (haveLedger) std::printf(" %11.3f %10.3f", s.wallRatio, s.cpuRatio);
+        std::printf("%s\n", s.failed ? "  (exit status not 0)" : "");
       }
     }
     std::printf(
