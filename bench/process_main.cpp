@@ -270,7 +270,9 @@ void startUp(const std::vector<std::pair<std::string, std::string>>& environment
                 s.cpu * 1e3, s.faults, s.wallRatio, s.cpuRatio,
                 s.failed ? "  (exit status not 0)" : "");
   }
-  std::printf("goal: --help and --mcp up to its first read cost at most what /bin/true costs\n");
+  std::printf(
+      "goal: --help and --mcp <= 2 x true (beyond a bare process, at most what /bin/true "
+      "costs)\n");
 }
 
 void writeRequests(const fs::path& path, std::string_view tool) {
