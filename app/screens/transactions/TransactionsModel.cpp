@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <unordered_set>
 
 #include "app/screens/transactions/StoreWrites.h"
@@ -165,9 +167,21 @@ TransactionsModel::Listing TransactionsModel::list(const Query& query) {
         if (query.suggested->contains(entry->id())) listing.visible.push_back(entry);
       }
     } else if (query.form == ListForm::Review) {
-      const std::unordered_set<const LedgerEntry*> shown(found.begin(), found.end());
+      // Found entries marked by their place in the ledger: a hash set of them cost more
+      // than the rest of a switch to the review queue.
+      const LedgerEntries& entries = query.ledger->entries();
+      const auto place = [&entries](const LedgerEntry* entry) -> std::optional<std::size_t> {
+        const std::less<const LedgerEntry*> before;
+        if (before(entry, entries.data()) || !before(entry, entries.data() + entries.size())) {
+          return std::nullopt;
+        }
+        return static_cast<std::size_t>(entry - entries.data());
+      };
+      std::vector<char> shown(entries.size(), 0);
+      for (const LedgerEntry* entry : found) shown[*place(entry)] = 1;
       for (const LedgerEntry* entry : *query.reviewOrder) {
-        if (shown.contains(entry)) listing.visible.push_back(entry);
+        const std::optional<std::size_t> at = place(entry);
+        if (at && shown[*at]) listing.visible.push_back(entry);
       }
     } else {
       listing.visible = std::move(found);
