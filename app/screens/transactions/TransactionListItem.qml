@@ -31,7 +31,7 @@ Item {
 
     objectName: "row." + entryID
     visible: !suggestionForm || hasSuggestion
-    implicitHeight: !visible ? 0 : suggestionForm ? suggestionLayout.implicitHeight + 4
+    implicitHeight: !visible ? 0 : suggestionForm ? suggestionPart.implicitHeight + 4
                                                  : entryColumn.implicitHeight
 
     ColumnLayout {
@@ -104,70 +104,80 @@ Item {
     }
 
     // The suggestion beside the row, or under it where the list is too narrow for both
-    // (beside an open detail).
-    GridLayout {
-        id: suggestionLayout
-
-        readonly property bool beside: width >= 720
-
+    // (beside an open detail). Made only in the suggestion form: in the others it would
+    // more than double what every row costs to make.
+    Loader {
+        id: suggestionPart
+        active: root.suggestionForm
         visible: root.suggestionForm && root.hasSuggestion
         x: 10
         y: 2
         width: root.width - 20
-        columns: beside ? 3 : 2
-        columnSpacing: 10
-        rowSpacing: 0
 
-        TransactionRow {
-            row: root.row
-            showDate: true
-            showAccount: true
-            Layout.columnSpan: suggestionLayout.beside ? 1 : 2
-            Layout.fillWidth: true
-            Layout.minimumWidth: 0
-        }
+        // Qt 6.4's qmllint takes a Loader's component for one that may be created in another
+        // context and flags its reads of this file's ids; it is only ever created here.
+        // qmllint disable unqualified
+        sourceComponent: GridLayout {
+            id: suggestionLayout
 
-        ColumnLayout {
-            spacing: 4
-            Layout.fillWidth: !suggestionLayout.beside
-            Layout.preferredWidth: suggestionLayout.beside ? 230 : -1
-            Layout.maximumWidth: suggestionLayout.beside ? 230 : Infinity
-            Layout.bottomMargin: suggestionLayout.beside ? 0 : 8
+            readonly property bool beside: width >= 720
 
-            Row {
-                spacing: 6
-                Layout.alignment: Qt.AlignRight
+            columns: beside ? 3 : 2
+            columnSpacing: 10
+            rowSpacing: 0
 
-                SymbolImage {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "arrow.right"
-                    size: 10
-                    color: root.palette_.readable(root.palette_.secondaryText)
-                }
-
-                CategoryTag {
-                    objectName: "suggestedCategory"
-                    anchors.verticalCenter: parent.verticalCenter
-                    category: root.suggestionChip
-                }
-            }
-
-            Text {
-                objectName: "suggestionReason"
-                text: root.suggestionReason
-                color: root.palette_.readable(root.palette_.secondaryText)
-                font: root.palette_.textFont(10, Font.Normal)
-                horizontalAlignment: Text.AlignRight
-                maximumLineCount: 1
-                elide: Text.ElideRight
+            TransactionRow {
+                row: root.row
+                showDate: true
+                showAccount: true
+                Layout.columnSpan: suggestionLayout.beside ? 1 : 2
                 Layout.fillWidth: true
+                Layout.minimumWidth: 0
+            }
+
+            ColumnLayout {
+                spacing: 4
+                Layout.fillWidth: !suggestionLayout.beside
+                Layout.preferredWidth: suggestionLayout.beside ? 230 : -1
+                Layout.maximumWidth: suggestionLayout.beside ? 230 : Infinity
+                Layout.bottomMargin: suggestionLayout.beside ? 0 : 8
+
+                Row {
+                    spacing: 6
+                    Layout.alignment: Qt.AlignRight
+
+                    SymbolImage {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "arrow.right"
+                        size: 10
+                        color: root.palette_.readable(root.palette_.secondaryText)
+                    }
+
+                    CategoryTag {
+                        objectName: "suggestedCategory"
+                        anchors.verticalCenter: parent.verticalCenter
+                        category: root.suggestionChip
+                    }
+                }
+
+                Text {
+                    objectName: "suggestionReason"
+                    text: root.suggestionReason
+                    color: root.palette_.readable(root.palette_.secondaryText)
+                    font: root.palette_.textFont(10, Font.Normal)
+                    horizontalAlignment: Text.AlignRight
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+            }
+
+            SecondaryButtonStyle {
+                objectName: "accept"
+                text: "Accept"
+                onClicked: root.accepted()
             }
         }
-
-        SecondaryButtonStyle {
-            objectName: "accept"
-            text: "Accept"
-            onClicked: root.accepted()
-        }
+        // qmllint enable unqualified
     }
 }
