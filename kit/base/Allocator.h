@@ -8,7 +8,7 @@ namespace vellamor {
 // building a ledger of 100k transactions on several threads made ~10k such calls, each
 // holding the process's memory map lock against the other threads' page faults. A
 // generous top pad grows heaps in large steps instead; the extra room is address space,
-// not memory, until it is used.
+// not memory, until it is used. The threads share four heaps.
 void configureAllocator() noexcept;
 
 // Gives the system back the memory that freed allocations left in the allocator's heaps. A
