@@ -41,6 +41,10 @@ Item {
                 clip: true
                 model: transactions
                 reuseItems: true
+                // Rows are made only as they come into view: rows made ahead, beyond the
+                // view, cost every change of the list (a key typed, a mode switch) more than
+                // making one as it scrolls in costs a frame.
+                cacheBuffer: 0
                 // No current row: the view would give it the keyboard focus on every change
                 // of the rows, taking it from the search field in the header.
                 currentIndex: -1
