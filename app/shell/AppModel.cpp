@@ -9,6 +9,7 @@
 #include "app/services/WorkerJob.h"
 #include "kit/ask/SmartModel.h"
 #include "kit/base/Allocator.h"
+#include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
 #include "kit/engagement/SupportPrompt.h"
@@ -29,26 +30,38 @@ QPointer<AppModel>& sharedModel() {
 
 // Everything of the insights that depends on the ledger and today alone. Of the workspace
 // they read the categories and the recurring decisions (through the flags): keep
-// insightsAlike() in step.
+// insightsAlike() in step. The flags' pass over the whole ledger runs on several threads;
+// then their merchants, the refunds and the suggestions, which share nothing but the
+// ledger, side by side; the review order takes the flags found.
 AppModel::Insights deriveInsights(std::shared_ptr<const Ledger> handle, const std::string& today) {
   const Ledger& ledger = *handle;
   AppModel::Insights insights;
   insights.ledger = std::move(handle);
 
-  insights.flags = flags(ledger, 45, today);
+  const std::size_t threads = workThreads();
+  const FlagFinder finder(ledger, threads);
+  FlagFinder::Pieces flagPieces = finder.pieces(45, today, 2 * threads);
+  std::vector<CategorySuggestion> suggestions;
+  runJobs(2 + flagPieces.size(), threads, [&](std::size_t job) {
+    if (job == 0) {
+      suggestions = historySuggestions(ledger);
+    } else if (job == 1) {
+      insights.refunds = refundMatches(ledger, today, finder.groups());
+    } else {
+      flagPieces.run(job - 2);
+    }
+  });
+  insights.flags = flagPieces.flags();
   for (const Flag& flag : insights.flags) insights.flagByEntry.try_emplace(flag.entryID, flag);
-
-  insights.refunds = refundMatches(ledger, today);
   for (const RefundMatch& match : insights.refunds) {
     insights.refundByEntry.try_emplace(match.refundID, match);
   }
-
-  for (CategorySuggestion& suggestion : historySuggestions(ledger)) {
+  for (CategorySuggestion& suggestion : suggestions) {
     std::string id = suggestion.entryID;
     insights.suggestions.insert_or_assign(std::move(id), std::move(suggestion));
   }
 
-  insights.reviewOrder = prioritizedReviewQueue(ledger, today);
+  insights.reviewOrder = prioritizedReviewQueue(ledger, insights.flags);
   return insights;
 }
 

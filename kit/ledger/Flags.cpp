@@ -569,11 +569,16 @@ int reviewPriority(const LedgerEntry& entry, const std::unordered_set<std::strin
 std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
                                                        std::string_view today) {
   // Always the overview's window, whatever flags a caller computed.
+  return prioritizedReviewQueue(ledger, flags(ledger, 45, today));
+}
+
+std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
+                                                       const std::vector<Flag>& recentFlags) {
   std::unordered_set<std::string> flagged;
   std::vector<std::uint64_t> flaggedPrints;  // sorted; most entries are ruled out by these
-  for (Flag& flag : flags(ledger, 45, today)) {
+  for (const Flag& flag : recentFlags) {
     flaggedPrints.push_back(insights::ChargeGroups::fingerprint(flag.entryID));
-    flagged.insert(std::move(flag.entryID));
+    flagged.insert(flag.entryID);
   }
   std::sort(flaggedPrints.begin(), flaggedPrints.end());
   const std::unordered_set<std::string> none;

@@ -105,6 +105,9 @@ int reviewPriority(const LedgerEntry& entry, const std::unordered_set<std::strin
 // the newer day, then the larger magnitude; ties keep ledger order.
 std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
                                                        std::string_view today);
+// The same for a caller that already has those flags: flags(ledger, 45, today).
+std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
+                                                       const std::vector<Flag>& recentFlags);
 
 // FlagKind reads and writes as its raw value (see JsonCoder).
 template <>
