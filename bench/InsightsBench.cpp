@@ -42,6 +42,14 @@ void InsightsReviewQueue(benchmark::State& state, std::size_t transactions) {
 }
 VELLAMOR_SIZED_BENCHMARK(InsightsReviewQueue);
 
+// The review order as the app model makes it after a read: from the flags it just found.
+void InsightsReviewOrder(benchmark::State& state, std::size_t transactions) {
+  const Ledger& ledger = builtLedger(transactions);
+  const std::vector<Flag> found = flags(ledger, 45, benchToday);
+  for (auto _ : state) benchmark::DoNotOptimize(prioritizedReviewQueue(ledger, found));
+}
+VELLAMOR_SIZED_BENCHMARK(InsightsReviewOrder);
+
 void InsightsCategorySuggestions(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
   for (auto _ : state) benchmark::DoNotOptimize(historySuggestions(ledger));

@@ -586,14 +586,15 @@ std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
   // The review queue (entries neither reviewed nor excluded) comes in ledger order, newest
   // day first, so splitting it by priority keeps each part ordered by day; only entries of
   // one day remain to be ordered by size. Entries are read once: equal days are adjacent
-  // in ledger order, so a running count of day changes stands for the day.
-  struct Ranked {
+  // in ledger order, so a running count of day changes stands for the day. The parts hold
+  // small plain items; sizes are taken only for the days that have more than one entry.
+  struct Queued {
     const LedgerEntry* entry;
-    Decimal magnitude;
     std::size_t day;
   };
-  std::array<std::vector<Ranked>, 4> byPriority;
+  std::array<std::vector<Queued>, 4> byPriority;
   std::size_t day = 0;
+  std::size_t queued = 0;
   const std::string* previousDay = nullptr;
   for (const LedgerEntry& entry : ledger.entries()) {
     if (entry.reviewed || entry.excluded) continue;
@@ -602,33 +603,46 @@ std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
     const bool maybeFlagged = std::binary_search(flaggedPrints.begin(), flaggedPrints.end(),
                                                  insights::ChargeGroups::fingerprint(entry.id()));
     const int priority = reviewPriority(entry, maybeFlagged ? flagged : none);
-    byPriority[static_cast<std::size_t>(priority)].push_back(
-        {&entry, entry.amount().magnitude(), day});
+    byPriority[static_cast<std::size_t>(priority)].push_back({&entry, day});
+    ++queued;
   }
   std::vector<const LedgerEntry*> queue;
-  for (std::vector<Ranked>& part : byPriority) {
+  queue.reserve(queued);
+  struct Sized {
+    Decimal magnitude;
+    const LedgerEntry* entry;
+  };
+  std::vector<Sized> oneDay;
+  // Larger first, equal sizes in ledger order.
+  const auto larger = [](const Sized& a, const Sized& b) { return a.magnitude > b.magnitude; };
+  for (const std::vector<Queued>& part : byPriority) {
     for (std::size_t first = 0; first < part.size();) {
       std::size_t next = first + 1;
       while (next < part.size() && part[next].day == part[first].day) ++next;
-      // Larger first, equal sizes in ledger order. A day usually holds a few entries,
-      // which an insertion sort orders without allocating.
-      const auto larger = [](const Ranked& a, const Ranked& b) {
-        return a.magnitude > b.magnitude;
-      };
-      if (next - first > 32) {
-        std::stable_sort(part.begin() + static_cast<std::ptrdiff_t>(first),
-                         part.begin() + static_cast<std::ptrdiff_t>(next), larger);
+      if (next - first == 1) {
+        queue.push_back(part[first].entry);
+        first = next;
+        continue;
+      }
+      oneDay.clear();
+      for (std::size_t i = first; i < next; ++i) {
+        oneDay.push_back({part[i].entry->amount().magnitude(), part[i].entry});
+      }
+      // A day usually holds a few entries, which an insertion sort orders without
+      // allocating.
+      if (oneDay.size() > 32) {
+        std::stable_sort(oneDay.begin(), oneDay.end(), larger);
       } else {
-        for (std::size_t i = first + 1; i < next; ++i) {
-          Ranked moving = std::move(part[i]);
+        for (std::size_t i = 1; i < oneDay.size(); ++i) {
+          Sized moving = oneDay[i];
           std::size_t j = i;
-          for (; j > first && larger(moving, part[j - 1]); --j) part[j] = std::move(part[j - 1]);
-          part[j] = std::move(moving);
+          for (; j > 0 && larger(moving, oneDay[j - 1]); --j) oneDay[j] = oneDay[j - 1];
+          oneDay[j] = moving;
         }
       }
+      for (const Sized& sized : oneDay) queue.push_back(sized.entry);
       first = next;
     }
-    for (const Ranked& ranked : part) queue.push_back(ranked.entry);
   }
   return queue;
 }
