@@ -50,7 +50,7 @@ std::optional<std::string> AskVellamor::overviewHint(const Ledger& ledger, std::
            ", " + whole(suggestion.amount) + " a month would fit.";
   }
 
-  const std::size_t waiting = reviewQueue(ledger).size();
+  const std::size_t waiting = reviewCount(ledger);
   if (waiting == 0) return std::nullopt;
   return std::to_string(waiting) + " transaction" + (waiting == 1 ? "" : "s") +
          " waiting for review. Swipe through them on your iPhone.";

@@ -197,4 +197,10 @@ std::vector<const LedgerEntry*> reviewQueue(const Ledger& ledger) {
   return queue;
 }
 
+std::size_t reviewCount(const Ledger& ledger) {
+  return static_cast<std::size_t>(
+      std::count_if(ledger.entries().begin(), ledger.entries().end(),
+                    [](const LedgerEntry& entry) { return !entry.reviewed && !entry.excluded; }));
+}
+
 }  // namespace vellamor

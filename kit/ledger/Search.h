@@ -2,6 +2,7 @@
 // (see Ledger.h for the rules every query keeps).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ std::vector<const LedgerEntry*> search(const Ledger& ledger, std::string_view te
 
 // Entries neither reviewed nor excluded, in ledger order.
 std::vector<const LedgerEntry*> reviewQueue(const Ledger& ledger);
+// How many entries reviewQueue() holds.
+std::size_t reviewCount(const Ledger& ledger);
 
 // Every tag of every entry (excluded ones included) once, in code-point order of their
 // canonical (NFC) form.

@@ -169,7 +169,7 @@ TEST(LedgerSpending, CategoryKindsAndNames) {
   }
 }
 
-TEST(LedgerSpending, ReviewQueueLeavesOutReviewedAndExcluded) {
+TEST(LedgerSpending, ReviewQueueAndItsCountLeaveOutReviewedAndExcluded) {
   Rule reviewedByRule = rule("r", "netflix");
   reviewedByRule.markReviewed = true;
   const Ledger ledger = LedgerBuilder()
@@ -186,6 +186,7 @@ TEST(LedgerSpending, ReviewQueueLeavesOutReviewedAndExcluded) {
                             .edit(edit("excluded").excluded(true))
                             .build();
   EXPECT_EQ(ids(reviewQueue(ledger)), (std::vector<std::string>{"newest", "undone", "plain"}));
+  EXPECT_EQ(reviewCount(ledger), 3u);
 }
 
 }  // namespace
