@@ -41,18 +41,19 @@ struct Shape {
 
 QString shapeKey(const QString& text, const QFont& font) { return text + QChar(0x1f) + font.key(); }
 
-const Shape& shapeOf(const QString& text, const QFont& font) {
+// By value: a later insertion may evict the cached one.
+Shape shapeOf(const QString& text, const QFont& font) {
   static QCache<QString, Shape> shapes(EmojiText::keptPictures);
   const QString key = shapeKey(text, font);
   if (const Shape* found = shapes.object(key)) return *found;
-  auto* shape = new Shape;
+  Shape shape;
   const Line made = lay(text, font);
   if (made.line.isValid()) {
-    shape->size = {made.line.naturalTextWidth(), made.line.height()};
-    shape->ascent = made.line.ascent();
+    shape.size = {made.line.naturalTextWidth(), made.line.height()};
+    shape.ascent = made.line.ascent();
   }
-  shapes.insert(key, shape);
-  return *shapes.object(key);
+  shapes.insert(key, new Shape(shape));
+  return shape;
 }
 
 QImage pictureOf(const QString& text, const QFont& font, const QColor& color, qreal ratio) {
@@ -105,7 +106,7 @@ void EmojiText::setFont(const QFont& font) {
 }
 
 void EmojiText::measure() {
-  const Shape& shape = shapeOf(text_, font_);
+  const Shape shape = shapeOf(text_, font_);
   setImplicitSize(shape.size.width(), shape.size.height());
   setBaselineOffset(shape.ascent);
   polish();
