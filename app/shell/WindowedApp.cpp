@@ -127,6 +127,7 @@ int runWindowedApp(int argc, char** argv) {
   const bool portalAsked = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME") &&
                            !qEnvironmentVariableIsEmpty("XDG_CURRENT_DESKTOP");
   if (portalAsked) qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
+  Fonts::leaveOutCompressedSymbolFont();
   QApplication app(argc, argv);
   // Read by now; the programs the app starts choose their own.
   if (portalAsked) qunsetenv("QT_QPA_PLATFORMTHEME");

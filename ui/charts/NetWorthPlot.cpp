@@ -65,13 +65,17 @@ void NetWorthPlot::rebuild() {
     stale_ = false;
   }
   charts::NetWorth::TextMetrics metrics;
-  const QFont values = valueFont(palette), days = dayFont(palette), today = todayFont(palette);
+  const QFont values = valueFont(palette), days = dayFont(palette);
   metrics.valueWidth = widthIn(values);
   metrics.valueHeight = QFontMetricsF(values).height();
   metrics.dayWidth = widthIn(days);
   metrics.dayHeight = QFontMetricsF(days).height();
-  metrics.annotationWidth = widthIn(today);
-  metrics.annotationHeight = QFontMetricsF(today).height();
+  // Measured only when there is a today label: loading its face costs the window's start.
+  if (!chart_.todayText.empty()) {
+    const QFont today = todayFont(palette);
+    metrics.annotationWidth = widthIn(today);
+    metrics.annotationHeight = QFontMetricsF(today).height();
+  }
   layout_ = charts::NetWorth::layout(chart_, width(), height(), metrics);
   valueLabels_ = labels(layout_.values);
   dayLabels_ = labels(layout_.days);

@@ -16,7 +16,9 @@ Text {
     // The symbol font's glyphs fill about 5/6 of their square; this brings them to the
     // height of text of the same size.
     font.pixelSize: Math.max(1, Math.round(size * 1.15))
-    font.weight: weight
+    // The symbol font has one weight: below bold every weight draws the same glyphs, so one
+    // size needs one font engine for all of them.
+    font.weight: weight >= Font.Bold ? Font.Bold : Font.Normal
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     Accessible.ignored: true

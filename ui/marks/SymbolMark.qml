@@ -30,7 +30,9 @@ Item {
                 // The symbol font's glyphs are square, one em wide and high.
                 x: 0
                 y: 0
-                text: Symbols.glyph(ProviderMarks.symbolName)
+                // Nothing until the item has a size: a glyph laid out at a placeholder size
+                // would load a font engine of its own.
+                text: root.side > 0 ? Symbols.glyph(ProviderMarks.symbolName) : ""
                 font.family: Symbols.fontFamily
                 font.pixelSize: Math.max(1, root.side)
             }

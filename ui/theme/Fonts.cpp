@@ -1,5 +1,7 @@
 #include "ui/theme/Fonts.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QGuiApplication>
 #include <QtMath>
 #include <algorithm>
@@ -36,6 +38,24 @@ QFont font(Design design, qreal size, int weight, bool italic) {
 
 void installApplicationFont() {
   QGuiApplication::setFont(font(Design::standard, 13, QFont::Normal));
+}
+
+void leaveOutCompressedSymbolFont() {
+  // Debian's symbol font package installs the face three times; Qt takes whichever copy
+  // fontconfig lists last, the WOFF2 one here, which FreeType decompresses on every start.
+  static constexpr const char* rules =
+      "<fontconfig><selectfont><rejectfont>"
+      "<glob>*/MaterialIcons-Regular.woff</glob>"
+      "<glob>*/MaterialIcons-Regular.woff2</glob>"
+      "</rejectfont></selectfont></fontconfig>";
+  // The user's own configuration, as FcInit would load it, with the rules above.
+  FcConfig* config = FcInitLoadConfig();
+  if (!config) return;
+  if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules), FcFalse) &&
+      FcConfigBuildFonts(config)) {
+    FcConfigSetCurrent(config);
+  }
+  FcConfigDestroy(config);
 }
 
 }  // namespace vellamor::Fonts

@@ -33,4 +33,8 @@ int pixelSize(qreal size);
 // bar). Call once the application object exists.
 void installApplicationFont();
 
+// Makes fontconfig list the symbol font only in its TrueType form, which opens without
+// decompression. Call before the first font is loaded (fontconfig is then set up once).
+void leaveOutCompressedSymbolFont();
+
 }  // namespace vellamor::Fonts

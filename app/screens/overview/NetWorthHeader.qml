@@ -35,7 +35,10 @@ ColumnLayout {
         visible: root.almanac
         text: root.model.netWorthSentence
         color: Vellamor.palette.text
-        font: Vellamor.palette.withTracking(Vellamor.palette.serifFont(26, Font.Medium), -0.3)
+        // Hidden in the other themes, where the default text font spares loading a serif face.
+        font: root.almanac
+              ? Vellamor.palette.withTracking(Vellamor.palette.serifFont(26, Font.Medium), -0.3)
+              : Vellamor.palette.textFont(13, Font.Normal)
         wrapMode: Text.Wrap
         Layout.fillWidth: true
     }

@@ -38,6 +38,7 @@ class Setup : public QObject {
   void applicationAvailable() {
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
     qunsetenv("VELLAMOR_WORKSPACE");
+    vellamor::Fonts::leaveOutCompressedSymbolFont();
     vellamor::Fonts::installApplicationFont();
     if (const auto& make = vellamor::testing::quickFixtureFactory()) {
       fixture_ = make();
