@@ -23,7 +23,7 @@ packages=(
   locales
   # the window: Qt Quick with its QML modules (tests run them on the offscreen platform)
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-  qt6-shadertools-dev qt6-qpa-plugins libgl-dev
+  qt6-shadertools-dev qt6-qpa-plugins libgl-dev libfontconfig-dev
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window
