@@ -57,7 +57,7 @@ Item {
             verify(symbol.visible)
             verify(!findChild(icon, "navMark").visible)
             compare(symbol.text, Symbols.glyph("chart.pie"))
-            compare(symbol.font.weight, Font.DemiBold)
+            compare(symbol.weight, Font.DemiBold)
             if (data.filled) {
                 compare(tile.color, Qt.rgba(1, 1, 1, data.white))
                 compare(symbol.color, palette[data.glyph])
