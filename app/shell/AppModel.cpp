@@ -30,7 +30,7 @@ QPointer<AppModel>& sharedModel() {
 
 // Everything of the insights that depends on the ledger and today alone. Of the workspace
 // they read the categories and the recurring decisions (through the flags): keep
-// insightsAlike() in step. The flags' pass over the whole ledger runs on several threads;
+// insightsHold() in step. The flags' pass over the whole ledger runs on several threads;
 // then their merchants, the refunds and the suggestions, which share nothing but the
 // ledger, side by side; the review order takes the flags found.
 AppModel::Insights deriveInsights(std::shared_ptr<const Ledger> handle, const std::string& today) {
@@ -65,9 +65,13 @@ AppModel::Insights deriveInsights(std::shared_ptr<const Ledger> handle, const st
   return insights;
 }
 
-// Whether insights derived from ledgers over `a` and over `b`, which share their entries, on
-// one day are the same.
-bool insightsAlike(const Workspace& a, const Workspace& b) {
+// Whether insights derived from `derivedFrom` on `derivedOn` hold for `ledger` on `today`:
+// the two share their entries and differ in nothing else the insights read.
+bool insightsHold(const std::shared_ptr<const Ledger>& derivedFrom, std::string_view derivedOn,
+                  const Ledger& ledger, std::string_view today) {
+  if (!derivedFrom || !derivedFrom->sharesEntries(ledger) || derivedOn != today) return false;
+  const Workspace& a = derivedFrom->workspace();
+  const Workspace& b = ledger.workspace();
   return a.categories == b.categories && a.recurring == b.recurring;
 }
 
@@ -159,11 +163,8 @@ AppModel::ReadOutcome AppModel::read(const WorkspaceStore& store, std::optional<
     WorkspaceStore::LedgerRead read = store.readLedger(shown.read ? &*shown.read : nullptr);
     outcome.ledger = std::move(read.ledger);
     outcome.sources = read.sources;
-    const bool insightsHold =
-        read.reused && shown.insightsLedger &&
-        shown.insightsLedger->sharesEntries(*outcome.ledger) && shown.insightsDay == today &&
-        insightsAlike(shown.insightsLedger->workspace(), outcome.ledger->workspace());
-    if (!insightsHold) {
+    if (!read.reused ||
+        !insightsHold(shown.insightsLedger, shown.insightsDay, *outcome.ledger, today)) {
       outcome.insights = std::make_shared<Insights>(deriveInsights(outcome.ledger, today));
     }
   } catch (const std::exception& error) {
@@ -203,9 +204,7 @@ void AppModel::apply(ReadOutcome outcome) {
   if (outcome.insights) {
     insights_ = std::move(*outcome.insights);
     insightsDay_ = outcome.today;
-  } else if (insights_.ledger && insights_.ledger->sharesEntries(*ledger_) &&
-             insightsDay_ == outcome.today &&
-             insightsAlike(insights_.ledger->workspace(), ledger_->workspace())) {
+  } else if (insightsHold(insights_.ledger, insightsDay_, *ledger_, outcome.today)) {
     // The read kept the entries and nothing the insights read changed: they still hold.
     insights_.ledger = ledger_;
   } else {

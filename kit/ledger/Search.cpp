@@ -189,18 +189,23 @@ std::vector<std::string> allTags(const Ledger& ledger) {
   return result;
 }
 
+namespace {
+
+bool awaitsReview(const LedgerEntry& entry) { return !entry.reviewed && !entry.excluded; }
+
+}  // namespace
+
 std::vector<const LedgerEntry*> reviewQueue(const Ledger& ledger) {
   std::vector<const LedgerEntry*> queue;
   for (const LedgerEntry& entry : ledger.entries()) {
-    if (!entry.reviewed && !entry.excluded) queue.push_back(&entry);
+    if (awaitsReview(entry)) queue.push_back(&entry);
   }
   return queue;
 }
 
 std::size_t reviewCount(const Ledger& ledger) {
   return static_cast<std::size_t>(
-      std::count_if(ledger.entries().begin(), ledger.entries().end(),
-                    [](const LedgerEntry& entry) { return !entry.reviewed && !entry.excluded; }));
+      std::count_if(ledger.entries().begin(), ledger.entries().end(), awaitsReview));
 }
 
 }  // namespace vellamor

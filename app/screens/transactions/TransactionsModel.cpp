@@ -178,7 +178,9 @@ TransactionsModel::Listing TransactionsModel::list(const Query& query) {
         return static_cast<std::size_t>(entry - entries.data());
       };
       std::vector<char> shown(entries.size(), 0);
-      for (const LedgerEntry* entry : found) shown[*place(entry)] = 1;
+      for (const LedgerEntry* entry : found) {
+        if (const std::optional<std::size_t> at = place(entry)) shown[*at] = 1;
+      }
       for (const LedgerEntry* entry : *query.reviewOrder) {
         const std::optional<std::size_t> at = place(entry);
         if (at && shown[*at]) listing.visible.push_back(entry);
