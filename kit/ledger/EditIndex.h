@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,23 +18,25 @@
 
 namespace vellamor {
 
+// Of TransactionEdits (borrowed from the caller) or of EntryEdits (read for the build).
+template <class Edit>
 class EditIndex {
  public:
-  explicit EditIndex(const TransactionEdits& edits) : table_(edits.size()) {
+  explicit EditIndex(const std::unordered_map<std::string, Edit>& edits) : table_(edits.size()) {
     filed_.reserve(edits.size());
     for (const auto& [id, edit] : edits) file(ledgerhash::text(id), id, edit);
   }
   // Lists in a file's order: of two edits under one id, the later is filed.
-  explicit EditIndex(const std::vector<TransactionEditList>& lists) {
+  explicit EditIndex(const std::vector<std::vector<std::pair<std::string, Edit>>>& lists) {
     std::size_t count = 0;
-    for (const TransactionEditList& list : lists) count += list.size();
+    for (const auto& list : lists) count += list.size();
     table_.reset(count);
     filed_.reserve(count);
     // The slots are spread over a table too large for the caches: each is asked for some
     // edits before it is filled.
     constexpr std::size_t ahead = 8;
     std::array<std::uint64_t, ahead> hashes{};
-    for (const TransactionEditList& list : lists) {
+    for (const auto& list : lists) {
       const std::size_t size = list.size();
       for (std::size_t i = 0; i < std::min(ahead, size); ++i) {
         hashes[i] = ledgerhash::text(list[i].first);
@@ -61,7 +64,7 @@ class EditIndex {
     const std::uint32_t found = table_.find(hash, [](std::uint32_t) { return true; });
     if (found == ledgerhash::PositionTable::none) return found;
     const auto* bytes = reinterpret_cast<const char*>(filed_[found].edit);
-    for (std::size_t offset = 0; offset < sizeof(TransactionEdit); offset += 64) {
+    for (std::size_t offset = 0; offset < sizeof(Edit); offset += 64) {
       __builtin_prefetch(bytes + offset);
     }
     __builtin_prefetch(filed_[found].id);
@@ -74,7 +77,7 @@ class EditIndex {
   }
 
   // The edit filed under `id` (whose ledgerhash::text is `hash`), or null.
-  const TransactionEdit* find(const std::string& id, std::uint64_t hash) const {
+  const Edit* find(const std::string& id, std::uint64_t hash) const {
     if (filed_.empty()) return nullptr;
     const std::uint32_t found =
         table_.find(hash, [&](std::uint32_t position) { return *filed_[position].id == id; });
@@ -84,11 +87,11 @@ class EditIndex {
  private:
   struct Filed {
     const std::string* id;
-    const TransactionEdit* edit;
+    const Edit* edit;
   };
 
   // Files `edit` under `id`, in place of one filed under it before.
-  void file(std::uint64_t hash, const std::string& id, const TransactionEdit& edit) {
+  void file(std::uint64_t hash, const std::string& id, const Edit& edit) {
     const auto position = static_cast<std::uint32_t>(filed_.size());
     const std::uint32_t held =
         table_.insert(hash, position, [&](std::uint32_t other) { return *filed_[other].id == id; });
@@ -105,9 +108,9 @@ class EditIndex {
 
 // Edit lists with their index, which points into them.
 struct Ledger::IndexedEdits::Held {
-  explicit Held(std::vector<TransactionEditList> edits) : lists(std::move(edits)), index(lists) {}
-  std::vector<TransactionEditList> lists;
-  EditIndex index;
+  explicit Held(std::vector<EntryEditList> edits) : lists(std::move(edits)), index(lists) {}
+  std::vector<EntryEditList> lists;
+  EditIndex<EntryEdit> index;
 };
 
 }  // namespace vellamor

@@ -57,7 +57,7 @@ Ledger Ledger::ofParts(Workspace workspace, std::vector<std::vector<Transaction>
 }
 
 Ledger::IndexedEdits::IndexedEdits() noexcept = default;
-Ledger::IndexedEdits::IndexedEdits(std::vector<TransactionEditList> lists)
+Ledger::IndexedEdits::IndexedEdits(std::vector<EntryEditList> lists)
     : held_(std::make_unique<Held>(std::move(lists))) {}
 Ledger::IndexedEdits::IndexedEdits(IndexedEdits&&) noexcept = default;
 Ledger::IndexedEdits& Ledger::IndexedEdits::operator=(IndexedEdits&&) noexcept = default;

@@ -85,12 +85,12 @@ class Ledger {
   static Ledger ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
                         const TransactionEdits& edits, std::vector<BalancePoint> balances,
                         const BuildOptions& options = {});
-  // Edits read as lists (TransactionEditList) with their index by id, made where they are
-  // read, so that the indexing goes on while the other files are still being read.
+  // Edits read as lists (EntryEditList) with their index by id, made where they are read, so
+  // that the indexing goes on while the other files are still being read.
   class IndexedEdits {
    public:
     IndexedEdits() noexcept;
-    explicit IndexedEdits(std::vector<TransactionEditList> lists);
+    explicit IndexedEdits(std::vector<EntryEditList> lists);
     IndexedEdits(IndexedEdits&&) noexcept;
     IndexedEdits& operator=(IndexedEdits&&) noexcept;
     ~IndexedEdits();

@@ -340,20 +340,28 @@ void LedgerBuild::sort() { sortIntoLedgerOrder(records_, order_); }
 
 void LedgerBuild::indexEdits() {
   if (editsSource_.borrowed) {
-    editIndex_ = &ownIndex_.emplace(*editsSource_.borrowed);
+    ownIndex_.emplace(*editsSource_.borrowed);
   } else {
     fetched_ = editsSource_.fetch();
-    editIndex_ = fetched_.held_ ? &fetched_.held_->index : &ownIndex_.emplace(TransactionEdits());
+    if (!fetched_.held_) fetched_ = Ledger::IndexedEdits(std::vector<EntryEditList>());
   }
 }
 
 void LedgerBuild::resolve(std::size_t s, ResolveMemo& memo) {
+  if (ownIndex_) {
+    resolve(s, memo, *ownIndex_);
+  } else {
+    resolve(s, memo, fetched_.held_->index);
+  }
+}
+
+template <class Edit>
+void LedgerBuild::resolve(std::size_t s, ResolveMemo& memo, const EditIndex<Edit>& edits) {
   const std::size_t begin = s * stretch_;
   const std::size_t end = std::min(count_, begin + stretch_);
   const NumberedRecords& records = records_;
   const std::vector<std::uint32_t>& order = order_;
   std::vector<std::uint64_t>& idHashes = idHashes_;
-  const EditIndex& edits = *editIndex_;
   LedgerEntries& entries = ledger_.built_->entries_;
   // The transactions' texts lie scattered over the heap and are read here for the first
   // time since decoding, so the loop asks for them some steps ahead: the record, then its
@@ -399,7 +407,7 @@ void LedgerBuild::resolve(std::size_t s, ResolveMemo& memo) {
     if (k + editAhead < end) prefetchEdit(k + editAhead);
     if (k + idAhead < end) prefetchID(k + idAhead);
     Transaction& transaction = records[order[k]];
-    const TransactionEdit* edit = edits.find(transaction.id, idHashes[k]);
+    const Edit* edit = edits.find(transaction.id, idHashes[k]);
     ResolveMemo::Resolved& resolved = memo.of(transaction);
     const Rule* rule = rules_.firstOf(resolved.candidates, transaction);
     LedgerEntry& entry = append_ ? entries.emplace_back() : *std::construct_at(entries.data() + k);
@@ -426,7 +434,7 @@ void LedgerBuild::freeInputs() {
   struct Garbage {
     std::vector<std::vector<Transaction>> parts;
     Ledger::IndexedEdits edits;
-    std::optional<EditIndex> index;
+    std::optional<EditIndex<TransactionEdit>> index;
   };
   freeLater(Garbage{std::move(parts_), std::move(fetched_), std::move(ownIndex_)});
 }

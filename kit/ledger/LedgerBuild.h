@@ -54,6 +54,8 @@ class LedgerBuild {
   void sort();
   void indexEdits();
   void resolve(std::size_t stretch, ResolveMemo& memo);
+  template <class Edit>
+  void resolve(std::size_t stretch, ResolveMemo& memo, const EditIndex<Edit>& edits);
   void freeInputs();
   void pair();
   void indexAccounts();
@@ -98,12 +100,11 @@ class LedgerBuild {
   // Per stretch, how many of its entries (from its first on) are constructed.
   std::vector<std::size_t> constructed_;
 
-  // The edits, borrowed and indexed here, or fetched with their index (and freed here). An
-  // index made here: of borrowed edits, or of none when the fetch brought nothing.
+  // The edits, borrowed and indexed here (ownIndex_), or fetched with their index (and freed
+  // here; held even when the fetch brought nothing).
   Ledger::EditsSource editsSource_;
   Ledger::IndexedEdits fetched_;
-  std::optional<EditIndex> ownIndex_;
-  const EditIndex* editIndex_ = nullptr;
+  std::optional<EditIndex<TransactionEdit>> ownIndex_;
 };
 
 }  // namespace vellamor

@@ -20,11 +20,12 @@
 namespace vellamor {
 
 // Fills a default-constructed entry from one transaction, its first matching rule (or
-// none) and its edit (or none). The built-in name (`cleanName(raw)`) and guess
-// (`guess(transaction)`) are computed only when no later layer replaces them.
-template <class CleanName, class Guess>
-void resolveInto(LedgerEntry& entry, Transaction&& transaction, const Rule* rule,
-                 const TransactionEdit* edit, CleanName&& cleanName, Guess&& guess) {
+// none) and its edit (or none; a TransactionEdit or an EntryEdit). The built-in name
+// (`cleanName(raw)`) and guess (`guess(transaction)`) are computed only when no later layer
+// replaces them.
+template <class Edit, class CleanName, class Guess>
+void resolveInto(LedgerEntry& entry, Transaction&& transaction, const Rule* rule, const Edit* edit,
+                 CleanName&& cleanName, Guess&& guess) {
   if (edit && edit->name && !edit->name->empty()) {
     entry.name = *edit->name;
   } else if (rule && rule->rename && !rule->rename->empty()) {

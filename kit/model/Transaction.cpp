@@ -84,6 +84,16 @@ TransactionEdit TransactionEdit::merged(const TransactionEdit& base) const {
   return result;
 }
 
+EntryEdit::EntryEdit(TransactionEdit edit)
+    : name(std::move(edit.name)),
+      categoryID(std::move(edit.categoryID)),
+      note(std::move(edit.note)),
+      refundOf(std::move(edit.refundOf)),
+      tags(std::move(edit.tags)),
+      splits(std::move(edit.splits)),
+      reviewed(edit.reviewed),
+      excluded(edit.excluded) {}
+
 std::size_t TransactionEdit::hash() const noexcept {
   return hashFields(transactionID, name, categoryID, note, tags, reviewed, splits, excluded,
                     refundOf, updatedAt, device);

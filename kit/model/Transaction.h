@@ -21,6 +21,7 @@
 #include "kit/base/Json.h"
 #include "kit/base/Timestamp.h"
 #include "kit/base/UnfilledAllocator.h"
+#include "kit/model/OptionalBox.h"
 #include "kit/model/OptionalText.h"
 
 namespace vellamor {
@@ -104,6 +105,25 @@ struct TransactionEdit {
   static TransactionEdit fromJson(const Json& json);
 };
 
+// What a ledger entry takes of a TransactionEdit: every field but transactionID, updatedAt
+// and device, which no entry shows, in a fifth of the room (a ledger's read holds one per
+// edited transaction while it builds). The fields read as TransactionEdit's do.
+struct EntryEdit {
+  OptionalText name;
+  OptionalText categoryID;
+  OptionalText note;
+  OptionalText refundOf;
+  OptionalBox<std::vector<std::string>> tags;
+  OptionalBox<std::vector<Split>> splits;
+  std::optional<bool> reviewed;
+  std::optional<bool> excluded;
+
+  EntryEdit() = default;
+  explicit EntryEdit(TransactionEdit edit);
+
+  bool operator==(const EntryEdit&) const = default;
+};
+
 struct LedgerEntry {
   // How an entry's money divides among categories.
   struct Part {
@@ -163,10 +183,10 @@ using LedgerEntries = UnfilledVector<LedgerEntry>;
 // hold one edit per edited transaction (100k and more).
 using TransactionEdits = std::unordered_map<std::string, TransactionEdit>;
 
-// Edits as a file lists them, by transaction id, in the file's order: read so, they need no
-// map. Of two under one id (in one list or in two lists of one file) the later one counts,
-// as in the map the same file reads to.
-using TransactionEditList = std::vector<std::pair<std::string, TransactionEdit>>;
+// Edits as a file lists them, by transaction id, in the file's order, as much of each as an
+// entry takes: read so, they need no map. Of two under one id (in one list or in two lists
+// of one file) the later one counts, as in the map the same file reads to.
+using EntryEditList = std::vector<std::pair<std::string, EntryEdit>>;
 
 }  // namespace vellamor
 

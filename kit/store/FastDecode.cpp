@@ -128,13 +128,14 @@ constexpr std::size_t editBytes = 80;
 
 // All the edits of a file (or of one part of it) in file order, an id edited twice listed
 // twice.
-TransactionEditList readEditList(Source& source, std::size_t sizeHint, std::size_t pieceBytes,
-                                 bool& cut) {
+EntryEditList readEditList(Source& source, std::size_t sizeHint, std::size_t pieceBytes,
+                           bool& cut) {
   PieceReader reader(source, '{', '}', pieceBytes);
-  TransactionEditList edits;
+  EntryEditList edits;
   reserveAdvised(edits, sizeHint / editBytes + 1);
   PlainEdit plain;
-  const TransactionEditList::value_type* at = nullptr;
+  TransactionEdit read;
+  const EntryEditList::value_type* at = nullptr;
   std::size_t present = 0;
   while (reader.take()) {
     cut = reader.cut();
@@ -144,9 +145,11 @@ TransactionEditList readEditList(Source& source, std::size_t sizeHint, std::size
     if (readPlainEditList(reader.begin(), reader.end(), edits, plain)) continue;
     edits.erase(edits.begin() + static_cast<std::ptrdiff_t>(before), edits.end());
     reader.forEachMember([&](std::string_view key, od::value& value) {
+      read = TransactionEdit();
+      readEdit(value, read);
       auto& [filedID, edit] = appendRecord(edits);
       filedID.assign(key);
-      readEdit(value, edit);
+      edit = EntryEdit(std::move(read));
     });
   }
   return edits;
@@ -324,17 +327,17 @@ std::optional<TransactionEdits> fastReadEdits(const ReadAt& read, std::size_t si
       [](auto& parts) { return joined(parts); });
 }
 
-std::optional<std::vector<TransactionEditList>> fastReadEditLists(const ReadAt& read,
-                                                                  std::size_t sizeHint,
-                                                                  std::size_t pieceBytes,
-                                                                  std::size_t parts) {
+std::optional<std::vector<EntryEditList>> fastReadEditLists(const ReadAt& read,
+                                                            std::size_t sizeHint,
+                                                            std::size_t pieceBytes,
+                                                            std::size_t parts) {
   return attemptFile(
       read, sizeHint, pieceBytes, parts, fastDecodePartBytes, '{',
       [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
         return readEditList(source, hint, bytes, cut);
       },
       [](auto& parts) {
-        std::vector<TransactionEditList> lists;
+        std::vector<EntryEditList> lists;
         lists.reserve(parts.size());
         for (auto& part : parts) lists.push_back(std::move(*part));
         return lists;

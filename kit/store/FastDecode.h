@@ -88,10 +88,10 @@ std::optional<TransactionEdits> fastReadEdits(const ReadAt& read, std::size_t si
                                               const KeepEdit& keep = {},
                                               std::size_t pieceBytes = fastDecodePieceBytes,
                                               std::size_t parts = 0);
-// The edits fastReadEdits() keeps without a filter, as the parts were read, in order (0
-// parts: as many as its size and the cores allow), each part's in file order, an id edited
-// twice listed twice (TransactionEditList): no map is built.
-std::optional<std::vector<TransactionEditList>> fastReadEditLists(
+// What entries take of the edits fastReadEdits() keeps without a filter, as the parts were
+// read, in order (0 parts: as many as its size and the cores allow), each part's in file
+// order, an id edited twice listed twice (EntryEditList): no map is built.
+std::optional<std::vector<EntryEditList>> fastReadEditLists(
     const ReadAt& read, std::size_t sizeHint, std::size_t pieceBytes = fastDecodePieceBytes,
     std::size_t parts = 0);
 std::optional<std::vector<BalancePoint>> fastReadBalances(

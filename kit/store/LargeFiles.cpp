@@ -158,14 +158,14 @@ TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const K
   return edits;
 }
 
-std::vector<TransactionEditList> readEditsFileLists(const ReadAt& read, std::size_t sizeHint) {
+std::vector<EntryEditList> readEditsFileLists(const ReadAt& read, std::size_t sizeHint) {
   if (auto lists = fastReadEditLists(read, sizeHint)) return std::move(*lists);
   TransactionEdits edits = decodeEditsText(wholeText(read, sizeHint));
-  std::vector<TransactionEditList> one(1);
+  std::vector<EntryEditList> one(1);
   one.front().reserve(edits.size());
   while (!edits.empty()) {
     auto node = edits.extract(edits.begin());
-    one.front().emplace_back(std::move(node.key()), std::move(node.mapped()));
+    one.front().emplace_back(std::move(node.key()), EntryEdit(std::move(node.mapped())));
   }
   return one;
 }

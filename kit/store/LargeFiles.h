@@ -56,10 +56,11 @@ std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t si
 std::vector<std::vector<Transaction>> readTransactionsFileParts(const ReadAt& read,
                                                                 std::size_t sizeHint);
 TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const KeepEdit& keep = {});
-// All of edits.json as readEditsFile() reads it, as lists in file order (TransactionEditList),
-// one per part it was read in: read so, the edits go into no map. A file in another form
-// than the store's comes as one list, of the map readEditsFile() gives.
-std::vector<TransactionEditList> readEditsFileLists(const ReadAt& read, std::size_t sizeHint);
+// What entries take of all of edits.json as readEditsFile() reads it (the same records
+// taken, the same errors), as lists in file order (EntryEditList), one per part it was read
+// in: read so, the edits go into no map. A file in another form than the store's comes as
+// one list, of the map readEditsFile() gives.
+std::vector<EntryEditList> readEditsFileLists(const ReadAt& read, std::size_t sizeHint);
 std::vector<BalancePoint> readBalancesFile(const ReadAt& read, std::size_t sizeHint);
 
 // Writes transactions.json or balances.json one record at a time: byte for byte what

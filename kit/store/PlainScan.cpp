@@ -465,28 +465,40 @@ bool readPlainTransaction(od::value& value, const char* end, TransactionFields& 
   return true;
 }
 
-void PlainEdit::assignTo(TransactionEdit& edit) const {
+namespace {
+
+// The fields a TransactionEdit and an EntryEdit share.
+template <class Edit>
+void assignShared(const PlainEdit& plain, Edit& edit) {
   const auto text = [](const std::optional<std::string_view>& view) {
     return view ? std::optional<std::string>(std::in_place, *view) : std::nullopt;
   };
-  edit.categoryID = text(categoryID);
-  edit.device.assign(device);
-  edit.excluded = excluded;
-  edit.name = text(name);
-  edit.note = text(note);
-  edit.refundOf = text(refundOf);
-  edit.reviewed = reviewed;
+  edit.categoryID = text(plain.categoryID);
+  edit.excluded = plain.excluded;
+  edit.name = text(plain.name);
+  edit.note = text(plain.note);
+  edit.refundOf = text(plain.refundOf);
+  edit.reviewed = plain.reviewed;
   edit.splits.reset();
-  if (hasSplits) {
+  if (plain.hasSplits) {
     std::vector<Split>& out = edit.splits.emplace();
-    out.reserve(splits.size());
-    for (const PlainSplit& split : splits) {
+    out.reserve(plain.splits.size());
+    for (const PlainEdit::PlainSplit& split : plain.splits) {
       out.push_back(Split{std::string(split.id), plainAmount(split.amount),
                           std::string(split.categoryID), text(split.note)});
     }
   }
   edit.tags.reset();
-  if (hasTags) edit.tags.emplace(tags.begin(), tags.end());
+  if (plain.hasTags) edit.tags.emplace(plain.tags.begin(), plain.tags.end());
+}
+
+}  // namespace
+
+void PlainEdit::assignTo(EntryEdit& edit) const { assignShared(*this, edit); }
+
+void PlainEdit::assignTo(TransactionEdit& edit) const {
+  assignShared(*this, edit);
+  edit.device.assign(device);
   edit.transactionID.assign(transactionID);
   const std::optional<Timestamp> moment = parseISO8601(updatedAtText);
   if (!moment) notPlain();  // isMoment took it: never
@@ -524,8 +536,7 @@ bool readPlainEdits(const char* begin, const char* end, const KeepEdit& keep,
   });
 }
 
-bool readPlainEditList(const char* begin, const char* end, TransactionEditList& edits,
-                       PlainEdit& edit) {
+bool readPlainEditList(const char* begin, const char* end, EntryEditList& edits, PlainEdit& edit) {
   return scanPlainEdits(begin, end, KeepEdit(), edit, [&](std::string_view id, const PlainEdit& e) {
     auto& [filedID, filed] = appendRecord(edits);
     filedID.assign(id);

@@ -43,6 +43,8 @@ struct PlainEdit {
 
   // The edit as a TransactionEdit (its texts copied).
   void assignTo(TransactionEdit& edit) const;
+  // What an entry takes of it (its texts copied).
+  void assignTo(EntryEdit& edit) const;
 };
 
 // Reads a kept transaction's amount and moment; false where they do not read (their
@@ -74,8 +76,7 @@ bool readPlainEdits(const char* begin, const char* end, const KeepEdit& keep,
 
 // All edits of a piece appended to `edits` in file order, an id edited twice listed twice.
 // On false, `edits` may hold some of the piece's edits.
-bool readPlainEditList(const char* begin, const char* end, TransactionEditList& edits,
-                       PlainEdit& edit);
+bool readPlainEditList(const char* begin, const char* end, EntryEditList& edits, PlainEdit& edit);
 
 // readPlainTransactions keeping all.
 bool readAllPlainTransactions(const char* begin, const char* end,

@@ -388,7 +388,7 @@ Ledger loadMarkedLedger(const WorkspaceStore& store, WorkspaceStore::BalanceHist
               store.path(File::edits),
               [](const ReadAt& read, std::size_t size) { return readEditsFileLists(read, size); },
               sources ? &sources->edits : nullptr)
-              .value_or(std::vector<TransactionEditList>()));
+              .value_or(std::vector<EntryEditList>()));
     } catch (...) {
       editsError = std::current_exception();
     }

@@ -207,20 +207,41 @@ void fuzzLargeFiles(std::string_view input) {
       },
       [](const TransactionEdits& edits) { return encodeEdits(edits); });
   // Edits read as lists for the ledger, folded as its index reads them (the later of two
-  // under one id); the lists have no filter of their own, so the filter is applied after.
-  const auto folded = [](const std::vector<TransactionEditList>& lists, bool filtered) {
+  // under one id), beside what entries take of the edits the other readings give; the lists
+  // have no filter of their own, so the filter is applied after.
+  const auto asEdit = [](const EntryEdit& kept) {
+    TransactionEdit edit;
+    edit.name = kept.name;
+    edit.categoryID = kept.categoryID;
+    edit.note = kept.note;
+    edit.refundOf = kept.refundOf;
+    edit.tags = kept.tags;
+    edit.splits = kept.splits;
+    edit.reviewed = kept.reviewed;
+    edit.excluded = kept.excluded;
+    return edit;
+  };
+  const auto entryParts = [&](TransactionEdits edits) {
+    for (auto& [id, edit] : edits) edit = asEdit(EntryEdit(std::move(edit)));
+    return edits;
+  };
+  const auto folded = [&](const std::vector<EntryEditList>& lists, bool filtered) {
     TransactionEdits edits;
-    for (const TransactionEditList& list : lists) {
+    for (const EntryEditList& list : lists) {
       for (const auto& [id, edit] : list) {
-        if (!filtered || keepText(id)) edits.insert_or_assign(id, edit);
+        if (!filtered || keepText(id)) edits.insert_or_assign(id, asEdit(edit));
       }
     }
     return edits;
   };
   checkFile<TransactionEdits>(
-      "edit lists", input, [](const Json& json) { return decodeEdits(json); },
-      [](std::string_view text) { return decodeEditsText(text); },
-      [](std::string_view text, std::size_t pieces) { return fastDecodeEdits(text, pieces); },
+      "edit lists", input, [&](const Json& json) { return entryParts(decodeEdits(json)); },
+      [&](std::string_view text) { return entryParts(decodeEditsText(text)); },
+      [&](std::string_view text, std::size_t pieces) -> std::optional<TransactionEdits> {
+        auto edits = fastDecodeEdits(text, pieces);
+        if (!edits) return std::nullopt;
+        return entryParts(std::move(*edits));
+      },
       [&](const ReadAt& read, std::size_t size, bool filtered) {
         return folded(readEditsFileLists(read, size), filtered);
       },
@@ -230,9 +251,9 @@ void fuzzLargeFiles(std::string_view input) {
         if (!lists) return std::nullopt;
         return folded(*lists, filtered);
       },
-      [](TransactionEdits edits) {
+      [&](TransactionEdits edits) {
         std::erase_if(edits, [](const auto& member) { return !keepText(member.first); });
-        return edits;
+        return entryParts(std::move(edits));
       },
       [](const TransactionEdits& edits) { return encodeEdits(edits); });
   // Balance points have no filter: both readings read them all.

@@ -525,15 +525,24 @@ TEST(LedgerConstruction, EditsFetchedLateGiveTheSameLedgerAndTheirErrorsReachThe
   for (int i = 0; i < 40; ++i) {
     const std::string id = "t" + std::to_string(i);
     builder.add(tx(id, i % 2 ? "x" : "y", DayKey::adding(i / 3, "2025-03-01"), i % 2 ? "-5" : "5"));
-    if (i % 4 == 0) builder.edit(edit(id).name("Edited " + id).category("groceries"));
+    if (i % 4 != 0) continue;
+    EditBuilder changed = edit(id).name("Edited " + id).category("groceries");
+    // Every field an entry takes, on some.
+    if (i % 8 == 0) {
+      changed.note("Note " + id).tags({"trip", id}).reviewed(true).excluded(i % 16 == 0);
+      changed.refundOf("t1").splits({split("s1", "3", "groceries"), split("s2", "2", "rent")});
+    }
+    builder.edit(changed);
   }
   const Ledger given = builder.build({.threads = 1});
   // As a file read in two parts lists them, with stale edits before the ones that count: of
   // t8 in the other list, of t12 in the same one.
-  std::vector<TransactionEditList> lists(2);
-  lists[0].emplace_back("t8", edit("t8").name("Stale").category("rent"));
-  lists[0].emplace_back("t12", edit("t12").name("Stale"));
-  for (const auto& [id, filed] : builder.edits) lists[id < "t2" ? 0 : 1].emplace_back(id, filed);
+  std::vector<EntryEditList> lists(2);
+  lists[0].emplace_back("t8", EntryEdit(edit("t8").name("Stale").category("rent")));
+  lists[0].emplace_back("t12", EntryEdit(edit("t12").name("Stale")));
+  for (const auto& [id, filed] : builder.edits) {
+    lists[id < "t2" ? 0 : 1].emplace_back(id, EntryEdit(filed));
+  }
   const Ledger::BuildOptions builds[] = {{.threads = 1}, {.threads = 3, .stretch = 4}};
   for (const Ledger::BuildOptions& options : builds) {
     SCOPED_TRACE(testing::Message() << options.threads << " threads");

@@ -173,21 +173,47 @@ const FileKind editsFile{
       return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
     }};
 
+// What an entry takes of an edit, as a TransactionEdit with the rest left empty.
+TransactionEdit asEdit(const EntryEdit& kept) {
+  TransactionEdit edit;
+  edit.name = kept.name;
+  edit.categoryID = kept.categoryID;
+  edit.note = kept.note;
+  edit.refundOf = kept.refundOf;
+  edit.tags = kept.tags;
+  edit.splits = kept.splits;
+  edit.reviewed = kept.reviewed;
+  edit.excluded = kept.excluded;
+  return edit;
+}
+
+TransactionEdits entryParts(TransactionEdits edits) {
+  for (auto& [id, edit] : edits) edit = asEdit(EntryEdit(std::move(edit)));
+  return edits;
+}
+
 // Edit lists folded as the ledger's index reads them: the later of two edits under one id.
-TransactionEdits folded(const std::vector<TransactionEditList>& lists) {
+TransactionEdits folded(const std::vector<EntryEditList>& lists) {
   TransactionEdits edits;
-  for (const TransactionEditList& list : lists) {
-    for (const auto& [id, edit] : list) edits.insert_or_assign(id, edit);
+  for (const EntryEditList& list : lists) {
+    for (const auto& [id, edit] : list) edits.insert_or_assign(id, asEdit(edit));
   }
   return edits;
 }
 
-// edits.json read as lists in file order, one per part.
+// edits.json read as lists in file order, one per part: what entries take of its edits.
 const FileKind editListsFile{
     "edit lists",
-    editsFile.tree,
-    editsFile.text,
-    editsFile.fast,
+    [](std::string_view text) {
+      return outcome([&] { return entryParts(decodeEdits(Json::parse(text))); }, encodeEdits);
+    },
+    [](std::string_view text) {
+      return outcome([&] { return entryParts(decodeEditsText(text)); }, encodeEdits);
+    },
+    [](std::string_view text, std::size_t pieceBytes) -> std::string {
+      auto edits = fastDecodeEdits(text, pieceBytes);
+      return edits ? "records " + encodeEdits(entryParts(std::move(*edits))).dump() : notTaken;
+    },
     [](const ReadAt& read, std::size_t size) {
       return outcome([&] { return folded(readEditsFileLists(read, size)); }, encodeEdits);
     },
@@ -617,18 +643,18 @@ TEST(FastDecodeTest, EditListsKeepEveryEditInTheFilesOrderWhereverCut) {
                                                        {"c", "4"}, {"a", "5"}, {"b", "6"}};
   const auto fileWith = [&](const std::string& between, const std::string& extra) {
     std::string text = "{";
-    for (const auto& [id, device] : filed) {
+    for (const auto& [id, note] : filed) {
       if (text.size() > 1) text += ",";
-      text += between + "\"" + id + "\":" + between + R"({"device":")" + device +
+      text += between + "\"" + id + "\":" + between + R"({"device":"Mac","note":")" + note +
               R"(","transactionID":")" + id + R"(","updatedAt":"2026-03-01T09:05:00Z")" + extra +
               "}";
     }
     return text + "}";
   };
-  const auto sequence = [](const std::vector<TransactionEditList>& lists) {
+  const auto sequence = [](const std::vector<EntryEditList>& lists) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const TransactionEditList& list : lists) {
-      for (const auto& [id, edit] : list) out.emplace_back(id, edit.device);
+    for (const EntryEditList& list : lists) {
+      for (const auto& [id, edit] : list) out.emplace_back(id, edit.note.value_or("none"));
     }
     return out;
   };
@@ -660,8 +686,7 @@ TEST(FastDecodeTest, EditListsKeepEveryEditInTheFilesOrderWhereverCut) {
   // A key no edit has: the file is read whole, its map (later edits kept) as one list.
   const std::string extraKey = fileWith("", R"(,"color":"red")");
   EXPECT_FALSE(fastReadEditLists(fileOf(extraKey, 5), extraKey.size(), tinyPieces, 3));
-  const std::vector<TransactionEditList> whole =
-      readEditsFileLists(fileOf(extraKey, 5), extraKey.size());
+  const std::vector<EntryEditList> whole = readEditsFileLists(fileOf(extraKey, 5), extraKey.size());
   ASSERT_EQ(whole.size(), 1u);
   auto found = sequence(whole);
   std::sort(found.begin(), found.end());
