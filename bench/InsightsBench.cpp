@@ -2,6 +2,7 @@
 // of the month, flags over 45 days, refund matches, the review order and the category
 // suggestions; and the rule editor's preview.
 #include "bench/Fixtures.h"
+#include "kit/base/Cores.h"
 #include "kit/ledger/CategorySuggestions.h"
 #include "kit/ledger/Flags.h"
 #include "kit/ledger/Recap.h"
@@ -49,6 +50,34 @@ void InsightsReviewOrder(benchmark::State& state, std::size_t transactions) {
   for (auto _ : state) benchmark::DoNotOptimize(prioritizedReviewQueue(ledger, found));
 }
 VELLAMOR_SIZED_BENCHMARK(InsightsReviewOrder);
+
+// Everything the app model derives from a ledger after a read, the way it does: the flags'
+// pass over the ledger on the work threads, then their merchants in shares beside the
+// refunds and the suggestions, then the review order from the flags found. Wall time.
+void InsightsAfterRead(benchmark::State& state, std::size_t transactions) {
+  const Ledger& ledger = builtLedger(transactions);
+  const std::size_t threads = workThreads();
+  for (auto _ : state) {
+    const FlagFinder finder(ledger, threads);
+    FlagFinder::Pieces pieces = finder.pieces(45, benchToday, 2 * threads);
+    std::vector<CategorySuggestion> suggestions;
+    std::vector<RefundMatch> refunds;
+    runJobs(2 + pieces.size(), threads, [&](std::size_t job) {
+      if (job == 0) {
+        suggestions = historySuggestions(ledger);
+      } else if (job == 1) {
+        refunds = refundMatches(ledger, benchToday, finder.groups());
+      } else {
+        pieces.run(job - 2);
+      }
+    });
+    const std::vector<Flag> found = pieces.flags();
+    benchmark::DoNotOptimize(prioritizedReviewQueue(ledger, found));
+    benchmark::DoNotOptimize(suggestions);
+    benchmark::DoNotOptimize(refunds);
+  }
+}
+VELLAMOR_SIZED_BENCHMARK(InsightsAfterRead);
 
 void InsightsCategorySuggestions(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
