@@ -56,12 +56,11 @@ std::string amountText(const Decimal& amount) { return Money::format(amount, tru
 // is read once for amounts (medians) and ids (a charge never counts its own copies).
 class MerchantFlagger {
  public:
-  MerchantFlagger(const Ledger& ledger, const insights::ChargeGroups& charges,
-                  const std::vector<std::uint32_t>& members, bool recurringMerchant)
-      : entries_(ledger.entries()),
-        charges_(charges),
-        members_(members),
-        recurringMerchant_(recurringMerchant) {}
+  using Charge = insights::ChargeGroups::Charge;
+
+  MerchantFlagger(const Ledger& ledger, const std::vector<const Charge*>& members,
+                  bool recurringMerchant)
+      : entries_(ledger.entries()), members_(members), recurringMerchant_(recurringMerchant) {}
 
   // Appends (position, flag) for every examined charge that a test fires on.
   // `partnerFloor` is the earliest day a twin of an examined charge can have (as text);
@@ -94,7 +93,7 @@ class MerchantFlagger {
     for (std::size_t q = 0; q < examined_.size(); ++q) {
       const std::size_t i = examined_[q];
       const LedgerEntry& e = entry(i);
-      const Decimal& m = magnitude(i);
+      const Decimal m = magnitude(i);
 
       if (const auto partner = duplicatePartner(i)) {
         const LedgerEntry& o = entry(*partner);
@@ -112,7 +111,7 @@ class MerchantFlagger {
         // The latest earlier charge: the first one in ledger order.
         std::size_t last = earlierStart_[q];
         while (entry(last).id() == e.id()) ++last;
-        const Decimal& p = magnitude(last);
+        const Decimal p = magnitude(last);
         if (m - p >= 1 && m >= p * Decimal::fromParts(105, -2)) {
           flags[q] = Flag{e.id(), FlagKind::priceChange,
                           e.name + " went up from " + amountText(p) + " to " + amountText(m) + "."};
@@ -134,13 +133,13 @@ class MerchantFlagger {
                 [&](const MedianQuery& a, const MedianQuery& b) {
                   return earlierStart_[a.query] > earlierStart_[b.query];
                 });
-      std::vector<const Decimal*> medians(medianQueries.size());
+      std::vector<std::size_t> medians(medianQueries.size());  // members
       if (!mediansByHeaps(medianQueries, medians)) mediansByRanks(medianQueries, medians);
       for (std::size_t j = 0; j < medianQueries.size(); ++j) {
         const std::size_t q = medianQueries[j].query;
-        const Decimal& usual = *medians[j];
+        const Decimal usual = magnitude(medians[j]);
         const LedgerEntry& e = entry(examined_[q]);
-        const Decimal& m = magnitude(examined_[q]);
+        const Decimal m = magnitude(examined_[q]);
         if (m >= usual * 2 && m - usual >= 25) {
           flags[q] = Flag{e.id(), FlagKind::aboveUsual,
                           amountText(m) + " at " + e.name + ", where you usually spend about " +
@@ -150,13 +149,15 @@ class MerchantFlagger {
     }
 
     for (std::size_t q = 0; q < examined_.size(); ++q) {
-      if (flags[q]) out.emplace_back(members_[examined_[q]], std::move(*flags[q]));
+      if (flags[q]) out.emplace_back(members_[examined_[q]]->position, std::move(*flags[q]));
     }
   }
 
  private:
-  const LedgerEntry& entry(std::size_t i) const { return entries_[members_[i]]; }
-  const Decimal& magnitude(std::size_t i) const { return charges_.magnitude(members_[i]); }
+  const LedgerEntry& entry(std::size_t i) const { return entries_[members_[i]->position]; }
+  const Charge& charge(std::size_t i) const { return *members_[i]; }
+  // Read from the entry: only for the few charges a test or a median picks out.
+  Decimal magnitude(std::size_t i) const { return entry(i).amount().magnitude(); }
 
   struct MedianQuery {
     std::size_t query;  // into examined_
@@ -169,19 +170,13 @@ class MerchantFlagger {
   // so only when every size shares one scale; and never when an id repeats (a copy would
   // have to leave the heaps). False when it does not apply.
   bool mediansByHeaps(const std::vector<MedianQuery>& queries,
-                      std::vector<const Decimal*>& medians) const {
+                      std::vector<std::size_t>& medians) const {
     if (!repeats_.empty()) return false;
     const std::size_t size = members_.size();
     const std::size_t from = earlierStart_[queries.front().query];
-    const int exponent = magnitude(from).exponent();
-    for (std::size_t i = historyBegin_; i < size; ++i) {
-      const Decimal& value = magnitude(i);
-      if (value.exponent() != exponent || value.coefficient() > INT64_MAX) return false;
-    }
+    if (!oneScale(historyBegin_, size)) return false;
     using Keyed = std::pair<std::int64_t, std::size_t>;  // coefficient, member
-    const auto keyed = [&](std::size_t i) {
-      return Keyed{static_cast<std::int64_t>(magnitude(i).coefficient()), i};
-    };
+    const auto keyed = [&](std::size_t i) { return Keyed{charge(i).size, i}; };
     const auto byKey = [](const Keyed& a, const Keyed& b) { return a.first < b.first; };
     const auto byKeyReversed = [](const Keyed& a, const Keyed& b) { return a.first > b.first; };
 
@@ -222,7 +217,17 @@ class MerchantFlagger {
         upper.pop_back();
         std::push_heap(lower.begin(), lower.end(), byKey);
       }
-      medians[j] = &magnitude(lower.front().second);
+      medians[j] = lower.front().second;
+    }
+    return true;
+  }
+
+  // Whether the sizes of members [from, to) share one exponent and their coefficients fit
+  // 64 bits: then the coefficients order them as plain integers.
+  bool oneScale(std::size_t from, std::size_t to) const {
+    const std::int16_t exponent = charge(from).exponent;
+    for (std::size_t i = from; i < to; ++i) {
+      if (!charge(i).plainSize || charge(i).exponent != exponent) return false;
     }
     return true;
   }
@@ -230,7 +235,7 @@ class MerchantFlagger {
   // The same through the ranks of all sizes in the history and counts by rank, taking each
   // query's own copies out while it is answered.
   void mediansByRanks(const std::vector<MedianQuery>& queries,
-                      std::vector<const Decimal*>& medians) const {
+                      std::vector<std::size_t>& medians) const {
     const std::size_t size = members_.size();
     const std::size_t ranked = size - historyBegin_;
     const std::vector<std::size_t> byMagnitude = sortedBySize(historyBegin_, size);
@@ -250,7 +255,7 @@ class MerchantFlagger {
           if (c >= from) counter.add(rankOf(c), -1);
         }
       }
-      medians[j] = &magnitude(byMagnitude[counter.kth(median.count / 2)]);
+      medians[j] = byMagnitude[counter.kth(median.count / 2)];
       if (copies) {
         for (const std::size_t c : *copies) {
           if (c >= from) counter.add(rankOf(c), 1);
@@ -263,23 +268,18 @@ class MerchantFlagger {
   // and then their coefficients sort as plain integers.
   std::vector<std::size_t> sortedBySize(std::size_t from, std::size_t to) const {
     std::vector<std::size_t> order(to - from);
-    const int exponent = magnitude(from).exponent();
-    bool plain = true;
-    for (std::size_t i = from; i < to && plain; ++i) {
-      const Decimal& size = magnitude(i);
-      plain = size.exponent() == exponent && size.coefficient() <= INT64_MAX;
-    }
-    if (plain) {
+    if (oneScale(from, to)) {
       std::vector<std::pair<std::int64_t, std::size_t>> keyed(to - from);
-      for (std::size_t i = from; i < to; ++i) {
-        keyed[i - from] = {static_cast<std::int64_t>(magnitude(i).coefficient()), i};
-      }
+      for (std::size_t i = from; i < to; ++i) keyed[i - from] = {charge(i).size, i};
       std::sort(keyed.begin(), keyed.end());
       for (std::size_t k = 0; k < keyed.size(); ++k) order[k] = keyed[k].second;
     } else {
+      std::vector<Decimal> sizes;
+      sizes.reserve(to - from);
+      for (std::size_t i = from; i < to; ++i) sizes.push_back(magnitude(i));
       std::iota(order.begin(), order.end(), from);
       std::sort(order.begin(), order.end(),
-                [&](std::size_t a, std::size_t b) { return magnitude(a) < magnitude(b); });
+                [&](std::size_t a, std::size_t b) { return sizes[a - from] < sizes[b - from]; });
     }
     return order;
   }
@@ -287,8 +287,9 @@ class MerchantFlagger {
   // How many leading members have a day (as text) of at least `day`.
   std::size_t prefixWithDayAtLeast(const std::string& day) const {
     return static_cast<std::size_t>(
-        std::partition_point(members_.begin(), members_.end(),
-                             [&](std::uint32_t p) { return entries_[p].transaction.day >= day; }) -
+        std::partition_point(
+            members_.begin(), members_.end(),
+            [&](const Charge* c) { return entries_[c->position].transaction.day >= day; }) -
         members_.begin());
   }
 
@@ -298,7 +299,7 @@ class MerchantFlagger {
   void findRepeatedIDs() {
     std::vector<std::pair<std::uint64_t, std::size_t>> wanted;  // fingerprint, query
     for (std::size_t q = 0; q < examined_.size(); ++q) {
-      wanted.emplace_back(charges_.idFingerprint(members_[examined_[q]]), q);
+      wanted.emplace_back(charge(examined_[q]).idPrint, q);
     }
     std::sort(wanted.begin(), wanted.end());
     // Nearly every charge of the history is no examined charge's copy: a bit per print
@@ -307,7 +308,7 @@ class MerchantFlagger {
     for (const auto& [print, q] : wanted)
       seen[(print >> 6) & 63] |= std::uint64_t{1} << (print & 63);
     for (std::size_t i = historyBegin_; i < members_.size(); ++i) {
-      const std::uint64_t print = charges_.idFingerprint(members_[i]);
+      const std::uint64_t print = charge(i).idPrint;
       if (!(seen[(print >> 6) & 63] >> (print & 63) & 1)) continue;
       auto it = std::lower_bound(wanted.begin(), wanted.end(),
                                  std::pair<std::uint64_t, std::size_t>{print, 0});
@@ -344,10 +345,8 @@ class MerchantFlagger {
   void preparePartners(std::size_t count) {
     partnerDays_.assign(count, 0);
     for (std::size_t i = 0; i < count; ++i) {
-      if (charges_.isPending(members_[i])) continue;
-      const auto day = charges_.day(members_[i]);
-      if (!day) continue;
-      partnerDays_[i] = *day;
+      if (charge(i).pending || charge(i).day == insights::ChargeGroups::noDay) continue;
+      partnerDays_[i] = charge(i).day;
       partners_.push_back(i);
     }
     std::stable_sort(partners_.begin(), partners_.end(),
@@ -365,8 +364,8 @@ class MerchantFlagger {
   // two days, neither pending. Both days must be day keys.
   std::optional<std::size_t> duplicatePartner(std::size_t i) const {
     const LedgerEntry& e = entry(i);
-    if (charges_.isPending(members_[i])) return std::nullopt;
-    const auto day = charges_.day(members_[i]);
+    if (charge(i).pending) return std::nullopt;
+    const auto day = charge(i).dayNumber();
     if (!day) return std::nullopt;
     // One account and amount form a block in ledger order, so its days fall.
     auto [first, last] =
@@ -381,8 +380,7 @@ class MerchantFlagger {
   }
 
   const LedgerEntries& entries_;
-  const insights::ChargeGroups& charges_;
-  const std::vector<std::uint32_t>& members_;
+  const std::vector<const Charge*>& members_;
   const bool recurringMerchant_;
   std::vector<std::size_t> examined_;      // members in the window, not reviewed
   std::vector<std::size_t> earlierStart_;  // per examined charge
@@ -434,7 +432,7 @@ std::vector<Flag> flags(const Ledger& ledger, std::int64_t days, std::string_vie
 
 FlagFinder::FlagFinder(const Ledger& ledger, std::size_t threads)
     : ledger_(ledger),
-      groups_(std::make_unique<const insights::ChargeGroups>(ledger, true, SIZE_MAX, threads)) {}
+      groups_(std::make_unique<const insights::ChargeGroups>(ledger, SIZE_MAX, threads)) {}
 
 FlagFinder::~FlagFinder() = default;
 
@@ -476,7 +474,7 @@ FlagFinder::Pieces FlagFinder::pieces(std::int64_t days, std::string_view today,
   std::size_t history = 0;
   for (std::size_t group = 0; group < groups.size(); ++group) {
     const bool looked =
-        ledger_.entries()[groups.members(group).front()].transaction.day >= state->cutoff;
+        ledger_.entries()[groups.members(group).front().position].transaction.day >= state->cutoff;
     state->inWindow[group] = looked;
     if (looked) history += groups.members(group).size();
   }
@@ -510,15 +508,15 @@ void FlagFinder::Pieces::run(std::size_t piece) {
   }
 
   std::vector<std::pair<std::uint32_t, Flag>>& found = state.found[piece];
-  std::vector<std::uint32_t> candidates;
+  std::vector<const insights::ChargeGroups::Charge*> candidates;
   for (std::size_t group = first; group < last; ++group) {
     if (!mine[group]) continue;
     candidates.clear();
-    for (const std::uint32_t position : groups.members(group)) {
-      if (groups.isSpendingCandidate(position)) candidates.push_back(position);
+    for (const insights::ChargeGroups::Charge& charge : groups.members(group)) {
+      if (charge.isSpendingCandidate()) candidates.push_back(&charge);
     }
     if (candidates.empty()) continue;
-    MerchantFlagger flagger(ledger, groups, candidates, recurringKeys.contains(groups.key(group)));
+    MerchantFlagger flagger(ledger, candidates, recurringKeys.contains(groups.key(group)));
     flagger.run(state.cutoff, state.partnerFloor, found);
   }
 }

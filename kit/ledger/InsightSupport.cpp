@@ -4,10 +4,13 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
+#include "kit/base/HugePages.h"
 #include "kit/ledger/TextHash.h"
 
 namespace vellamor::insights {
@@ -18,21 +21,62 @@ namespace {
 // about a tenth of a millisecond).
 constexpr std::size_t leastStretch = 4096;
 
+// Room for up to `capacity` trivial values, left unfilled: its pages made present in one
+// call rather than trap by trap as the first writes reach them, which in a virtual machine
+// costs more than all else a pass over the ledger does.
+template <class T>
+class FreshRoom {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+ public:
+  FreshRoom() = default;
+  explicit FreshRoom(std::size_t capacity)
+      : data_(capacity ? std::allocator<T>().allocate(capacity) : nullptr), capacity_(capacity) {
+    adviseHugePages(data_, capacity * sizeof(T));
+    prefaultPages(data_, capacity * sizeof(T));
+  }
+  FreshRoom(FreshRoom&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        capacity_(std::exchange(other.capacity_, 0)),
+        size_(std::exchange(other.size_, 0)) {}
+  FreshRoom& operator=(FreshRoom&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(capacity_, other.capacity_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+  ~FreshRoom() {
+    if (data_) std::allocator<T>().deallocate(data_, capacity_);
+  }
+
+  void push_back(const T& value) noexcept { data_[size_++] = value; }
+  std::size_t size() const noexcept { return size_; }
+  T& operator[](std::size_t i) noexcept { return data_[i]; }
+  const T& operator[](std::size_t i) const noexcept { return data_[i]; }
+
+ private:
+  T* data_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
 }  // namespace
 
 // One contiguous stretch of the ledger order, grouped on its own: the keys in first-seen
-// order and, for each money-out entry in ledger order, its position and group, so that
-// stretches joined in order give what one pass over the whole gives.
+// order and its charges in ledger order with their groups, so that stretches joined in
+// order give what one pass over the whole gives.
 struct ChargeGroups::Stretch {
   std::vector<std::string> keys;
-  std::vector<std::uint32_t> sizes;                            // members per group
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> found;  // position, group
+  std::vector<std::uint32_t> sizes;  // charges per group
+  FreshRoom<Charge> charges;
+  FreshRoom<std::uint32_t> groups;  // per charge
 };
 
-void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t end, bool withSizes,
-                         Stretch& out) {
+void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t end,
+                         Stretch& out) const {
   const LedgerEntries& entries = ledger.entries();
-  out.found.reserve(end - begin);
+  out.charges = FreshRoom<Charge>(end - begin);
+  out.groups = FreshRoom<std::uint32_t>(end - begin);
   // Names repeat far more than they vary, so each distinct name is keyed once: its group
   // by its position in `names`.
   ledgerhash::TextIndex names;
@@ -53,15 +97,8 @@ void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t en
 
   for (std::size_t position = begin; position < end; ++position) {
     const LedgerEntry& entry = entries[position];
-    Charge& charge = charges_.get()[position];
-    if (!entry.amount().isNegative()) {
-      charge = Charge{noDay, CategoryKind::expense, false, false};
-      if (withSizes) {
-        new (magnitudes_.get() + position) Decimal();
-        fingerprints_.get()[position] = 0;
-      }
-      continue;
-    }
+    const Decimal& amount = entry.amount();
+    if (!amount.isNegative()) continue;
 
     const std::string& categoryID = entry.categoryID;
     const std::size_t slot =
@@ -83,12 +120,15 @@ void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t en
       lastDayText = dayText;
       haveDay = true;
     }
-    charge = Charge{lastDay, remembered.kind, entry.transaction.pending, entry.excluded};
-
-    if (withSizes) {
-      new (magnitudes_.get() + position) Decimal(entry.amount().magnitude());
-      fingerprints_.get()[position] = ledger.idHash(position);
-    }
+    // The magnitude of money out: the coefficient negated (never past 38 digits).
+    const Decimal::Coefficient size = -amount.coefficient();
+    const bool plainSize = size <= INT64_MAX;
+    out.charges.push_back(Charge{static_cast<std::uint32_t>(position), lastDay,
+                                 plainSize ? static_cast<std::int64_t>(size) : 0,
+                                 ledger.idHash(position),
+                                 // Exponents lie within ±9999.
+                                 static_cast<std::int16_t>(amount.exponent()), remembered.kind,
+                                 entry.transaction.pending, entry.excluded, plainSize});
 
     const auto [named, added] = names.add(entry.name);
     if (added) {
@@ -106,7 +146,7 @@ void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t en
     }
     const std::uint32_t group = groupOfName[named];
     ++out.sizes[group];
-    out.found.emplace_back(static_cast<std::uint32_t>(position), group);
+    out.groups.push_back(group);
   }
 }
 
@@ -114,23 +154,17 @@ std::size_t ChargeGroups::stretches(std::size_t count, std::size_t threads) noex
   return std::clamp<std::size_t>(std::min(threads, count / leastStretch), 1, maxThreads);
 }
 
-ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t count,
-                           std::size_t threads) {
+ChargeGroups::ChargeGroups(const Ledger& ledger, std::size_t count, std::size_t threads) {
   count = std::min(count, ledger.entries().size());
-  charges_.make(count);
-  if (withSizes) {
-    magnitudes_.make(count);
-    fingerprints_.make(count);
-  }
   const std::size_t parts = stretches(count, threads);
   std::vector<Stretch> stretches(parts);
   const auto bounds = [&](std::size_t part) { return count * part / parts; };
   runJobs(parts, parts, [&](std::size_t part) {
-    group(ledger, bounds(part), bounds(part + 1), withSizes, stretches[part]);
+    group(ledger, bounds(part), bounds(part + 1), stretches[part]);
   });
 
   // Joined in order: a key is numbered where the ledger order first meets it, and each
-  // group's members are its members of each stretch in turn.
+  // group's charges are its charges of each stretch in turn.
   std::vector<std::vector<std::uint32_t>> numbers(parts);  // a stretch's group → its number
   std::vector<std::size_t> sizes;
   for (std::size_t part = 0; part < parts; ++part) {
@@ -151,8 +185,8 @@ ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t cou
   for (std::size_t group = 0; group < keys_.size(); ++group) {
     offsets_[group + 1] = offsets_[group] + sizes[group];
   }
-  // Where each stretch's members of each of its groups begin: after the group's members of
-  // the stretches before it. Then every stretch files its own members, at once.
+  // Where each stretch's charges of each of its groups begin: after the group's charges of
+  // the stretches before it. Then every stretch files its own charges, at once.
   std::vector<std::vector<std::size_t>> starts(parts);
   std::vector<std::size_t> next(offsets_.begin(), offsets_.end() - 1);
   for (std::size_t part = 0; part < parts; ++part) {
@@ -164,11 +198,24 @@ ChargeGroups::ChargeGroups(const Ledger& ledger, bool withSizes, std::size_t cou
       at += stretch.sizes[local];
     }
   }
-  positions_.resize(offsets_.back());
+  room_ = offsets_.back();
+  if (room_ == 0) return;
+  charges_ = std::allocator<Charge>().allocate(room_);
+  // The stretches write all over the list at once: its pages made present in one call
+  // rather than by each thread's first writes, which would take turns.
+  adviseHugePages(charges_, room_ * sizeof(Charge));
+  prefaultPages(charges_, room_ * sizeof(Charge));
   runJobs(parts, parts, [&](std::size_t part) {
     std::vector<std::size_t>& at = starts[part];
-    for (const auto& [position, local] : stretches[part].found) positions_[at[local]++] = position;
+    const Stretch& stretch = stretches[part];
+    for (std::size_t i = 0; i < stretch.charges.size(); ++i) {
+      charges_[at[stretch.groups[i]]++] = stretch.charges[i];
+    }
   });
+}
+
+ChargeGroups::~ChargeGroups() {
+  if (charges_) std::allocator<Charge>().deallocate(charges_, room_);
 }
 
 std::optional<std::size_t> ChargeGroups::find(std::string_view key) const {

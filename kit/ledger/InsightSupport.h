@@ -12,7 +12,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -22,90 +21,68 @@
 namespace vellamor::insights {
 
 // The ledger's money-out entries grouped by the merchant key of their display name, each
-// group's positions into ledger.entries() in ledger order (latest day first), with what
-// the insight queries read of each entry kept compact. Built in one pass over the ledger
-// so that later passes over one merchant's charges don't touch the entries, which lie far
-// apart in memory; each name is keyed and each category looked up once.
+// group's charges in ledger order (latest day first), with what the insight queries read
+// of each entry kept compact beside its position in ledger.entries(). Built in one pass
+// over the ledger so that later passes over one merchant's charges read one short stretch
+// of memory instead of entries that lie far apart; each name is keyed and each category
+// looked up once.
 class ChargeGroups {
  public:
-  // `withSizes` also keeps each charge's magnitude and a fingerprint of its id. Only the
-  // first `count` entries are grouped (in ledger order, the days from some day on). Long
-  // ledgers are read in up to `threads` stretches at once (at most maxThreads); the groups
-  // are the same whatever the number.
-  explicit ChargeGroups(const Ledger& ledger, bool withSizes = false, std::size_t count = SIZE_MAX,
+  // One money-out entry as the insight queries read it.
+  struct Charge {
+    std::uint32_t position;  // in ledger.entries()
+    std::int32_t day;        // the day number of its day; noDay when that is no day key
+    // The magnitude's coefficient when `plainSize` (it fits 64 bits), and its exponent.
+    std::int64_t size;
+    std::uint64_t idPrint;  // fingerprint() of its id
+    std::int16_t exponent;
+    CategoryKind kind;
+    bool pending;
+    bool excluded;
+    bool plainSize;
+
+    // Not pending and not in a transfer category: a charge that can recur.
+    bool isRecurringCandidate() const noexcept {
+      return !pending && kind != CategoryKind::transfer;
+    }
+    // Not excluded, in an expense category or an id naming none: a purchase that flags look
+    // at and that refunds can return to.
+    bool isSpendingCandidate() const noexcept { return !excluded && kind == CategoryKind::expense; }
+    // The day number; nothing when the day is not a day key.
+    std::optional<std::int64_t> dayNumber() const noexcept {
+      if (day == noDay) return std::nullopt;
+      return day;
+    }
+  };
+  static constexpr std::int32_t noDay = INT32_MIN;
+
+  // Only the first `count` entries are grouped (in ledger order, the days from some day
+  // on). Long ledgers are read in up to `threads` stretches at once (at most maxThreads);
+  // the groups are the same whatever the number.
+  explicit ChargeGroups(const Ledger& ledger, std::size_t count = SIZE_MAX,
                         std::size_t threads = 1);
+  ChargeGroups(const ChargeGroups&) = delete;
+  ChargeGroups& operator=(const ChargeGroups&) = delete;
+  ~ChargeGroups();
   static constexpr std::size_t maxThreads = 8;
   // How many stretches (threads) grouping `count` entries on up to `threads` takes.
   static std::size_t stretches(std::size_t count, std::size_t threads) noexcept;
 
   std::size_t size() const noexcept { return keys_.size(); }
   const std::string& key(std::size_t group) const { return keys_[group]; }
-  std::span<const std::uint32_t> members(std::size_t group) const {
-    return {positions_.data() + offsets_[group], offsets_[group + 1] - offsets_[group]};
+  // A group's charges, in ledger order.
+  std::span<const Charge> members(std::size_t group) const {
+    return {charges_ + offsets_[group], offsets_[group + 1] - offsets_[group]};
   }
   // The group of a merchant key; nothing when no money-out entry has it.
   std::optional<std::size_t> find(std::string_view key) const;
-
-  // Not pending and not in a transfer category: a charge that can recur.
-  bool isRecurringCandidate(std::uint32_t position) const {
-    return !charge(position).pending && charge(position).kind != CategoryKind::transfer;
-  }
-  // Not excluded, in an expense category or an id naming none: a purchase that flags look
-  // at and that refunds can return to.
-  bool isSpendingCandidate(std::uint32_t position) const {
-    return !charge(position).excluded && charge(position).kind == CategoryKind::expense;
-  }
-  bool isPending(std::uint32_t position) const { return charge(position).pending; }
-  // The day number of the charge's day; nothing when it is not a day key.
-  std::optional<std::int64_t> day(std::uint32_t position) const {
-    const std::int32_t day = charge(position).day;
-    if (day == noDay) return std::nullopt;
-    return day;
-  }
-  // Only with `withSizes`.
-  const Decimal& magnitude(std::uint32_t position) const { return magnitudes_.get()[position]; }
-  std::uint64_t idFingerprint(std::uint32_t position) const {
-    return fingerprints_.get()[position];
-  }
 
   // A hash of an id (the ledger's idHash()): equal ids have equal fingerprints.
   static std::uint64_t fingerprint(const std::string& id);
 
  private:
-  static constexpr std::int32_t noDay = INT32_MIN;
-  // Written for every position by the stretch that reads it, so the arrays below are left
-  // unfilled until then and each thread first touches its own pages.
-  struct Charge {
-    std::int32_t day;
-    CategoryKind kind;
-    bool pending;
-    bool excluded;
-  };
   struct Stretch;
-  void group(const Ledger& ledger, std::size_t begin, std::size_t end, bool withSizes,
-             Stretch& out);
-  // Storage for `T`s that is not filled when made.
-  template <class T>
-  class Unfilled {
-    static_assert(std::is_trivially_destructible_v<T>);
-
-   public:
-    Unfilled() = default;
-    Unfilled(const Unfilled&) = delete;
-    Unfilled& operator=(const Unfilled&) = delete;
-    ~Unfilled() {
-      if (data_) std::allocator<T>().deallocate(data_, count_);
-    }
-    void make(std::size_t count) {
-      data_ = std::allocator<T>().allocate(count);
-      count_ = count;
-    }
-    T* get() const noexcept { return data_; }
-
-   private:
-    T* data_ = nullptr;
-    std::size_t count_ = 0;
-  };
+  void group(const Ledger& ledger, std::size_t begin, std::size_t end, Stretch& out) const;
 
   struct TextHash {
     using is_transparent = void;
@@ -114,13 +91,12 @@ class ChargeGroups {
     }
   };
   std::vector<std::string> keys_;
-  std::vector<std::uint32_t> positions_;  // each group's members, group after group
-  std::vector<std::size_t> offsets_;      // where each group's members begin, and the end
+  std::vector<std::size_t> offsets_;  // where each group's charges begin, and the end
   std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> byKey_;
-  const Charge& charge(std::uint32_t position) const { return charges_.get()[position]; }
-  Unfilled<Charge> charges_;  // by entry position; meaningful for money-out entries
-  Unfilled<Decimal> magnitudes_;
-  Unfilled<std::uint64_t> fingerprints_;
+  // Each group's charges, group after group; left unfilled when made, so that the
+  // stretches write them at once.
+  Charge* charges_ = nullptr;
+  std::size_t room_ = 0;
 };
 
 // Recurring items from prepared charge groups (see recurring() in Recurring.h). With

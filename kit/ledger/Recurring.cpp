@@ -74,11 +74,11 @@ std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGrou
     return found == decisions.end() ? RecurringStatus::detected : found->second;
   };
   // A merchant's charges that can recur, in ledger order.
-  std::vector<std::uint32_t> members;
+  std::vector<const ChargeGroups::Charge*> members;
   const auto collect = [&](std::size_t group) {
     members.clear();
-    for (const std::uint32_t position : groups.members(group)) {
-      if (groups.isRecurringCandidate(position)) members.push_back(position);
+    for (const ChargeGroups::Charge& charge : groups.members(group)) {
+      if (charge.isRecurringCandidate()) members.push_back(&charge);
     }
   };
   static const Decimal quarter = Decimal::fromParts(25, -2);
@@ -94,7 +94,7 @@ std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGrou
 
     // Even the longest cadence has gone stale: nothing more to learn from this merchant.
     const RecurringStatus status = statusOf(key);
-    const std::string& newest = entries[members.front()].transaction.day;
+    const std::string& newest = entries[members.front()->position].transaction.day;
     if (status != RecurringStatus::confirmed &&
         DayKey::between(newest, today) > cadenceRules[std::size(cadenceRules) - 1].staleAfter) {
       continue;
@@ -106,10 +106,10 @@ std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGrou
     charges.clear();
     for (std::size_t end = members.size(); end > 0;) {
       std::size_t begin = end - 1;
-      const auto day = groups.day(members[begin]);
-      if (day) {
-        while (begin > 0 && groups.day(members[begin - 1]) == day) --begin;
-        for (std::size_t i = begin; i < end; ++i) charges.push_back({members[i], *day});
+      const std::int32_t day = members[begin]->day;
+      if (day != ChargeGroups::noDay) {
+        while (begin > 0 && members[begin - 1]->day == day) --begin;
+        for (std::size_t i = begin; i < end; ++i) charges.push_back({members[i]->position, day});
       }
       end = begin;
     }
@@ -181,7 +181,7 @@ std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGrou
     collect(*group);
     if (members.empty()) continue;
     // Ledger order puts the latest day first, and on that day the first in ledger order.
-    const LedgerEntry& latest = entries[members.front()];
+    const LedgerEntry& latest = entries[members.front()->position];
     RecurringItem item;
     item.id = key;
     item.name = latest.name;

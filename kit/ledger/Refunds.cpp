@@ -90,7 +90,7 @@ std::vector<RefundMatch> matchRefunds(const Ledger& ledger, std::string_view tod
   // Groups made over more entries hold those of the windows as a leading part of each
   // group's members, and the days below cut them off.
   std::optional<insights::ChargeGroups> own;
-  if (!given) own.emplace(ledger, false, recent);
+  if (!given) own.emplace(ledger, recent);
   const insights::ChargeGroups& purchases = given ? *given : *own;
   std::vector<std::vector<Refund>> refundsOf(purchases.size());
   for (const Refund& refund : refunds) {
@@ -110,26 +110,25 @@ std::vector<RefundMatch> matchRefunds(const Ledger& ledger, std::string_view tod
     // The merchant's purchases that some refund's window can hold, oldest first (ledger
     // order is newest first, and day keys sort by date); undated and already linked ones
     // can never be proposed.
-    const std::span<const std::uint32_t> members = purchases.members(group);
+    using Charge = insights::ChargeGroups::Charge;
+    const std::span<const Charge> members = purchases.members(group);
     const std::string earliest = DayKey::adding(
         -purchaseWindowDays, ledger.entries()[groupRefunds.front().position].transaction.day);
     const std::string& latest = ledger.entries()[groupRefunds.back().position].transaction.day;
-    const auto dayOf = [&](std::uint32_t p) -> const std::string& {
-      return ledger.entries()[p].transaction.day;
+    const auto dayOf = [&](const Charge& c) -> const std::string& {
+      return ledger.entries()[c.position].transaction.day;
     };
     const auto first = std::partition_point(members.begin(), members.end(),
-                                            [&](std::uint32_t p) { return dayOf(p) > latest; });
+                                            [&](const Charge& c) { return dayOf(c) > latest; });
     const auto last = std::partition_point(first, members.end(),
-                                           [&](std::uint32_t p) { return dayOf(p) >= earliest; });
+                                           [&](const Charge& c) { return dayOf(c) >= earliest; });
     dated.clear();
     for (auto it = last; it != first;) {
-      const std::uint32_t position = *--it;
-      if (!purchases.isSpendingCandidate(position)) continue;
-      const auto day = purchases.day(position);
-      if (!day) continue;
-      const LedgerEntry& entry = ledger.entries()[position];
+      const Charge& charge = *--it;
+      if (!charge.isSpendingCandidate() || charge.day == insights::ChargeGroups::noDay) continue;
+      const LedgerEntry& entry = ledger.entries()[charge.position];
       if (linked.contains(entry.id())) continue;
-      dated.push_back({entry.amount().magnitude(), *day, position});
+      dated.push_back({entry.amount().magnitude(), charge.day, charge.position});
     }
 
     // Slide a window of [refund day − 90, refund day] over the purchases as the refunds'
