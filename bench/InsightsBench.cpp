@@ -72,7 +72,7 @@ void InsightsAfterRead(benchmark::State& state, std::size_t transactions) {
       }
     });
     const std::vector<Flag> found = pieces.flags();
-    benchmark::DoNotOptimize(prioritizedReviewQueue(ledger, found));
+    benchmark::DoNotOptimize(prioritizedReviewQueue(ledger, found, threads));
     benchmark::DoNotOptimize(suggestions);
     benchmark::DoNotOptimize(refunds);
   }

@@ -61,7 +61,7 @@ AppModel::Insights deriveInsights(std::shared_ptr<const Ledger> handle, const st
     insights.suggestions.insert_or_assign(std::move(id), std::move(suggestion));
   }
 
-  insights.reviewOrder = prioritizedReviewQueue(ledger, insights.flags);
+  insights.reviewOrder = prioritizedReviewQueue(ledger, insights.flags, threads);
   return insights;
 }
 

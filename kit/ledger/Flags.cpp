@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/Hashing.h"
 #include "kit/ledger/Flags.h"
@@ -570,8 +571,100 @@ std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
   return prioritizedReviewQueue(ledger, flags(ledger, 45, today));
 }
 
+namespace {
+
+// Below this many entries a stretch of the review order is not worth a thread of its own.
+constexpr std::size_t leastReviewStretch = 16384;
+constexpr std::size_t maxReviewStretches = 8;
+
+// Whether a size is 100 or more, without Decimal's general comparison for the usual scales.
+bool atLeastHundred(const Decimal& size) {
+  const int exponent = size.exponent();
+  if (exponent > 0 || exponent < -30) return size >= 100;
+  Decimal::Coefficient hundred = 100;
+  for (int i = exponent; i < 0; ++i) hundred *= 10;
+  return size.coefficient() >= hundred;
+}
+
+// One stretch of the review order: the queued entries of whole days of the ledger order,
+// split by priority, each part in ledger order with a running count of day changes.
+struct ReviewStretch {
+  struct Queued {
+    const LedgerEntry* entry;
+    std::size_t day;
+  };
+  std::array<std::vector<Queued>, 4> byPriority;
+
+  // Each part's entries, ordered within each day by size, larger first, equal sizes in
+  // ledger order; written from `out` on.
+  static void order(const std::vector<Queued>& part, const LedgerEntry** out) {
+    struct Sized {
+      std::int64_t size;
+      const LedgerEntry* entry;
+    };
+    struct Wide {
+      Decimal size;
+      const LedgerEntry* entry;
+    };
+    std::vector<Sized> oneDay;
+    std::vector<Wide> wide;
+    for (std::size_t first = 0; first < part.size();) {
+      std::size_t next = first + 1;
+      while (next < part.size() && part[next].day == part[first].day) ++next;
+      if (next - first == 1) {
+        *out++ = part[first].entry;
+        first = next;
+        continue;
+      }
+      // Sizes of one scale order as their coefficients.
+      const int exponent = part[first].entry->amount().exponent();
+      bool plain = true;
+      oneDay.clear();
+      for (std::size_t i = first; i < next && plain; ++i) {
+        const Decimal& amount = part[i].entry->amount();
+        const Decimal::Coefficient c = amount.coefficient();
+        const Decimal::Coefficient size = c < 0 ? -c : c;
+        plain = amount.exponent() == exponent && size <= INT64_MAX;
+        oneDay.push_back({static_cast<std::int64_t>(size), part[i].entry});
+      }
+      if (plain) {
+        sortLargerFirst(oneDay);
+        for (const Sized& sized : oneDay) *out++ = sized.entry;
+      } else {
+        wide.clear();
+        for (std::size_t i = first; i < next; ++i) {
+          wide.push_back({part[i].entry->amount().magnitude(), part[i].entry});
+        }
+        sortLargerFirst(wide);
+        for (const Wide& sized : wide) *out++ = sized.entry;
+      }
+      first = next;
+    }
+  }
+
+  // Larger first, equal sizes in their order. A day usually holds a few entries, which an
+  // insertion sort orders without allocating.
+  template <class Sized>
+  static void sortLargerFirst(std::vector<Sized>& items) {
+    const auto larger = [](const Sized& a, const Sized& b) { return a.size > b.size; };
+    if (items.size() > 32) {
+      std::stable_sort(items.begin(), items.end(), larger);
+      return;
+    }
+    for (std::size_t i = 1; i < items.size(); ++i) {
+      Sized moving = items[i];
+      std::size_t j = i;
+      for (; j > 0 && larger(moving, items[j - 1]); --j) items[j] = items[j - 1];
+      items[j] = moving;
+    }
+  }
+};
+
+}  // namespace
+
 std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
-                                                       const std::vector<Flag>& recentFlags) {
+                                                       const std::vector<Flag>& recentFlags,
+                                                       std::size_t threads) {
   std::unordered_set<std::string> flagged;
   std::vector<std::uint64_t> flaggedPrints;  // sorted; most entries are ruled out by these
   for (const Flag& flag : recentFlags) {
@@ -579,69 +672,71 @@ std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
     flagged.insert(flag.entryID);
   }
   std::sort(flaggedPrints.begin(), flaggedPrints.end());
+  // A bit per print rules out nearly every entry before the search.
+  std::array<std::uint64_t, 64> seen{};
+  for (const std::uint64_t print : flaggedPrints)
+    seen[(print >> 6) & 63] |= std::uint64_t{1} << (print & 63);
   const std::unordered_set<std::string> none;
 
   // The review queue (entries neither reviewed nor excluded) comes in ledger order, newest
   // day first, so splitting it by priority keeps each part ordered by day; only entries of
   // one day remain to be ordered by size. Entries are read once: equal days are adjacent
-  // in ledger order, so a running count of day changes stands for the day. The parts hold
-  // small plain items; sizes are taken only for the days that have more than one entry.
-  struct Queued {
-    const LedgerEntry* entry;
-    std::size_t day;
-  };
-  std::array<std::vector<Queued>, 4> byPriority;
-  std::size_t day = 0;
-  std::size_t queued = 0;
-  const std::string* previousDay = nullptr;
-  for (const LedgerEntry& entry : ledger.entries()) {
-    if (entry.reviewed || entry.excluded) continue;
-    if (previousDay && *previousDay != entry.transaction.day) ++day;
-    previousDay = &entry.transaction.day;
-    const bool maybeFlagged = std::binary_search(flaggedPrints.begin(), flaggedPrints.end(),
-                                                 insights::ChargeGroups::fingerprint(entry.id()));
-    const int priority = reviewPriority(entry, maybeFlagged ? flagged : none);
-    byPriority[static_cast<std::size_t>(priority)].push_back({&entry, day});
-    ++queued;
+  // in ledger order, so a running count of day changes stands for the day. Stretches of
+  // whole days are read at once, each into its own parts, and the parts joined in order.
+  const LedgerEntries& entries = ledger.entries();
+  const std::size_t count = entries.size();
+  const std::size_t parts =
+      std::clamp<std::size_t>(std::min(threads, count / leastReviewStretch), 1, maxReviewStretches);
+  std::vector<std::size_t> bounds(parts + 1, count);
+  bounds[0] = 0;
+  for (std::size_t part = 1; part < parts; ++part) {
+    std::size_t at = std::max(count * part / parts, bounds[part - 1]);
+    while (at > 0 && at < count && entries[at].transaction.day == entries[at - 1].transaction.day)
+      ++at;
+    bounds[part] = at;
   }
-  std::vector<const LedgerEntry*> queue;
-  queue.reserve(queued);
-  struct Sized {
-    Decimal magnitude;
-    const LedgerEntry* entry;
-  };
-  std::vector<Sized> oneDay;
-  // Larger first, equal sizes in ledger order.
-  const auto larger = [](const Sized& a, const Sized& b) { return a.magnitude > b.magnitude; };
-  for (const std::vector<Queued>& part : byPriority) {
-    for (std::size_t first = 0; first < part.size();) {
-      std::size_t next = first + 1;
-      while (next < part.size() && part[next].day == part[first].day) ++next;
-      if (next - first == 1) {
-        queue.push_back(part[first].entry);
-        first = next;
-        continue;
+  std::vector<ReviewStretch> stretches(parts);
+  runJobs(parts, parts, [&](std::size_t part) {
+    ReviewStretch& stretch = stretches[part];
+    std::size_t day = 0;
+    const std::string* previousDay = nullptr;
+    for (std::size_t position = bounds[part]; position < bounds[part + 1]; ++position) {
+      const LedgerEntry& entry = entries[position];
+      if (entry.reviewed || entry.excluded) continue;
+      if (previousDay && *previousDay != entry.transaction.day) ++day;
+      previousDay = &entry.transaction.day;
+      const std::uint64_t print = ledger.idHash(position);
+      const bool maybeFlagged =
+          (seen[(print >> 6) & 63] >> (print & 63) & 1) &&
+          std::binary_search(flaggedPrints.begin(), flaggedPrints.end(), print);
+      int priority = 3;
+      if (maybeFlagged && flagged.contains(entry.id())) {
+        priority = 0;
+      } else if (entry.isUncategorised()) {
+        priority = 1;
+      } else if (atLeastHundred(entry.amount().magnitude())) {
+        priority = 2;
       }
-      oneDay.clear();
-      for (std::size_t i = first; i < next; ++i) {
-        oneDay.push_back({part[i].entry->amount().magnitude(), part[i].entry});
-      }
-      // A day usually holds a few entries, which an insertion sort orders without
-      // allocating.
-      if (oneDay.size() > 32) {
-        std::stable_sort(oneDay.begin(), oneDay.end(), larger);
-      } else {
-        for (std::size_t i = 1; i < oneDay.size(); ++i) {
-          Sized moving = oneDay[i];
-          std::size_t j = i;
-          for (; j > 0 && larger(moving, oneDay[j - 1]); --j) oneDay[j] = oneDay[j - 1];
-          oneDay[j] = moving;
-        }
-      }
-      for (const Sized& sized : oneDay) queue.push_back(sized.entry);
-      first = next;
+      stretch.byPriority[static_cast<std::size_t>(priority)].push_back({&entry, day});
+    }
+  });
+
+  // Each priority's parts of the stretches in turn, each written by its stretch at once.
+  std::vector<std::array<std::size_t, 4>> starts(parts);
+  std::size_t queued = 0;
+  for (std::size_t priority = 0; priority < 4; ++priority) {
+    for (std::size_t part = 0; part < parts; ++part) {
+      starts[part][priority] = queued;
+      queued += stretches[part].byPriority[priority].size();
     }
   }
+  std::vector<const LedgerEntry*> queue(queued);
+  runJobs(parts, parts, [&](std::size_t part) {
+    for (std::size_t priority = 0; priority < 4; ++priority) {
+      ReviewStretch::order(stretches[part].byPriority[priority],
+                           queue.data() + starts[part][priority]);
+    }
+  });
   return queue;
 }
 

@@ -105,9 +105,11 @@ int reviewPriority(const LedgerEntry& entry, const std::unordered_set<std::strin
 // the newer day, then the larger magnitude; ties keep ledger order.
 std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
                                                        std::string_view today);
-// The same for a caller that already has those flags: flags(ledger, 45, today).
+// The same for a caller that already has those flags: flags(ledger, 45, today). A long
+// ledger is read in stretches on up to `threads` threads; the order never depends on them.
 std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
-                                                       const std::vector<Flag>& recentFlags);
+                                                       const std::vector<Flag>& recentFlags,
+                                                       std::size_t threads = 1);
 
 // FlagKind reads and writes as its raw value (see JsonCoder).
 template <>

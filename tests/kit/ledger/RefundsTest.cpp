@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "kit/base/DayKey.h"
 #include "kit/ledger/Flags.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/ledger/Refunds.h"
@@ -373,6 +376,93 @@ TEST(PrioritizedReviewQueue, AlwaysUsesTheFlagsOfFortyFiveDays) {
   EXPECT_EQ(ids(prioritizedReviewQueue(ledger, "2025-06-30")),
             (std::vector<std::string>{"new", "old", "recent"}));
 }
+
+struct ReviewShape {
+  const char* scenario;
+  int entries;
+  int days;           // how many distinct days they fall on
+  int reviewedEvery;  // one in so many is reviewed
+  bool mixedScales;   // some sizes written with another number of decimals
+};
+
+void PrintTo(const ReviewShape& shape, std::ostream* out) { *out << shape.scenario; }
+
+class ReviewOrderShapes : public ::testing::TestWithParam<ReviewShape> {};
+
+// Generated ledgers against the order stated plainly: the queue in ledger order, sorted
+// stably by priority, then by how many day changes precede the entry, then by size, larger
+// first. Read in stretches on several threads, the order is the same.
+TEST_P(ReviewOrderShapes, StretchesOnAnyThreadsGiveThePlainOrder) {
+  const ReviewShape& shape = GetParam();
+  std::mt19937_64 random(static_cast<std::uint64_t>(shape.entries + shape.days));
+  LedgerBuilder builder;
+  for (int i = 0; i < shape.entries; ++i) {
+    const std::string id = "r" + std::to_string(i);
+    const std::uint64_t dice = random() % 100;
+    const std::string day =
+        dice == 0
+            ? "someday"
+            : DayKey::adding(
+                  -static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(shape.days)),
+                  "2026-12-15");
+    // Sizes around 100, so both sides of it come up, with ties.
+    std::string amount = std::to_string(random() % 160) + "." + std::to_string(random() % 2) + "0";
+    if (shape.mixedScales && dice % 9 == 0) amount = std::to_string(random() % 160);
+    if (dice % 4 != 0) amount = "-" + amount;
+    builder.add(charge(id, day, amount, "Shop " + std::to_string(random() % 50)));
+    if (dice % 3 == 0) builder.edit(edit(id).category("shopping"));
+    if (static_cast<int>(random() % static_cast<std::uint64_t>(shape.reviewedEvery)) == 0)
+      builder.edit(edit(id).reviewed(true));
+    if (dice == 7) builder.edit(edit(id).excluded(true));
+  }
+  const Ledger ledger = builder.build();
+  // Flags as the review order takes them: any entries' ids, some twice, one unknown.
+  std::vector<Flag> flagged;
+  for (int i = 0; i < shape.entries; i += 37) {
+    flagged.push_back({"r" + std::to_string(i), FlagKind::aboveUsual, "reason"});
+    if (i % 5 == 0) flagged.push_back({"r" + std::to_string(i), FlagKind::duplicate, "again"});
+  }
+  flagged.push_back({"nobody", FlagKind::newMerchant, "reason"});
+  std::unordered_set<std::string> flaggedIDs;
+  for (const Flag& flag : flagged) flaggedIDs.insert(flag.entryID);
+
+  struct Row {
+    int priority;
+    std::size_t dayChanges;
+    Decimal size;
+    const LedgerEntry* entry;
+  };
+  std::vector<Row> rows;
+  const std::string* previousDay = nullptr;
+  std::size_t dayChanges = 0;
+  for (const LedgerEntry& entry : ledger.entries()) {
+    if (entry.reviewed || entry.excluded) continue;
+    if (previousDay && *previousDay != entry.transaction.day) ++dayChanges;
+    previousDay = &entry.transaction.day;
+    rows.push_back(
+        {reviewPriority(entry, flaggedIDs), dayChanges, entry.amount().magnitude(), &entry});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    if (a.priority != b.priority) return a.priority < b.priority;
+    if (a.dayChanges != b.dayChanges) return a.dayChanges < b.dayChanges;
+    return a.size > b.size;
+  });
+  std::vector<const LedgerEntry*> expected;
+  for (const Row& row : rows) expected.push_back(row.entry);
+  ASSERT_GT(expected.size(), static_cast<std::size_t>(shape.entries / 3));
+
+  for (const std::size_t threads : {1, 2, 3, 8}) {
+    EXPECT_EQ(prioritizedReviewQueue(ledger, flagged, threads), expected) << threads << " threads";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ReviewOrderShapes,
+                         ::testing::Values(ReviewShape{"ManyDaysFewEntriesEach", 70'000, 3000, 3,
+                                                       false},
+                                           ReviewShape{"FewBusyDays", 70'000, 12, 2, false},
+                                           ReviewShape{"OneDay", 40'000, 1, 4, false},
+                                           ReviewShape{"MixedScales", 70'000, 400, 3, true}),
+                         [](const auto& info) { return std::string(info.param.scenario); });
 
 }  // namespace
 }  // namespace vellamor
