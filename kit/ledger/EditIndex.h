@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,7 +29,8 @@ class EditIndex {
     for (const auto& [id, edit] : edits) file(ledgerhash::text(id), id, edit);
   }
   // Lists in a file's order: of two edits under one id, the later is filed.
-  explicit EditIndex(const std::vector<std::vector<std::pair<std::string, Edit>>>& lists) {
+  explicit EditIndex(
+      const std::vector<EntryEditList>& lists) requires std::same_as<Edit, EntryEdit> {
     std::size_t count = 0;
     for (const auto& list : lists) count += list.size();
     table_.reset(count);
@@ -39,16 +42,16 @@ class EditIndex {
     for (const auto& list : lists) {
       const std::size_t size = list.size();
       for (std::size_t i = 0; i < std::min(ahead, size); ++i) {
-        hashes[i] = ledgerhash::text(list[i].first);
+        hashes[i] = ledgerhash::text(list[i].id);
         table_.prefetch(hashes[i]);
       }
       for (std::size_t i = 0; i < size; ++i) {
         const std::uint64_t hash = hashes[i % ahead];
         if (i + ahead < size) {
-          hashes[i % ahead] = ledgerhash::text(list[i + ahead].first);
+          hashes[i % ahead] = ledgerhash::text(list[i + ahead].id);
           table_.prefetch(hashes[i % ahead]);
         }
-        file(hash, list[i].first, list[i].second);
+        file(hash, list[i].id, list[i].edit);
       }
     }
   }
@@ -67,12 +70,11 @@ class EditIndex {
     for (std::size_t offset = 0; offset < sizeof(Edit); offset += 64) {
       __builtin_prefetch(bytes + offset);
     }
-    __builtin_prefetch(filed_[found].id);
     return found;
   }
   void prefetchID(std::uint32_t position) const {
     if (position != ledgerhash::PositionTable::none) {
-      __builtin_prefetch(filed_[position].id->data());
+      __builtin_prefetch(filed_[position].id.data());
     }
   }
 
@@ -80,25 +82,25 @@ class EditIndex {
   const Edit* find(const std::string& id, std::uint64_t hash) const {
     if (filed_.empty()) return nullptr;
     const std::uint32_t found =
-        table_.find(hash, [&](std::uint32_t position) { return *filed_[position].id == id; });
+        table_.find(hash, [&](std::uint32_t position) { return filed_[position].id == id; });
     return found == ledgerhash::PositionTable::none ? nullptr : filed_[found].edit;
   }
 
  private:
   struct Filed {
-    const std::string* id;
+    std::string_view id;
     const Edit* edit;
   };
 
   // Files `edit` under `id`, in place of one filed under it before.
-  void file(std::uint64_t hash, const std::string& id, const Edit& edit) {
+  void file(std::uint64_t hash, std::string_view id, const Edit& edit) {
     const auto position = static_cast<std::uint32_t>(filed_.size());
     const std::uint32_t held =
-        table_.insert(hash, position, [&](std::uint32_t other) { return *filed_[other].id == id; });
+        table_.insert(hash, position, [&](std::uint32_t other) { return filed_[other].id == id; });
     if (held == position) {
-      filed_.push_back({&id, &edit});
+      filed_.push_back({id, &edit});
     } else {
-      filed_[held] = {&id, &edit};
+      filed_[held] = {id, &edit};
     }
   }
 

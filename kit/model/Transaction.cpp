@@ -1,5 +1,7 @@
 #include "kit/model/Transaction.h"
 
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -93,6 +95,67 @@ EntryEdit::EntryEdit(TransactionEdit edit)
       splits(std::move(edit.splits)),
       reviewed(edit.reviewed),
       excluded(edit.excluded) {}
+
+EntryEditList::EntryEditList(const EntryEditList& other) {
+  listed_.reserve(other.size());
+  for (const Listed& listed : other) add(listed.id, listed.edit);
+}
+
+EntryEditList::EntryEditList(EntryEditList&& other) noexcept
+    : listed_(std::move(other.listed_)),
+      blocks_(std::move(other.blocks_)),
+      free_(std::exchange(other.free_, nullptr)),
+      left_(std::exchange(other.left_, 0)) {
+  other.listed_.clear();
+  other.blocks_.clear();
+}
+
+EntryEditList& EntryEditList::operator=(const EntryEditList& other) {
+  if (this != &other) *this = EntryEditList(other);
+  return *this;
+}
+
+EntryEditList& EntryEditList::operator=(EntryEditList&& other) noexcept {
+  if (this != &other) {
+    listed_ = std::move(other.listed_);
+    blocks_ = std::move(other.blocks_);
+    free_ = std::exchange(other.free_, nullptr);
+    left_ = std::exchange(other.left_, 0);
+    other.listed_.clear();
+    other.blocks_.clear();
+  }
+  return *this;
+}
+
+EntryEdit& EntryEditList::add(std::string_view id) {
+  const std::string_view kept = keep(id);
+  Listed& listed = listed_.emplace_back();
+  listed.id = kept;
+  return listed.edit;
+}
+
+std::string_view EntryEditList::keep(std::string_view text) {
+  // Blocks of the usual size hold about a thousand ids each; a longer text gets a block of
+  // its own, leaving the usual block's room to the next ones.
+  constexpr std::size_t blockBytes = std::size_t{32} << 10;
+  if (text.empty()) return {};
+  char* at = nullptr;
+  if (text.size() > blockBytes / 4) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
+    at = blocks_.back().get();
+  } else {
+    if (text.size() > left_) {
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockBytes));
+      free_ = blocks_.back().get();
+      left_ = blockBytes;
+    }
+    at = free_;
+    free_ += text.size();
+    left_ -= text.size();
+  }
+  std::memcpy(at, text.data(), text.size());
+  return {at, text.size()};
+}
 
 std::size_t TransactionEdit::hash() const noexcept {
   return hashFields(transactionID, name, categoryID, note, tags, reviewed, splits, excluded,

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -186,7 +187,46 @@ using TransactionEdits = std::unordered_map<std::string, TransactionEdit>;
 // Edits as a file lists them, by transaction id, in the file's order, as much of each as an
 // entry takes: read so, they need no map. Of two under one id (in one list or in two lists
 // of one file) the later one counts, as in the map the same file reads to.
-using EntryEditList = std::vector<std::pair<std::string, EntryEdit>>;
+//
+// The ids' texts lie in blocks the list owns, each holding many: an id is typically some 37
+// bytes, which a std::string would keep in a heap block of its own besides its 32. Moving
+// the list keeps its ids where they are; a copy has its own.
+class EntryEditList {
+ public:
+  struct Listed {
+    std::string_view id;  // in the list's blocks
+    EntryEdit edit;
+  };
+
+  EntryEditList() = default;
+  EntryEditList(const EntryEditList& other);
+  EntryEditList(EntryEditList&& other) noexcept;
+  EntryEditList& operator=(const EntryEditList& other);
+  EntryEditList& operator=(EntryEditList&& other) noexcept;
+  ~EntryEditList() = default;
+
+  // A new edit at the end, listed under a copy of `id`.
+  EntryEdit& add(std::string_view id);
+  EntryEdit& add(std::string_view id, EntryEdit edit) { return add(id) = std::move(edit); }
+
+  std::size_t size() const noexcept { return listed_.size(); }
+  bool empty() const noexcept { return listed_.empty(); }
+  const Listed& operator[](std::size_t i) const noexcept { return listed_[i]; }
+  std::vector<Listed>::const_iterator begin() const noexcept { return listed_.begin(); }
+  std::vector<Listed>::const_iterator end() const noexcept { return listed_.end(); }
+  // The listed edits' room, for a reader to size (and make present) ahead; edits are added
+  // by add() alone.
+  std::vector<Listed>& room() noexcept { return listed_; }
+
+ private:
+  // A copy of `text` in the blocks.
+  std::string_view keep(std::string_view text);
+
+  std::vector<Listed> listed_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;  // the room left in the last block of the usual size
+  std::size_t left_ = 0;
+};
 
 }  // namespace vellamor
 

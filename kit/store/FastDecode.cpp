@@ -132,24 +132,24 @@ EntryEditList readEditList(Source& source, std::size_t sizeHint, std::size_t pie
                            bool& cut) {
   PieceReader reader(source, '{', '}', pieceBytes);
   EntryEditList edits;
-  reserveAdvised(edits, sizeHint / editBytes + 1);
+  reserveAdvised(edits.room(), sizeHint / editBytes + 1);
   PlainEdit plain;
   TransactionEdit read;
-  const EntryEditList::value_type* at = nullptr;
+  const EntryEditList::Listed* at = nullptr;
   std::size_t present = 0;
   while (reader.take()) {
     cut = reader.cut();
-    prefaultFor(edits, static_cast<std::size_t>(reader.end() - reader.begin()), editBytes, at,
-                present);
+    prefaultFor(edits.room(), static_cast<std::size_t>(reader.end() - reader.begin()), editBytes,
+                at, present);
     const std::size_t before = edits.size();
     if (readPlainEditList(reader.begin(), reader.end(), edits, plain)) continue;
-    edits.erase(edits.begin() + static_cast<std::ptrdiff_t>(before), edits.end());
+    // The dropped edits' ids stay in the list's blocks until it goes: one piece's worth.
+    edits.room().erase(edits.room().begin() + static_cast<std::ptrdiff_t>(before),
+                       edits.room().end());
     reader.forEachMember([&](std::string_view key, od::value& value) {
       read = TransactionEdit();
       readEdit(value, read);
-      auto& [filedID, edit] = appendRecord(edits);
-      filedID.assign(key);
-      edit = EntryEdit(std::move(read));
+      appendRecord(edits, key) = EntryEdit(std::move(read));
     });
   }
   return edits;

@@ -162,10 +162,10 @@ std::vector<EntryEditList> readEditsFileLists(const ReadAt& read, std::size_t si
   if (auto lists = fastReadEditLists(read, sizeHint)) return std::move(*lists);
   TransactionEdits edits = decodeEditsText(wholeText(read, sizeHint));
   std::vector<EntryEditList> one(1);
-  one.front().reserve(edits.size());
+  one.front().room().reserve(edits.size());
   while (!edits.empty()) {
     auto node = edits.extract(edits.begin());
-    one.front().emplace_back(std::move(node.key()), EntryEdit(std::move(node.mapped())));
+    one.front().add(node.key(), EntryEdit(std::move(node.mapped())));
   }
   return one;
 }

@@ -538,9 +538,7 @@ bool readPlainEdits(const char* begin, const char* end, const KeepEdit& keep,
 
 bool readPlainEditList(const char* begin, const char* end, EntryEditList& edits, PlainEdit& edit) {
   return scanPlainEdits(begin, end, KeepEdit(), edit, [&](std::string_view id, const PlainEdit& e) {
-    auto& [filedID, filed] = appendRecord(edits);
-    filedID.assign(id);
-    e.assignTo(filed);
+    e.assignTo(appendRecord(edits, id));
   });
 }
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "kit/base/HugePages.h"
+#include "kit/model/Transaction.h"
 
 namespace vellamor::fastdecode {
 
@@ -46,6 +48,13 @@ Record& appendRecord(std::vector<Record>& records) {
     reserveAdvised(records, 2 * records.size());
   }
   return records.emplace_back();
+}
+
+// The same for an edit listed under `id`.
+inline EntryEdit& appendRecord(EntryEditList& edits, std::string_view id) {
+  std::vector<EntryEditList::Listed>& room = edits.room();
+  if (room.size() == room.capacity() && !room.empty()) reserveAdvised(room, 2 * room.size());
+  return edits.add(id);
 }
 
 }  // namespace vellamor::fastdecode

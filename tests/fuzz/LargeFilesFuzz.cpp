@@ -229,7 +229,7 @@ void fuzzLargeFiles(std::string_view input) {
     TransactionEdits edits;
     for (const EntryEditList& list : lists) {
       for (const auto& [id, edit] : list) {
-        if (!filtered || keepText(id)) edits.insert_or_assign(id, asEdit(edit));
+        if (!filtered || keepText(id)) edits.insert_or_assign(std::string(id), asEdit(edit));
       }
     }
     return edits;

@@ -538,11 +538,9 @@ TEST(LedgerConstruction, EditsFetchedLateGiveTheSameLedgerAndTheirErrorsReachThe
   // As a file read in two parts lists them, with stale edits before the ones that count: of
   // t8 in the other list, of t12 in the same one.
   std::vector<EntryEditList> lists(2);
-  lists[0].emplace_back("t8", EntryEdit(edit("t8").name("Stale").category("rent")));
-  lists[0].emplace_back("t12", EntryEdit(edit("t12").name("Stale")));
-  for (const auto& [id, filed] : builder.edits) {
-    lists[id < "t2" ? 0 : 1].emplace_back(id, EntryEdit(filed));
-  }
+  lists[0].add("t8", EntryEdit(edit("t8").name("Stale").category("rent")));
+  lists[0].add("t12", EntryEdit(edit("t12").name("Stale")));
+  for (const auto& [id, filed] : builder.edits) lists[id < "t2" ? 0 : 1].add(id, EntryEdit(filed));
   const Ledger::BuildOptions builds[] = {{.threads = 1}, {.threads = 3, .stretch = 4}};
   for (const Ledger::BuildOptions& options : builds) {
     SCOPED_TRACE(testing::Message() << options.threads << " threads");

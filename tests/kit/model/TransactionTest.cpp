@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -181,6 +182,45 @@ TEST(TransactionTest, IsNewerOrdersByDayThenIdAsText) {
   std::sort(list.begin(), list.end(), Transaction::isNewer);
   EXPECT_EQ(list[0].id + list[0].day, "b2026-03-01");
   EXPECT_EQ(list[2].day, "2026-01-01");
+}
+
+// An edit list keeps each id as given, however many and however long, through growing,
+// copies and moves; a copy stays whole when its original is gone.
+TEST(TransactionTest, EntryEditListsKeepTheirIdsThroughCopiesAndMoves) {
+  std::vector<std::string> ids = {"", "a", std::string(20'000, 'x'), std::string(9'000, 'y')};
+  for (int i = 0; i < 5'000; ++i) ids.push_back("ID-" + std::to_string(i) + "-0123456789abcdef");
+  ids.push_back(std::string(100'000, 'z'));
+  ids.push_back("after the long one");
+  const auto listOf = [&] {
+    EntryEditList list;
+    for (std::size_t i = 0; i < ids.size(); ++i) list.add(ids[i]).note = std::to_string(i);
+    return list;
+  };
+  const auto holds = [&](const EntryEditList& list) {
+    if (list.size() != ids.size()) return false;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (list[i].id != ids[i] || list[i].edit.note != std::to_string(i)) return false;
+    }
+    return true;
+  };
+
+  EntryEditList original = listOf();
+  EXPECT_TRUE(holds(original));
+  auto copied = std::make_unique<EntryEditList>(original);
+  EntryEditList moved = std::move(original);
+  EXPECT_TRUE(holds(moved));
+  original = EntryEditList();
+  original.add("fresh");
+  EXPECT_TRUE(holds(moved));
+  EntryEditList assigned;
+  assigned = *copied;
+  copied.reset();
+  EXPECT_TRUE(holds(assigned));
+  assigned.add("one more");
+  EXPECT_EQ(assigned[ids.size()].id, "one more");
+  EXPECT_TRUE(holds(moved));
+  EXPECT_EQ(original.size(), 1u);
+  EXPECT_EQ(original[0].id, "fresh");
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TransactionEdits entryParts(TransactionEdits edits) {
 TransactionEdits folded(const std::vector<EntryEditList>& lists) {
   TransactionEdits edits;
   for (const EntryEditList& list : lists) {
-    for (const auto& [id, edit] : list) edits.insert_or_assign(id, asEdit(edit));
+    for (const auto& [id, edit] : list) edits.insert_or_assign(std::string(id), asEdit(edit));
   }
   return edits;
 }
