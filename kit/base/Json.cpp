@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "kit/base/SharedText.h"
 #include "kit/base/VellamorError.h"
 
 namespace vellamor {
@@ -631,6 +632,8 @@ std::string Json::dump(const WriteOptions& options) const {
 // Construction and access
 
 Json::Json(int value) : value_(NumberText{integerText(value)}) {}
+Json::Json(const SharedText& text) : value_(text.str()) {}
+
 Json::Json(long value) : value_(NumberText{integerText(value)}) {}
 Json::Json(long long value) : value_(NumberText{integerText(value)}) {}
 Json::Json(unsigned value) : value_(NumberText{integerText(value)}) {}

@@ -24,6 +24,8 @@
 
 namespace vellamor {
 
+class SharedText;
+
 class Json {
  public:
   enum class Type : std::uint8_t { null, boolean, number, string, array, object };
@@ -39,6 +41,7 @@ class Json {
   Json(const char* text) : value_(std::string(text)) {}
   Json(std::string text) : value_(std::move(text)) {}
   Json(std::string_view text) : value_(std::string(text)) {}
+  Json(const SharedText& text);
   Json(int value);
   Json(long value);
   Json(long long value);

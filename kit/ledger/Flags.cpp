@@ -540,7 +540,7 @@ std::vector<Flag> FlagFinder::Pieces::flags() {
   dayOf.reserve(result.size());
   for (const Flag& flag : result) {
     const LedgerEntry* named = ledger.entry(flag.entryID);
-    dayOf.push_back(named ? named->transaction.day : std::string());
+    dayOf.push_back(named ? named->transaction.day.str() : std::string());
   }
   std::vector<std::size_t> order(result.size());
   std::iota(order.begin(), order.end(), 0);
@@ -704,7 +704,7 @@ std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
       const LedgerEntry& entry = entries[position];
       if (entry.reviewed || entry.excluded) continue;
       if (previousDay && *previousDay != entry.transaction.day) ++day;
-      previousDay = &entry.transaction.day;
+      previousDay = &entry.transaction.day.str();
       const std::uint64_t print = ledger.idHash(position);
       const bool maybeFlagged =
           (seen[(print >> 6) & 63] >> (print & 63) & 1) &&

@@ -32,7 +32,7 @@ void resolveInto(LedgerEntry& entry, Transaction&& transaction, const Rule* rule
     entry.name = *rule->rename;  // taken as written, not cleaned
   } else {
     const bool hasPayee = transaction.payee && !transaction.payee->empty();
-    entry.name = cleanName(hasPayee ? *transaction.payee : transaction.description);
+    entry.name = cleanName(hasPayee ? *transaction.payee : transaction.description.str());
   }
 
   if (edit && edit->categoryID) {

@@ -78,7 +78,7 @@ Json transactionJSON(const LedgerEntry& entry, const Workspace& workspace) {
       {"amount", money(transaction.amount)},
       {"category_id", Json(entry.categoryID)},
       {"category", Json(categoryNameOrID(workspace, entry.categoryID))},
-      {"account", Json(account ? account->displayName() : transaction.accountID)},
+      {"account", Json(account ? account->displayName() : transaction.accountID.str())},
       {"note", optionalText(entry.note)},
       {"tags", texts(entry.tags)},
       {"reviewed", entry.reviewed},

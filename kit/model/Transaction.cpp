@@ -20,29 +20,34 @@ std::size_t Transaction::hash() const noexcept {
 
 Json Transaction::toJson() const {
   RecordWriter w(9);
-  w.put("accountID", accountID);
+  w.put("accountID", accountID.str());
   w.put("amount", amount);
-  w.putOptional("bankCategory", bankCategory);
-  w.put("day", day);
-  w.put("description", description);
+  if (bankCategory) w.put("bankCategory", *bankCategory);
+  w.put("day", day.str());
+  w.put("description", description.str());
   w.put("id", id);
   w.put("importedAt", importedAt);
-  w.putOptional("payee", payee);
+  if (payee) w.put("payee", *payee);
   w.put("pending", pending);
   return std::move(w).finish();
 }
 
 Transaction Transaction::fromJson(const Json& json) {
+  SharedTextPool texts(0);
+  return fromJson(json, texts);
+}
+
+Transaction Transaction::fromJson(const Json& json, SharedTextPool& texts) {
   RecordReader r(json, "a transaction");
   Transaction t;
-  t.accountID = r.required<std::string>("accountID");
+  t.accountID = texts.text(r.required<std::string>("accountID"));
   t.amount = r.required<Decimal>("amount");
-  t.bankCategory = r.optional<std::string>("bankCategory");
-  t.day = r.required<std::string>("day");
-  t.description = r.required<std::string>("description");
+  t.bankCategory = texts.optional(r.optional<std::string>("bankCategory"));
+  t.day = texts.text(r.required<std::string>("day"));
+  t.description = texts.text(r.required<std::string>("description"));
   t.id = r.required<std::string>("id");
   t.importedAt = r.required<Timestamp>("importedAt");
-  t.payee = r.optional<std::string>("payee");
+  t.payee = texts.optional(r.optional<std::string>("payee"));
   t.pending = r.required<bool>("pending");
   return t;
 }

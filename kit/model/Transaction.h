@@ -20,6 +20,7 @@
 
 #include "kit/base/Decimal.h"
 #include "kit/base/Json.h"
+#include "kit/base/SharedText.h"
 #include "kit/base/Timestamp.h"
 #include "kit/base/UnfilledAllocator.h"
 #include "kit/model/OptionalBox.h"
@@ -37,15 +38,17 @@ struct NewestFirst {
   bool operator()(const LedgerEntry& first, const LedgerEntry& second) const noexcept;
 };
 
+// Ids are the one text unique to each transaction; the others repeat across many (a few
+// accounts, a few thousand days and descriptions), so a read shares them (SharedText.h).
 struct Transaction {
   std::string id;
-  std::string accountID;
-  std::string day;  // "yyyy-MM-dd"
-  Decimal amount;   // negative for money out
-  std::string description;
-  std::optional<std::string> payee;
+  SharedText accountID;
+  SharedText day;  // "yyyy-MM-dd"
+  Decimal amount;  // negative for money out
+  SharedText description;
+  OptionalSharedText payee;
   // The source's category; SimpleFIN merchant codes are stored as "mcc:<code>".
-  std::optional<std::string> bankCategory;
+  OptionalSharedText bankCategory;
   bool pending = false;
   Timestamp importedAt{};
 
@@ -59,6 +62,8 @@ struct Transaction {
   // Throws VellamorError::invalid when a required key is missing or null or a value has
   // the wrong type.
   static Transaction fromJson(const Json& json);
+  // The same, its repeated texts shared through `texts`.
+  static Transaction fromJson(const Json& json, SharedTextPool& texts);
 };
 
 struct Split {

@@ -35,10 +35,11 @@ std::vector<Transaction> readKeptTransactions(Source& source, std::size_t pieceB
   std::vector<Transaction> records;
   TransactionFields fields;
   PlainTexts texts;
+  SharedTextPool shared;
   while (reader.take()) {
     cut = reader.cut();
     const std::size_t before = records.size();
-    if (readPlainTransactions(reader.begin(), reader.end(), keep, records)) continue;
+    if (readPlainTransactions(reader.begin(), reader.end(), keep, records, shared)) continue;
     records.erase(records.begin() + static_cast<std::ptrdiff_t>(before), records.end());
     // Some record in another form: simdjson reads the piece, the scan each record it takes.
     reader.parse();
@@ -52,7 +53,7 @@ std::vector<Transaction> readKeptTransactions(Source& source, std::size_t pieceB
         readTransactionFields(value, fields);
         if (!keep(fields.day)) continue;
       }
-      fields.assignTo(records.emplace_back());
+      fields.assignTo(records.emplace_back(), shared);
     }
   }
   return records;
@@ -227,13 +228,26 @@ auto attemptFile(const ReadAt& readAt, std::size_t sizeHint, std::size_t pieceBy
 constexpr std::size_t transactionBytes = 128;
 constexpr std::size_t balanceBytes = 64;
 
+// All the transactions of a file (or of one part of it), the texts that repeat shared
+// among them.
+std::vector<Transaction> readTransactionList(Source& source, std::size_t sizeHint,
+                                             std::size_t pieceBytes, bool& cut) {
+  SharedTextPool shared;
+  return readList<Transaction>(
+      source, sizeHint, pieceBytes, transactionBytes,
+      [&](od::value& value, Transaction& t) { readTransaction(value, t, shared); },
+      [&](const char* begin, const char* end, std::vector<Transaction>& records) {
+        return readAllPlainTransactions(begin, end, records, shared);
+      },
+      cut);
+}
+
 }  // namespace
 
 std::optional<std::vector<Transaction>> fastDecodeTransactions(std::string_view text,
                                                                std::size_t pieceBytes) {
   return attempt(text, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
-    return readList<Transaction>(source, text.size(), bytes, transactionBytes, readTransaction,
-                                 readAllPlainTransactions, cut);
+    return readTransactionList(source, text.size(), bytes, cut);
   });
 }
 
@@ -293,8 +307,7 @@ std::optional<std::vector<Transaction>> fastReadTransactions(const ReadAt& read,
       read, sizeHint, pieceBytes, parts, fastDecodeFilteredPartBytes, '[',
       [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
         if (keep) return readKeptTransactions(source, bytes, cut, keep);
-        return readList<Transaction>(source, hint, bytes, transactionBytes, readTransaction,
-                                     readAllPlainTransactions, cut);
+        return readTransactionList(source, hint, bytes, cut);
       },
       [](auto& parts) { return joined(parts); });
 }
@@ -304,8 +317,7 @@ std::optional<std::vector<std::vector<Transaction>>> fastReadTransactionParts(
   return attemptFile(
       read, sizeHint, pieceBytes, parts, fastDecodePartBytes, '[',
       [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
-        return readList<Transaction>(source, hint, bytes, transactionBytes, readTransaction,
-                                     readAllPlainTransactions, cut);
+        return readTransactionList(source, hint, bytes, cut);
       },
       [](auto& parts) {
         std::vector<std::vector<Transaction>> kept;

@@ -17,7 +17,10 @@ std::vector<Transaction> decodeTransactions(const Json& json) {
   if (!json.isArray()) throw VellamorError::invalid("The transactions must be a JSON array.");
   std::vector<Transaction> transactions;
   transactions.reserve(json.asArray().size());
-  for (const Json& item : json.asArray()) transactions.push_back(Transaction::fromJson(item));
+  SharedTextPool shared;
+  for (const Json& item : json.asArray()) {
+    transactions.push_back(Transaction::fromJson(item, shared));
+  }
   return transactions;
 }
 

@@ -513,7 +513,7 @@ bool skipPlainEdit(od::value& value, const char* end, PlainEdit& edit) {
 }
 
 bool readPlainTransactions(const char* begin, const char* end, const KeepDay& keep,
-                           std::vector<Transaction>& records) {
+                           std::vector<Transaction>& records, SharedTextPool& shared) {
   if (!simdjson::validate_utf8(begin, static_cast<std::size_t>(end - begin))) return false;
   PlainScan scan(begin, end);
   if (!scan.literal("[")) return false;
@@ -523,7 +523,7 @@ bool readPlainTransactions(const char* begin, const char* end, const KeepDay& ke
     if (!scanTransaction(scan, fields, texts)) return false;
     if (!keep || keep(fields.day)) {
       if (!readPlainTexts(texts, fields)) return false;
-      fields.assignTo(appendRecord(records));
+      fields.assignTo(appendRecord(records), shared);
     }
   } while (scan.literal(","));
   return scan.literal("]") && atPieceEnd(scan, end);
@@ -542,9 +542,9 @@ bool readPlainEditList(const char* begin, const char* end, EntryEditList& edits,
   });
 }
 
-bool readAllPlainTransactions(const char* begin, const char* end,
-                              std::vector<Transaction>& records) {
-  return readPlainTransactions(begin, end, KeepDay(), records);
+bool readAllPlainTransactions(const char* begin, const char* end, std::vector<Transaction>& records,
+                              SharedTextPool& shared) {
+  return readPlainTransactions(begin, end, KeepDay(), records, shared);
 }
 
 bool readPlainBalances(const char* begin, const char* end, std::vector<BalancePoint>& records) {

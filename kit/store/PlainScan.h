@@ -64,9 +64,10 @@ bool skipPlainEdit(od::value& value, const char* end, PlainEdit& edit);
 // A piece of a transactions file with every record in the store's own form, read without
 // simdjson: the kept ones (all, without `keep`) appended to `records`. False for any other
 // piece, whose records `records` may then hold some of. The scan checks everything
-// simdjson's parse of the piece would but UTF-8, checked here first.
+// simdjson's parse of the piece would but UTF-8, checked here first. Repeated texts are
+// shared through `shared`.
 bool readPlainTransactions(const char* begin, const char* end, const KeepDay& keep,
-                           std::vector<Transaction>& records);
+                           std::vector<Transaction>& records, SharedTextPool& shared);
 
 // The kept edits of a piece stored in `edits`, the later of two under one id winning. On
 // false, `edits` may hold some of the piece's edits, which reading the piece again stores
@@ -79,8 +80,8 @@ bool readPlainEdits(const char* begin, const char* end, const KeepEdit& keep,
 bool readPlainEditList(const char* begin, const char* end, EntryEditList& edits, PlainEdit& edit);
 
 // readPlainTransactions keeping all.
-bool readAllPlainTransactions(const char* begin, const char* end,
-                              std::vector<Transaction>& records);
+bool readAllPlainTransactions(const char* begin, const char* end, std::vector<Transaction>& records,
+                              SharedTextPool& shared);
 
 // The same for a piece of a balances file.
 bool readPlainBalances(const char* begin, const char* end, std::vector<BalancePoint>& records);

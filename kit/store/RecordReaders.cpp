@@ -290,10 +290,10 @@ void readTransactionFields(od::value& value, TransactionFields& t) {
   if ((present & required) != required) notPlain();
 }
 
-void readTransaction(od::value& value, Transaction& t) {
+void readTransaction(od::value& value, Transaction& t, SharedTextPool& texts) {
   TransactionFields fields;
   readTransactionFields(value, fields);
-  fields.assignTo(t);
+  fields.assignTo(t, texts);
 }
 
 template <class Edit>

@@ -33,22 +33,15 @@ struct TransactionFields {
   bool pending = false;
   Timestamp importedAt{};
 
-  void assignTo(Transaction& t) const {
+  // The texts that repeat across records are shared through `texts`.
+  void assignTo(Transaction& t, SharedTextPool& texts) const {
     t.id.assign(id);
-    t.accountID.assign(accountID);
-    t.day.assign(day);
+    t.accountID = texts.text(accountID);
+    t.day = texts.text(day);
     t.amount = amount;
-    t.description.assign(description);
-    if (payee) {
-      t.payee.emplace(*payee);
-    } else {
-      t.payee.reset();
-    }
-    if (bankCategory) {
-      t.bankCategory.emplace(*bankCategory);
-    } else {
-      t.bankCategory.reset();
-    }
+    t.description = texts.text(description);
+    t.payee = texts.optional(payee);
+    t.bankCategory = texts.optional(bankCategory);
     t.pending = pending;
     t.importedAt = importedAt;
   }
@@ -56,7 +49,7 @@ struct TransactionFields {
 
 // Reads a transaction's members into `t`.
 void readTransactionFields(od::value& value, TransactionFields& t);
-void readTransaction(od::value& value, Transaction& t);
+void readTransaction(od::value& value, Transaction& t, SharedTextPool& texts);
 
 // An edit read only to be checked (one the caller leaves out): its fields as readEdit reads
 // them, its texts as views.

@@ -41,7 +41,7 @@ std::vector<std::string> parsedTags(std::string_view text) {
 std::string ruleMatchText(const Transaction& transaction) {
   const std::string& source = transaction.payee && !transaction.payee->empty()
                                   ? *transaction.payee
-                                  : transaction.description;
+                                  : transaction.description.str();
   const std::string cleaned = Defaults::cleanName(source);
   std::string result;
   int words = 0;

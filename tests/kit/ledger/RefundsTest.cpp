@@ -438,7 +438,7 @@ TEST_P(ReviewOrderShapes, StretchesOnAnyThreadsGiveThePlainOrder) {
   for (const LedgerEntry& entry : ledger.entries()) {
     if (entry.reviewed || entry.excluded) continue;
     if (previousDay && *previousDay != entry.transaction.day) ++dayChanges;
-    previousDay = &entry.transaction.day;
+    previousDay = &entry.transaction.day.str();
     rows.push_back(
         {reviewPriority(entry, flaggedIDs), dayChanges, entry.amount().magnitude(), &entry});
   }

@@ -253,6 +253,70 @@ TEST(LargeFilesTest, FilteredReadsKeepWhatIsAskedAndCheckTheRest) {
   }
 }
 
+// Texts that repeat across records are held once by the records a read gives, in every way
+// a file is read; a file of more distinct texts than are shared reads back all the same.
+TEST(LargeFilesTest, ReadsShareRepeatedTextsAndKeepDistinctOnes) {
+  const auto record = [](int i, const std::string& description) {
+    return R"({"accountID":"account-0123456789-0123456789","amount":-1,)"
+           R"("bankCategory":"FOOD_AND_DRINK_RESTAURANT","day":"2026-03-0)" +
+           std::to_string(1 + i % 3) + R"(","description":")" + description + R"(","id":"t)" +
+           std::to_string(i) +
+           R"(","importedAt":"2026-03-01T00:00:00Z","payee":"Joe's",)"
+           R"("pending":false})";
+  };
+  const int count = 40'000;  // more than a read's pool keeps
+  std::string plain = "[";
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) plain += ",";
+    plain += record(i, "distinct description " + std::to_string(i));
+  }
+  plain += "]";
+  std::string spaced = plain;  // read through simdjson
+  spaced.replace(0, 1, "[ ");
+  const std::string tree = "[" + record(0, "one") + "," +  // a key no record has
+                           record(1, "one").insert(1, R"("extra":1,)") + "]";
+  const KeepDay all;
+  const struct {
+    const char* name;
+    std::vector<Transaction> records;
+  } cases[] = {
+      {"plain", readTransactionsFile(readerOf(plain), plain.size(), all)},
+      {"plain, kept",
+       readTransactionsFile(readerOf(plain), plain.size(), [](std::string_view) { return true; })},
+      {"plain, in parts",
+       [&] {
+         std::vector<Transaction> joined;
+         for (auto& part : readTransactionsFileParts(readerOf(plain), plain.size())) {
+           for (Transaction& t : part) joined.push_back(std::move(t));
+         }
+         return joined;
+       }()},
+      {"through simdjson", decodeTransactionsText(spaced)},
+      {"through the tree", decodeTransactionsText(tree)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Transaction>& records = c.records;
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_TRUE(records[1].accountID.sharesWith(records[0].accountID));
+    EXPECT_EQ(*records[1].bankCategory, "FOOD_AND_DRINK_RESTAURANT");
+    EXPECT_EQ(&*records[1].bankCategory, &*records[0].bankCategory);
+    EXPECT_EQ(&*records[1].payee, &*records[0].payee);
+    if (records.size() < count) continue;
+    EXPECT_TRUE(records[3].day.sharesWith(records[0].day));
+    for (int i = 0; i < count; ++i) {
+      ASSERT_EQ(records[i].description, "distinct description " + std::to_string(i));
+      ASSERT_EQ(records[i].id, "t" + std::to_string(i));
+    }
+    std::string written = "[";
+    for (const Transaction& t : records) {
+      if (written.size() > 1) written += ",";
+      appendTransactionText(written, t);
+    }
+    EXPECT_EQ(written + "]", plain);
+  }
+}
+
 // Edits out of order (or twice) would give a file the encoder never writes.
 TEST(LargeFilesTest, EditsWriterRefusesIdsOutOfOrder) {
   const TransactionEdit edit("t", Timestamp{}, "Mac");
