@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "AppInfo.h"
+#include "app/services/WorkerJob.h"
 #include "app/shell/AppLog.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/SharingFolderWatch.h"
@@ -187,13 +188,20 @@ int runWindowedApp(int argc, char** argv) {
   // The background work starts once the window has drawn its first frame, so the window
   // is up before anything else competes for the machine. The icon waits too: drawn at
   // every size and handed to X as one large property, it is no part of the first frame.
-  // The tray entry shows that icon, so it comes after it.
+  // It is drawn on a worker, while the main thread shows the store's read. The tray entry
+  // shows that icon, so it comes after it.
   QObject::connect(
       window, &QQuickWindow::frameSwapped, model.get(),
       [&model, &tray, window, trayAvailable, &app] {
         model->start();
-        AppIcon::apply(VellamorPreferences::instance()->theme());
-        if (trayAvailable) tray = makeTray(window, &app);
+        runOffMain(
+            &app,
+            [theme = VellamorPreferences::instance()->theme()] { return AppIcon::images(theme); },
+            [&tray, window, trayAvailable, &app](std::vector<QImage> images) {
+              // A theme chosen meanwhile has set its own icon already.
+              if (QGuiApplication::windowIcon().isNull()) AppIcon::apply(images);
+              if (trayAvailable) tray = makeTray(window, &app);
+            });
       },
       Qt::SingleShotConnection);
 

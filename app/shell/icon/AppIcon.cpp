@@ -68,14 +68,22 @@ QImage render(VellamorTheme theme, int size) {
   return image;
 }
 
-QIcon icon(VellamorTheme theme) {
+std::vector<QImage> images(VellamorTheme theme) {
+  std::vector<QImage> squares;
+  for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) squares.push_back(render(theme, size));
+  return squares;
+}
+
+QIcon icon(const std::vector<QImage>& images) {
   QIcon result;
-  for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
-    result.addPixmap(QPixmap::fromImage(render(theme, size)));
-  }
+  for (const QImage& square : images) result.addPixmap(QPixmap::fromImage(square));
   return result;
 }
 
-void apply(VellamorTheme theme) { QGuiApplication::setWindowIcon(icon(theme)); }
+QIcon icon(VellamorTheme theme) { return icon(images(theme)); }
+
+void apply(VellamorTheme theme) { apply(images(theme)); }
+
+void apply(const std::vector<QImage>& images) { QGuiApplication::setWindowIcon(icon(images)); }
 
 }  // namespace vellamor::AppIcon
