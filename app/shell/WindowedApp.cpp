@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -164,7 +165,17 @@ int runWindowedApp(int argc, char** argv) {
     return 1;
   }
 
+  // QML's JIT compiles a function at its third call and makes each compiled piece
+  // executable with an mprotect(), which stops every core the process runs on to flush
+  // its TLB: at start that was about a quarter of the main thread's time, more with the
+  // pool's threads busy beside it. The window's bindings are short: the bytecode
+  // interpreter and the functions compiled ahead of time run them about as fast.
+  const bool jitUnset = qEnvironmentVariableIsEmpty("QV4_JIT_CALL_THRESHOLD") &&
+                        qEnvironmentVariableIsEmpty("QV4_FORCE_INTERPRETER");
+  if (jitUnset) qputenv("QV4_JIT_CALL_THRESHOLD", QByteArray::number(INT_MAX));
   QQmlApplicationEngine engine;
+  // Read by now; the programs the app starts choose their own.
+  if (jitUnset) qunsetenv("QV4_JIT_CALL_THRESHOLD");
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vellamor/MainWindow.qml")));
   auto* window = engine.rootObjects().isEmpty()
