@@ -148,9 +148,16 @@ void AppModel::reload(bool force) {
   if (ledgerRead_ && sources_) shown.read = WorkspaceStore::LedgerRead{ledger_, *sources_};
   shown.insightsLedger = insights_.ledger;
   shown.insightsDay = insightsDay_;
-  reads_.start([store = store_, version, today = DayKey::from(now()),
-                shown = std::move(shown)] { return read(*store, version, today, shown); },
-               [this](ReadOutcome outcome) { apply(std::move(outcome)); });
+  reads_.start(
+      [store = store_, version, today = DayKey::from(now()), shown = std::move(shown)] {
+        ReadOutcome outcome = read(*store, version, today, shown);
+        // What the read itself freed (the files' texts, the decoded records) goes back on
+        // another thread while the main thread shows the result, not in the quiet after
+        // it. A read that kept the entries decoded little.
+        if (!outcome.reused) QThreadPool::globalInstance()->start([] { returnFreeMemory(); });
+        return outcome;
+      },
+      [this](ReadOutcome outcome) { apply(std::move(outcome)); });
   if (!wasLoading) emit loadingChanged();
 }
 
@@ -163,6 +170,7 @@ AppModel::ReadOutcome AppModel::read(const WorkspaceStore& store, std::optional<
     WorkspaceStore::LedgerRead read = store.readLedger(shown.read ? &*shown.read : nullptr);
     outcome.ledger = std::move(read.ledger);
     outcome.sources = read.sources;
+    outcome.reused = read.reused;
     if (!read.reused ||
         !insightsHold(shown.insightsLedger, shown.insightsDay, *outcome.ledger, today)) {
       outcome.insights = std::make_shared<Insights>(deriveInsights(outcome.ledger, today));
@@ -198,6 +206,9 @@ void AppModel::apply(ReadOutcome outcome) {
   }
   // Set before the ledger is announced, so the pages that answer it know it is the store's.
   const bool firstRead = !std::exchange(ledgerRead_, true);
+  // The stand-in before the first read holds nothing; a read that kept the entries frees
+  // little of the old ledger.
+  const bool dropsEntries = !firstRead && !outcome.ledger->sharesEntries(*ledger_);
   sources_ = outcome.sources;
   setLedger(std::move(outcome.ledger));
   setLoadedVersion(outcome.version);
@@ -216,7 +227,7 @@ void AppModel::apply(ReadOutcome outcome) {
   emit insightsChanged();
   if (firstRead) emit ledgerReadChanged();
   askModelAboutTheRest();
-  returnFreeMemoryAfterRead();
+  if (dropsEntries) returnFreeMemoryAfterRead();
 }
 
 void AppModel::returnFreeMemoryAfterRead() {

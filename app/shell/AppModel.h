@@ -275,6 +275,8 @@ class AppModel final : public QObject {
     // Null when the read failed.
     std::shared_ptr<const Ledger> ledger;
     WorkspaceStore::LedgerSources sources;
+    // The read kept the shown ledger's entries.
+    bool reused = false;
     // Everything but the on-device model's suggestions, which live on the main thread; null
     // when those on show still hold for the new ledger.
     std::shared_ptr<Insights> insights;
@@ -294,7 +296,7 @@ class AppModel final : public QObject {
   void addModelSuggestions(Insights& insights) const;
   // Hands the model the uncategorised entries it has not seen, one batch at a time.
   void askModelAboutTheRest();
-  // Soon after a read lands, the memory the read and the old ledger freed goes back.
+  // Soon after a read lands, the memory the old ledger's entries freed goes back.
   void returnFreeMemoryAfterRead();
   void setLedger(std::shared_ptr<const Ledger> ledger);
   void setLoadedVersion(std::optional<FileTime> version);
