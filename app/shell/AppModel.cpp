@@ -252,7 +252,8 @@ void AppModel::recomputeInsights() {
 }
 
 void AppModel::askModelAboutTheRest() {
-  if (!onDevice_.available || suggesting_) return;
+  // Asked first: without a model there is nothing to gather (a pass over every entry).
+  if (!onDevice_.available || suggesting_ || !onDevice_.available()) return;
   std::vector<const LedgerEntry*> unasked;
   for (const LedgerEntry& entry : ledger_->entries()) {
     if (needsModelSuggestion(entry, insights_)) unasked.push_back(&entry);

@@ -61,7 +61,7 @@ Json getStatus(const ToolCall& call) {
       {"connections", Json(std::move(connections))},
       {"accounts", visibleAccounts(ledger).size()},
       {"transactions", ledger.entries().size()},
-      {"review_queue", reviewQueue(ledger).size()},
+      {"review_queue", reviewCount(ledger)},
       {"net_worth", money(netWorth(ledger))},
       {"last_sync_at", lastSync ? Json::timestamp(*lastSync) : Json()},
       {"agents_can_write", workspace.settings.agentsCanWrite},
