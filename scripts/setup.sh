@@ -19,6 +19,8 @@ packages=(
   gnome-keyring dbus-daemon
   # a frozen clock for the golden transcripts of the program's modes
   faketime
+  # the check of the installed desktop entry
+  desktop-file-utils
   # locale sources, for the decimal-comma locale below
   locales
   # the window: Qt Quick with its QML modules (tests run them on the offscreen platform)
