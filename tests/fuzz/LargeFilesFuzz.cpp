@@ -13,6 +13,7 @@
 #include "kit/store/FastDecode.h"
 #include "kit/store/LargeFiles.h"
 #include "tests/fuzz/FuzzHarnesses.h"
+#include "tests/support/EditLists.h"
 
 namespace vellamor::fuzz {
 namespace {
@@ -209,31 +210,10 @@ void fuzzLargeFiles(std::string_view input) {
   // Edits read as lists for the ledger, folded as its index reads them (the later of two
   // under one id), beside what entries take of the edits the other readings give; the lists
   // have no filter of their own, so the filter is applied after.
-  const auto asEdit = [](const EntryEdit& kept) {
-    TransactionEdit edit;
-    edit.name = kept.name;
-    edit.categoryID = kept.categoryID;
-    edit.note = kept.note;
-    edit.refundOf = kept.refundOf;
-    edit.tags = kept.tags;
-    edit.splits = kept.splits;
-    edit.reviewed = kept.reviewed;
-    edit.excluded = kept.excluded;
-    return edit;
+  const auto folded = [](const std::vector<EntryEditList>& lists, bool filtered) {
+    return fixtures::folded(lists, filtered ? KeepEdit(keepText) : KeepEdit());
   };
-  const auto entryParts = [&](TransactionEdits edits) {
-    for (auto& [id, edit] : edits) edit = asEdit(EntryEdit(std::move(edit)));
-    return edits;
-  };
-  const auto folded = [&](const std::vector<EntryEditList>& lists, bool filtered) {
-    TransactionEdits edits;
-    for (const EntryEditList& list : lists) {
-      for (const auto& [id, edit] : list) {
-        if (!filtered || keepText(id)) edits.insert_or_assign(std::string(id), asEdit(edit));
-      }
-    }
-    return edits;
-  };
+  using fixtures::entryParts;
   checkFile<TransactionEdits>(
       "edit lists", input, [&](const Json& json) { return entryParts(decodeEdits(json)); },
       [&](std::string_view text) { return entryParts(decodeEditsText(text)); },

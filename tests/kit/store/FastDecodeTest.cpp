@@ -22,6 +22,7 @@
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
 #include "kit/store/LargeFiles.h"
+#include "tests/support/EditLists.h"
 
 namespace vellamor {
 namespace {
@@ -173,33 +174,8 @@ const FileKind editsFile{
       return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
     }};
 
-// What an entry takes of an edit, as a TransactionEdit with the rest left empty.
-TransactionEdit asEdit(const EntryEdit& kept) {
-  TransactionEdit edit;
-  edit.name = kept.name;
-  edit.categoryID = kept.categoryID;
-  edit.note = kept.note;
-  edit.refundOf = kept.refundOf;
-  edit.tags = kept.tags;
-  edit.splits = kept.splits;
-  edit.reviewed = kept.reviewed;
-  edit.excluded = kept.excluded;
-  return edit;
-}
-
-TransactionEdits entryParts(TransactionEdits edits) {
-  for (auto& [id, edit] : edits) edit = asEdit(EntryEdit(std::move(edit)));
-  return edits;
-}
-
-// Edit lists folded as the ledger's index reads them: the later of two edits under one id.
-TransactionEdits folded(const std::vector<EntryEditList>& lists) {
-  TransactionEdits edits;
-  for (const EntryEditList& list : lists) {
-    for (const auto& [id, edit] : list) edits.insert_or_assign(std::string(id), asEdit(edit));
-  }
-  return edits;
-}
+using fixtures::entryParts;
+using fixtures::folded;
 
 // edits.json read as lists in file order, one per part: what entries take of its edits.
 const FileKind editListsFile{
