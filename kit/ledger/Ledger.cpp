@@ -141,7 +141,8 @@ LedgerEntry Ledger::resolve(Transaction transaction, const std::vector<Rule>& ru
   resolveInto(
       entry, std::move(transaction), rule, edit,
       [](const std::string& raw) { return Defaults::cleanName(raw); },
-      [](const Transaction& t) { return Defaults::guessCategory(t); });
+      [](const Transaction& t) { return SharedText(Defaults::guessCategory(t)); },
+      [](std::string_view text) { return SharedText(text); });
   return entry;
 }
 

@@ -414,14 +414,15 @@ void LedgerBuild::resolve(std::size_t s, ResolveMemo& memo, const EditIndex<Edit
     if (!append_) ++constructed_[s];
     resolveInto(
         entry, std::move(transaction), rule, edit,
-        [&](const std::string& raw) -> const std::string& {
+        [&](const std::string& raw) -> const SharedText& {
           if (!resolved.named) {
-            resolved.name = Defaults::cleanName(raw);
+            resolved.name = memo.share(Defaults::cleanName(raw));
             resolved.named = true;
           }
           return resolved.name;
         },
-        [&](const Transaction& t) { return ResolveMemo::guess(resolved, t); });
+        [&](const Transaction& t) -> const SharedText& { return memo.guess(resolved, t); },
+        [&](std::string_view text) { return memo.share(text); });
     // Gathered now, while the entry is at hand, instead of reading every entry again.
     pairing.add(entry, static_cast<std::uint32_t>(k));
   }

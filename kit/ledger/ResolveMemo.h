@@ -22,26 +22,27 @@ namespace vellamor {
 // Fills a default-constructed entry from one transaction, its first matching rule (or
 // none) and its edit (or none; a TransactionEdit or an EntryEdit). The built-in name
 // (`cleanName(raw)`) and guess (`guess(transaction)`) are computed only when no later layer
-// replaces them.
-template <class Edit, class CleanName, class Guess>
+// replaces them; the edit's and rule's names and categories become the entry's through
+// `share(text)`, so that a build can hold equal ones once.
+template <class Edit, class CleanName, class Guess, class Share>
 void resolveInto(LedgerEntry& entry, Transaction&& transaction, const Rule* rule, const Edit* edit,
-                 CleanName&& cleanName, Guess&& guess) {
+                 CleanName&& cleanName, Guess&& guess, Share&& share) {
   if (edit && edit->name && !edit->name->empty()) {
-    entry.name = *edit->name;
+    entry.name = share(*edit->name);
   } else if (rule && rule->rename && !rule->rename->empty()) {
-    entry.name = *rule->rename;  // taken as written, not cleaned
+    entry.name = share(*rule->rename);  // taken as written, not cleaned
   } else {
     const bool hasPayee = transaction.payee && !transaction.payee->empty();
     entry.name = cleanName(hasPayee ? *transaction.payee : transaction.description.str());
   }
 
   if (edit && edit->categoryID) {
-    entry.categoryID = *edit->categoryID;
+    entry.categoryID = share(*edit->categoryID);
     entry.categoryChosen = true;
   } else if (rule && rule->setCategoryID) {
-    entry.categoryID = *rule->setCategoryID;
+    entry.categoryID = share(*rule->setCategoryID);
   } else {
-    entry.categoryID = std::string(guess(transaction));
+    entry.categoryID = guess(transaction);
   }
 
   if (rule) {
@@ -75,9 +76,9 @@ class ResolveMemo {
   struct Resolved {
     std::vector<std::uint32_t> candidates;
     bool named = false;
-    std::string name;
+    SharedText name;
     bool guessed = false;
-    std::string_view guess;
+    SharedText guess;
   };
 
   explicit ResolveMemo(const RuleMatcher& rules) : rules_(rules), table_(1024) {}
@@ -127,13 +128,17 @@ class ResolveMemo {
     return made;
   }
 
-  static std::string_view guess(Resolved& resolved, const Transaction& transaction) {
+  const SharedText& guess(Resolved& resolved, const Transaction& transaction) {
     if (!resolved.guessed) {
-      resolved.guess = Defaults::guessCategory(transaction);
+      resolved.guess = share(Defaults::guessCategory(transaction));
       resolved.guessed = true;
     }
     return resolved.guess;
   }
+
+  // One text for equal names and categories of this memo's entries (the pool is bounded:
+  // past its room, texts are held apart).
+  SharedText share(std::string_view text) { return shared_.text(text); }
 
  private:
   struct Key {
@@ -153,6 +158,7 @@ class ResolveMemo {
   }
 
   const RuleMatcher& rules_;
+  SharedTextPool shared_;
   std::string text_;
   std::vector<Key> keys_;
   std::string texts_;

@@ -110,9 +110,10 @@ void TransferPairing::pair(std::span<LedgerEntry> entries, const Workspace& work
   std::vector<std::uint32_t> next(inflows.size() + 1);
   for (std::uint32_t i = 0; i < next.size(); ++i) next[i] = i;
 
+  const SharedText transfer("transfer");  // one text for every entry marked
   const auto mark = [&](LedgerEntry& entry) {
     if (std::find(transferIDs.begin(), transferIDs.end(), entry.categoryID) == transferIDs.end()) {
-      entry.categoryID = "transfer";
+      entry.categoryID = transfer;
     }
   };
 

@@ -23,6 +23,7 @@
 #include "kit/base/SharedText.h"
 #include "kit/base/Timestamp.h"
 #include "kit/base/UnfilledAllocator.h"
+#include "kit/model/BoxedList.h"
 #include "kit/model/OptionalBox.h"
 #include "kit/model/OptionalText.h"
 
@@ -138,13 +139,15 @@ struct LedgerEntry {
     bool operator==(const Part&) const = default;
   };
 
-  // The flags sit together at the end: a ledger holds one entry per transaction.
+  // The flags sit together at the end: a ledger holds one entry per transaction. Names and
+  // categories repeat across entries, so the build shares them (SharedText.h); tags and
+  // splits are mostly empty.
   Transaction transaction;
-  std::string name;
-  std::string categoryID;  // when not split
-  OptionalText note;       // never empty
-  std::vector<std::string> tags;
-  std::vector<Split> splits;  // empty when not split
+  SharedText name;
+  SharedText categoryID;  // when not split
+  OptionalText note;      // never empty
+  BoxedList<std::string> tags;
+  BoxedList<Split> splits;  // empty when not split
   OptionalText ruleID;
   OptionalText refundOf;  // never empty
   bool reviewed = false;

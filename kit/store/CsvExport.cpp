@@ -100,7 +100,7 @@ std::string csv(const Ledger& ledger, std::string_view today) {
         entry->name,
         (-transaction.amount).toString(),
         transaction.pending ? "pending" : "posted",
-        category != nullptr ? category->name : entry->categoryID,
+        category != nullptr ? category->name : entry->categoryID.str(),
         std::string(parent),
         entry->excluded ? "true" : "false",
         joined(entry->tags),
@@ -108,7 +108,7 @@ std::string csv(const Ledger& ledger, std::string_view today) {
         account != nullptr ? account->displayName() : std::string(),
         std::string(),  // account mask: not known for any source
         entry->note.value_or(std::string()),
-        isRecurring ? entry->name : std::string(),
+        isRecurring ? entry->name.str() : std::string(),
     };
     line.clear();
     for (std::size_t i = 0; i < std::size(fields); ++i) {

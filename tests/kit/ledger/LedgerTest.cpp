@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -564,6 +565,83 @@ TEST(LedgerConstruction, EditsFetchedLateGiveTheSameLedgerAndTheirErrorsReachThe
                      },
                      builder.balances, options),
                  VellamorError);
+  }
+}
+
+// A build holds equal names and categories once per thread, whether the name was cleaned,
+// renamed by a rule or edited; past the texts it shares it still gives every entry its own.
+TEST(LedgerConstruction, EntriesShareRepeatedNamesAndKeepDistinctOnes) {
+  LedgerBuilder builder;
+  builder.account("x");
+  Rule renamed = rule("r1", "RENAMED");
+  renamed.rename = "Renamed";
+  renamed.setCategoryID = "rent";
+  builder.rule(renamed);
+  // Letters only: the name cleanup may drop digits.
+  const auto word = [](int i) {
+    std::string text;
+    do {
+      text += static_cast<char>('a' + i % 26);
+      i /= 26;
+    } while (i > 0);
+    return text;
+  };
+  const int count = 60'000;  // two thirds distinct: more names than a build shares
+  for (int i = 0; i < count; ++i) {
+    const std::string id = "t" + std::to_string(i);
+    std::string description = "Shop " + word(i);
+    if (i % 3 == 0) {
+      switch (i / 3 % 3) {
+        case 0:
+          description = "SQ *BLUE BOTTLE COFFEE #123 OAKLAND CA";
+          break;
+        case 1:
+          description = "RENAMED " + word(i);
+          break;
+        default:
+          builder.edit(edit(id).name("Edited").category("groceries"));
+      }
+    }
+    builder.add(tx(id, "x", DayKey::adding(i % 300, "2025-01-01"), "-5", description));
+  }
+
+  const Ledger one = builder.build({.threads = 1});
+  const Ledger three = builder.build({.threads = 3});
+  ASSERT_EQ(one.entries().size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(one.entries(), three.entries());
+  std::set<std::string> names;
+  for (const LedgerEntry& entry : one.entries()) {
+    const auto filed = builder.edits.find(entry.id());
+    const LedgerEntry alone =
+        Ledger::resolve(entry.transaction, builder.workspace.rules,
+                        filed == builder.edits.end() ? nullptr : &filed->second);
+    ASSERT_EQ(entry.name, alone.name) << entry.id();
+    ASSERT_EQ(entry.categoryID, alone.categoryID) << entry.id();
+    names.insert(entry.name);
+  }
+  ASSERT_GT(names.size(), SharedTextPool::defaultMost);
+
+  // Each thread holds a repeated text once: the texts of one value lie in at most as many
+  // places as there are threads.
+  const auto places = [](const Ledger& ledger, const std::string& text) {
+    std::set<const char*> found;
+    for (const LedgerEntry& entry : ledger.entries()) {
+      if (entry.name == text) found.insert(entry.name.data());
+      if (entry.categoryID == text) found.insert(entry.categoryID.data());
+    }
+    return found.size();
+  };
+  const std::string repeated[] = {one.entry("t0")->name,
+                                  one.entry("t0")->categoryID,
+                                  one.entry("t1")->categoryID,
+                                  "Renamed",
+                                  "rent",
+                                  "Edited",
+                                  "groceries"};
+  for (const std::string& text : repeated) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(places(one, text), 1u);
+    EXPECT_LE(places(three, text), 3u);
   }
 }
 
