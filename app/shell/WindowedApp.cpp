@@ -7,12 +7,14 @@
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -72,6 +74,30 @@ void withoutNoOpenGLWarning(QtMsgType type, const QMessageLogContext& context,
     return;
   }
   handlerBefore(type, context, message);
+}
+
+// Qt paces a window's animation frames with a timer of its own, 5 ms after each frame
+// unless the window manager paces them: without one (or with one that does not), a
+// turning symbol drew 170 frames a second, several for each one a display shows. The
+// pause between frames follows the fastest screen's refresh instead, less a millisecond
+// for the frame's drawing. Qt reads it once, at the first frame a window asks for: the
+// window shows with it set.
+void showPacedAtTheDisplays(QQuickWindow* window) {
+  qreal fastest = 0;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    fastest = std::max(fastest, screen->refreshRate());
+  }
+  if (fastest <= 0 || !qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME")) {
+    window->show();
+    return;
+  }
+  constexpr int qtPause = 5;
+  const int pause = std::max(qtPause, static_cast<int>(1000 / fastest) - 1);
+  qputenv("QT_QPA_UPDATE_IDLE_TIME", QByteArray::number(pause));
+  window->show();
+  window->requestUpdate();
+  // Read by now; the programs the app starts choose their own.
+  qunsetenv("QT_QPA_UPDATE_IDLE_TIME");
 }
 
 void raise(QQuickWindow* window) {
@@ -228,7 +254,7 @@ int runWindowedApp(int argc, char** argv) {
 
   quitOnSignals(&app);
 
-  window->show();
+  showPacedAtTheDisplays(window);
   const int status = QCoreApplication::exec();
   return status;
 }
