@@ -87,7 +87,7 @@ EmojiText::EmojiText(QQuickItem* parent) : QQuickItem(parent) {
 void EmojiText::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
-  measure();
+  measureWhenComplete();
   emit textChanged();
 }
 
@@ -101,7 +101,7 @@ void EmojiText::setColor(const QColor& color) {
 void EmojiText::setFont(const QFont& font) {
   if (font == font_) return;
   font_ = font;
-  measure();
+  measureWhenComplete();
   emit fontChanged();
 }
 
@@ -110,6 +110,15 @@ void EmojiText::measure() {
   setImplicitSize(shape.size.width(), shape.size.height());
   setBaselineOffset(shape.ascent);
   polish();
+}
+
+void EmojiText::measureWhenComplete() {
+  if (isComponentComplete()) measure();
+}
+
+void EmojiText::componentComplete() {
+  QQuickItem::componentComplete();
+  measure();
 }
 
 void EmojiText::updatePolish() {

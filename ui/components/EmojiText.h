@@ -46,12 +46,16 @@ class EmojiText : public QQuickItem {
   void fontChanged();
 
  protected:
+  void componentComplete() override;
   QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
   void updatePolish() override;
   void itemChange(ItemChange change, const ItemChangeData& value) override;
 
  private:
   void measure();
+  // Measures now, or once QML has set every property: a text set before its font would be
+  // laid out in the default font first, its glyph loaded at a size nothing shows.
+  void measureWhenComplete();
 
   QString text_;
   QColor color_{Qt::black};
