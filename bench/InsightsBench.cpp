@@ -1,16 +1,27 @@
 // The insights the app model recomputes after every reload: recurring charges, the bills
 // of the month, flags over 45 days, refund matches, the review order and the category
 // suggestions; and the rule editor's preview.
+#include <sys/resource.h>
+
 #include "bench/Fixtures.h"
 #include "kit/base/Cores.h"
 #include "kit/ledger/CategorySuggestions.h"
 #include "kit/ledger/Flags.h"
+#include "kit/ledger/Insights.h"
 #include "kit/ledger/Recap.h"
 #include "kit/ledger/Recurring.h"
 #include "kit/ledger/Refunds.h"
 
 namespace vellamor::bench {
 namespace {
+
+// User + system seconds of the whole process so far.
+double processCPU() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 void InsightsRecurring(benchmark::State& state, std::size_t transactions) {
   const Ledger& ledger = builtLedger(transactions);
@@ -51,31 +62,17 @@ void InsightsReviewOrder(benchmark::State& state, std::size_t transactions) {
 }
 VELLAMOR_SIZED_BENCHMARK(InsightsReviewOrder);
 
-// Everything the app model derives from a ledger after a read, the way it does: the flags'
-// pass over the ledger on the work threads, then their merchants in shares beside the
-// refunds and the suggestions, then the review order from the flags found. Wall time.
+// Everything the app model derives from a ledger after a read, as it does it
+// (deriveInsights on the work threads): flags, refunds, suggestions by entry, review order
+// and the tables by entry. Wall time; process_CPU_ms is every thread's CPU per call.
 void InsightsAfterRead(benchmark::State& state, std::size_t transactions) {
-  const Ledger& ledger = builtLedger(transactions);
+  // Not owned: the fixture keeps the ledger.
+  const std::shared_ptr<const Ledger> ledger(&builtLedger(transactions), [](const Ledger*) {});
   const std::size_t threads = workThreads();
-  for (auto _ : state) {
-    const FlagFinder finder(ledger, threads);
-    FlagFinder::Pieces pieces = finder.pieces(45, benchToday, 2 * threads);
-    std::vector<CategorySuggestion> suggestions;
-    std::vector<RefundMatch> refunds;
-    runJobs(2 + pieces.size(), threads, [&](std::size_t job) {
-      if (job == 0) {
-        suggestions = historySuggestions(ledger);
-      } else if (job == 1) {
-        refunds = refundMatches(ledger, benchToday, finder.groups());
-      } else {
-        pieces.run(job - 2);
-      }
-    });
-    const std::vector<Flag> found = pieces.flags();
-    benchmark::DoNotOptimize(prioritizedReviewQueue(ledger, found, threads));
-    benchmark::DoNotOptimize(suggestions);
-    benchmark::DoNotOptimize(refunds);
-  }
+  const double before = processCPU();
+  for (auto _ : state) benchmark::DoNotOptimize(deriveInsights(ledger, benchToday, threads));
+  state.counters["process_CPU_ms"] =
+      1e3 * (processCPU() - before) / static_cast<double>(state.iterations());
 }
 VELLAMOR_SIZED_BENCHMARK(InsightsAfterRead);
 

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "kit/base/Cores.h"
@@ -105,65 +108,163 @@ struct SuggestionStretch {
 
 }  // namespace
 
-void forEachHistorySuggestion(
-    const Ledger& ledger,
-    const std::function<void(const LedgerEntry& entry, const std::string& categoryID,
-                             const std::string& reason)>& take,
-    std::size_t threads) {
-  // One pass over the ledger gathers the tally (as categoryTally() does) and the
-  // uncategorised entries, in stretches joined in ledger order. Names repeat far more than
-  // they vary: each distinct name is keyed once, and its suggestion made once, since it
-  // depends on nothing else.
-  const std::span<const LedgerEntry> entries(ledger.entries());
-  const std::size_t parts = std::clamp<std::size_t>(
-      std::min(threads, entries.size() / leastSuggestionStretch), 1, maxSuggestionStretches);
-  std::vector<SuggestionStretch> stretches(parts);
-  runJobs(parts, parts, [&](std::size_t part) {
-    const std::size_t begin = entries.size() * part / parts;
-    const std::size_t end = entries.size() * (part + 1) / parts;
-    stretches[part].read(entries.subspan(begin, end - begin));
-  });
+namespace {
 
-  struct Name {
-    std::map<std::string, std::int64_t>* counts = nullptr;  // its merchant's, once filed
-    std::string key;
-  };
-  CategoryTally tally;
-  ledgerhash::TextIndex names;
-  std::vector<Name> byName;
-  std::vector<std::vector<std::uint32_t>> numbers(parts);  // a stretch's name → its number
-  for (std::size_t part = 0; part < parts; ++part) {
-    SuggestionStretch& stretch = stretches[part];
-    for (std::size_t local = 0; local < stretch.firstOfName.size(); ++local) {
-      const std::string& text = stretch.firstOfName[local]->name;
-      const auto [named, added] = names.add(text);
-      if (added) byName.push_back({nullptr, Ledger::recurringKey(text)});
-      numbers[part].push_back(named);
-      Name& name = byName[named];
-      for (const auto& [categoryID, times] : stretch.chosen[local]) {
-        if (!name.counts) name.counts = &tally[name.key];
-        (*name.counts)[std::string(categoryID)] += times;
+// The suggestions of one ledger, gathered in stretches: a suggestion made once per name
+// that any uncategorised entry has, and each stretch's uncategorised entries with the
+// number of their name.
+struct GatheredSuggestions {
+  std::vector<SuggestionStretch> stretches;
+  std::vector<std::vector<std::uint32_t>> numbers;  // a stretch's name → its number
+  std::vector<std::optional<CategorySuggestion>> suggestionOfName;
+
+  GatheredSuggestions(const Ledger& ledger, std::size_t threads) {
+    // One pass over the ledger gathers the tally (as categoryTally() does) and the
+    // uncategorised entries, in stretches joined in ledger order. Names repeat far more
+    // than they vary: each distinct name is keyed once, and its suggestion made once,
+    // since it depends on nothing else.
+    const std::span<const LedgerEntry> entries(ledger.entries());
+    const std::size_t parts = std::clamp<std::size_t>(
+        std::min(threads, entries.size() / leastSuggestionStretch), 1, maxSuggestionStretches);
+    stretches.resize(parts);
+    runJobs(parts, parts, [&](std::size_t part) {
+      const std::size_t begin = entries.size() * part / parts;
+      const std::size_t end = entries.size() * (part + 1) / parts;
+      stretches[part].read(entries.subspan(begin, end - begin));
+    });
+
+    struct Name {
+      std::map<std::string, std::int64_t>* counts = nullptr;  // its merchant's, once filed
+      std::string key;
+    };
+    CategoryTally tally;
+    ledgerhash::TextIndex names;
+    std::vector<Name> byName;
+    numbers.resize(parts);
+    for (std::size_t part = 0; part < parts; ++part) {
+      SuggestionStretch& stretch = stretches[part];
+      for (std::size_t local = 0; local < stretch.firstOfName.size(); ++local) {
+        const std::string& text = stretch.firstOfName[local]->name;
+        const auto [named, added] = names.add(text);
+        if (added) byName.push_back({nullptr, Ledger::recurringKey(text)});
+        numbers[part].push_back(named);
+        Name& name = byName[named];
+        for (const auto& [categoryID, times] : stretch.chosen[local]) {
+          if (!name.counts) name.counts = &tally[name.key];
+          (*name.counts)[std::string(categoryID)] += times;
+        }
       }
     }
-  }
-  if (tally.empty()) return;
-
-  std::vector<std::optional<CategorySuggestion>> suggestionOfName(byName.size());
-  std::vector<bool> made(byName.size());
-  for (std::size_t part = 0; part < parts; ++part) {
-    for (const auto& [entry, local] : stretches[part].uncategorised) {
-      const std::uint32_t named = numbers[part][local];
-      if (!made[named]) {
+    suggestionOfName.resize(byName.size());
+    if (tally.empty()) {
+      // Nothing filed by hand: nothing to suggest.
+      for (SuggestionStretch& stretch : stretches) stretch.uncategorised.clear();
+      return;
+    }
+    std::vector<bool> made(byName.size());
+    for (std::size_t part = 0; part < parts; ++part) {
+      for (const auto& [entry, local] : stretches[part].uncategorised) {
+        const std::uint32_t named = numbers[part][local];
+        if (made[named]) continue;
         made[named] = true;
         const auto counts = tally.find(byName[named].key);
         if (counts != tally.end())
           suggestionOfName[named] = suggestionFrom(ledger, *entry, counts->second);
       }
-      if (const std::optional<CategorySuggestion>& suggestion = suggestionOfName[named]) {
-        take(*entry, suggestion->categoryID, suggestion->reason);
-      }
     }
   }
+
+  // Calls take(entry, name) for each uncategorised entry of stretch `part`, in ledger order,
+  // with the number of its name (suggestionOfName's index).
+  template <class Take>
+  void forEachIn(std::size_t part, const Take& take) const {
+    for (const auto& [entry, local] : stretches[part].uncategorised) {
+      take(*entry, numbers[part][local]);
+    }
+  }
+};
+
+}  // namespace
+
+void forEachHistorySuggestion(
+    const Ledger& ledger,
+    const std::function<void(const LedgerEntry& entry, const std::string& categoryID,
+                             const std::string& reason)>& take,
+    std::size_t threads) {
+  const GatheredSuggestions gathered(ledger, threads);
+  for (std::size_t part = 0; part < gathered.stretches.size(); ++part) {
+    gathered.forEachIn(part, [&](const LedgerEntry& entry, std::uint32_t name) {
+      if (const std::optional<CategorySuggestion>& suggestion = gathered.suggestionOfName[name]) {
+        take(entry, suggestion->categoryID, suggestion->reason);
+      }
+    });
+  }
+}
+
+bool EntrySuggestions::contains(std::string_view id) const {
+  return byEntry_.contains(id) || others_.contains(id);
+}
+
+std::optional<CategorySuggestion> EntrySuggestions::find(std::string_view id) const {
+  if (const auto found = byEntry_.find(id); found != byEntry_.end()) {
+    const Offer& offer = offers_[found->second];
+    return CategorySuggestion{std::string(id), offer.categoryID, offer.reason};
+  }
+  if (const auto found = others_.find(id); found != others_.end()) return found->second;
+  return std::nullopt;
+}
+
+CategorySuggestion EntrySuggestions::at(std::string_view id) const {
+  std::optional<CategorySuggestion> found = find(id);
+  if (!found) throw std::out_of_range("no suggestion for " + std::string(id));
+  return std::move(*found);
+}
+
+bool EntrySuggestions::emplace(std::string id, CategorySuggestion suggestion) {
+  if (byEntry_.contains(id)) return false;
+  const bool named = !suggestion.categoryID.empty();
+  if (!others_.try_emplace(std::move(id), std::move(suggestion)).second) return false;
+  if (named) ++othersWithCategory_;
+  return true;
+}
+
+EntrySuggestions historySuggestionsByEntry(const Ledger& ledger, std::size_t threads) {
+  const GatheredSuggestions gathered(ledger, threads);
+  EntrySuggestions table;
+  // Each name's suggestion once; the entries point at it.
+  constexpr std::uint32_t none = UINT32_MAX;
+  std::vector<std::uint32_t> offerOfName(gathered.suggestionOfName.size(), none);
+  std::vector<bool> named;
+  for (std::size_t name = 0; name < offerOfName.size(); ++name) {
+    if (const std::optional<CategorySuggestion>& suggestion = gathered.suggestionOfName[name]) {
+      offerOfName[name] = static_cast<std::uint32_t>(table.offers_.size());
+      table.offers_.push_back({suggestion->categoryID, suggestion->reason});
+      named.push_back(!suggestion->categoryID.empty());
+    }
+  }
+  // Each stretch's own table on a thread of its own; their nodes then move into one from
+  // the last stretch to the first, so that an id several entries share keeps the last
+  // one's suggestion, as one table filled in ledger order would.
+  using Table = std::unordered_map<std::string_view, std::uint32_t>;
+  const std::size_t parts = gathered.stretches.size();
+  std::vector<Table> tables(parts);
+  runJobs(parts, threads, [&](std::size_t part) {
+    Table& stretch = tables[part];
+    stretch.reserve(gathered.stretches[part].uncategorised.size());
+    gathered.forEachIn(part, [&](const LedgerEntry& entry, std::uint32_t name) {
+      if (offerOfName[name] != none) stretch.insert_or_assign(entry.id(), offerOfName[name]);
+    });
+  });
+  if (parts == 1) {
+    table.byEntry_ = std::move(tables.front());
+  } else {
+    std::size_t total = 0;
+    for (const Table& stretch : tables) total += stretch.size();
+    table.byEntry_.reserve(total);
+    for (std::size_t part = parts; part-- > 0;) table.byEntry_.merge(tables[part]);
+  }
+  for (const auto& [id, offer] : table.byEntry_) table.historyWithCategory_ += named[offer];
+  return table;
 }
 
 std::vector<CategorySuggestion> historySuggestions(const Ledger& ledger) {

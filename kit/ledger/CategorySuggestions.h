@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,53 @@ void forEachHistorySuggestion(
     const std::function<void(const LedgerEntry& entry, const std::string& categoryID,
                              const std::string& reason)>& take,
     std::size_t threads = 1);
+
+// Category suggestions by entry id: the history's, where the entries of one name share
+// that name's one suggestion, and any others added by id (another source's, or a
+// placeholder with an empty categoryID). The history's ids are views of the ledger's
+// entries: the ledger they came from must outlive the table. Copies and moves as a value.
+class EntrySuggestions {
+ public:
+  bool empty() const noexcept { return byEntry_.empty() && others_.empty(); }
+  // How many ids have a suggestion.
+  std::size_t size() const noexcept { return byEntry_.size() + others_.size(); }
+  // How many of them name a category (placeholders do not).
+  std::size_t withCategory() const noexcept { return historyWithCategory_ + othersWithCategory_; }
+  bool contains(std::string_view id) const;
+  std::optional<CategorySuggestion> find(std::string_view id) const;
+  // find(id), which must hold one (std::out_of_range otherwise).
+  CategorySuggestion at(std::string_view id) const;
+  // Adds `suggestion` for an id that has none yet; false (and nothing changed) when it has.
+  bool emplace(std::string id, CategorySuggestion suggestion);
+  // visit(id, categoryID) for each id, in no particular order.
+  template <class Visit>
+  void forEach(const Visit& visit) const {
+    for (const auto& [id, offer] : byEntry_) visit(id, offers_[offer].categoryID);
+    for (const auto& [id, suggestion] : others_) visit(std::string_view(id), suggestion.categoryID);
+  }
+
+ private:
+  friend EntrySuggestions historySuggestionsByEntry(const Ledger& ledger, std::size_t threads);
+  struct Offer {
+    std::string categoryID;
+    std::string reason;
+  };
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::vector<Offer> offers_;
+  std::unordered_map<std::string_view, std::uint32_t> byEntry_;  // id → its offer
+  std::unordered_map<std::string, CategorySuggestion, TextHash, std::equal_to<>> others_;
+  std::size_t historyWithCategory_ = 0;
+  std::size_t othersWithCategory_ = 0;
+};
+
+// The suggestions of historySuggestions() by entry id (for an id several entries share, the
+// last one's), made on up to `threads` threads; the same table on any number of them.
+EntrySuggestions historySuggestionsByEntry(const Ledger& ledger, std::size_t threads = 1);
 
 // What a rule would catch, enabled or not.
 struct RulePreview {
