@@ -13,9 +13,6 @@
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
 #include "kit/engagement/SupportPrompt.h"
-#include "kit/ledger/CategorySuggestions.h"
-#include "kit/ledger/Flags.h"
-#include "kit/ledger/Refunds.h"
 #include "kit/platform/OnDeviceModel.h"
 #include "ui/theme/StandardDefaults.h"
 
@@ -30,39 +27,9 @@ QPointer<AppModel>& sharedModel() {
 
 // Everything of the insights that depends on the ledger and today alone. Of the workspace
 // they read the categories and the recurring decisions (through the flags): keep
-// insightsHold() in step. The flags' pass over the whole ledger runs on several threads;
-// then their merchants, the refunds and the suggestions, which share nothing but the
-// ledger, side by side; the review order takes the flags found.
-AppModel::Insights deriveInsights(std::shared_ptr<const Ledger> handle, const std::string& today) {
-  const Ledger& ledger = *handle;
-  AppModel::Insights insights;
-  insights.ledger = std::move(handle);
-
-  const std::size_t threads = workThreads();
-  const FlagFinder finder(ledger, threads);
-  FlagFinder::Pieces flagPieces = finder.pieces(45, today, 2 * threads);
-  std::vector<CategorySuggestion> suggestions;
-  runJobs(2 + flagPieces.size(), threads, [&](std::size_t job) {
-    if (job == 0) {
-      suggestions = historySuggestions(ledger);
-    } else if (job == 1) {
-      insights.refunds = refundMatches(ledger, today, finder.groups());
-    } else {
-      flagPieces.run(job - 2);
-    }
-  });
-  insights.flags = flagPieces.flags();
-  for (const Flag& flag : insights.flags) insights.flagByEntry.try_emplace(flag.entryID, flag);
-  for (const RefundMatch& match : insights.refunds) {
-    insights.refundByEntry.try_emplace(match.refundID, match);
-  }
-  for (CategorySuggestion& suggestion : suggestions) {
-    std::string id = suggestion.entryID;
-    insights.suggestions.insert_or_assign(std::move(id), std::move(suggestion));
-  }
-
-  insights.reviewOrder = prioritizedReviewQueue(ledger, insights.flags, threads);
-  return insights;
+// insightsHold() in step.
+AppModel::Insights insightsFor(std::shared_ptr<const Ledger> handle, const std::string& today) {
+  return deriveInsights(std::move(handle), today, workThreads());
 }
 
 // Whether insights derived from `derivedFrom` on `derivedOn` hold for `ledger` on `today`:
@@ -173,7 +140,7 @@ AppModel::ReadOutcome AppModel::read(const WorkspaceStore& store, std::optional<
     outcome.reused = read.reused;
     if (!read.reused ||
         !insightsHold(shown.insightsLedger, shown.insightsDay, *outcome.ledger, today)) {
-      outcome.insights = std::make_shared<Insights>(deriveInsights(outcome.ledger, today));
+      outcome.insights = std::make_shared<Insights>(insightsFor(outcome.ledger, today));
     }
   } catch (const std::exception& error) {
     outcome.ledger.reset();
@@ -220,7 +187,7 @@ void AppModel::apply(ReadOutcome outcome) {
     insights_.ledger = ledger_;
   } else {
     // Other insights landed while it ran.
-    insights_ = deriveInsights(ledger_, outcome.today);
+    insights_ = insightsFor(ledger_, outcome.today);
     insightsDay_ = outcome.today;
   }
   addModelSuggestions(insights_);
@@ -243,7 +210,7 @@ void AppModel::returnFreeMemoryAfterRead() {
 
 void AppModel::recomputeInsights() {
   std::string today = DayKey::from(now());
-  Insights insights = deriveInsights(ledger_, today);
+  Insights insights = insightsFor(ledger_, today);
   addModelSuggestions(insights);
   insights_ = std::move(insights);
   insightsDay_ = std::move(today);
@@ -304,9 +271,9 @@ void AppModel::requestModelSuggestions(std::vector<const LedgerEntry*> entries) 
 }
 
 std::optional<CategorySuggestion> AppModel::suggestion(const std::string& entryID) const {
-  const auto found = insights_.suggestions.find(entryID);
-  if (found == insights_.suggestions.end() || found->second.categoryID.empty()) return {};
-  return found->second;
+  std::optional<CategorySuggestion> found = insights_.suggestions.find(entryID);
+  if (!found || found->categoryID.empty()) return {};
+  return found;
 }
 
 void AppModel::applyEdit(const std::string& transactionID, EditChange change,
@@ -352,7 +319,7 @@ void AppModel::addModelSuggestions(Insights& insights) const {
   // The user's own history, already in place, wins over the on-device model.
   for (const auto& [id, suggestion] : modelSuggestions_) {
     const LedgerEntry* entry = insights.ledger->entry(id);
-    if (entry && entry->isUncategorised()) insights.suggestions.try_emplace(id, suggestion);
+    if (entry && entry->isUncategorised()) insights.suggestions.emplace(id, suggestion);
   }
 }
 

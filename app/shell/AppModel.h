@@ -42,9 +42,8 @@
 #include "app/shell/Tour.h"
 #include "kit/base/Clock.h"
 #include "kit/ledger/CategorySuggestions.h"
-#include "kit/ledger/Flags.h"
+#include "kit/ledger/Insights.h"
 #include "kit/ledger/Ledger.h"
-#include "kit/ledger/Refunds.h"
 #include "kit/store/WorkspaceStore.h"
 
 class QQmlEngine;
@@ -81,21 +80,7 @@ class AppModel final : public QObject {
   using FileTime = std::chrono::system_clock::time_point;
 
   // Review data derived from one ledger, rebuilt whole after every successful reload.
-  struct Insights {
-    // The ledger the entries below point into; kept alive with them.
-    std::shared_ptr<const Ledger> ledger;
-    // Flags of the last 45 days, in the ledger's order.
-    std::vector<Flag> flags;
-    // The first flag of each flagged entry.
-    std::unordered_map<std::string, Flag> flagByEntry;
-    std::vector<RefundMatch> refunds;
-    // The first match of each refund, by the refund's id.
-    std::unordered_map<std::string, RefundMatch> refundByEntry;
-    // For uncategorised entries only; an empty categoryID is a placeholder, never shown.
-    std::unordered_map<std::string, CategorySuggestion> suggestions;
-    // The unreviewed entries in review order.
-    std::vector<const LedgerEntry*> reviewOrder;
-  };
+  using Insights = LedgerInsights;
 
   // The on-device model as the category suggestions use it.
   struct OnDeviceSuggestions {

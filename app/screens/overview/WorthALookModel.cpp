@@ -63,9 +63,7 @@ View build(const Ledger& ledger, const AppModel::Insights& insights) {
     }
   }
 
-  const auto filable =
-      std::count_if(insights.suggestions.begin(), insights.suggestions.end(),
-                    [](const auto& pair) { return !pair.second.categoryID.empty(); });
+  const std::size_t filable = insights.suggestions.withCategory();
   if (filable > 0) {
     view.suggestionsText = "Vellamor can file " + std::to_string(filable) +
                            " uncategorized transaction" + (filable == 1 ? "" : "s") + ".";

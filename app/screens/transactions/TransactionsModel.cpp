@@ -101,9 +101,10 @@ void TransactionsModel::ledgerChanged() {
   }
   auto suggested = std::make_shared<std::unordered_set<std::string>>();
   if (appModel_) {
-    for (const auto& [id, suggestion] : appModel_->insights().suggestions) {
-      if (!suggestion.categoryID.empty()) suggested->insert(id);
-    }
+    appModel_->insights().suggestions.forEach(
+        [&](std::string_view id, const std::string& categoryID) {
+          if (!categoryID.empty()) suggested->emplace(id);
+        });
   }
   suggested_ = std::move(suggested);
   reviewOrder_ = std::make_shared<const std::vector<const LedgerEntry*>>(
