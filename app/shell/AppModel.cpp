@@ -13,6 +13,7 @@
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
 #include "kit/engagement/SupportPrompt.h"
+#include "kit/ledger/Search.h"
 #include "kit/platform/OnDeviceModel.h"
 #include "ui/theme/StandardDefaults.h"
 
@@ -82,6 +83,7 @@ AppModel::AppModel(std::filesystem::path folder, AppLog::Sink log, Clock clock, 
     // The first forced reload at start reads again and logs what still fails.
   }
   if (!ledger_) ledger_ = std::make_shared<const Ledger>();
+  reviewCount_ = vellamor::reviewCount(*ledger_);
   insights_.ledger = ledger_;
   sharedModel() = this;
 }
@@ -142,6 +144,9 @@ AppModel::ReadOutcome AppModel::read(const WorkspaceStore& store, std::optional<
         !insightsHold(shown.insightsLedger, shown.insightsDay, *outcome.ledger, today)) {
       outcome.insights = std::make_shared<Insights>(insightsFor(outcome.ledger, today));
     }
+    // The review order holds every entry awaiting review.
+    outcome.reviewCount = outcome.insights ? outcome.insights->reviewOrder.size()
+                                           : vellamor::reviewCount(*outcome.ledger);
   } catch (const std::exception& error) {
     outcome.ledger.reset();
     outcome.error = error.what();
@@ -177,7 +182,7 @@ void AppModel::apply(ReadOutcome outcome) {
   // little of the old ledger.
   const bool dropsEntries = !firstRead && !outcome.ledger->sharesEntries(*ledger_);
   sources_ = outcome.sources;
-  setLedger(std::move(outcome.ledger));
+  setLedger(std::move(outcome.ledger), outcome.reviewCount);
   setLoadedVersion(outcome.version);
   if (outcome.insights) {
     insights_ = std::move(*outcome.insights);
@@ -323,8 +328,9 @@ void AppModel::addModelSuggestions(Insights& insights) const {
   }
 }
 
-void AppModel::setLedger(std::shared_ptr<const Ledger> ledger) {
+void AppModel::setLedger(std::shared_ptr<const Ledger> ledger, std::size_t reviewCount) {
   ledger_ = std::move(ledger);
+  reviewCount_ = reviewCount;
   emit ledgerChanged();
 }
 

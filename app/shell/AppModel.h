@@ -136,6 +136,9 @@ class AppModel final : public QObject {
   std::shared_ptr<WorkspaceStore> storeHandle() const { return store_; }
   const Ledger& ledger() const { return *ledger_; }
   std::shared_ptr<const Ledger> ledgerHandle() const { return ledger_; }
+  // How many of the ledger's entries await review (reviewCount()), counted off the main
+  // thread with the read that brought them.
+  std::size_t reviewCount() const { return reviewCount_; }
   const Insights& insights() const { return insights_; }
   // The on-device model's suggestions by entry id (placeholders included).
   const std::unordered_map<std::string, CategorySuggestion>& modelSuggestions() const {
@@ -265,6 +268,7 @@ class AppModel final : public QObject {
     // Everything but the on-device model's suggestions, which live on the main thread; null
     // when those on show still hold for the new ledger.
     std::shared_ptr<Insights> insights;
+    std::size_t reviewCount = 0;  // of the ledger's entries
     std::string error;
   };
   // What was on show when a read started: what it may keep.
@@ -283,7 +287,7 @@ class AppModel final : public QObject {
   void askModelAboutTheRest();
   // Soon after a read lands, the memory the old ledger's entries freed goes back.
   void returnFreeMemoryAfterRead();
-  void setLedger(std::shared_ptr<const Ledger> ledger);
+  void setLedger(std::shared_ptr<const Ledger> ledger, std::size_t reviewCount);
   void setLoadedVersion(std::optional<FileTime> version);
 
   AppLog::Sink log_;
@@ -291,6 +295,7 @@ class AppModel final : public QObject {
   // Shared with the reads still running.
   std::shared_ptr<WorkspaceStore> store_;
   std::shared_ptr<const Ledger> ledger_;
+  std::size_t reviewCount_ = 0;  // of ledger_'s entries
   // What ledger_ was read from; nothing until a read lands.
   std::optional<WorkspaceStore::LedgerSources> sources_;
   Insights insights_;

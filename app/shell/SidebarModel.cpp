@@ -90,7 +90,7 @@ void SidebarModel::refresh() {
 
   QString badge;
   if (appModel_) {
-    const std::size_t unreviewed = vellamor::reviewCount(appModel_->ledger());
+    const std::size_t unreviewed = appModel_->reviewCount();
     if (unreviewed > 0) badge = QString::number(unreviewed);
   }
   if (badge != reviewBadge_) {

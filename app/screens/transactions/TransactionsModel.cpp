@@ -87,7 +87,7 @@ void TransactionsModel::ledgerChanged() {
     current_ = ledger;
     const int oldReview = reviewCount_;
     const bool oldSuggestions = hasSuggestions_;
-    reviewCount_ = ledger ? static_cast<int>(vellamor::reviewCount(*ledger)) : 0;
+    reviewCount_ = appModel_ ? static_cast<int>(appModel_->reviewCount()) : 0;
     hasSuggestions_ = false;
     std::vector<CategoryChoice> menu;
     if (ledger) {

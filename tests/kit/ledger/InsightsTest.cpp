@@ -15,6 +15,7 @@
 #include "kit/ledger/Insights.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/ledger/Refunds.h"
+#include "kit/ledger/Search.h"
 #include "tests/support/InsightFixtures.h"
 #include "tests/support/LedgerFixtures.h"
 
@@ -95,6 +96,8 @@ TEST_P(InsightsShapes, OnAnyThreadsMatchTheQueriesAskedOneByOne) {
     EXPECT_EQ(insights.flags, flagged);
     EXPECT_EQ(insights.refunds, refunds);
     EXPECT_EQ(insights.reviewOrder, order);
+    // The window takes its count of entries awaiting review from the order's length.
+    EXPECT_EQ(insights.reviewOrder.size(), reviewCount(*ledger));
     for (const Flag& flag : flagged) {
       EXPECT_EQ(insights.flagByEntry.at(flag.entryID),
                 *std::find_if(flagged.begin(), flagged.end(),
