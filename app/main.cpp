@@ -17,6 +17,17 @@
 int main(int argc, char** argv) {
   using vellamor::Role;
 
+  const std::vector<std::string_view> arguments(argv, argv + argc);
+  const bool help = argc == 2 && (arguments[1] == "--help" || arguments[1] == "-h");
+  const Role role = vellamor::chooseRole(arguments);
+#ifdef VELLAMOR_WINDOW
+  // The window's start and its first read fault in their heaps page by page: on huge pages
+  // they take about a third less CPU. Before anything else, as it may start the program again.
+  if (!help && role.kind == Role::Kind::window && vellamor::WindowModule::displayAvailable()) {
+    vellamor::restartWithHugePageHeaps(argv);
+  }
+#endif
+
   // Before anything allocates much or starts a thread.
   vellamor::configureAllocator();
   // First in every role, the agent server included; it writes only to standard error.
@@ -24,13 +35,11 @@ int main(int argc, char** argv) {
   // Before any role; the window's module installs the same in its own copy of the core.
   vellamor::installProcessHooks();
 
-  const std::vector<std::string_view> arguments(argv, argv + argc);
-  if (argc == 2 && (arguments[1] == "--help" || arguments[1] == "-h")) {
+  if (help) {
     std::fputs(vellamor::Usage::text().c_str(), stdout);
     return 0;
   }
 
-  const Role role = vellamor::chooseRole(arguments);
   switch (role.kind) {
     case Role::Kind::agentServer:
       return vellamor::runMCPMode(role.readOnly);
