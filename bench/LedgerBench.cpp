@@ -3,6 +3,8 @@
 // takes after a change, from the four files on disk to a built ledger (ReadAndBuild:
 // WorkspaceStore::loadLedger), and transfer pairing alone (LedgerPairTransfers). The
 // inputs' copies and the old ledger's destruction are not timed.
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <utility>
 
@@ -18,11 +20,18 @@ void buildLedger(benchmark::State& state, std::size_t transactions,
   for (auto _ : state) {
     state.PauseTiming();
     Workspace workspace = d.workspace;
-    std::vector<Transaction> records = d.transactions;
+    // In blocks, as the store's read hands them over.
+    TransactionBlocks blocks;
+    for (std::size_t at = 0; at < d.transactions.size(); at += transactionBlockRecords) {
+      const auto from = d.transactions.begin() + static_cast<std::ptrdiff_t>(at);
+      blocks.emplace_back(from, from + static_cast<std::ptrdiff_t>(std::min(
+                                           transactionBlockRecords, d.transactions.size() - at)));
+    }
     std::vector<BalancePoint> balances = d.balances;
     std::optional<Ledger> ledger;
     state.ResumeTiming();
-    ledger.emplace(std::move(workspace), std::move(records), d.edits, std::move(balances), options);
+    ledger.emplace(Ledger::ofParts(std::move(workspace), std::move(blocks), d.edits,
+                                   std::move(balances), options));
     benchmark::DoNotOptimize(ledger->entries().data());
     state.PauseTiming();
     ledger.reset();

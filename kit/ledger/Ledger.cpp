@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -33,9 +34,10 @@ std::size_t characterCount(std::string_view text, std::size_t limit) {
   return count;
 }
 
-std::vector<std::vector<Transaction>> onePart(std::vector<Transaction>&& transactions) {
-  std::vector<std::vector<Transaction>> parts;
-  parts.push_back(std::move(transactions));
+TransactionBlocks onePart(std::vector<Transaction>&& transactions) {
+  TransactionBlocks parts(1);
+  parts.front().assign(std::make_move_iterator(transactions.begin()),
+                       std::make_move_iterator(transactions.end()));
   return parts;
 }
 
@@ -49,9 +51,8 @@ Ledger::Ledger(Workspace workspace, std::vector<Transaction> transactions,
     : Ledger(PartsTag{}, std::move(workspace), onePart(std::move(transactions)), {&edits, {}},
              std::move(balances), options) {}
 
-Ledger Ledger::ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
-                       const TransactionEdits& edits, std::vector<BalancePoint> balances,
-                       const BuildOptions& options) {
+Ledger Ledger::ofParts(Workspace workspace, TransactionBlocks parts, const TransactionEdits& edits,
+                       std::vector<BalancePoint> balances, const BuildOptions& options) {
   return Ledger(PartsTag{}, std::move(workspace), std::move(parts), {&edits, {}},
                 std::move(balances), options);
 }
@@ -63,15 +64,15 @@ Ledger::IndexedEdits::IndexedEdits(IndexedEdits&&) noexcept = default;
 Ledger::IndexedEdits& Ledger::IndexedEdits::operator=(IndexedEdits&&) noexcept = default;
 Ledger::IndexedEdits::~IndexedEdits() = default;
 
-Ledger Ledger::ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
+Ledger Ledger::ofParts(Workspace workspace, TransactionBlocks parts,
                        const std::function<IndexedEdits()>& edits,
                        std::vector<BalancePoint> balances, const BuildOptions& options) {
   return Ledger(PartsTag{}, std::move(workspace), std::move(parts), {nullptr, edits},
                 std::move(balances), options);
 }
 
-Ledger::Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transaction>> parts,
-               EditsSource edits, std::vector<BalancePoint> balances, const BuildOptions& options)
+Ledger::Ledger(PartsTag, Workspace workspace, TransactionBlocks parts, EditsSource edits,
+               std::vector<BalancePoint> balances, const BuildOptions& options)
     : workspace_(std::move(workspace)), built_(std::make_shared<Built>()) {
   built_->balances_ = std::move(balances);
   LedgerBuild::run(*this, std::move(parts), std::move(edits), options);

@@ -44,6 +44,7 @@
 #include "kit/model/Enums.h"
 #include "kit/model/Rule.h"
 #include "kit/model/Transaction.h"
+#include "kit/model/TransactionBlocks.h"
 #include "kit/model/Workspace.h"
 
 namespace vellamor {
@@ -81,10 +82,10 @@ class Ledger {
          std::vector<BalancePoint> balances, const BuildOptions& options = {});
 
   // The same over the transactions of `parts` one after another, as if they were one list
-  // (a file read in parts on several threads), without moving them into one first.
-  static Ledger ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
-                        const TransactionEdits& edits, std::vector<BalancePoint> balances,
-                        const BuildOptions& options = {});
+  // (a file read in blocks on several threads), without moving them into one first. Each
+  // block is freed once its records are entries.
+  static Ledger ofParts(Workspace workspace, TransactionBlocks parts, const TransactionEdits& edits,
+                        std::vector<BalancePoint> balances, const BuildOptions& options = {});
   // Edits read as lists (EntryEditList) with their index by id, made where they are read, so
   // that the indexing goes on while the other files are still being read.
   class IndexedEdits {
@@ -105,7 +106,7 @@ class Ledger {
   // The same with the edits fetched by `edits` when the build first needs them (called once,
   // on one of the build's threads, after the filtering), so that reading them can go on
   // while the build begins. What it throws passes through. The edits are freed here.
-  static Ledger ofParts(Workspace workspace, std::vector<std::vector<Transaction>> parts,
+  static Ledger ofParts(Workspace workspace, TransactionBlocks parts,
                         const std::function<IndexedEdits()>& edits,
                         std::vector<BalancePoint> balances, const BuildOptions& options = {});
 
@@ -196,8 +197,8 @@ class Ledger {
     const TransactionEdits* borrowed;
     std::function<IndexedEdits()> fetch;
   };
-  Ledger(PartsTag, Workspace workspace, std::vector<std::vector<Transaction>> parts,
-         EditsSource edits, std::vector<BalancePoint> balances, const BuildOptions& options);
+  Ledger(PartsTag, Workspace workspace, TransactionBlocks parts, EditsSource edits,
+         std::vector<BalancePoint> balances, const BuildOptions& options);
   // Entry positions by id; reads idHashes_.
   void indexIDs();
   // Categories and groups by id and the balance points' order; reads only workspace_ and

@@ -30,10 +30,10 @@ constexpr std::size_t leastShare = 1024;
 constexpr std::size_t stretchesPerThread = 4;
 // Pieces of the filtering per thread, for the same reason.
 constexpr std::size_t filterPiecesPerThread = 4;
-// The entries' room is made present by regions of 2 MB (as aligned in memory), one page
-// table's span each: threads making pages present within one table wait for each other in
-// the kernel.
-constexpr std::uintptr_t touchRegionBytes = std::uintptr_t{2} << 20;
+// The entries' room is made present 2 MB at a time (a page table's span) as a stretch
+// reaches it: the pages a thread makes present are those it writes next, and each stretch
+// is a range of its own, so the threads seldom wait for each other in the kernel.
+constexpr std::size_t touchBytes = std::size_t{2} << 20;
 
 // Runs each of `rounds` on `threads` threads, the caller's own included, none starting a
 // round before all have finished the one before; `between[i]` runs once, alone, after round
@@ -116,8 +116,8 @@ class FirstError {
 
 }  // namespace
 
-void LedgerBuild::run(Ledger& ledger, std::vector<std::vector<Transaction>> parts,
-                      Ledger::EditsSource edits, const LedgerBuildOptions& options) {
+void LedgerBuild::run(Ledger& ledger, TransactionBlocks parts, Ledger::EditsSource edits,
+                      const LedgerBuildOptions& options) {
   if (parts.empty()) parts.emplace_back();
   if (!NumberedRecords::fit(parts)) {
     for (std::size_t p = 1; p < parts.size(); ++p) {
@@ -134,13 +134,14 @@ void LedgerBuild::run(Ledger& ledger, std::vector<std::vector<Transaction>> part
   build.indexAccounts();
 }
 
-LedgerBuild::LedgerBuild(Ledger& ledger, std::vector<std::vector<Transaction>>& parts,
-                         Ledger::EditsSource edits, const LedgerBuildOptions& options)
+LedgerBuild::LedgerBuild(Ledger& ledger, TransactionBlocks& parts, Ledger::EditsSource edits,
+                         const LedgerBuildOptions& options)
     : ledger_(ledger),
       options_(options),
       parts_(parts),
       records_(parts),
       rules_(ledger.workspace_.rules),
+      left_(std::make_unique<std::atomic<std::uint32_t>[]>(parts.size())),
       editsSource_(std::move(edits)) {
   accounts_.reserve(ledger_.workspace_.accounts.size());
   for (const Account& account : ledger_.workspace_.accounts) {
@@ -162,9 +163,10 @@ LedgerBuild::LedgerBuild(Ledger& ledger, std::vector<std::vector<Transaction>>& 
 
 void LedgerBuild::buildOnOneThread() {
   order_.reserve(total_);
-  filter(0, total_, order_, named_);
+  std::vector<std::uint32_t> keptIn(parts_.size());
+  filter(0, total_, order_, named_, keptIn);
+  for (std::size_t b = 0; b < parts_.size(); ++b) left_[b].store(keptIn[b]);
   plan();
-  touchEntries(0, count_ * sizeof(LedgerEntry));
   sort();
   indexEdits();
   ResolveMemo memo(rules_);
@@ -178,8 +180,7 @@ void LedgerBuild::buildOnOneThread() {
 
 void LedgerBuild::buildOnThreads() {
   enum Round : std::size_t { filterRound, planRound, prepareRound, resolveRound, finishRound };
-  // The jobs of the prepare round, then one per region of the entries' room.
-  enum PrepareJob : std::size_t { sortJob, editsJob, workspaceJob, firstTouchJob };
+  enum PrepareJob : std::size_t { sortJob, editsJob, workspaceJob, prepareJobCount };
   // The jobs of the finish round: pairing changes only categories, the ids' index reads
   // only ids.
   enum FinishJob : std::size_t { pairJob, idJob, freeJob, finishJobs };
@@ -187,19 +188,23 @@ void LedgerBuild::buildOnThreads() {
   const std::size_t pieces = threads_ * filterPiecesPerThread;
   std::vector<std::vector<std::uint32_t>> kept(pieces);
   std::vector<std::vector<std::uint8_t>> namedIn(pieces);
+  std::vector<std::vector<std::uint32_t>> keptIn(pieces);
   Jobs filterJobs;
   Jobs prepareJobs;
   Jobs stretchJobs;
   Jobs finishing;
   filterJobs.setCount(pieces);
+  prepareJobs.setCount(prepareJobCount);
   finishing.setCount(finishJobs);
   FirstError error;
 
   const auto filterPiece = [&](std::size_t piece) {
     error.guard(filterRound, piece, [&] {
       namedIn[piece].assign(accounts_.size(), 0);
+      keptIn[piece].assign(parts_.size(), 0);
       kept[piece].reserve(total_ / pieces + 1);
-      filter(piece * total_ / pieces, (piece + 1) * total_ / pieces, kept[piece], namedIn[piece]);
+      filter(piece * total_ / pieces, (piece + 1) * total_ / pieces, kept[piece], namedIn[piece],
+             keptIn[piece]);
     });
   };
   // The pieces joined in order, and the plan.
@@ -214,8 +219,12 @@ void LedgerBuild::buildOnThreads() {
     for (const auto& piece : namedIn) {
       for (std::size_t slot = 0; slot < piece.size(); ++slot) named_[slot] |= piece[slot];
     }
+    for (std::size_t b = 0; b < parts_.size(); ++b) {
+      std::uint32_t count = 0;
+      for (const auto& piece : keptIn) count += piece[b];
+      left_[b].store(count);
+    }
     plan();
-    prepareJobs.setCount(firstTouchJob + touchRegions());
   };
   const auto prepare = [&](std::size_t job) {
     error.guard(prepareRound, job, [&] {
@@ -223,10 +232,8 @@ void LedgerBuild::buildOnThreads() {
         sort();
       } else if (job == editsJob) {
         indexEdits();
-      } else if (job == workspaceJob) {
-        ledger_.indexWorkspace();
       } else {
-        touchRegion(job - firstTouchJob);
+        ledger_.indexWorkspace();
       }
     });
   };
@@ -287,7 +294,8 @@ void LedgerBuild::buildOnThreads() {
 }
 
 void LedgerBuild::filter(std::size_t from, std::size_t to, std::vector<std::uint32_t>& kept,
-                         std::vector<std::uint8_t>& named) const {
+                         std::vector<std::uint8_t>& named,
+                         std::vector<std::uint32_t>& keptIn) const {
   std::size_t p = 0;
   std::size_t base = 0;
   while (p < parts_.size() && base + parts_[p].size() <= from) base += parts_[p++].size();
@@ -310,6 +318,7 @@ void LedgerBuild::filter(std::size_t from, std::size_t to, std::vector<std::uint
         named[lastInfo->slot] = 1;
       }
       kept.push_back(records_.number(p, i));
+      ++keptIn[p];
     }
     at = end;
   }
@@ -400,13 +409,24 @@ void LedgerBuild::resolve(std::size_t s, ResolveMemo& memo, const EditIndex<Edit
   for (std::size_t k = begin; k < std::min(begin + editAhead, end); ++k) prefetchEdit(k);
   for (std::size_t k = begin; k < std::min(begin + idAhead, end); ++k) prefetchID(k);
   TransferPairing& pairing = pairings_[s];
+  constexpr std::size_t touchStep = std::max<std::size_t>(touchBytes / sizeof(LedgerEntry), 1);
+  std::size_t touchedTo = begin;
+  // Records come in runs of one block (the store keeps its file in ledger order): each
+  // run is counted off its block once.
+  std::size_t runBlock = 0;
+  std::uint32_t run = 0;
   for (std::size_t k = begin; k < end; ++k) {
+    if (k == touchedTo) {
+      touchedTo = std::min(end, k + touchStep);
+      touchEntries(k * sizeof(LedgerEntry), touchedTo * sizeof(LedgerEntry));
+    }
     if (k + recordAhead < end) prefetchRecord(k + recordAhead);
     if (k + textAhead < end) prefetchTexts(k + textAhead);
     if (k + slotAhead < end) hashID(k + slotAhead);
     if (k + editAhead < end) prefetchEdit(k + editAhead);
     if (k + idAhead < end) prefetchID(k + idAhead);
-    Transaction& transaction = records[order[k]];
+    const std::uint32_t number = order[k];
+    Transaction& transaction = records[number];
     const Edit* edit = edits.find(transaction.id, idHashes[k]);
     ResolveMemo::Resolved& resolved = memo.of(transaction);
     const Rule* rule = rules_.firstOf(resolved.candidates, transaction);
@@ -425,15 +445,31 @@ void LedgerBuild::resolve(std::size_t s, ResolveMemo& memo, const EditIndex<Edit
         [&](std::string_view text) { return memo.share(text); });
     // Gathered now, while the entry is at hand, instead of reading every entry again.
     pairing.add(entry, static_cast<std::uint32_t>(k));
+    // The record is not read again.
+    if (const std::size_t block = records.part(number); block != runBlock) {
+      if (run > 0) taken(runBlock, run);
+      runBlock = block;
+      run = 0;
+    }
+    ++run;
+  }
+  if (run > 0) taken(runBlock, run);
+}
+
+void LedgerBuild::taken(std::size_t block, std::uint32_t count) {
+  // The thread that takes a block's last records frees it: every other thread's reads of
+  // the block came before its own count (acquire and release).
+  if (left_[block].fetch_sub(count, std::memory_order_acq_rel) == count) {
+    parts_[block] = TransactionBlock();
   }
 }
 
 void LedgerBuild::freeInputs() {
-  // What no longer serves once the entries are made, the records' husks and fetched edits,
-  // is freed by a thread nobody waits for: at a million records that takes longer than
-  // pairing and indexing together.
+  // What no longer serves once the entries are made, the blocks not yet freed (those of
+  // hidden accounts' records alone) and the fetched edits, is freed by a thread nobody
+  // waits for: at a million records that takes longer than pairing and indexing together.
   struct Garbage {
-    std::vector<std::vector<Transaction>> parts;
+    TransactionBlocks parts;
     Ledger::IndexedEdits edits;
     std::optional<EditIndex<TransactionEdit>> index;
   };
@@ -459,21 +495,6 @@ void LedgerBuild::touchEntries(std::size_t begin, std::size_t end) {
   if (prefaultPages(storage + begin, end - begin)) return;
   constexpr std::size_t page = 4096;
   for (std::size_t at = begin; at < end; at += page) storage[at] = 0;
-}
-
-std::size_t LedgerBuild::touchRegions() const {
-  if (count_ == 0) return 0;
-  const auto begin = reinterpret_cast<std::uintptr_t>(ledger_.built_->entries_.data());
-  const std::uintptr_t end = begin + count_ * sizeof(LedgerEntry);
-  return (end - 1) / touchRegionBytes - begin / touchRegionBytes + 1;
-}
-
-void LedgerBuild::touchRegion(std::size_t r) {
-  const auto begin = reinterpret_cast<std::uintptr_t>(ledger_.built_->entries_.data());
-  const std::uintptr_t end = begin + count_ * sizeof(LedgerEntry);
-  const std::uintptr_t from = std::max(begin, (begin / touchRegionBytes + r) * touchRegionBytes);
-  const std::uintptr_t to = std::min(end, (begin / touchRegionBytes + r + 1) * touchRegionBytes);
-  if (to > from) touchEntries(from - begin, to - begin);
 }
 
 }  // namespace vellamor

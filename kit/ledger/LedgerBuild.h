@@ -10,13 +10,19 @@
 //
 // On one thread the steps run in that order (buildOnOneThread). On several, the same steps
 // run in four rounds with a pause between them (buildOnThreads): the filtering in pieces;
-// then the sort, the edits, the workspace's indices and the entries' fresh pages at once;
-// then the stretches; then pairing beside the ids' index. The entries never depend on the
-// threads. Internal to kit/ledger.
+// then the sort, the edits and the workspace's indices at once; then the stretches; then
+// pairing beside the ids' index. The entries never depend on the threads.
+//
+// The records are taken in blocks (TransactionBlocks.h); a block is freed as soon as every
+// record of it that becomes an entry is one, and the entries' fresh pages are made present
+// as the stretches reach them, so that the memory the records leave serves the entries (a
+// record takes two thirds of an entry's room). Internal to kit/ledger.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -35,12 +41,12 @@ class LedgerBuild {
  public:
   // Fills `ledger`'s entries and indices; its workspace and balances are set already. The
   // threads are joined before it returns; the first error (in the steps' order) is thrown.
-  static void run(Ledger& ledger, std::vector<std::vector<Transaction>> parts,
-                  Ledger::EditsSource edits, const LedgerBuildOptions& options);
+  static void run(Ledger& ledger, TransactionBlocks parts, Ledger::EditsSource edits,
+                  const LedgerBuildOptions& options);
 
  private:
-  LedgerBuild(Ledger& ledger, std::vector<std::vector<Transaction>>& parts,
-              Ledger::EditsSource edits, const LedgerBuildOptions& options);
+  LedgerBuild(Ledger& ledger, TransactionBlocks& parts, Ledger::EditsSource edits,
+              const LedgerBuildOptions& options);
   LedgerBuild(const LedgerBuild&) = delete;
   LedgerBuild& operator=(const LedgerBuild&) = delete;
 
@@ -48,8 +54,9 @@ class LedgerBuild {
   void buildOnThreads();
 
   // The steps.
+  // Also counts the kept records of each block into `keptIn`.
   void filter(std::size_t from, std::size_t to, std::vector<std::uint32_t>& kept,
-              std::vector<std::uint8_t>& named) const;
+              std::vector<std::uint8_t>& named, std::vector<std::uint32_t>& keptIn) const;
   void plan();
   void sort();
   void indexEdits();
@@ -61,10 +68,11 @@ class LedgerBuild {
   void indexAccounts();
 
   // The entries' fresh pages made present before they are written: bytes [begin, end) of
-  // their room, or one of its regions of 2 MB.
+  // their room.
   void touchEntries(std::size_t begin, std::size_t end);
-  std::size_t touchRegions() const;
-  void touchRegion(std::size_t region);
+  // Marks `count` kept records of block `block` as entries; frees the block once all of its
+  // kept records are. Safe from several threads at once.
+  void taken(std::size_t block, std::uint32_t count);
 
   // What the build needs to know about one account id.
   struct AccountInfo {
@@ -75,7 +83,7 @@ class LedgerBuild {
 
   Ledger& ledger_;
   const LedgerBuildOptions options_;
-  std::vector<std::vector<Transaction>>& parts_;
+  TransactionBlocks& parts_;
   const NumberedRecords records_;
   std::size_t total_ = 0;  // records in all parts
   // Account ids, keyed by views into the ledger's workspace.
@@ -90,6 +98,8 @@ class LedgerBuild {
   // The kept records' numbers (ledger order once sorted), and the accounts they name.
   std::vector<std::uint32_t> order_;
   std::vector<std::uint8_t> named_;
+  // By block, its kept records not yet entries (set by the filtering).
+  std::unique_ptr<std::atomic<std::uint32_t>[]> left_;
 
   // Set by plan().
   std::size_t count_ = 0;  // entries

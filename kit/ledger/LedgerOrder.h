@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/model/Transaction.h"
+#include "kit/model/TransactionBlocks.h"
 
 namespace vellamor {
 
@@ -16,10 +17,10 @@ namespace vellamor {
 // its place in the list below, so that numbers order as the places in the lists joined.
 class NumberedRecords {
  public:
-  explicit NumberedRecords(std::vector<std::vector<Transaction>>& parts)
+  explicit NumberedRecords(TransactionBlocks& parts)
       : parts_(parts.data()), shift_(shiftFor(parts.size())), mask_(maskFor(shift_)) {}
   // Whether every place of `parts` has a number (in a list of 2^31 records not all have).
-  static bool fit(const std::vector<std::vector<Transaction>>& parts) {
+  static bool fit(const TransactionBlocks& parts) {
     const std::uint32_t mask = maskFor(shiftFor(parts.size()));
     return std::all_of(parts.begin(), parts.end(),
                        [&](const auto& part) { return part.size() <= mask; });
@@ -30,6 +31,8 @@ class NumberedRecords {
   Transaction& operator[](std::uint32_t number) const noexcept {
     return parts_[number >> shift_][number & mask_];
   }
+  // The list that holds the record `number` names.
+  std::size_t part(std::uint32_t number) const noexcept { return number >> shift_; }
 
  private:
   static unsigned shiftFor(std::size_t parts) {
@@ -37,7 +40,7 @@ class NumberedRecords {
   }
   static std::uint32_t maskFor(unsigned shift) { return (std::uint32_t{1} << shift) - 1; }
 
-  std::vector<Transaction>* parts_;
+  TransactionBlock* parts_;
   unsigned shift_;
   std::uint32_t mask_;
 };

@@ -242,6 +242,48 @@ std::vector<Transaction> readTransactionList(Source& source, std::size_t sizeHin
       cut);
 }
 
+// The same in blocks (TransactionBlocks.h): a new block is begun before a piece whose
+// records might not fit in the current one, so that each piece's records lie in one block
+// (dropped from it alone when simdjson must read the piece again) and a block is seldom
+// moved to grow.
+TransactionBlocks readTransactionBlocks(Source& source, std::size_t sizeHint,
+                                        std::size_t pieceBytes, bool& cut) {
+  SharedTextPool shared;
+  PieceReader reader(source, '[', ']', pieceBytes);
+  TransactionBlocks blocks;
+  std::size_t taken = 0;  // bytes of the pieces read so far
+  const auto begin = [&](std::size_t piece) {
+    // The records the rest of the text may hold, bounded by a block's.
+    const std::size_t rest = sizeHint > taken ? sizeHint - taken : 0;
+    const std::size_t most = std::max(rest, piece) / transactionBytes + 1;
+    reserveAdvised(blocks.emplace_back(), std::min(most, transactionBlockRecords));
+  };
+  begin(0);
+  const Transaction* at = nullptr;
+  std::size_t present = 0;
+  while (reader.take()) {
+    cut = reader.cut();
+    const auto piece = static_cast<std::size_t>(reader.end() - reader.begin());
+    if (!blocks.back().empty() &&
+        blocks.back().size() + piece / transactionBytes + 1 > blocks.back().capacity()) {
+      begin(piece);
+    }
+    taken += piece;
+    TransactionBlock& records = blocks.back();
+    prefaultFor(records, piece, transactionBytes, at, present);
+    const std::size_t before = records.size();
+    if (readAllPlainTransactions(reader.begin(), reader.end(), records, shared)) continue;
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(before), records.end());
+    reader.parse();
+    for (auto element : reader.array()) {
+      od::value value;
+      check(element.get(value));
+      readTransaction(value, appendRecord(records), shared);
+    }
+  }
+  return blocks;
+}
+
 }  // namespace
 
 std::optional<std::vector<Transaction>> fastDecodeTransactions(std::string_view text,
@@ -312,18 +354,21 @@ std::optional<std::vector<Transaction>> fastReadTransactions(const ReadAt& read,
       [](auto& parts) { return joined(parts); });
 }
 
-std::optional<std::vector<std::vector<Transaction>>> fastReadTransactionParts(
-    const ReadAt& read, std::size_t sizeHint, std::size_t pieceBytes, std::size_t parts) {
+std::optional<TransactionBlocks> fastReadTransactionBlocks(const ReadAt& read, std::size_t sizeHint,
+                                                           std::size_t pieceBytes,
+                                                           std::size_t parts) {
   return attemptFile(
       read, sizeHint, pieceBytes, parts, fastDecodePartBytes, '[',
       [&](Source& source, std::size_t bytes, std::size_t hint, bool& cut) {
-        return readTransactionList(source, hint, bytes, cut);
+        return readTransactionBlocks(source, hint, bytes, cut);
       },
       [](auto& parts) {
-        std::vector<std::vector<Transaction>> kept;
-        kept.reserve(parts.size());
-        for (auto& part : parts) kept.push_back(std::move(*part));
-        return kept;
+        std::size_t count = 0;
+        for (const auto& part : parts) count += part->size();
+        TransactionBlocks blocks;
+        blocks.reserve(count);
+        for (auto& part : parts) std::move(part->begin(), part->end(), std::back_inserter(blocks));
+        return blocks;
       });
 }
 

@@ -24,6 +24,7 @@
 #include "kit/base/Cores.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
+#include "kit/model/TransactionBlocks.h"
 
 namespace vellamor {
 
@@ -79,9 +80,10 @@ std::optional<std::vector<BalancePoint>> fastDecodeBalances(
 std::optional<std::vector<Transaction>> fastReadTransactions(
     const ReadAt& read, std::size_t sizeHint, const KeepDay& keep = {},
     std::size_t pieceBytes = fastDecodePieceBytes, std::size_t parts = 0);
-// The records fastReadTransactions() keeps without a filter, as the parts were read, in
-// order (0 parts: as many as its size and the cores allow), not moved into one list.
-std::optional<std::vector<std::vector<Transaction>>> fastReadTransactionParts(
+// The records fastReadTransactions() keeps without a filter, where the parts read them, in
+// blocks (TransactionBlocks.h; 0 parts: as many as its size and the cores allow), not
+// moved into one list. Each part's records begin a block.
+std::optional<TransactionBlocks> fastReadTransactionBlocks(
     const ReadAt& read, std::size_t sizeHint, std::size_t pieceBytes = fastDecodePieceBytes,
     std::size_t parts = 0);
 std::optional<TransactionEdits> fastReadEdits(const ReadAt& read, std::size_t sizeHint,

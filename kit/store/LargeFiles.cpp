@@ -1,5 +1,6 @@
 #include "kit/store/LargeFiles.h"
 
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -143,11 +144,12 @@ std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t si
   return records;
 }
 
-std::vector<std::vector<Transaction>> readTransactionsFileParts(const ReadAt& read,
-                                                                std::size_t sizeHint) {
-  if (auto parts = fastReadTransactionParts(read, sizeHint)) return std::move(*parts);
-  std::vector<std::vector<Transaction>> whole;
-  whole.push_back(decodeTransactionsText(wholeText(read, sizeHint)));
+TransactionBlocks readTransactionsFileBlocks(const ReadAt& read, std::size_t sizeHint) {
+  if (auto blocks = fastReadTransactionBlocks(read, sizeHint)) return std::move(*blocks);
+  std::vector<Transaction> records = decodeTransactionsText(wholeText(read, sizeHint));
+  TransactionBlocks whole(1);
+  whole.front().assign(std::make_move_iterator(records.begin()),
+                       std::make_move_iterator(records.end()));
   return whole;
 }
 

@@ -21,6 +21,7 @@
 #include "kit/base/Json.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
+#include "kit/model/TransactionBlocks.h"
 #include "kit/store/FastDecode.h"
 
 namespace vellamor {
@@ -51,10 +52,9 @@ Json encodeBalances(const std::vector<BalancePoint>& points);
 // from several threads at once.
 std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t sizeHint,
                                               const KeepDay& keep = {});
-// All of transactions.json as readTransactionsFile() reads it, in the parts it was read in
-// (in order; joined, they are its records), so that no record is moved into a list of all.
-std::vector<std::vector<Transaction>> readTransactionsFileParts(const ReadAt& read,
-                                                                std::size_t sizeHint);
+// All of transactions.json as readTransactionsFile() reads it, in blocks (in order; joined,
+// they are its records; TransactionBlocks.h), so that no record is moved into a list of all.
+TransactionBlocks readTransactionsFileBlocks(const ReadAt& read, std::size_t sizeHint);
 TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const KeepEdit& keep = {});
 // What entries take of all of edits.json as readEditsFile() reads it (the same records
 // taken, the same errors), as lists in file order (EntryEditList), one per part it was read

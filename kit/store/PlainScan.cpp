@@ -512,8 +512,11 @@ bool skipPlainEdit(od::value& value, const char* end, PlainEdit& edit) {
   return true;
 }
 
-bool readPlainTransactions(const char* begin, const char* end, const KeepDay& keep,
-                           std::vector<Transaction>& records, SharedTextPool& shared) {
+namespace {
+
+template <class Records>
+bool readPlainTransactionsInto(const char* begin, const char* end, const KeepDay& keep,
+                               Records& records, SharedTextPool& shared) {
   if (!simdjson::validate_utf8(begin, static_cast<std::size_t>(end - begin))) return false;
   PlainScan scan(begin, end);
   if (!scan.literal("[")) return false;
@@ -527,6 +530,13 @@ bool readPlainTransactions(const char* begin, const char* end, const KeepDay& ke
     }
   } while (scan.literal(","));
   return scan.literal("]") && atPieceEnd(scan, end);
+}
+
+}  // namespace
+
+bool readPlainTransactions(const char* begin, const char* end, const KeepDay& keep,
+                           std::vector<Transaction>& records, SharedTextPool& shared) {
+  return readPlainTransactionsInto(begin, end, keep, records, shared);
 }
 
 bool readPlainEdits(const char* begin, const char* end, const KeepEdit& keep,
@@ -545,6 +555,11 @@ bool readPlainEditList(const char* begin, const char* end, EntryEditList& edits,
 bool readAllPlainTransactions(const char* begin, const char* end, std::vector<Transaction>& records,
                               SharedTextPool& shared) {
   return readPlainTransactions(begin, end, KeepDay(), records, shared);
+}
+
+bool readAllPlainTransactions(const char* begin, const char* end, TransactionBlock& records,
+                              SharedTextPool& shared) {
+  return readPlainTransactionsInto(begin, end, KeepDay(), records, shared);
 }
 
 bool readPlainBalances(const char* begin, const char* end, std::vector<BalancePoint>& records) {

@@ -16,6 +16,7 @@
 
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
+#include "kit/model/TransactionBlocks.h"
 #include "kit/store/FastDecode.h"
 #include "kit/store/RecordReaders.h"
 
@@ -81,6 +82,8 @@ bool readPlainEditList(const char* begin, const char* end, EntryEditList& edits,
 
 // readPlainTransactions keeping all.
 bool readAllPlainTransactions(const char* begin, const char* end, std::vector<Transaction>& records,
+                              SharedTextPool& shared);
+bool readAllPlainTransactions(const char* begin, const char* end, TransactionBlock& records,
                               SharedTextPool& shared);
 
 // The same for a piece of a balances file.

@@ -13,8 +13,8 @@
 namespace vellamor::fastdecode {
 
 // Room for `count` records, the fresh part advised to use huge pages.
-template <class Record>
-void reserveAdvised(std::vector<Record>& records, std::size_t count) {
+template <class Record, class Allocator>
+void reserveAdvised(std::vector<Record, Allocator>& records, std::size_t count) {
   records.reserve(count);
   adviseHugePages(records.data() + records.size(),
                   (records.capacity() - records.size()) * sizeof(Record));
@@ -26,9 +26,9 @@ void reserveAdvised(std::vector<Record>& records, std::size_t count) {
 // fresh page costs more. Only for room too small for huge pages (adviseHugePages): each
 // call holds the process's memory map lock, which a large file's several readers calling it
 // a piece at a time would keep waiting for each other.
-template <class Record>
-void prefaultFor(std::vector<Record>& records, std::size_t pieceBytes, std::size_t bytesPerRecord,
-                 const Record*& at, std::size_t& present) {
+template <class Record, class Allocator>
+void prefaultFor(std::vector<Record, Allocator>& records, std::size_t pieceBytes,
+                 std::size_t bytesPerRecord, const Record*& at, std::size_t& present) {
   if (records.capacity() * sizeof(Record) >= 2 * hugePageBytes) return;
   if (records.data() != at) {
     at = records.data();
@@ -42,8 +42,8 @@ void prefaultFor(std::vector<Record>& records, std::size_t pieceBytes, std::size
 }
 
 // A new record at the end of `records`, which grows as reserveAdvised lets it.
-template <class Record>
-Record& appendRecord(std::vector<Record>& records) {
+template <class Record, class Allocator>
+Record& appendRecord(std::vector<Record, Allocator>& records) {
   if (records.size() == records.capacity() && !records.empty()) {
     reserveAdvised(records, 2 * records.size());
   }

@@ -372,14 +372,14 @@ Ledger loadMarkedLedger(const WorkspaceStore& store, WorkspaceStore::BalanceHist
                         WorkspaceStore::LedgerSources* sources) {
   using File = WorkspaceStore::File;
   Workspace workspace;
-  std::vector<std::vector<Transaction>> transactions;
+  TransactionBlocks transactions;
   Ledger::IndexedEdits edits;
   std::vector<BalancePoint> balances;
   // The files are independent: read at once, they take about as long as the largest. The
-  // transactions stay in the parts they were read in (on threads of their own): the build
-  // takes them so, and moving 100k records into one list costs more than reading in parts
-  // gains. The edits are needed only once the build has sorted: it begins while they are
-  // still being read and indexed.
+  // transactions stay in the blocks they were read into (on threads of their own): the build
+  // takes them so, freeing each block once its records are entries, and moving 100k records
+  // into one list costs more than reading in parts gains. The edits are needed only once the
+  // build has sorted: it begins while they are still being read and indexed.
   std::exception_ptr editsError;
   const auto readEdits = [&]() noexcept {
     try {
@@ -410,10 +410,10 @@ Ledger loadMarkedLedger(const WorkspaceStore& store, WorkspaceStore::BalanceHist
                       transactions = loadInPieces(
                                          store.path(File::transactions),
                                          [](const ReadAt& read, std::size_t size) {
-                                           return readTransactionsFileParts(read, size);
+                                           return readTransactionsFileBlocks(read, size);
                                          },
                                          sources ? &sources->transactions : nullptr)
-                                         .value_or(std::vector<std::vector<Transaction>>());
+                                         .value_or(TransactionBlocks());
                     },
                     workspaceAndBalances(store, workspace, readBalances ? &balances : nullptr,
                                          sources ? &sources->balances : nullptr, workspaceError)});

@@ -105,7 +105,7 @@ TEST_P(LedgerThreadsTest, EveryThreadCountBuildsTheOneThreadLedger) {
   const std::size_t n = transactions.size();
   for (const std::vector<std::size_t>& cuts :
        {std::vector<std::size_t>{n / 4, n / 2, 3 * n / 4}, std::vector<std::size_t>{1, n - 1}}) {
-    std::vector<std::vector<Transaction>> parts;
+    TransactionBlocks parts;
     std::size_t from = 0;
     for (const std::size_t to : cuts) {
       parts.emplace_back(transactions.begin() + static_cast<std::ptrdiff_t>(from),

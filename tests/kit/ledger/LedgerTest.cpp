@@ -19,6 +19,12 @@ namespace {
 
 using namespace fixtures;
 
+TransactionBlocks blocksOf(const std::vector<Transaction>& transactions) {
+  TransactionBlocks blocks;
+  blocks.emplace_back(transactions.begin(), transactions.end());
+  return blocks;
+}
+
 // ---------------------------------------------------------------------------------------
 // resolve: which layer sets each field
 // ---------------------------------------------------------------------------------------
@@ -547,7 +553,7 @@ TEST(LedgerConstruction, EditsFetchedLateGiveTheSameLedgerAndTheirErrorsReachThe
     SCOPED_TRACE(testing::Message() << options.threads << " threads");
     int calls = 0;
     const Ledger fetched = Ledger::ofParts(
-        builder.workspace, {builder.transactions},
+        builder.workspace, blocksOf(builder.transactions),
         [&] {
           ++calls;
           return Ledger::IndexedEdits(lists);
@@ -559,7 +565,7 @@ TEST(LedgerConstruction, EditsFetchedLateGiveTheSameLedgerAndTheirErrorsReachThe
     EXPECT_EQ(fetched.entry("t12")->name, "Edited t12");
 
     EXPECT_THROW(Ledger::ofParts(
-                     builder.workspace, {builder.transactions},
+                     builder.workspace, blocksOf(builder.transactions),
                      []() -> Ledger::IndexedEdits {
                        throw VellamorError::invalid("The edits could not be read.");
                      },
@@ -642,6 +648,67 @@ TEST(LedgerConstruction, EntriesShareRepeatedNamesAndKeepDistinctOnes) {
     SCOPED_TRACE(text);
     EXPECT_EQ(places(one, text), 1u);
     EXPECT_LE(places(three, text), 3u);
+  }
+}
+
+// The build frees each block of records once its kept records are entries: however the
+// records lie in blocks (in ledger order or against it, blocks of hidden accounts alone,
+// empty ones, an id in two blocks) and however the stretches cut across them, every kept
+// transaction becomes its entry, as from one list.
+TEST(LedgerConstruction, BlocksFreedAsTheyAreTakenLoseNoTransaction) {
+  LedgerBuilder builder;
+  builder.account("x").account("y").account(hidden(account("old")));
+  for (int i = 0; i < 60; ++i) {
+    const std::string id = "t" + std::to_string(i);
+    builder.add(tx(id, i % 7 == 3 ? "old" : (i % 2 ? "x" : "y"),
+                   DayKey::adding(-(i / 2), "2025-06-01"), i % 3 ? "-4.25" : "4.25",
+                   "SHOP " + std::to_string(i % 5)));
+    if (i % 5 == 0) builder.edit(edit(id).name("Edited " + id).category("groceries"));
+  }
+  builder.add(tx("t7", "x", "2025-05-20", "-1", "same id again"));
+  const Ledger whole = builder.build({.threads = 1});
+  ASSERT_GT(whole.entries().size(), 40u);
+
+  // Blocks of the records cut at `cuts`, with an empty block and a block of the hidden
+  // account's records alone among them.
+  const auto blocksAt = [&](std::vector<Transaction> records, std::vector<std::size_t> cuts) {
+    TransactionBlocks blocks(1);
+    TransactionBlock hiddenOnly;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (std::find(cuts.begin(), cuts.end(), i) != cuts.end()) blocks.emplace_back();
+      (records[i].accountID == "old" && i < 20 ? hiddenOnly : blocks.back())
+          .push_back(std::move(records[i]));
+    }
+    blocks.emplace_back();
+    blocks.push_back(std::move(hiddenOnly));
+    return blocks;
+  };
+  std::vector<Transaction> reversed = builder.transactions;
+  std::reverse(reversed.begin(), reversed.end());
+  const struct {
+    const char* name;
+    std::vector<Transaction> records;
+    std::vector<std::size_t> cuts;
+  } layouts[] = {
+      {"newest first, even blocks", builder.transactions, {10, 20, 30, 40, 50}},
+      {"newest first, one record a block", builder.transactions,
+       [] {
+         std::vector<std::size_t> every;
+         for (std::size_t i = 1; i < 61; ++i) every.push_back(i);
+         return every;
+       }()},
+      {"oldest first, uneven blocks", reversed, {1, 2, 29, 59}},
+  };
+  const Ledger::BuildOptions builds[] = {
+      {.threads = 1}, {.threads = 2, .stretch = 1}, {.threads = 3, .stretch = 7}, {.threads = 4}};
+  for (const auto& layout : layouts) {
+    for (const Ledger::BuildOptions& options : builds) {
+      SCOPED_TRACE(testing::Message() << layout.name << ", " << options.threads
+                                      << " threads, stretch " << options.stretch);
+      const Ledger built = Ledger::ofParts(builder.workspace, blocksAt(layout.records, layout.cuts),
+                                           builder.edits, builder.balances, options);
+      EXPECT_EQ(built.entries(), whole.entries());
+    }
   }
 }
 

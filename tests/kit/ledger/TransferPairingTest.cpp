@@ -273,7 +273,7 @@ TEST(LedgerTransferPairing, ThreadsAndPartsBuildTheOneThreadLedger) {
   const std::vector<std::vector<std::size_t>> cuts = {
       {}, {0}, {0, 0, all.size()}, {1, 500, 501, 1499}, {700}};
   for (std::vector<std::size_t> at : cuts) {
-    std::vector<std::vector<Transaction>> parts;
+    TransactionBlocks parts;
     std::size_t from = 0;
     at.push_back(all.size());
     for (const std::size_t to : at) {
@@ -287,7 +287,7 @@ TEST(LedgerTransferPairing, ThreadsAndPartsBuildTheOneThreadLedger) {
                                  {.threads = threads, .stretch = 64}));
     }
   }
-  std::vector<std::vector<Transaction>> single;
+  TransactionBlocks single;
   for (const Transaction& t : all) single.push_back({t});
   expectSame(Ledger::ofParts(builder.workspace, single, builder.edits, builder.balances));
 }

@@ -113,7 +113,7 @@ const FileKind transactionsFile{
     }};
 
 // The parts of a transactions file, joined in order, as one list.
-std::vector<Transaction> joinedParts(std::vector<std::vector<Transaction>> parts) {
+std::vector<Transaction> joinedParts(TransactionBlocks parts) {
   std::vector<Transaction> all;
   for (auto& part : parts) std::move(part.begin(), part.end(), std::back_inserter(all));
   return all;
@@ -126,12 +126,12 @@ const FileKind transactionPartsFile{
     transactionsFile.text,
     transactionsFile.fast,
     [](const ReadAt& read, std::size_t size) {
-      return outcome([&] { return joinedParts(readTransactionsFileParts(read, size)); },
+      return outcome([&] { return joinedParts(readTransactionsFileBlocks(read, size)); },
                      encodeTransactions);
     },
     [](const ReadAt& read, std::size_t size, std::size_t pieceBytes,
        std::size_t parts) -> std::string {
-      auto records = fastReadTransactionParts(read, size, pieceBytes, parts);
+      auto records = fastReadTransactionBlocks(read, size, pieceBytes, parts);
       return records ? "records " + encodeTransactions(joinedParts(std::move(*records))).dump()
                      : notTaken;
     }};
@@ -671,8 +671,8 @@ TEST(FastDecodeTest, EditListsKeepEveryEditInTheFilesOrderWhereverCut) {
   EXPECT_EQ(found, latest);
 }
 
-// Transactions kept in parts come in as many parts as were read, none empty, so that the
-// ledger can be built from them where they lie.
+// Transactions kept in parts of less than a block each come in as many blocks as parts were
+// read, none empty, so that the ledger can be built from them where they lie.
 TEST(FastDecodeTest, TransactionsKeptInPartsStayInTheirParts) {
   Generator generator(11);
   const Style plain{"compact, sorted"};
@@ -680,10 +680,34 @@ TEST(FastDecodeTest, TransactionsKeptInPartsStayInTheirParts) {
   const std::string text = transactionsText(writer, generator, 3000);
   for (const std::size_t parts : {std::size_t{1}, std::size_t{3}, std::size_t{4}}) {
     const auto read =
-        fastReadTransactionParts(fileOf(text, 1 << 20), text.size(), fastDecodePieceBytes, parts);
+        fastReadTransactionBlocks(fileOf(text, 1 << 20), text.size(), fastDecodePieceBytes, parts);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->size(), parts);
     for (const auto& part : *read) EXPECT_FALSE(part.empty());
+  }
+}
+
+// A part of more records than a block holds comes in several blocks, each piece's records
+// in one (simdjson's second reading of a piece drops them from that block alone), joined the
+// file's records.
+TEST(FastDecodeTest, TransactionsComeInBlocks) {
+  Generator generator(13);
+  for (const Style& style : {styles[0], styles[1]}) {
+    SCOPED_TRACE(style.name);
+    const Writer writer(style, generator);
+    const std::string text = transactionsText(writer, generator, 2 * transactionBlockRecords + 700);
+    const std::string tree = transactionsFile.tree(text);
+    for (const std::size_t parts : {std::size_t{1}, std::size_t{2}}) {
+      for (const std::size_t pieceBytes : {fastDecodePieceBytes, std::size_t{4096}}) {
+        SCOPED_TRACE(testing::Message() << parts << " parts, pieces of " << pieceBytes);
+        auto blocks =
+            fastReadTransactionBlocks(fileOf(text, 1 << 20), text.size(), pieceBytes, parts);
+        ASSERT_TRUE(blocks);
+        EXPECT_GT(blocks->size(), parts);
+        for (const auto& block : *blocks) EXPECT_FALSE(block.empty());
+        EXPECT_EQ("records " + encodeTransactions(joinedParts(std::move(*blocks))).dump(), tree);
+      }
+    }
   }
 }
 

@@ -286,7 +286,7 @@ TEST(LargeFilesTest, ReadsShareRepeatedTextsAndKeepDistinctOnes) {
       {"plain, in parts",
        [&] {
          std::vector<Transaction> joined;
-         for (auto& part : readTransactionsFileParts(readerOf(plain), plain.size())) {
+         for (auto& part : readTransactionsFileBlocks(readerOf(plain), plain.size())) {
            for (Transaction& t : part) joined.push_back(std::move(t));
          }
          return joined;
