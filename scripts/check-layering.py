@@ -4,7 +4,9 @@
 The layers: app uses ui and kit, ui uses kit, kit uses neither and no Qt. Inside kit each
 folder is a library that may include only its own headers and those of the libraries it
 links (DEPENDS in kit/CMakeLists.txt, followed through), so the build's own list of links
-is the rule. Every include path is the whole repository, so an upward include would compile
+is the rule. Inside app/screens a screen's folder may include, of app/, only app/shell,
+app/services, app/screens/common, the shared screen modules (SHARED_SCREENS) and itself:
+screens never include each other. Every include path is the whole repository, so an upward include would compile
 and, when only a header of it is used, link: this check is what stops it.
 
     scripts/check-layering.py [ROOT]
@@ -20,6 +22,8 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 KIT_LIBRARY = re.compile(r"vellamor_kit_library\(\s*(\w+)\s+(\w+)(.*?)\)", re.S)
 SOURCES = (".cpp", ".h", ".hpp", ".cc")
+# Folders under app/screens that several screens build on; none of them is a screen.
+SHARED_SCREENS = ("common", "asksource")
 
 
 def kit_layers(root):
@@ -77,6 +81,21 @@ def rule_for(path, kit):
             return None
 
         return kit_rule
+    if top == "app" and len(parts) > 3 and parts[1] == "screens":
+        folder = parts[2]
+        allowed = ["app/shell/", "app/services/", f"app/screens/{folder}/"]
+        allowed += [f"app/screens/{name}/" for name in SHARED_SCREENS]
+
+        def screen_rule(include, quoted):
+            if not include.startswith("app/") or include.startswith(tuple(allowed)):
+                return None
+            shared = ", ".join(f"app/screens/{name}" for name in SHARED_SCREENS)
+            return (
+                f"app/screens/{folder} may include of app/ only app/shell, app/services, "
+                f"{shared} and its own folder: screens never include each other"
+            )
+
+        return screen_rule
     if top == "ui":
         return lambda include, quoted: (
             "ui includes kit/ and ui/, never app/" if include.startswith("app/") else None
@@ -88,7 +107,7 @@ def main():
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
     kit = kit_layers(root)
     broken = []
-    for top in ("kit", "ui"):
+    for top in ("kit", "ui", "app"):
         for path in sorted((root / top).rglob("*")):
             if path.suffix not in SOURCES or not path.is_file():
                 continue
@@ -108,7 +127,7 @@ def main():
         for line in broken:
             print(f"  {line}", file=sys.stderr)
         return 1
-    print("layering: every include of kit/ and ui/ keeps to its layers")
+    print("layering: every include of kit/, ui/ and the screens keeps to its layers")
     return 0
 
 

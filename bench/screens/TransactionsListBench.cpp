@@ -31,9 +31,9 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/transactions/TransactionsFilter.h"
 #include "app/screens/transactions/TransactionsModel.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/TransactionsFilter.h"
 #include "bench/Fixtures.h"
 #include "kit/base/DayKey.h"
 

@@ -33,6 +33,19 @@ CASES = [
     ("kit/ask/Prompts.cpp", "<QString>", "kit uses no Qt"),
     ("ui/charts/ChartItem.h", '"app/shell/AppModel.h"', "ui includes kit/ and ui/, never app/"),
     ("kit/newfolder/Thing.cpp", '"kit/base/Json.h"', "kit/newfolder is not a library"),
+    ("app/screens/budgets/BudgetsModel.cpp", '"app/screens/budgets/BudgetEditor.h"', None),
+    ("app/screens/budgets/BudgetsModel.cpp", '"app/shell/SmartBudgetFlow.h"', None),
+    ("app/screens/ask/AskModel.cpp", '"app/services/WorkerJob.h"', None),
+    ("app/screens/ask/AskModel.h", '"app/screens/common/Assistant.h"', None),
+    ("app/screens/settings/AskSettingsModel.cpp", '"app/screens/asksource/AskSourceChoice.h"',
+     None),
+    ("app/screens/accounts/AccountsModel.cpp", '"kit/ledger/Ledger.h"', None),
+    ("app/screens/settings/SettingsModel.cpp", '"AppInfo.h"', None),
+    ("app/screens/ask/AskModel.cpp", '"app/screens/budgets/WalkthroughModel.h"',
+     "screens never include each other"),
+    ("app/screens/overview/OverviewModel.h", '"app/screens/transactions/TransactionsModel.h"',
+     "app/screens/overview may include of app/ only"),
+    ("app/screens/budgets/BudgetsModel.cpp", '"app/cli/AskMode.h"', "screens never include"),
 ]
 
 

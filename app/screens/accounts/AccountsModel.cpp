@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "app/screens/common/TypedAmount.h"
-#include "app/screens/transactions/TransactionsFilter.h"
+#include "app/shell/TransactionsFilter.h"
 #include "kit/banks/BankSync.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/Locale.h"

@@ -2,8 +2,8 @@
 
 #include <QJSEngine>
 
-#include "app/screens/budgets/SmartBudgetFlow.h"
 #include "app/services/WorkerJob.h"
+#include "app/shell/SmartBudgetFlow.h"
 #include "kit/ask/AskText.h"
 #include "kit/engagement/SupportPrompt.h"
 #include "ui/components/RowData.h"

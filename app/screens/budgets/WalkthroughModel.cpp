@@ -2,8 +2,8 @@
 
 #include <QVariantMap>
 
-#include "app/screens/budgets/SmartBudgetFlow.h"
 #include "app/screens/common/TypedAmount.h"
+#include "app/shell/SmartBudgetFlow.h"
 #include "kit/base/DayKey.h"
 #include "kit/engagement/SupportPrompt.h"
 #include "kit/model/Money.h"

@@ -3,7 +3,7 @@
 #include <QUuid>
 
 #include "app/screens/common/TypedAmount.h"
-#include "app/screens/transactions/TransactionsFilter.h"
+#include "app/shell/TransactionsFilter.h"
 #include "kit/base/DayKey.h"
 #include "kit/ledger/Budgets.h"
 #include "kit/model/Defaults.h"

@@ -7,7 +7,7 @@
 
 #include "app/screens/categories/CategoriesModel.h"
 #include "app/screens/common/TypedAmount.h"
-#include "app/screens/transactions/StoreWrites.h"
+#include "app/shell/StoreWrites.h"
 #include "kit/base/DayKey.h"
 #include "ui/components/CategoryOptions.h"
 

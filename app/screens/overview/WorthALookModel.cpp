@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/screens/transactions/TransactionsFilter.h"
+#include "app/shell/TransactionsFilter.h"
 #include "kit/base/DayKey.h"
 #include "kit/model/Money.h"
 #include "ui/base/QtText.h"

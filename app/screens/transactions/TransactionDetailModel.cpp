@@ -1,9 +1,9 @@
 #include "app/screens/transactions/TransactionDetailModel.h"
 
 #include "app/screens/transactions/DetailText.h"
-#include "app/screens/transactions/StoreWrites.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/SidebarModel.h"
+#include "app/shell/StoreWrites.h"
 #include "kit/base/Identifier.h"
 #include "ui/base/QtText.h"
 #include "ui/components/CategoryChoices.h"

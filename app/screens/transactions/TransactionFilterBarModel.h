@@ -13,8 +13,8 @@
 
 #include <memory>
 
-#include "app/screens/transactions/TransactionsFilter.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/TransactionsFilter.h"
 #include "ui/theme/VellamorPalette.h"
 
 namespace vellamor {

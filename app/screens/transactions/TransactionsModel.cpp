@@ -9,10 +9,10 @@
 #include <optional>
 #include <unordered_set>
 
-#include "app/screens/transactions/StoreWrites.h"
 #include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/FilePanels.h"
+#include "app/shell/StoreWrites.h"
 #include "kit/base/DayKey.h"
 #include "kit/ledger/Search.h"
 #include "kit/platform/AtomicFile.h"

@@ -28,9 +28,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/screens/transactions/TransactionsFilter.h"
 #include "app/services/LatestOnlyJobs.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/TransactionsFilter.h"
 #include "kit/base/Decimal.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/ledger/Search.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "app/screens/accounts/AccountsModel.h"
-#include "app/screens/transactions/TransactionsFilter.h"
+#include "app/shell/TransactionsFilter.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/MoneyText.h"
 #include "kit/store/WorkspaceStore.h"

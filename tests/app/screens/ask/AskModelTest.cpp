@@ -14,7 +14,7 @@
 
 #include "app/screens/ask/AskModel.h"
 #include "app/screens/ask/AskScreenModel.h"
-#include "app/screens/budgets/SmartBudgetFlow.h"
+#include "app/shell/SmartBudgetFlow.h"
 #include "kit/engagement/SupportPrompt.h"
 #include "tests/app/screens/fixtures/PlanBench.h"
 #include "tests/support/qt/UnitTestMain.h"

@@ -5,8 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/screens/budgets/SmartBudgetFlow.h"
 #include "app/screens/budgets/WalkthroughModel.h"
+#include "app/shell/SmartBudgetFlow.h"
 #include "kit/engagement/SupportPrompt.h"
 #include "tests/app/screens/fixtures/PlanBench.h"
 #include "tests/support/qt/UnitTestMain.h"

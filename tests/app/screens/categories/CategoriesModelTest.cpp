@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "app/screens/categories/CategoriesModel.h"
-#include "app/screens/transactions/TransactionsFilter.h"
+#include "app/shell/TransactionsFilter.h"
 #include "tests/app/screens/fixtures/PlanBench.h"
 #include "tests/support/qt/UnitTestMain.h"
 

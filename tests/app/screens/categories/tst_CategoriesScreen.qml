@@ -4,7 +4,6 @@ import VellamorTest
 import Vellamor
 import Vellamor.UI
 import Vellamor.Categories
-import Vellamor.Transactions
 
 // "Categories & Rules" through the real root view on the planning workspace: a category
 // added (trimmed, into the chosen group), an emoji chosen, a rule written with its live

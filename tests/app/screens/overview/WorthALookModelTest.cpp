@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/screens/overview/WorthALookModel.h"
-#include "app/screens/transactions/TransactionsFilter.h"
+#include "app/shell/TransactionsFilter.h"
 #include "kit/base/DayKey.h"
 #include "kit/store/WorkspaceStore.h"
 #include "tests/support/LedgerFixtures.h"

@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/screens/transactions/TransactionsFilter.h"
+#include "app/shell/TransactionsFilter.h"
 #include "kit/platform/FileLock.h"
 #include "kit/store/WorkspaceStore.h"
 #include "tests/app/screens/transactions/TransactionsWorkspace.h"

@@ -1,4 +1,4 @@
-#include "app/screens/transactions/TransactionsFilter.h"
+#include "app/shell/TransactionsFilter.h"
 
 #include <QJSEngine>
 

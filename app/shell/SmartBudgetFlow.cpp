@@ -1,4 +1,4 @@
-#include "app/screens/budgets/SmartBudgetFlow.h"
+#include "app/shell/SmartBudgetFlow.h"
 
 #include <QJSEngine>
 

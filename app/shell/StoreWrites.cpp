@@ -1,4 +1,4 @@
-#include "app/screens/transactions/StoreWrites.h"
+#include "app/shell/StoreWrites.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/screens/transactions/TransactionsFilter.h"
+#include "app/shell/TransactionsFilter.h"
 #include "tests/support/qt/UnitTestMain.h"
 
 using namespace vellamor;
