@@ -1,5 +1,6 @@
-// Money as display text: currency text in the user's locale and the compact dollar form of
-// charts. Stored and compared amounts stay Decimal; these texts are for people only.
+// Money as display text: currency text in the user's locale, in full and in the short form
+// of charts, both through one locale-aware formatter. Stored and compared amounts stay
+// Decimal; these texts are for people only.
 //
 // Every function may be called from any thread.
 #pragma once
@@ -19,8 +20,22 @@ namespace vellamor::Money {
 std::string format(const Decimal& amount, bool cents, bool isSigned,
                    std::string_view currency = "USD");
 
-// Compact dollar text for charts and tight spaces: "$999", "$1.5k", "$12k", "$2.5M", with
-// "−" (U+2212) before negative amounts. Rounds the amount's double value as printf does.
+// format()'s text with cents, cut where the fraction starts, for a headline that sets its
+// cents apart: "$1,234" and ".50" in US English, "834.261" and ",69 $" in German. The
+// sign stays with the whole part.
+struct SplitText {
+  std::string whole;
+  std::string fraction;
+
+  bool operator==(const SplitText&) const = default;
+};
+SplitText formatSplit(const Decimal& amount, std::string_view currency = "USD");
+
+// Short dollar text for charts and tight spaces: thousands as "k" and millions as "M"
+// after the digits, in the locale's currency format ("$999", "$1.5k", "$12k", "$2.5M" in
+// US English; "1,5k $" in German), with "−" (U+2212) before negative amounts. One fraction
+// digit for millions and for thousands below ten thousand, none otherwise; rounded
+// half-even on the exact value. Four-digit numbers are not grouped ("$1000k").
 std::string shortText(const Decimal& amount);
 // The same for one of a chart axis's values `step` apart, with more fraction digits in
 // thousands and millions where fewer would show neighbours alike or off their line

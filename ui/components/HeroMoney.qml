@@ -33,7 +33,7 @@ Item {
         Text {
             id: whole
             objectName: "heroWhole"
-            text: MoneyFormat.heroWhole(root.moneyText)
+            text: MoneyFormat.heroWhole(root.value)
             color: root.color
             font: Vellamor.palette.numberFont(root.size, Font.DemiBold,
                                               Vellamor.palette.theme === VellamorTheme.Afterhours
@@ -46,7 +46,7 @@ Item {
         Text {
             id: cents
             objectName: "heroCents"
-            text: MoneyFormat.heroCents(root.moneyText)
+            text: MoneyFormat.heroCents(root.value)
             visible: text !== ""
             x: whole.implicitWidth
             anchors.baseline: whole.baseline

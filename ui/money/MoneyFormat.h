@@ -1,5 +1,6 @@
 // Money text for the screens: the rules of the inline amount (MoneyText) and of the large
-// headline amount (HeroMoney), and the QML singleton that applies them.
+// headline amount (HeroMoney), and the QML singleton that applies them through the kit's
+// one money formatter.
 //
 // QML carries amounts as decimal text ("-42.10"), never as floating point, so every digit
 // reaches Money::format exactly. Pure functions; safe from any thread.
@@ -10,8 +11,6 @@
 #include <QString>
 
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "kit/base/Decimal.h"
 #include "ui/theme/VellamorPalette.h"
@@ -22,15 +21,6 @@ namespace vellamor {
 // negative amounts take their roles; without it, only a `signed` positive amount is
 // positive; zero and everything else is text.
 MoneyTone moneyTone(int signum, bool colored, bool isSigned) noexcept;
-
-// The headline amount in two runs: the text up to its first "." and, when there is text
-// after it, "." and that text. Empty parts are dropped, so a text without "." (or ending
-// in its only ".") is all whole part.
-struct HeroText {
-  std::string whole;
-  std::optional<std::string> cents;
-};
-HeroText heroText(std::string_view text);
 
 class MoneyFormat : public QObject {
   Q_OBJECT
@@ -47,11 +37,11 @@ class MoneyFormat : public QObject {
   // The colour role of the amount (text for text that is not a number).
   Q_INVOKABLE vellamor::MoneyTones::Value tone(const QString& value, bool colored,
                                                bool isSigned) const;
-  // The two runs of HeroMoney for a money text; the cents run is empty when there is none.
-  Q_INVOKABLE QString heroWhole(const QString& moneyText) const;
-  Q_INVOKABLE QString heroCents(const QString& moneyText) const;
-  // The short chart form: "$1.5k", "−$2M".
-  Q_INVOKABLE QString compact(const QString& value) const;
+  // The two runs of HeroMoney: text(value, true, false) cut where the locale's fraction
+  // starts ("$1,234" and ".50"; "834.261" and ",69 $" in German). Empty for text that is
+  // not a decimal number.
+  Q_INVOKABLE QString heroWhole(const QString& value) const;
+  Q_INVOKABLE QString heroCents(const QString& value) const;
 
   static std::optional<Decimal> parse(const QString& value);
 };

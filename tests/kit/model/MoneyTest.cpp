@@ -14,6 +14,11 @@ namespace {
 
 using testing::ScopedEnvironment;
 
+// The environment of a user whose one locale variable is LANG.
+ScopedEnvironment onlyLang(const char* name) {
+  return ScopedEnvironment{{"LC_ALL", std::nullopt}, {"LC_MONETARY", std::nullopt}, {"LANG", name}};
+}
+
 Decimal amount(const char* text) {
   auto value = Decimal::parse(text);
   EXPECT_TRUE(value.has_value()) << text;
@@ -94,29 +99,48 @@ TEST(MoneyTest, FormatFromManyThreads) {
   for (int t = 0; t < 4; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
+// The short form follows the locale's currency format as the full one does: its
+// separators, where the symbol goes and the space before it.
 TEST(MoneyTest, ShortText) {
   struct Case {
     const char* name;
+    const char* locale;
     const char* amount;
     const char* expected;
   };
   const Case cases[] = {
-      {"negative thousands", "-1500", "\u2212$1.5k"},
-      {"tens of thousands", "12345", "$12k"},
-      {"below a thousand", "999", "$999"},
-      {"rounds up to 1000 without k", "999.6", "$1000"},
-      {"rounds within the k form", "9999", "$10.0k"},
-      {"millions", "2500000", "$2.5M"},
-      {"negative millions", "-2500000", "\u2212$2.5M"},
-      {"exactly a thousand", "1000", "$1.0k"},
-      {"exactly ten thousand", "10000", "$10k"},
-      {"just under a million", "999999", "$1000k"},
-      {"zero", "0", "$0"},
-      {"half rounds to even", "0.5", "$0"},
-      {"half rounds to even up", "1.5", "$2"},
-      {"small negative keeps its sign", "-0.4", "\u2212$0"},
+      {"negative thousands", "C", "-1500", "\u2212$1.5k"},
+      {"tens of thousands", "C", "12345", "$12k"},
+      {"below a thousand", "C", "999", "$999"},
+      {"rounds up to 1000 without k", "C", "999.6", "$1000"},
+      {"rounds within the k form", "C", "9999", "$10.0k"},
+      {"millions", "C", "2500000", "$2.5M"},
+      {"negative millions", "C", "-2500000", "\u2212$2.5M"},
+      {"exactly a thousand", "C", "1000", "$1.0k"},
+      {"exactly ten thousand", "C", "10000", "$10k"},
+      {"just under a million", "C", "999999", "$1000k"},
+      {"billions group their millions", "C", "12345678901", "$12,345.7M"},
+      {"zero", "C", "0", "$0"},
+      {"half rounds to even", "C", "0.5", "$0"},
+      {"half rounds to even up", "C", "1.5", "$2"},
+      // 1.15 as a double lies just below the half.
+      {"a half rounds on the exact value, not its double", "C", "1150", "$1.2k"},
+      {"a half rounds to even", "C", "1250", "$1.2k"},
+      {"more digits than a double holds", "C", "1234567.0000000000000000001", "$1.2M"},
+      {"small negative keeps its sign", "C", "-0.4", "\u2212$0"},
+      {"German thousands", "de_DE.UTF-8", "1500", "1,5k\u00a0$"},
+      {"German negative millions", "de_DE.UTF-8", "-2500000",
+       "\u2212"
+       "2,5M\u00a0$"},
+      {"German dollars", "de_DE.UTF-8", "999", "999\u00a0$"},
+      {"German billions group", "de_DE.UTF-8", "12345678901", "12.345,7M\u00a0$"},
+      {"French", "fr_FR.UTF-8", "234000", "234k\u00a0$US"},
+      {"Swiss German symbol first", "de_CH.UTF-8", "1500",
+       "$\u00a0"
+       "1.5k"},
   };
   for (const Case& c : cases) {
+    const ScopedEnvironment env = onlyLang(c.locale);
     EXPECT_EQ(Money::shortText(amount(c.amount)), c.expected) << c.name;
   }
 }
@@ -125,24 +149,65 @@ TEST(MoneyTest, ShortText) {
 TEST(MoneyTest, ShortTextOfAnAxisValue) {
   struct Case {
     const char* name;
+    const char* locale;
     const char* amount;
     double step;
     const char* expected;
   };
   const Case cases[] = {
-      {"thousands a half apart", "449500", 500, "$449.5k"},
-      {"its neighbour", "450000", 500, "$450.0k"},
-      {"thousands a fifth apart", "12200", 200, "$12.2k"},
-      {"whole thousands apart", "450000", 2000, "$450k"},
-      {"the k form's own digit stays", "6000", 2000, "$6.0k"},
-      {"millions twenty thousand apart", "-1020000", 20000, "\u2212$1.02M"},
-      {"millions a tenth apart", "1500000", 100000, "$1.5M"},
-      {"dollars keep none", "999.5", 0.5, "$1000"},
-      {"no step", "449500", 0, "$450k"},
-      {"a step that is not finite", "449500", INFINITY, "$450k"},
+      {"thousands a half apart", "C", "449500", 500, "$449.5k"},
+      {"its neighbour", "C", "450000", 500, "$450.0k"},
+      {"thousands a fifth apart", "C", "12200", 200, "$12.2k"},
+      {"whole thousands apart", "C", "450000", 2000, "$450k"},
+      {"the k form's own digit stays", "C", "6000", 2000, "$6.0k"},
+      {"millions twenty thousand apart", "C", "-1020000", 20000, "\u2212$1.02M"},
+      {"millions a tenth apart", "C", "1500000", 100000, "$1.5M"},
+      {"dollars keep none", "C", "999.5", 0.5, "$1000"},
+      {"no step", "C", "449500", 0, "$450k"},
+      {"a step that is not finite", "C", "449500", INFINITY, "$450k"},
+      {"German thousands a half apart", "de_DE.UTF-8", "449500", 500, "449,5k\u00a0$"},
+      {"German millions apart by thousands", "de_DE.UTF-8", "1020000", 20000, "1,02M\u00a0$"},
   };
   for (const Case& c : cases) {
+    const ScopedEnvironment env = onlyLang(c.locale);
     EXPECT_EQ(Money::shortText(amount(c.amount), c.step), c.expected) << c.name;
+  }
+}
+
+// A headline's cents are cut off where the locale's fraction starts, and the parts make up
+// the full text.
+TEST(MoneyTest, FormatSplit) {
+  struct Case {
+    const char* name;
+    const char* locale;
+    const char* amount;
+    const char* whole;
+    const char* fraction;
+  };
+  const Case cases[] = {
+      {"dollars and cents", "C", "1234.5", "$1,234", ".50"},
+      {"minus stays with the whole part", "C", "-12.3", "\u2212$12", ".30"},
+      {"rounds to cents", "C", "0.125", "$0", ".12"},
+      {"German, symbol after", "de_DE.UTF-8", "834261.69", "834.261", ",69\u00a0$"},
+      {"German, negative", "de_DE.UTF-8", "-1234567",
+       "\u2212"
+       "1.234.567",
+       ",00\u00a0$"},
+      {"Swiss German, apostrophes", "de_CH.UTF-8", "834261.69",
+       "$\u00a0"
+       "834\u2019"
+       "261",
+       ".69"},
+      {"French, narrow spaces", "fr_FR.UTF-8", "834261.69",
+       "834\u202f"
+       "261",
+       ",69\u00a0$US"},
+  };
+  for (const Case& c : cases) {
+    const ScopedEnvironment env = onlyLang(c.locale);
+    const Money::SplitText split = Money::formatSplit(amount(c.amount));
+    EXPECT_EQ(split, (Money::SplitText{c.whole, c.fraction})) << c.name;
+    EXPECT_EQ(split.whole + split.fraction, Money::format(amount(c.amount), true, false)) << c.name;
   }
 }
 

@@ -1,8 +1,9 @@
 // The rules of the kit's money texts: which colour an amount takes, how the headline
 // amount is cut into its whole and cents runs, and the texts QML receives. Runs in the
-// US English locale (LANG=C reads as en_US).
+// US English locale (LANG=C reads as en_US) unless a case names another.
 #include <QTest>
 
+#include "tests/kit/platform/ScopedEnvironment.h"
 #include "tests/support/qt/UnitTestMain.h"
 #include "ui/money/MoneyFormat.h"
 
@@ -63,37 +64,37 @@ class MoneyTextTest : public QObject {
     QTEST(MoneyFormat().text(value, cents, isSigned), "text");
   }
 
+  // The cents run starts at the locale's decimal separator, wherever its symbol stands.
   void heroText_data() {
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("whole");
     QTest::addColumn<QString>("cents");
-    QTest::newRow("dollars and cents") << "$1,234.50"
+    QTest::newRow("dollars and cents") << QByteArray("C") << "1234.5"
                                        << "$1,234"
                                        << ".50";
-    QTest::newRow("minus stays with the whole part") << "\u2212$12.30"
+    QTest::newRow("minus stays with the whole part") << QByteArray("C") << "-12.3"
                                                      << "\u2212$12"
                                                      << ".30";
-    QTest::newRow("no point") << "12,50 €"
-                              << "12,50 €"
-                              << "";
-    QTest::newRow("cut at the first point") << "1.234.567,00 $"
-                                            << "1"
-                                            << ".234.567,00 $";
-    QTest::newRow("ending in its point") << "$12."
-                                         << "$12"
-                                         << "";
-    QTest::newRow("only a point") << "."
-                                  << "."
+    QTest::newRow("German: cut at the comma") << QByteArray("de_DE.UTF-8") << "834261.69"
+                                              << "834.261"
+                                              << ",69\u00a0$";
+    QTest::newRow("German: negative") << QByteArray("de_DE.UTF-8") << "-5"
+                                      << "\u2212"
+                                         "5"
+                                      << ",00\u00a0$";
+    QTest::newRow("not a number") << QByteArray("C") << "abc"
+                                  << ""
                                   << "";
-    QTest::newRow("empty") << ""
-                           << ""
-                           << "";
   }
   void heroText() {
-    QFETCH(QString, text);
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, value);
+    const testing::ScopedEnvironment env{
+        {"LC_ALL", std::nullopt}, {"LC_MONETARY", std::nullopt}, {"LANG", locale.toStdString()}};
     const MoneyFormat format;
-    QTEST(format.heroWhole(text), "whole");
-    QTEST(format.heroCents(text), "cents");
+    QTEST(format.heroWhole(value), "whole");
+    QTEST(format.heroCents(value), "cents");
   }
 
   void toneOfText() {

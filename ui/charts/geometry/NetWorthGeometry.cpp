@@ -8,6 +8,7 @@
 
 #include "kit/base/DayKey.h"
 #include "kit/ledger/NetWorth.h"
+#include "kit/model/Money.h"
 #include "ui/charts/geometry/ChartCurves.h"
 #include "ui/charts/geometry/ChartText.h"
 
@@ -252,8 +253,7 @@ Chart prepare(NetWorthPoints series, ChartTheme theme) {
   if (theme == ChartTheme::almanac) {
     chart.monthEnds = monthEnds(chart.series, chart.points);
     if (!chart.points.empty()) {
-      chart.todayText =
-          compactMoney(chart.series[chart.points.back().index].total.toDouble()) + " today";
+      chart.todayText = Money::shortText(chart.series[chart.points.back().index].total) + " today";
     }
   }
   chart.valueTicks = valueTicks(chart.range);
