@@ -54,19 +54,23 @@ bool renameNoReplace(const fs::path& from, const fs::path& to, const fs::path& s
 }
 
 // Opens the file at `path` for reading and fills `info` with its status: -1 when no file
-// exists there; throws when it exists but cannot be opened or is a folder.
+// exists there; throws when it exists but cannot be opened or is not a regular file. The open
+// never waits: a pipe in a file's place would otherwise hold it until a writer came, and a
+// device could be read forever.
 int openForReading(const fs::path& path, struct stat& info) {
   int raw;
   do {
-    raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    raw = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (raw < 0 && errno == EINTR);
   if (raw < 0) {
     if (errno == ENOENT) return -1;
+    if (errno == ENXIO) throw notARegularFile(path);  // a socket
     throw fileError("read", path, errno);
   }
   Descriptor fd(raw);
   if (::fstat(fd.get(), &info) != 0) throw fileError("read", path, errno);
   if (S_ISDIR(info.st_mode)) throw fileError("read", path, EISDIR);
+  if (!S_ISREG(info.st_mode)) throw notARegularFile(path);
   fd.release();
   return raw;
 }

@@ -29,4 +29,11 @@ VellamorError fileError(std::string_view action, const std::filesystem::path& pa
                                          std::generic_category().message(errorNumber)));
 }
 
+VellamorError notARegularFile(const std::filesystem::path& path) {
+  return VellamorError::invalid(fmt::format(
+      "Couldn't read \"{}\": it is not a regular file (a pipe, socket or device stands in its "
+      "place). Move it away and try again.",
+      path.string()));
+}
+
 }  // namespace vellamor

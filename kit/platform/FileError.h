@@ -15,4 +15,8 @@ namespace vellamor {
 VellamorError fileError(std::string_view action, const std::filesystem::path& path,
                         int errorNumber);
 
+// "Couldn't read "<path>": it is not a regular file …": a pipe, socket or device stands where
+// a file of ours should be (invalid).
+VellamorError notARegularFile(const std::filesystem::path& path);
+
 }  // namespace vellamor

@@ -10,6 +10,7 @@ A test file holds, in this order:
     fixture: standard              optional: copy tests/golden/fixtures/NAME into the workspace
     clock: 2026-03-15 12:00:00     optional: the frozen local time (this one by default)
     env: NAME=VALUE ...            optional: variables set on top of the pinned ones
+    pipe: FILE ...                 optional: named pipes (FIFOs) in place of workspace files
     <<< FILE                       optional, repeatable: a workspace file given inline
     <<< stdin                      optional: the bytes sent to standard input
     >>> stdout [json]              what the program printed
@@ -35,6 +36,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_CLOCK = "2026-03-15 12:00:00"
+# Seconds a run may take: well below the test's own timeout, so that a program that waits
+# forever fails with a sentence.
+PATIENCE = 60
 UUID = re.compile(r"[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}")
 DEVICE = re.compile(r'"device":"(?:[^"\\]|\\.)*"')
 
@@ -118,7 +122,7 @@ class Masker:
 
 
 def parse(path):
-    header = {"args": "", "fixture": None, "clock": DEFAULT_CLOCK, "env": ""}
+    header = {"args": "", "fixture": None, "clock": DEFAULT_CLOCK, "env": "", "pipe": ""}
     comments = []
     given = []  # (name, text)
     expected = []  # (header line, kind, name, text)
@@ -174,6 +178,11 @@ def run(vellamor, header, given):
             else:
                 with open(os.path.join(folder, name), "w", encoding="utf-8", newline="") as f:
                     f.write(text + "\n")
+        for name in header["pipe"].split():
+            path = os.path.join(folder, name)
+            if os.path.exists(path):
+                os.remove(path)
+            os.mkfifo(path, 0o600)
         env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": home,
@@ -193,7 +202,11 @@ def run(vellamor, header, given):
         if not faketime:
             sys.exit("golden: faketime is needed (scripts/setup.sh installs it)")
         command = [faketime, "-f", header["clock"], vellamor] + shlex.split(header["args"])
-        done = subprocess.run(command, input=stdin, capture_output=True, env=env, timeout=120)
+        try:
+            done = subprocess.run(command, input=stdin, capture_output=True, env=env,
+                                  timeout=PATIENCE)
+        except subprocess.TimeoutExpired:
+            sys.exit("golden: the program did not end within %d s" % PATIENCE)
         # The temporary folder differs on every run; messages that name it must not.
         done.stdout = done.stdout.replace(folder.encode(), b"<workspace>")
         done.stderr = done.stderr.replace(folder.encode(), b"<workspace>")
@@ -276,6 +289,8 @@ def main():
                 out.append("clock: " + header["clock"])
             if header["env"]:
                 out.append("env: " + header["env"])
+            if header["pipe"]:
+                out.append("pipe: " + header["pipe"])
             for name, text in given:
                 out.append("<<< " + name)
                 out.append(text)

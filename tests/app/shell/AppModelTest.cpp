@@ -1,10 +1,15 @@
 // The app model's construction, reload and observed properties over real workspace
 // folders (a copy of the kit's fixture, or files written here). Reloads read on a worker
 // thread, so each test waits for the model to settle before it looks.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QMetaProperty>
 #include <QPointF>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -311,6 +316,33 @@ class AppModelTest : public QObject {
     QCOMPARE(messages.count(), 5);
     QVERIFY(model.ledgerRead());
     QCOMPARE(model.ledger().entries().size(), std::size_t(4));
+  }
+
+  // A named pipe where transactions.json should be: the read fails at once with the sentence
+  // naming the file, so the window leaves "Loading your workspace…" for its damaged-workspace
+  // state instead of waiting for a writer forever.
+  void aPipeInPlaceOfAFileEndsTheRead() {
+    Folder folder(true);
+    const QByteArray pipe = QFile::encodeName(folder.path("transactions.json"));
+    QVERIFY(QFile::remove(folder.path("transactions.json")));
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+    // Should a read wait on the pipe all the same, a writer that comes and goes ends it, so the
+    // test fails instead of hanging.
+    const auto release = qScopeGuard([&] {
+      const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+    });
+    Log log;
+    AppModel::Parts parts;
+    parts.readFirstLedger = false;
+    AppModel model(folder.root(), log.sink(), Clock(), std::move(parts));
+
+    model.reload(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!model.readFailure().isEmpty(), testing::asyncTimeout);
+    QVERIFY2(model.readFailure().contains(QStringLiteral("is not a regular file")),
+             qPrintable(model.readFailure()));
+    QVERIFY(model.readFailure().contains(folder.path("transactions.json")));
+    QVERIFY(!model.ledgerRead());
   }
 
   void laterFailureKeepsTheLastGoodLedger() {

@@ -1,20 +1,28 @@
 #include "kit/store/WorkspaceStore.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "kit/base/VellamorError.h"
 #include "kit/ledger/Ledger.h"
 #include "kit/platform/DeviceName.h"
+#include "kit/platform/FileError.h"
 #include "kit/store/LargeFiles.h"
 #include "tests/kit/platform/ScopedEnvironment.h"
 #include "tests/kit/store/StoreTestSupport.h"
+#include "tests/support/InChild.h"
 #include "tests/support/Unprivileged.h"
 
 namespace vellamor {
@@ -228,6 +236,100 @@ TEST(WorkspaceStore, AnUnreadableFileBlocksWritesAndStaysAsItWas) {
     }
     EXPECT_FALSE(bodyRan);
     EXPECT_EQ(readText(path), c.content);
+  }
+}
+
+// A pipe, socket or device where a store file should be: every read and write of it gives
+// the sentence naming the file at once (the open of a pipe would wait for a writer forever)
+// and leaves it where it is. The operations run in a child, so one that waits fails the test
+// instead of stopping the suite.
+TEST(WorkspaceStore, AFileThatIsNotARegularFileIsRefusedAtOnce) {
+  const struct {
+    const char* kind;
+    std::function<void(const fs::path&)> make;
+  } kinds[] = {
+      {"named pipe", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"socket",
+       [](const fs::path& path) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(path.string().size(), sizeof address.sun_path);
+         std::strcpy(address.sun_path, path.c_str());
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+       }},
+      {"link to a device", [](const fs::path& path) { fs::create_symlink("/dev/null", path); }},
+  };
+  for (const auto& kind : kinds) {
+    for (const File file : WorkspaceStore::allFiles) {
+      SCOPED_TRACE(std::string(kind.kind) + " as " + WorkspaceStore::fileName(file));
+      TempFolder temp;
+      WorkspaceStore store(temp.path());
+      const WorkspaceStore::LedgerRead earlier = store.readLedger();
+      const fs::path path = store.path(file);
+      kind.make(path);
+
+      const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+          {"load",
+           [&] {
+             switch (file) {
+               case File::workspace:
+                 store.loadWorkspace();
+                 break;
+               case File::transactions:
+                 store.loadTransactions();
+                 break;
+               case File::edits:
+                 store.loadEdits();
+                 break;
+               case File::balances:
+                 store.loadBalances();
+                 break;
+             }
+           }},
+          {"write",
+           [&] {
+             switch (file) {
+               case File::workspace:
+                 store.update([](Workspace&) {});
+                 break;
+               case File::transactions:
+                 store.mergeTransactions({txn("n", "2026-01-01", "-1")});
+                 break;
+               case File::edits:
+                 store.updateEdit("t", [](TransactionEdit&) {});
+                 break;
+               case File::balances:
+                 store.replaceBalances({});
+                 break;
+             }
+           }},
+          {"ledger", [&] { store.loadLedger(); }},
+          {"ledger after an earlier read", [&] { store.readLedger(&earlier); }},
+      };
+      const std::string said = testing::inChild([&] {
+        std::string outcome;
+        for (const auto& [name, operation] : operations) {
+          outcome += name;
+          try {
+            operation();
+            outcome += ": done\n";
+          } catch (const VellamorError& error) {
+            outcome += std::string(": ") + error.what() + "\n";
+          }
+        }
+        return outcome;
+      });
+      std::string expected;
+      for (const auto& [name, operation] : operations) {
+        expected += std::string(name) + ": " + notARegularFile(path).what() + "\n";
+      }
+      EXPECT_EQ(said, expected);
+      const fs::file_status status = fs::symlink_status(path);
+      EXPECT_FALSE(fs::is_regular_file(status));
+      EXPECT_TRUE(fs::exists(status));
+    }
   }
 }
 
