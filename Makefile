@@ -11,7 +11,7 @@ CMAKE_FLAGS ?=
 SETUP_DONE := $(BUILD)/.setup-done
 FLAGS_USED := $(BUILD)/.cmake-flags
 
-.PHONY: run test build setup configure bench pictures install clean FORCE
+.PHONY: run test build setup configure bench pictures install uninstall clean FORCE
 
 $(SETUP_DONE): scripts/setup.sh
 	@bash scripts/setup.sh
@@ -47,6 +47,11 @@ run: build
 PREFIX ?= /usr/local
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes exactly what the last `make install` from this build folder wrote, as listed in
+# the manifest cmake kept of it (so PREFIX plays no part), and lib/vellamor once empty.
+uninstall:
+	@bash scripts/uninstall.sh $(BUILD)/install_manifest.txt
 
 bench: $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS) --target vellamor_bench
