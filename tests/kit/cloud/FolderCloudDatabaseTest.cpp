@@ -280,7 +280,7 @@ TEST_F(FolderDatabase, OutsideFilesCannotReachOtherPaths) {
   EXPECT_TRUE(changes.deletions.empty());
 }
 
-// What the phone has to write, by hand, exactly as the README describes it.
+// What the phone has to write, by hand, exactly as docs/phone-sharing.md describes it.
 TEST_F(FolderDatabase, ReadsRecordsWrittenInTheDocumentedLayout) {
   const fs::path zoneFolder = sharing_ / "iCloud.test" / "zones" / "Vellamor";
   fs::create_directories(zoneFolder / "records");
