@@ -8,15 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <system_error>
-#include <thread>
 
 #include "kit/agents/AgentSetup.h"
 #include "kit/agents/ChildProcess.h"
+#include "kit/agents/ToolOutput.h"
 #include "kit/ask/AskText.h"
 #include "kit/base/Identifier.h"
 #include "kit/base/Json.h"
@@ -42,7 +40,6 @@ constexpr std::string_view runFolderPrefix = "VellamorAsk-";
 constexpr std::string_view lockName = ".lock";
 // A folder whose run died before it could take its lock.
 constexpr auto unlockedFolderAge = std::chrono::minutes(10);
-constexpr milliseconds pollInterval{100};
 constexpr milliseconds killDelay{2000};
 constexpr std::string_view pathPrefix =
     "/home/linuxbrew/.linuxbrew/bin:/usr/local/bin:/usr/bin:/bin:";
@@ -71,7 +68,7 @@ bool isRunFolderName(std::string_view name) {
   return true;
 }
 
-// The run folder with its lock and the two open files, cleaned up on every path out.
+// The run folder with its lock, removed on every path out.
 class RunFolder {
  public:
   explicit RunFolder(const fs::path& temporaryFolder)
@@ -119,7 +116,19 @@ void writePlainFile(const fs::path& path, std::string_view bytes) {
   if (::close(fd) != 0) throw fileError("write", path, errno);
 }
 
-std::string readOrEmpty(const fs::path& path) {
+VellamorError tooLongError(AskProvider provider) {
+  return VellamorError::invalid(titleOf(provider) + " wrote more than " +
+                                std::to_string(outputCap >> 20) +
+                                " MB, far more than any answer, so it was stopped. Try again, or "
+                                "pick another answer source in Settings.");
+}
+
+// The answer file Codex left: empty when it left none or something other than a regular
+// file, which is never opened (a pipe would stall the read, a link lead elsewhere).
+std::string answerFileText(const fs::path& path, AskProvider provider) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  if (static_cast<std::uintmax_t>(info.st_size) > outputCap) throw tooLongError(provider);
   try {
     return readFile(path).value_or(std::string());
   } catch (const VellamorError&) {
@@ -448,7 +457,6 @@ std::string run(const std::string& prompt, AskProvider provider,
   removeStaleRunFolders(context.temporaryFolder);
   const RunFolder folder(context.temporaryFolder);
   const fs::path promptFile = folder.path() / "prompt";
-  const fs::path outputFile = folder.path() / "stdout";
   const fs::path answerFile = folder.path() / "answer";
   const fs::path privateTemporary = folder.path() / "tmp";
   if (::mkdir(privateTemporary.c_str(), 0700) != 0) {
@@ -457,7 +465,6 @@ std::string run(const std::string& prompt, AskProvider provider,
 
   writePlainFile(promptFile,
                  provider == AskProvider::gemini ? prepareAgy(prompt, folder.path()) : prompt);
-  writePlainFile(outputFile, {});
 
   ChildProcess::Options options;
   options.executable = *tool;
@@ -466,25 +473,24 @@ std::string run(const std::string& prompt, AskProvider provider,
   options.environment = childEnvironment(context.environment, privateTemporary);
   options.workingFolder = folder.path();
   options.input = ChildProcess::Stream::toFile(promptFile);
-  options.output = ChildProcess::Stream::toFile(outputFile);
+  options.output = ChildProcess::Stream::pipe();
+  options.error = ChildProcess::Stream::pipe();
   ChildProcess child = ChildProcess::start(options);
 
-  const auto deadline = steady_clock::now() + timeLimit;
-  std::mutex mutex;
-  std::condition_variable_any wake;
-  while (child.running() && steady_clock::now() < deadline) {
-    std::unique_lock lock(mutex);
-    // Wakes early only when the caller stops the run.
-    wake.wait_for(lock, stop, pollInterval, [] { return false; });
-    if (stop.stop_requested()) break;
-  }
-  if (stop.stop_requested()) {
-    child.stop(killDelay);
-    throw Cancelled();
-  }
-  if (child.running()) {
-    child.stop(killDelay);
-    throw VellamorError::network(titleOf(provider) + " didn't answer in time. Try again.");
+  ToolOutput printed = readToolOutput(
+      child, {outputCap, steady_clock::now() + timeLimit, {answerFile}}, std::move(stop));
+  switch (printed.end) {
+    case ToolOutput::End::exited:
+      break;
+    case ToolOutput::End::cancelled:
+      child.stop(killDelay);
+      throw Cancelled();
+    case ToolOutput::End::timedOut:
+      child.stop(killDelay);
+      throw VellamorError::network(titleOf(provider) + " didn't answer in time. Try again.");
+    case ToolOutput::End::tooLong:
+      child.stop(killDelay);
+      throw tooLongError(provider);
   }
   // Stops anything the tool left running (the read-only server it started) and reaps it.
   child.finish();
@@ -494,8 +500,14 @@ std::string run(const std::string& prompt, AskProvider provider,
                                  ". Check that it's signed in on this Mac, then try again.");
   }
 
-  const std::optional<std::string> text =
-      answerOf(provider, readOrEmpty(provider == AskProvider::codex ? answerFile : outputFile));
+  const std::string output = provider == AskProvider::codex ? answerFileText(answerFile, provider)
+                                                            : std::move(printed.output);
+  if (unicode::wellFormed(output) != output) {
+    throw VellamorError::invalid(titleOf(provider) +
+                                 " answered with text that is not UTF-8. Try again, or pick "
+                                 "another answer source in Settings.");
+  }
+  const std::optional<std::string> text = answerOf(provider, output);
   if (!text) {
     throw VellamorError::network(titleOf(provider) +
                                  " returned no answer. Check its sign-in and try again.");

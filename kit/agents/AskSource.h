@@ -123,14 +123,21 @@ class Cancelled : public std::exception {
 
 inline constexpr std::chrono::seconds answerTimeLimit{120};
 inline constexpr std::size_t answerCap = 16000;  // user-perceived characters
+// Bytes a tool may print on standard output and error together (and write to its answer
+// file). The longest answer kept, escaped in the tools' JSON, is well under 1 MB; four
+// times that leaves room for what the tools print around it and stays small to hold and
+// parse at once.
+inline constexpr std::size_t outputCap = std::size_t{4} << 20;
 
 // Answers the prompt through the provider's tool within `timeLimit`. The tool runs in a
 // new folder "VellamorAsk-<UUID>" (mode 0700) of the context's temporary folder, in a
-// process group of its own; whatever happens, the group is stopped (SIGTERM, and SIGKILL
-// for what is left after 2 seconds) and the folder removed before this returns. Stale run folders
-// that crashed runs left behind are removed first. Throws VellamorError with the sentences the Ask
-// screen shows (tool missing, no answer in time, failed, no usable answer), the file and launch
-// errors as they are, and Cancelled when `stop` is requested while waiting.
+// process group of its own; what it prints is read through pipes (see ToolOutput.h), at most
+// outputCap bytes. Whatever happens, the group is stopped (SIGTERM, and SIGKILL for what is
+// left after 2 seconds) and the folder removed before this returns. Stale run folders that
+// crashed runs left behind are removed first. Throws VellamorError with the sentences the Ask
+// screen shows (tool missing, no answer in time, more output than outputCap, failed, an answer
+// that is not UTF-8, no usable answer), the file and launch errors as they are, and Cancelled
+// when `stop` is requested while waiting.
 std::string run(const std::string& prompt, AskProvider provider,
                 const std::optional<std::string>& model, std::chrono::seconds timeLimit,
                 const Context& context, std::stop_token stop = {});

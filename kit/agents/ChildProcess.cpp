@@ -61,7 +61,8 @@ int reap(pid_t pid) {
 
 ChildProcess ChildProcess::start(const Options& options) {
   SpawnParts parts;
-  int pipes[2][2] = {{-1, -1}, {-1, -1}};
+  // Per standard stream, both ends of its pipe when it is one.
+  int pipes[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
   auto closePipes = [&pipes] {
     for (auto& pair : pipes) {
       for (int& fd : pair) {
@@ -71,8 +72,8 @@ ChildProcess ChildProcess::start(const Options& options) {
     }
   };
 
-  const Stream* streams[2] = {&options.input, &options.output};
-  for (int target = 0; target < 2; ++target) {
+  const Stream* streams[3] = {&options.input, &options.output, &options.error};
+  for (int target = 0; target < 3; ++target) {
     const Stream& stream = *streams[target];
     switch (stream.kind) {
       case Stream::Kind::null:
@@ -100,13 +101,12 @@ ChildProcess ChildProcess::start(const Options& options) {
           closePipes();
           throw fileError("start", options.executable, error);
         }
-        // The child reads the input pipe and writes the output pipe.
+        // The child reads the input pipe and writes the output and error pipes.
         posix_spawn_file_actions_adddup2(&parts.actions, fds[target == 0 ? 0 : 1], target);
         break;
       }
     }
   }
-  posix_spawn_file_actions_addopen(&parts.actions, 2, "/dev/null", O_WRONLY, 0);
   // Whatever else the program has open (Qt, other threads) stays out of the child.
   posix_spawn_file_actions_addclosefrom_np(&parts.actions, 3);
   if (!options.workingFolder.empty()) {
@@ -156,6 +156,10 @@ ChildProcess ChildProcess::start(const Options& options) {
     ::close(pipes[1][1]);
     child.output_ = pipes[1][0];
   }
+  if (pipes[2][0] >= 0) {
+    ::close(pipes[2][1]);
+    child.error_ = pipes[2][0];
+  }
   return child;
 }
 
@@ -163,16 +167,19 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(other.pid_),
       input_(other.input_),
       output_(other.output_),
+      error_(other.error_),
       exited_(other.exited_),
       status_(other.status_) {
   other.pid_ = -1;
   other.input_ = -1;
   other.output_ = -1;
+  other.error_ = -1;
 }
 
 ChildProcess::~ChildProcess() {
   closeInput();
   closeOutput();
+  closeError();
   if (pid_ > 0 && !status_) finish();
 }
 
@@ -184,6 +191,11 @@ void ChildProcess::closeInput() noexcept {
 void ChildProcess::closeOutput() noexcept {
   if (output_ >= 0) ::close(output_);
   output_ = -1;
+}
+
+void ChildProcess::closeError() noexcept {
+  if (error_ >= 0) ::close(error_);
+  error_ = -1;
 }
 
 bool ChildProcess::running() {
@@ -208,6 +220,7 @@ void ChildProcess::stop(std::chrono::milliseconds grace) {
   if (pid_ <= 0 || status_) return;
   closeInput();
   closeOutput();
+  closeError();
   signalGroup(SIGTERM);
   const auto deadline = std::chrono::steady_clock::now() + grace;
   while (running() && std::chrono::steady_clock::now() < deadline) {

@@ -2,8 +2,8 @@
 // be stopped together with everything it started (a tool's runtime, a server it launched).
 //
 // The program gets exactly the arguments and environment given (nothing inherited but what
-// is passed), standard error on the null device, default signal handling, and no open
-// descriptor of ours besides its three standard streams. The executable is started as
+// is passed), default signal handling, and no open descriptor of ours besides its three
+// standard streams. The executable is started as
 // given, never looked up on a search path.
 //
 // Not copyable; one thread uses an object at a time. Destroying an object whose program is
@@ -40,6 +40,7 @@ class ChildProcess {
     std::filesystem::path workingFolder;   // empty: the caller's current folder
     Stream input;
     Stream output;
+    Stream error;
   };
 
   // Starts the program. Throws VellamorError naming the executable when it cannot be
@@ -56,8 +57,10 @@ class ChildProcess {
   // Our ends of the pipes; -1 for streams that are not pipes or after closing.
   int inputFD() const noexcept { return input_; }
   int outputFD() const noexcept { return output_; }
+  int errorFD() const noexcept { return error_; }
   void closeInput() noexcept;
   void closeOutput() noexcept;
+  void closeError() noexcept;
 
   // Whether the program (the group's leader) has not exited yet. Never blocks.
   bool running();
@@ -81,6 +84,7 @@ class ChildProcess {
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;
+  int error_ = -1;
   bool exited_ = false;  // the leader is a zombie, not reaped yet
   std::optional<int> status_;
 };

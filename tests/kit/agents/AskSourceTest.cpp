@@ -410,12 +410,66 @@ TEST_F(RunTest, EachFailureHasItsSentence) {
        R"(echo '{"event":"result","result":{"status":"SUCCESS","response":"early"}}'
 echo '{"event":"result","result":{"status":"QUOTA_EXCEEDED","response":"x"}}')",
        std::nullopt, "Gemini returned no answer. Check its sign-in and try again."},
+      {"claudeNotUTF8", AskProvider::claudeCode, "printf '{\"result\":\"caf\\351\"}'\n",
+       std::nullopt,
+       "Claude Code answered with text that is not UTF-8. Try again, or pick another answer "
+       "source in Settings."},
+      {"codexNotUTF8", AskProvider::codex, R"(
+while [ $# -gt 0 ]; do
+  if [ "$1" = "--output-last-message" ]; then printf 'Rent \377\376' > "$2"; fi
+  shift
+done)",
+       std::nullopt,
+       "Codex answered with text that is not UTF-8. Try again, or pick another answer source in "
+       "Settings."},
+      {"agyNotUTF8", AskProvider::gemini,
+       "printf '{\"event\":\"result\",\"result\":{\"status\":\"SUCCESS\",\"response\":"
+       "\"\\300\\200\"}}\\n'\n",
+       std::nullopt,
+       "Gemini answered with text that is not UTF-8. Try again, or pick another answer source in "
+       "Settings."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove_all(home());
     if (!c.body.empty()) tool(c.provider, c.body);
     EXPECT_EQ(failure(c.provider, c.model), c.sentence);
+    EXPECT_FALSE(runFoldersLeft());
+  }
+}
+
+TEST_F(RunTest, AToolThatPrintsTooMuchIsStoppedWithItsSentence) {
+  // Each prints 5 MB in all (over the 4 MB cap) and would then wait long past the run's limit.
+  const std::string toCodexAnswer = R"(
+while [ $# -gt 0 ]; do
+  if [ "$1" = "--output-last-message" ]; then answer="$2"; fi
+  shift
+done
+head -c 5000000 /dev/zero > "$answer"
+)";
+  const struct {
+    const char* name;
+    AskProvider provider;
+    std::string prints;
+  } cases[] = {
+      {"output", AskProvider::claudeCode, "head -c 5000000 /dev/zero\n"},
+      {"error", AskProvider::claudeCode, "head -c 5000000 /dev/zero >&2\n"},
+      {"bothTogether", AskProvider::gemini,
+       "head -c 2500000 /dev/zero\nhead -c 2500000 /dev/zero >&2\n"},
+      {"answerFile", AskProvider::codex, toCodexAnswer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home());
+    tool(c.provider, "echo $$ > '" + record("tool").string() + "'\n" + c.prints + "sleep 30\n");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(failure(c.provider, std::nullopt, 60s),
+              std::string(title(c.provider)) +
+                  " wrote more than 4 MB, far more than any answer, so it was stopped. Try again, "
+                  "or pick another answer source in Settings.");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << "the run waited for the sleep";
+    EXPECT_FALSE(testing::processAlive(std::stoi(readText(record("tool")))))
+        << "the tool outlived the run";
     EXPECT_FALSE(runFoldersLeft());
   }
 }
