@@ -29,7 +29,7 @@ BankSync::Report syncOverTheNetwork(WorkspaceStore& store, Timestamp now) {
 struct PullOutcome {
   bool signedIn = true;              // false: there is no iCloud account, nothing was pulled
   bool changed = false;              // edits merged or the Wallet import applied
-  std::vector<std::string> skipped;  // why records were left out, for the log
+  std::vector<std::string> skipped;  // why records were left out, for the log and the status
 };
 
 // What a push brought back: nothing to do, done, or failed.
@@ -182,7 +182,8 @@ void BackgroundWork::pullCloud(std::function<void()> done) {
             model_.reload(true);
             schedulePush();
           }
-          model_.setCloudStatus(syncedStatus(model_.now()));
+          leftOut_ = result.result().skipped.size();
+          model_.setCloudStatus(syncedStatus(model_.now(), leftOut_));
         }
         if (done) done();
       });
@@ -230,7 +231,7 @@ void BackgroundWork::push() {
           case PushOutcome::Kind::skipped:
             break;
           case PushOutcome::Kind::pushed:
-            model_.setCloudStatus(syncedStatus(model_.now()));
+            model_.setCloudStatus(syncedStatus(model_.now(), leftOut_));
             break;
           case PushOutcome::Kind::failed:
             model_.setCloudStatus(QStringLiteral("iCloud: ") +
@@ -241,11 +242,18 @@ void BackgroundWork::push() {
       });
 }
 
-QString BackgroundWork::syncedStatus(Timestamp moment) {
+QString BackgroundWork::syncedStatus(Timestamp moment, std::size_t leftOut) {
   const QDateTime local =
       QDateTime::fromSecsSinceEpoch(moment.time_since_epoch().count(), Qt::UTC).toLocalTime();
-  return QStringLiteral("Synced with iCloud ") +
-         QLocale::system().toString(local.time(), QLocale::ShortFormat);
+  QString status = QStringLiteral("Synced with iCloud ") +
+                   QLocale::system().toString(local.time(), QLocale::ShortFormat);
+  if (leftOut == 1) {
+    status += QStringLiteral(" · 1 shared record couldn't be read and was left out");
+  } else if (leftOut > 1) {
+    status += QStringLiteral(" · %1 shared records couldn't be read and were left out")
+                  .arg(QLocale::system().toString(static_cast<qulonglong>(leftOut)));
+  }
+  return status;
 }
 
 }  // namespace vellamor

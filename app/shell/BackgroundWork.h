@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,8 +83,9 @@ class BackgroundWork : public QObject {
   // A push is waiting.
   bool pushPending() const { return pushWait_ != nullptr; }
 
-  // "Synced with iCloud " and the time of `moment` in the user's short time style.
-  static QString syncedStatus(Timestamp moment);
+  // "Synced with iCloud " and the time of `moment` in the user's short time style, then how
+  // many shared records the last pull left out, when it left out any.
+  static QString syncedStatus(Timestamp moment, std::size_t leftOut = 0);
 
  signals:
   void lastReportChanged();
@@ -102,6 +104,9 @@ class BackgroundWork : public QObject {
   std::shared_ptr<CloudSync> cloud_;
 
   bool started_ = false;
+  // Records the last pull that went through left out; the status keeps saying so until the
+  // next one, pushes in between included.
+  std::size_t leftOut_ = 0;
   std::optional<BankSync::Report> lastReport_;
   std::vector<std::function<void()>> syncWaiters_;
   std::unique_ptr<LoopClock::Pause> watchWait_;

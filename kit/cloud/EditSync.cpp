@@ -42,10 +42,10 @@ std::optional<BankPull> readWallet(CloudDatabase& db, const CloudRecord& record,
   try {
     bytes = db.readAsset(*payload, CloudSync::payloadLimit);
   } catch (const VellamorError& error) {
-    // A link in the sharing folder fails the pull, so the status names it.
-    if (error.kind() == VellamorError::Kind::notAllowed) throw;
+    // A payload that is a link, unreadable or over the bound is left out like any other
+    // record that cannot be used; a missing one changes nothing.
     skipped.emplace_back(error.what());
-    unreadable = error.kind() == VellamorError::Kind::invalid;
+    unreadable = error.kind() != VellamorError::Kind::missing;
     return std::nullopt;
   }
   if (!bytes) return std::nullopt;

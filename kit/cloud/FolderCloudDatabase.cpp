@@ -837,6 +837,10 @@ CloudZoneChanges FolderCloudDatabase::zoneChanges(const CloudZoneID& zoneID,
   CloudZoneChanges changes;
   changes.moreComing = moreComing;
   changes.changeToken = makeToken(TokenPosition{zoneID.zoneName, epoch, end});
+  // A link in place of the zone's records or assets folder fails the whole read; below, a
+  // link or an unreadable file is only its own record's failure.
+  zone.folder(recordsFolderName, false);
+  zone.folder(assetsFolderName, false);
   // Each record once, at its latest change in the page.
   std::map<std::string, std::size_t> last;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -856,6 +860,9 @@ CloudZoneChanges FolderCloudDatabase::zoneChanges(const CloudZoneID& zoneID,
       }
     } catch (const CloudError& error) {
       changes.modifications.emplace_back(id, error);
+    } catch (const VellamorError& error) {
+      // One bad record must not hold back every change after it.
+      changes.modifications.emplace_back(id, CloudError(Code::internalError, error.what()));
     }
   }
   return changes;

@@ -21,9 +21,11 @@
 // Another device writes the folder too, so everything in it is outside input. Below the
 // sharing folder nothing is reached through a symbolic link: every file and folder is
 // opened from its parent's descriptor without following one (ConfinedFolder), and a link
-// where one is expected fails the call with a sentence naming it. Files are read only when
-// they are plain files and within their bound (recordLimit, batchLimit, zoneFileLimit, a
-// log line's logLineLimit); a record over its bound is that record's own failure, an
+// where one is expected fails the call with a sentence naming it, except in zoneChanges,
+// where a link or an unreadable file in place of a record or its asset is that record's
+// own failure, so the other changes still come through. Files are read only when they are
+// plain files and within their bound (recordLimit, batchLimit, zoneFileLimit, a log
+// line's logLineLimit); a record over its bound is that record's own failure, an
 // over-long log line counts as a change that cannot be read, and a save refuses records
 // and batches over the bounds its own reads keep. A save that was killed leaves temporary
 // files and asset copies behind; the next save removes them.

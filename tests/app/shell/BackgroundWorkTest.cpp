@@ -21,6 +21,7 @@
 #include "kit/cloud/FolderCloudDatabase.h"
 #include "kit/store/WorkspaceStore.h"
 #include "tests/app/shell/ShellWorkspace.h"
+#include "tests/kit/store/StoreTestSupport.h"
 #include "tests/support/qt/UnitTestMain.h"
 
 using namespace vellamor;
@@ -365,6 +366,68 @@ class BackgroundWorkTest : public QObject {
                  QStringLiteral("\" is a symbolic link. Vellamor never follows links inside the "
                                 "phone sharing folder; remove it."));
     QVERIFY(QDir(elsewhere.path()).isEmpty());
+  }
+
+  // One record in the phone's folder is a link: the rest arrives, the status counts what was
+  // left out (also after the push the pull set off), the log says why, and a later pull
+  // brings the phone's new edits.
+  void recordsLeftOutAreCountedInTheStatus() {
+    Bench bench(true);
+    FolderCloudDatabase phone(bench.sharingFolder.path().toStdString(),
+                              CloudSync::defaultContainerID());
+    phone.saveZone(CloudSync::zoneID());
+    const auto saveEdits = [&phone](const std::vector<std::string>& ids) {
+      std::vector<CloudRecord> records;
+      for (const std::string& id : ids) {
+        const TransactionEdit edit = testing::edit(id, "2026-03-01T10:00:00Z");
+        CloudRecord record("Edit", CloudSync::editRecordID(id));
+        record.set("transactionID", id);
+        record.set("updatedAt", edit.updatedAt);
+        record.set("payload", edit.toJson().dump());
+        records.push_back(record);
+      }
+      phone.saveRecords(records, CloudSavePolicy::allKeys, false);
+    };
+    saveEdits({"t1", "t2", "t3"});
+    const std::filesystem::path records = phone.zoneFolder("Vellamor") / "records";
+    const std::filesystem::path linked =
+        records / (CloudSync::editRecordID("t2").recordName + ".json");
+    std::filesystem::rename(linked, records / "aside");
+    std::filesystem::create_symlink(records / "aside", linked);
+
+    const auto pull = [&bench] {
+      bool done = false;
+      bench.model->background().pullCloud([&] { done = true; });
+      QTRY_VERIFY(done);
+    };
+    pull();
+    QCOMPARE(bench.model->cloudStatus(),
+             BackgroundWork::syncedStatus(bench.now) +
+                 " · 1 shared record couldn't be read and was left out");
+    QCOMPARE(bench.log.size(), std::size_t(1));
+    QVERIFY(bench.log.front().starts_with("Left out of the iCloud pull: "));
+    QVERIFY(bench.log.front().find("is a symbolic link") != std::string::npos);
+    const TransactionEdits edits = bench.store().loadEdits();
+    QVERIFY(edits.contains("t1") && edits.contains("t3") && !edits.contains("t2"));
+    bench.clock.advance(BackgroundWork::pushDelay);
+    QVERIFY(testing::finishPoolJobs());
+    QCOMPARE(bench.database->snapshotSaves.load(), 1);
+    QCOMPARE(bench.model->cloudStatus(),
+             BackgroundWork::syncedStatus(bench.now) +
+                 " · 1 shared record couldn't be read and was left out");
+
+    saveEdits({"t4"});
+    pull();
+    QVERIFY(bench.store().loadEdits().contains("t4"));
+    QCOMPARE(bench.model->cloudStatus(), BackgroundWork::syncedStatus(bench.now));
+  }
+
+  void syncedStatusCountsWhatWasLeftOut() {
+    const QString synced = BackgroundWork::syncedStatus(shellLastSync());
+    QVERIFY(synced.startsWith("Synced with iCloud "));
+    QCOMPARE(BackgroundWork::syncedStatus(shellLastSync(), 0), synced);
+    QCOMPARE(BackgroundWork::syncedStatus(shellLastSync(), 3),
+             synced + " · 3 shared records couldn't be read and were left out");
   }
 
   void aBurstOfChangesPushesOnce() {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -262,6 +263,71 @@ TEST_F(ChangePull, UnreadableRecordsAreSkippedAndTheRestTaken) {
   const TransactionEdits stored = store_.loadEdits();
   EXPECT_EQ(stored.size(), 1u);
   EXPECT_TRUE(stored.contains("good"));
+}
+
+// One record the phone's folder holds in a form that cannot be used is left out with its
+// reason; the rest of the pull is taken, and later edits still arrive.
+TEST_F(ChangePull, ABadRecordIsLeftOutAndTheRestStillArrives) {
+  const auto recordFile = [this](const CloudRecordID& id) {
+    return phone().zoneFolder("Vellamor") / "records" / (id.recordName + ".json");
+  };
+  const auto assetOf = [this](const CloudRecordID& id) {
+    const std::string stored =
+        testing::readText(phone().zoneFolder("Vellamor") / "records" / (id.recordName + ".json"));
+    const Json json = Json::parse(stored);
+    return phone().zoneFolder("Vellamor") / "assets" /
+           json.find("fields")->find("payload")->find("value")->asString();
+  };
+  // Moves the file aside and puts a link to it in its place, as a sync tool might.
+  const auto replaceByLink = [this](const fs::path& file) {
+    const fs::path aside = root_ / ("aside-" + file.filename().string());
+    fs::rename(file, aside);
+    fs::create_symlink(aside, file);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> spoil;  // after the phone saved "bad" among the good ones
+    std::string reason;           // part of the one sentence in `skipped`
+  } cases[] = {
+      {"a record file that is a link",
+       [&] { replaceByLink(recordFile(CloudSync::editRecordID("bad"))); }, "is a symbolic link"},
+      {"a Wallet payload that is a link",
+       [&] { replaceByLink(assetOf(CloudSync::walletRecordID())); }, "is a symbolic link"},
+      {"an oversized record file",
+       [&] {
+         fs::resize_file(recordFile(CloudSync::editRecordID("bad")),
+                         FolderCloudDatabase::recordLimit + 1);
+       },
+       "is larger than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(sharing_);
+    fs::create_directories(sharing_);
+    fs::remove(sync_.stateURL());
+    store_.modifyEdits({}, [](TransactionEdits& stored) { stored.clear(); });
+
+    phoneSavesEdits({named("first", "2026-03-01T10:00:00Z", "F"),
+                     named("bad", "2026-03-01T10:00:00Z", "B"),
+                     named("second", "2026-03-01T10:00:00Z", "S")});
+    writeText(root_ / "wallet.json", WalletPayload{clock_, {}}.toJson().dump());
+    CloudRecord wallet("WalletImport", CloudSync::walletRecordID());
+    wallet.set("payload", CloudAsset{root_ / "wallet.json"});
+    phoneSaves(wallet);
+    c.spoil();
+
+    CloudSync::PullResult result = sync_.pullChanges(store_);
+    ASSERT_EQ(result.skipped.size(), 1u);
+    EXPECT_NE(result.skipped[0].find(c.reason), std::string::npos) << result.skipped[0];
+    EXPECT_TRUE(store_.loadEdits().contains("first"));
+    EXPECT_TRUE(store_.loadEdits().contains("second"));
+
+    phoneSavesEdits({named("later", "2026-03-02T10:00:00Z", "L")});
+    result = sync_.pullChanges(store_);
+    EXPECT_EQ(result.editsApplied, 1u);
+    EXPECT_TRUE(result.skipped.empty());
+    EXPECT_EQ(store_.loadEdits().at("later").name, "L");
+  }
 }
 
 TEST_F(ChangePull, ManyEditsComeOverSeveralPages) {

@@ -441,8 +441,8 @@ TEST_F(FolderDatabase, ALinkUnderTheSharingFolderIsRefusedAndNamed) {
   }
 }
 
-// Records are small; a file far larger, or one that is not a plain file, is that record's
-// failure, read no further than its bound, and the others are read.
+// Records are small; a file far larger, or one that is not a plain file (a link included),
+// is that record's failure, read no further than its bound, and the others are read.
 TEST_F(FolderDatabase, RecordsAreReadWithinTheirBoundAndOnlyFromFiles) {
   struct Case {
     const char* name;
@@ -461,6 +461,12 @@ TEST_F(FolderDatabase, RecordsAreReadWithinTheirBoundAndOnlyFromFiles) {
        }},
       {"a named pipe", [](const fs::path& file) { ::mkfifo(file.c_str(), 0600); }},
       {"a folder", [](const fs::path& file) { fs::create_directory(file); }},
+      {"a symbolic link to a good record",
+       [this](const fs::path& file) {
+         writeText(root_ / "elsewhere.json",
+                   R"({"fields":{},"recordName":"big","recordType":"Edit"})");
+         fs::create_symlink(root_ / "elsewhere.json", file);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
