@@ -215,6 +215,7 @@ bool isSpecial(char c) {
     marks[static_cast<unsigned char>('\n')] = true;
     marks[static_cast<unsigned char>('\r')] = true;
     marks[static_cast<unsigned char>('"')] = true;
+    marks[0] = true;
     return marks;
   }();
   return table[static_cast<unsigned char>(c)];
@@ -224,6 +225,7 @@ bool isSpecial(char c) {
 
 bool RowReader::next() {
   while (at_ < text_.size()) {
+    unclosedQuote_.reset();
     copy_.clear();
     pieces_.clear();
     width_ = 0;
@@ -248,11 +250,17 @@ bool RowReader::readField() {
   const std::size_t start = at_;
   bool copied = false;  // the field's text is gathered in copy_ from `copyStart` on
   const std::size_t copyStart = copy_.size();
-  // Appends to the copy, never past the bound: the field is refused then anyway.
+  // Appends to the copy, never past the bound (the field is refused then anyway), and
+  // without NUL bytes: no bank's text holds one, and they cut a text short wherever it goes.
   const auto append = [&](std::string_view part) {
-    const std::size_t room =
-        maxFieldBytes + 1 - std::min(maxFieldBytes + 1, copy_.size() - copyStart);
-    if (kept) copy_.append(part.substr(0, room));
+    if (!kept) return;
+    while (!part.empty()) {
+      const std::size_t nul = std::min(part.find('\0'), part.size());
+      const std::size_t room =
+          maxFieldBytes + 1 - std::min(maxFieldBytes + 1, copy_.size() - copyStart);
+      copy_.append(part.substr(0, std::min(nul, room)));
+      part.remove_prefix(std::min(nul + 1, part.size()));
+    }
   };
   const auto finish = [&](std::size_t end, std::size_t next, bool more) {
     if (kept) {
@@ -263,7 +271,14 @@ bool RowReader::readField() {
     at_ = next;
     return more;
   };
+  // Gathers the field in the copy from here on, with what was read of it so far.
+  const auto copyFrom = [&](std::size_t here) {
+    if (copied) return;
+    copied = true;
+    append(text_.substr(start, here - start));
+  };
   bool quoted = false;
+  std::size_t opening = 0;  // of the quoted section being read
   while (true) {
     if (quoted) {
       // Everything up to the next quote belongs to the field, a CR LF read as LF.
@@ -275,7 +290,10 @@ bool RowReader::readField() {
         part.remove_prefix(crlf + 1);
       }
       append(part);
-      if (quote == text_.size()) return finish(quote, quote, false);
+      if (quote == text_.size()) {
+        unclosedQuote_ = opening;
+        return finish(quote, quote, false);
+      }
       if (quote + 1 < text_.size() && text_[quote + 1] == '"') {
         append("\"");
         at_ = quote + 2;
@@ -292,11 +310,13 @@ bool RowReader::readField() {
     if (special == text_.size()) return finish(special, special, false);
     switch (text_[special]) {
       case '"':
-        if (!copied) {
-          copied = true;
-          append(text_.substr(start, special - start));
-        }
+        copyFrom(special);
         quoted = true;
+        opening = special;
+        at_ = special + 1;
+        continue;
+      case '\0':
+        copyFrom(special);
         at_ = special + 1;
         continue;
       case ',':
@@ -509,6 +529,16 @@ Result run(std::string_view text, std::string_view connectionID,
   }
   RowReader rows(text);
   if (!rows.next()) throw VellamorError::invalid("The file is empty.");
+  // Such a row swallowed the rest of the file: what was read of it is no guide.
+  const auto requireClosedQuotes = [&] {
+    if (const std::optional<std::size_t> quote = rows.unclosedQuote()) {
+      const auto line = 1 + std::count(text.begin(), text.begin() + *quote, '\n');
+      throw VellamorError::invalid("The file ends inside a quoted field that starts on line " +
+                                   std::to_string(line) +
+                                   ". Check the quotes on that line, then import the file again.");
+    }
+  };
+  requireClosedQuotes();
 
   std::vector<std::string> header;
   header.reserve(rows.fields().size());
@@ -688,6 +718,12 @@ Result run(std::string_view text, std::string_view connectionID,
     if (withCategories || excluded || hasContent) result.edits.push_back(std::move(edit));
     result.transactions.push_back(std::move(transaction));
     if (result.transactions.size() == sampleRows) reserveForTheRest(rows.offset());
+  }
+  requireClosedQuotes();
+  if (result.transactions.empty()) {
+    throw VellamorError::invalid(result.skipped.total() == 0
+                                     ? std::string("The file has no transactions below its header.")
+                                     : "Nothing was imported. " + skippedSentence(result.skipped));
   }
   return result;
 }

@@ -19,9 +19,10 @@
 // holds (millions of empty fields, one endless line).
 //
 // Pure functions; nothing is stored here (BankSync::importCSV writes the result). Any
-// thread. Errors: VellamorError::invalid for an empty file or a header without the needed
-// columns; rows that cannot be read are skipped and counted (among them amounts beyond
-// what anybody can enter, Money::maxEntered, and fields longer than maxFieldBytes).
+// thread. Errors: VellamorError::invalid for a file that gives no transaction or cannot be
+// read to its end (see run()); rows that cannot be read are skipped and counted (among
+// them amounts beyond what anybody can enter, Money::maxEntered, and fields longer than
+// maxFieldBytes).
 #pragma once
 
 #include <cstddef>
@@ -73,9 +74,11 @@ inline constexpr std::string_view notUTF8 =
 
 // Reads the file (a byte order mark before the header is skipped). `now` stamps balance
 // dates, import times and edits, and decides the century of two-digit years. Throws
-// VellamorError::invalid: notUTF8 for text that is not UTF-8, "The file is empty." when no
-// row is left after parsing, and "Vellamor needs date, name (or description) and amount
-// columns." when the header lacks one of them.
+// VellamorError::invalid, so that nothing of such a file is imported: notUTF8 for text that
+// is not UTF-8, "The file is empty." when no row is left after parsing, "Vellamor needs
+// date, name (or description) and amount columns." when the header lacks one of them, a
+// sentence naming the line of the quoted field the file ends inside, and one saying why
+// when no row could be read (none below the header, or every one skipped).
 Result run(std::string_view text, std::string_view connectionID,
            std::span<const Category> categories, Timestamp now);
 
@@ -85,9 +88,9 @@ std::string skippedSentence(const Skipped& skipped);
 
 // The rows of a text, one at a time: comma-separated fields, double quotes around fields
 // that hold commas, quotes or line breaks (a doubled quote inside reads as one), CR LF read
-// as LF, blank lines dropped. A lone CR is an ordinary character. A field is a view into
-// the text, or into the reader's own copy when it needed unquoting; either is valid until
-// the next call of next().
+// as LF, blank lines dropped, NUL bytes dropped from fields. A lone CR is an ordinary
+// character. A field is a view into the text, or into the reader's own copy when it needed
+// unquoting or lost a NUL; either is valid until the next call of next().
 class RowReader {
  public:
   explicit RowReader(std::string_view text) : text_(text) {}
@@ -102,6 +105,9 @@ class RowReader {
   bool tooLong() const { return tooLong_; }
   // How many bytes of the text lie before the next row.
   std::size_t offset() const { return at_; }
+  // Where the quote opens that the text ended inside of, when it did (the row then runs to
+  // the text's end); nothing when the row's quotes all close.
+  std::optional<std::size_t> unclosedQuote() const { return unclosedQuote_; }
 
  private:
   struct Piece {
@@ -119,6 +125,7 @@ class RowReader {
   std::vector<std::string_view> fields_;
   std::size_t width_ = 0;
   bool tooLong_ = false;
+  std::optional<std::size_t> unclosedQuote_;
 };
 
 // The index of the first header cell (lower-cased and trimmed) equal to the first alias

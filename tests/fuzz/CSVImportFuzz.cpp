@@ -24,7 +24,10 @@ void fuzzCSVImport(std::string_view input) {
     const std::string message = error.what();
     require(error.kind() == VellamorError::Kind::invalid &&
                 (message == CSVImport::notUTF8 || message == "The file is empty." ||
-                 message == "Vellamor needs date, name (or description) and amount columns."),
+                 message == "Vellamor needs date, name (or description) and amount columns." ||
+                 message == "The file has no transactions below its header." ||
+                 message.starts_with("Nothing was imported. ") ||
+                 message.starts_with("The file ends inside a quoted field that starts on line ")),
             "an import failed with another error: " + message);
     return;
   }
@@ -36,9 +39,11 @@ void fuzzCSVImport(std::string_view input) {
     require(Account::fromJson(account.toJson()) == account, "an account does not read back");
   }
   std::set<std::string> ids;
+  require(!result.transactions.empty(), "an import without transactions went through");
   for (const Transaction& transaction : result.transactions) {
     require(transaction.description.size() <= CSVImport::maxFieldBytes,
             "a description longer than a field may be");
+    require(transaction.description.find('\0') == std::string::npos, "a description with a NUL");
     require(transaction.amount.exponent() <= 0 && transaction.amount.scale() <= 2,
             "an amount with more than cents");
     require(accounts.contains(transaction.accountID), "a transaction of no account");

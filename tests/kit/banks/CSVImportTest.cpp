@@ -14,6 +14,7 @@
 namespace vellamor {
 namespace {
 
+using namespace std::string_literals;
 using testing::dec;
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -61,6 +62,7 @@ TEST(CSVRows, QuotingLinesAndSeparators) {
       {"blank lines dropped", "\n\na,b\n\n\nc\n\n", {{"a", "b"}, {"c"}}},
       {"empty fields kept", ",\n,,x\n", {{"", ""}, {"", "", "x"}}},
       {"semicolons are characters", "a;b;c\n", {{"a;b;c"}}},
+      {"NUL bytes dropped", "a\0b,\"c\0d\",\0\n\0\n\0\"\0\"\ne\0"s, {{"ab", "cd", ""}, {"e"}}},
       {"nothing", "", {}},
   };
   for (const Case& c : cases) {
@@ -248,13 +250,13 @@ TEST(CSVImportRun, AmountsReadAsMoneyAnywhereInTheApp) {
       {"\"1,23,4\"", std::nullopt},
   };
   for (const Case& c : cases) {
-    const CSVImport::Result result =
-        run(std::string("Date,Name,Amount\n2024-03-05,X,") + c.field + "\n");
+    const std::string text = std::string("Date,Name,Amount\n2024-03-05,X,") + c.field + "\n";
     if (c.amount) {
+      const CSVImport::Result result = run(text);
       ASSERT_EQ(result.transactions.size(), 1u) << c.field;
       EXPECT_EQ(result.transactions[0].amount, dec(*c.amount)) << c.field;
     } else {
-      EXPECT_TRUE(result.transactions.empty()) << c.field;
+      EXPECT_THROW(run(text), VellamorError) << c.field;
     }
   }
 }
@@ -335,8 +337,8 @@ TEST(CSVImportRun, RowsThatCannotBeReadAreSkippedAndCounted) {
       // Half the header's cells, rounded down, is enough: 2 of 5, but not 2 of 6.
       {"half the header's cells", "Date,Amount,Name,Category,Note\n2024-03-05,-1\n", {"-1"}, {}},
       {"fewer than half",
-       "Date,Amount,Name,Category,Note,Tags\n2024-03-05,-1\n",
-       {},
+       "Date,Amount,Name,Category,Note,Tags\n2024-03-05,-1\n2024-03-05,-2,Kept\n",
+       {"-2"},
        Skipped{.tooShort = 1}},
       {"a date or amount that cannot be read",
        "Date,Name,Amount\n"
@@ -364,8 +366,9 @@ TEST(CSVImportRun, RowsThatCannotBeReadAreSkippedAndCounted) {
        {"-1"},
        {}},
       {"every reason at once",
-       "Date,Name,Amount,Note\n2024-03-08,A,x,\n2024-03-08\n2024-03-08,A,-1," + longName + "\n",
-       {},
+       "Date,Name,Amount,Note\n2024-03-08,A,x,\n2024-03-08\n2024-03-08,A,-1," + longName +
+           "\n2024-03-08,Kept,-2,\n",
+       {"-2"},
        Skipped{.unreadable = 1, .tooShort = 1, .tooLong = 1}},
   };
   for (const Case& c : cases) {
@@ -451,8 +454,16 @@ TEST(CSVConnectionKey, DatesInTheNameAndLetterCaseDoNotCount) {
   EXPECT_EQ(CSVImport::connectionKey("ÉPARGNE_2026-12-17.csv"), "épargne.csv");
 }
 
+// A file that gives no transaction, or that cannot be read to its end, imports nothing and
+// says why.
 TEST(CSVImportRun, FilesThatCannotBeImported) {
   const std::string columns = "Vellamor needs date, name (or description) and amount columns.";
+  const auto unclosed = [](int line) {
+    return "The file ends inside a quoted field that starts on line " + std::to_string(line) +
+           ". Check the quotes on that line, then import the file again.";
+  };
+  std::string manyRows;
+  for (int i = 0; i < 1000; ++i) manyRows += "2024-03-07,Row,-1\n";
   struct Case {
     const char* name;
     std::string text;
@@ -465,6 +476,20 @@ TEST(CSVImportRun, FilesThatCannotBeImported) {
       {"no name", "Date,Memo,Amount\n", columns},
       {"Latin-1 text", "Date,Name,Amount\n2024-03-05,Caf\xE9,-1\n",
        "That file isn't UTF-8 text. Save it as CSV UTF-8 and import it again."},
+      {"only a header", "Date,Name,Amount\n", "The file has no transactions below its header."},
+      {"only blank rows below the header", "Date,Name,Amount\r\n\r\n,,\r\n \"\",\n",
+       "The file has no transactions below its header."},
+      {"every row skipped", "Date,Name,Amount\n5 March 2024,Late,-1\n2024-03-06,Big,1e3\n",
+       "Nothing was imported. 2 rows were skipped: a date or amount could not be read."},
+      {"a quote left open among many rows",
+       "Date,Name,Amount\n2024-03-05,A,-1\n2024-03-06,\"Bagel,-3\n" + manyRows, unclosed(3)},
+      {"a quote opened inside a field", "Date,Name,Amount\r\n2024-03-05,Joe\"s,-1\r\n" + manyRows,
+       unclosed(2)},
+      {"after quoted line breaks",
+       "Date,Name,Amount\n2024-03-05,\"Two\nlines\",-1\n2024-03-06,B,\"-3\n" + manyRows,
+       unclosed(4)},
+      {"in the header", "Date,\"Name,Amount\n" + manyRows, unclosed(1)},
+      {"a lone quote at the end", "Date,Name,Amount\n2024-03-05,A,-1\n\"", unclosed(3)},
   };
   for (const Case& c : cases) {
     try {
@@ -475,9 +500,19 @@ TEST(CSVImportRun, FilesThatCannotBeImported) {
       EXPECT_EQ(error.what(), c.message) << c.name;
     }
   }
-  const CSVImport::Result onlyHeader = run("Date,Name,Amount\n");
-  EXPECT_TRUE(onlyHeader.accounts.empty());
-  EXPECT_TRUE(onlyHeader.transactions.empty());
+}
+
+// NUL bytes would cut a text short in the window and in other programs; none is kept.
+TEST(CSVImportRun, NULBytesAreDroppedFromTexts) {
+  const CSVImport::Result result =
+      run("Da\0te,Name,Amount,Account,Note\n2024-03-05,Cof\0fee,-4\0.50,Che\0cking,\"a\0b\"\n"s);
+  ASSERT_EQ(result.transactions.size(), 1u);
+  EXPECT_EQ(result.transactions[0].description, "Coffee");
+  EXPECT_EQ(result.transactions[0].amount, dec("-4.50"));
+  ASSERT_EQ(result.accounts.size(), 1u);
+  EXPECT_EQ(result.accounts[0].name, "Checking");
+  ASSERT_EQ(result.edits.size(), 1u);
+  EXPECT_EQ(result.edits[0].note, "ab");
 }
 
 TEST(CSVImportRun, AByteOrderMarkBeforeTheHeaderIsIgnored) {

@@ -424,11 +424,26 @@ TEST_F(ConnectionManagement, AnImportKeepsTheBalanceTheUserTyped) {
   EXPECT_EQ(workspace().accounts.at(0).balance, dec("950.00"));
 }
 
+// Not even its connection: a file that gives no transaction leaves the workspace as it was.
 TEST_F(ConnectionManagement, AFileThatCannotBeImportedStoresNothing) {
-  expectError([&] { sync_.importCSV("Date;Name;Amount\n", "bank.csv", now); }, Kind::invalid,
-              "Vellamor needs date, name (or description) and amount columns.");
-  EXPECT_FALSE(std::filesystem::exists(store_.path(WorkspaceStore::File::workspace)));
-  EXPECT_FALSE(std::filesystem::exists(store_.path(WorkspaceStore::File::transactions)));
+  const struct {
+    const char* text;
+    const char* sentence;
+  } cases[] = {
+      {"Date;Name;Amount\n", "Vellamor needs date, name (or description) and amount columns."},
+      {"Date,Name,Amount\n", "The file has no transactions below its header."},
+      {"Date,Name,Amount,Category\n2024-03-05,A,x,New\n",
+       "Nothing was imported. 1 row was skipped: a date or amount could not be read."},
+      {"Date,Name,Amount,Category\n2024-03-05,A,-1,New\n2024-03-06,\"B,-2,New\n",
+       "The file ends inside a quoted field that starts on line 3. Check the quotes on that line, "
+       "then import the file again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    expectError([&] { sync_.importCSV(c.text, "bank.csv", now); }, Kind::invalid, c.sentence);
+    EXPECT_FALSE(std::filesystem::exists(store_.path(WorkspaceStore::File::workspace)));
+    EXPECT_FALSE(std::filesystem::exists(store_.path(WorkspaceStore::File::transactions)));
+  }
 }
 
 TEST_F(ConnectionManagement, TheAppsOwnExportReadsBackIntact) {
