@@ -75,6 +75,12 @@ ExtensionInfo ExtensionInfo::fromBuild() {
 
 std::string_view serverScript() { return script; }
 
+std::string extensionSavedSentence(std::string_view fileName) {
+  return std::string(fileName) +
+         " saved. In the Claude app, open Settings \u2192 Extensions and install it, then start a "
+         "new chat.";
+}
+
 std::string extensionManifest(const std::string& executable, const ExtensionInfo& info) {
   Json::Array tools;
   for (const auto& [name, summary] : mcp::toolSummaries()) {

@@ -34,10 +34,8 @@ std::string_view serverScript();
 // keys sorted, "/" unescaped, every tool of the agent server listed with its summary.
 std::string extensionManifest(const std::string& executable, const ExtensionInfo& info);
 
-// What the Agents screen says after a save, whatever name the user chose.
-inline constexpr std::string_view extensionSavedSentence =
-    "Vellamor.mcpb saved. In the Claude app, open Settings \u2192 Extensions and install it, then "
-    "start a new chat.";
+// What the Agents screen says after a save under the file name `fileName`.
+std::string extensionSavedSentence(std::string_view fileName);
 
 // Builds the package in a new staging folder "Vellamor-<UUID>" of `temporaryFolder`, writes
 // it to `destination` atomically (replacing a file there) and removes the staging folder on

@@ -194,15 +194,15 @@ void AgentsModel::saveClaudeExtension(const QUrl& destination) {
           return Outcome{false, sentenceOf(error)};
         }
       },
-      [this](Outcome outcome) {
+      [this, target](Outcome outcome) {
         setSaving(false);
         if (!outcome.ok) {
           setMessage(outcome.text);
           return;
         }
         parts_.reveal(outcome.text);
-        setMessage(QString::fromUtf8(AgentSetup::extensionSavedSentence.data(),
-                                     AgentSetup::extensionSavedSentence.size()));
+        setMessage(
+            QString::fromStdString(AgentSetup::extensionSavedSentence(target.filename().string())));
       });
 }
 

@@ -213,7 +213,7 @@ class AgentsModelTest : public QObject {
     QVERIFY(bench.agents->saving());
     QVERIFY(bench.messageChanges());
     QCOMPARE(bench.agents->message(),
-             QString("Vellamor.mcpb saved. In the Claude app, open Settings \u2192 Extensions and "
+             QString("Mine.mcpb saved. In the Claude app, open Settings \u2192 Extensions and "
                      "install it, then start a new chat."));
     QCOMPARE(bench.revealed, QStringList{destination});
     QFile file(destination);
