@@ -115,12 +115,12 @@ function(vellamor_quick_tests executable)
     ${PROJECT_SOURCE_DIR}/tests/support/qt/QuickFixture.h
     ${PROJECT_SOURCE_DIR}/tests/support/qt/LookCheck.cpp
     ${PROJECT_SOURCE_DIR}/tests/support/qt/LookCheck.h
-    ${PROJECT_SOURCE_DIR}/tests/support/qt/OwnFilePanel.cpp
-    ${PROJECT_SOURCE_DIR}/tests/support/qt/OwnFilePanel.h ${ARG_SOURCES})
+    ${PROJECT_SOURCE_DIR}/tests/support/qt/FileChooser.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/qt/FileChooser.h ${ARG_SOURCES})
   set_target_properties(${executable} PROPERTIES AUTOMOC ON)
   target_include_directories(${executable} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${executable} PRIVATE ${ARG_LINKS} VellamorUI Qt6::QuickTest Qt6::Test
-    Qt6::Quick Qt6::Qml)
+    Qt6::Quick Qt6::Qml Qt6::Widgets)
   target_compile_definitions(${executable} PRIVATE ${ARG_DEFINES}
     VELLAMOR_QUICK_TEST_NAME="${executable}"
     QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")

@@ -30,12 +30,11 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-shapes qml6-module-qtquick-templates qml6-module-qtquick-window
   qml6-module-qttest
-  # the save panel of the transactions export, the Agents screen's folder and file choosers,
-  # and the platform theme through which a desktop session's portal shows its own chooser
-  qml6-module-qtquick-dialogs qt6-xdgdesktopportal-platformtheme
-  # the settings: Qt's own file dialogs where no portal serves, and Plaid Link and the
-  # Coinbase sign-in in a private web view that talks to the app over a web channel
-  qml6-module-qt-labs-folderlistmodel
+  # the platform theme through which a desktop session's portal shows its own file chooser
+  # (Qt Widgets' chooser serves elsewhere)
+  qt6-xdgdesktopportal-platformtheme
+  # Plaid Link and the Coinbase sign-in in a private web view that talks to the app over a
+  # web channel
   qt6-webengine-dev qt6-webchannel-dev qml6-module-qtwebengine qml6-module-qtwebchannel
   # pictures through the real scene graph (Mesa's software OpenGL on a virtual X server) and
   # the end-to-end check of the window (xwininfo finds it); the window bench watches X itself

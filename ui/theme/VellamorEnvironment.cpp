@@ -1,10 +1,13 @@
 #include "ui/theme/VellamorEnvironment.h"
 
 #include <QtQml/qqml.h>
+#include <QMetaEnum>
+#include <QPalette>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <cctype>
 #include <utility>
 
 namespace vellamor {
@@ -69,34 +72,20 @@ void forEachNearestDescendant(QQuickItem* item, const Visit& visit) {
 }
 
 // The roles Qt Quick Controls draw with (menus, tooltips, scroll bars, text selection), in
-// the palette's colours.
+// the palette's colours. The Controls name each role as Qt's palette does, first letter
+// lower case.
 void installControlsPalette(QObject* item, const VellamorPalette& palette) {
   auto* controls = item->property("palette").value<QObject*>();
   if (!controls) return;
-  const QColor highlight = palette.legibleFill(palette.accent(), palette.onAccent());
-  const std::pair<const char*, QColor> roles[] = {
-      {"window", palette.surface()},
-      {"windowText", palette.text()},
-      {"base", palette.surface()},
-      {"alternateBase", palette.contentBackground()},
-      {"text", palette.text()},
-      {"button", palette.surface()},
-      {"buttonText", palette.text()},
-      {"brightText", palette.onAccent()},
-      {"highlight", highlight},
-      {"highlightedText", palette.onAccent()},
-      {"link", palette.readable(palette.accent())},
-      {"linkVisited", palette.readable(palette.accent())},
-      {"light", palette.surface()},
-      {"midlight", palette.line()},
-      {"mid", palette.line()},
-      {"dark", palette.line()},
-      {"shadow", palette.line()},
-      {"placeholderText", palette.readable(palette.secondaryText())},
-      {"toolTipBase", palette.surface()},
-      {"toolTipText", palette.text()},
-  };
-  for (const auto& [role, color] : roles) controls->setProperty(role, color);
+  const QPalette qt = palette.qtPalette();
+  const QMetaEnum roles = QMetaEnum::fromType<QPalette::ColorRole>();
+  for (int i = 0; i < roles.keyCount(); ++i) {
+    const auto role = static_cast<QPalette::ColorRole>(roles.value(i));
+    if (role == QPalette::NoRole || role == QPalette::NColorRoles) continue;
+    QByteArray name(roles.key(i));
+    name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    controls->setProperty(name.constData(), qt.color(QPalette::Active, role));
+  }
 }
 
 void resetControlsPalette(QQuickItem* item) {
@@ -158,13 +147,6 @@ void VellamorEnvironment::setPalette(const VellamorPalette& palette) {
   const bool wasExplicit = std::exchange(explicit_, true);
   if (wasExplicit && palette_ == palette) return;
   if (item_) installControlsPalette(item_, palette);
-  // Qt's own file and folder panels hang on the window, under no item, and keep the Qt
-  // palette they took when first shown.
-  if (auto* window = qobject_cast<QQuickWindow*>(parent())) {
-    for (QObject* child : window->children()) {
-      if (isPopup(child)) installControlsPalette(child, palette);
-    }
-  }
   if (palette_ == palette) return;
   palette_ = palette;
   emit paletteChanged();

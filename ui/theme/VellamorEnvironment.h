@@ -18,10 +18,8 @@
 // Qt Quick Controls below it (tooltips, scroll bars, text selection) draw in the theme;
 // resetting gives it back its inherited Qt palette. Qt 6.4's popups take their parent's Qt
 // palette only when placed, so menus and dialogs draw with `Vellamor.palette` themselves
-// (MenuStyle, MenuItemStyle); Qt's own file and folder panels, which hang on the window,
-// are given a window's colours again whenever its palette changes, and once a window's
-// palette has changed, the attached ToolTips' popup takes the colours of the item it is
-// shown over at each showing.
+// (MenuStyle, MenuItemStyle), and once a window's palette has changed, the attached
+// ToolTips' popup takes the colours of the item it is shown over at each showing.
 //
 // Main thread only, like the items it is attached to.
 #pragma once

@@ -144,6 +144,38 @@ QColor VellamorPalette::tagTone(qint64 index) const {
       text());
 }
 
+QPalette VellamorPalette::qtPalette() const {
+  const QColor highlight = legibleFill(accent(), onAccent());
+  const std::pair<QPalette::ColorRole, QColor> roles[] = {
+      {QPalette::Window, surface()},
+      {QPalette::WindowText, text()},
+      {QPalette::Base, surface()},
+      {QPalette::AlternateBase, contentBackground()},
+      {QPalette::Text, text()},
+      {QPalette::Button, surface()},
+      {QPalette::ButtonText, text()},
+      {QPalette::BrightText, onAccent()},
+      {QPalette::Highlight, highlight},
+      {QPalette::HighlightedText, onAccent()},
+      {QPalette::Link, readable(accent())},
+      {QPalette::LinkVisited, readable(accent())},
+      {QPalette::Light, surface()},
+      {QPalette::Midlight, line()},
+      {QPalette::Mid, line()},
+      {QPalette::Dark, line()},
+      {QPalette::Shadow, line()},
+      {QPalette::PlaceholderText, readable(secondaryText())},
+      {QPalette::ToolTipBase, surface()},
+      {QPalette::ToolTipText, text()},
+  };
+  QPalette qt;
+  for (const auto& [role, color] : roles) qt.setColor(QPalette::All, role, color);
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    qt.setColor(QPalette::Disabled, role, readable(secondaryText()));
+  return qt;
+}
+
 qreal VellamorPalette::numberTracking() const noexcept {
   return theme_ == VellamorTheme::Afterhours ? -0.5 : 0.0;
 }

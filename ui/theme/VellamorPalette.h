@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPalette>
 
 #include <array>
 #include <cstdint>
@@ -156,6 +157,11 @@ class VellamorPalette {
   Q_INVOKABLE QColor tagTone(qint64 index) const;
   // The opacity of a category's tint behind its tag or badge.
   qreal tintOpacity() const noexcept { return dark_ ? 0.2 : 0.14; }
+
+  // The colours in Qt's own roles, for what Qt draws by itself: Qt Quick Controls (menus,
+  // tooltips, scroll bars, text selection) and Qt's widget dialogs. Disabled text takes
+  // the secondary text colour.
+  QPalette qtPalette() const;
 
   // Letter spacing in points (as logical pixels).
   qreal numberTracking() const noexcept;

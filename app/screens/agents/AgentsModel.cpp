@@ -12,7 +12,7 @@
 
 #include "app/screens/agents/Reveal.h"
 #include "app/shell/AppModel.h"
-#include "app/shell/FilePanels.h"
+#include "app/shell/FilePanel.h"
 #include "kit/agents/ClaudeExtension.h"
 #include "kit/ask/AskVellamor.h"
 

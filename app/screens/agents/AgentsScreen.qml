@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vellamor
 import Vellamor.Agents
@@ -322,7 +321,7 @@ ScreenScaffold {
         }
     }
 
-    FolderDialog {
+    FilePanel {
         id: folderDialog
 
         property bool forGemini: false
@@ -335,14 +334,16 @@ ScreenScaffold {
         }
 
         objectName: "agents.folderDialog"
+        mode: FilePanel.Folder
+        place: "projects"
         acceptLabel: qsTr("Save Connection")
-        onAccepted: agentsModel.saveProjectConnection(forGemini,
-                                                      FilePanels.chosenFolder(folderDialog))
+        onChosen: folder => agentsModel.saveProjectConnection(forGemini, folder)
     }
 
-    SavePanel {
+    FilePanel {
         id: extensionDialog
         objectName: "agents.extensionDialog"
+        place: "extensions"
         title: qsTr("Save the Claude extension")
         nameFilters: [qsTr("Claude extension (*.mcpb)")]
         defaultSuffix: "mcpb"

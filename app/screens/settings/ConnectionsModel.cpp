@@ -12,7 +12,7 @@
 
 #include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
-#include "app/shell/FilePanels.h"
+#include "app/shell/FilePanel.h"
 #include "app/shell/SidebarModel.h"
 #include "kit/banks/BankSync.h"
 #include "kit/banks/Coinbase.h"

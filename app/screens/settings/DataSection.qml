@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vellamor
 import Vellamor.UI
@@ -54,9 +53,10 @@ ColumnLayout {
         }
     }
 
-    SavePanel {
+    FilePanel {
         id: exportDialog
         objectName: "data.exportDialog"
+        place: "exports"
         title: "Export transactions"
         nameFilters: ["CSV files (*.csv *.CSV)"]
         defaultSuffix: "csv"
@@ -64,9 +64,10 @@ ColumnLayout {
         onChosen: file => data.exportCSV(file)
     }
 
-    SavePanel {
+    FilePanel {
         id: backupDialog
         objectName: "data.backupDialog"
+        place: "backups"
         title: "Back up everything"
         nameFilters: ["JSON files (*.json *.JSON)"]
         defaultSuffix: "json"
@@ -74,12 +75,14 @@ ColumnLayout {
         onChosen: file => data.backUp(file)
     }
 
-    FileDialog {
+    FilePanel {
         id: restoreDialog
         objectName: "data.restoreDialog"
-        fileMode: FileDialog.OpenFile
+        mode: FilePanel.OpenFile
+        place: "backups"
+        title: "Restore from a backup"
         nameFilters: ["JSON files (*.json *.JSON)"]
-        onAccepted: data.prepareRestore(selectedFile)
+        onChosen: file => data.prepareRestore(file)
     }
 
     RestoreDialog {

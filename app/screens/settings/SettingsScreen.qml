@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Vellamor
 import Vellamor.UI
@@ -77,13 +76,14 @@ ScreenScaffold {
         }
     }
 
-    FileDialog {
+    FilePanel {
         id: importer
         objectName: "csvImporter"
+        mode: FilePanel.OpenFile
+        place: "imports"
         title: "Import a CSV"
-        fileMode: FileDialog.OpenFile
         nameFilters: ["CSV files (*.csv *.CSV)", "Text files (*.txt *.TXT)"]
-        onAccepted: root.importFrom(selectedFile)
+        onChosen: file => root.importFrom(file)
     }
 
     // A Link session while a link token waits; closing it in any way clears the token. The

@@ -11,7 +11,7 @@
 
 #include "app/services/WorkerJob.h"
 #include "app/shell/AppModel.h"
-#include "app/shell/FilePanels.h"
+#include "app/shell/FilePanel.h"
 #include "app/shell/StoreWrites.h"
 #include "kit/base/DayKey.h"
 #include "kit/ledger/Search.h"

@@ -179,9 +179,10 @@ Item {
                         font: Vellamor.palette.textFont(13, Font.Normal)
                     }
 
-                    SavePanel {
+                    FilePanel {
                         id: exportDialog
                         objectName: "exportDialog"
+                        place: "exports"
                         title: "Export CSV"
                         defaultSuffix: "csv"
                         nameFilters: ["Comma-separated text (*.csv *.CSV)"]

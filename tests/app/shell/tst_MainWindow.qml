@@ -7,9 +7,8 @@ import Vellamor.UI
 
 // The window itself on the shell's test workspace: a theme chosen in Settings repaints the
 // running window at once, the menus show their items' names and shortcuts as written, and
-// Qt's own save panel, the question before a file is replaced and a tooltip draw in the theme
-// (pictures SavePanel-<theme>-<light|dark>.png, ReplaceQuestion-… and ToolTip-… in
-// `snapshotFolder`).
+// a file panel and a tooltip draw in the theme (pictures FilePanel-<theme>-<light|dark>.png
+// and ToolTip-… in `snapshotFolder`).
 Item {
     id: stage
     width: 200
@@ -84,13 +83,14 @@ Item {
                        dark.text))
         }
 
-        function test_theSavePanelDrawsInTheTheme() {
+        // The export panel is Qt Widgets' chooser over the window, modal to it, titled, and
+        // drawn in each theme while the window runs; the window has the keyboard again once
+        // it closes.
+        function test_theFilePanelDrawsInTheTheme() {
             Navigation.selection = Screens.Transactions
             const content = find(window.contentItem, "contentView")
-            tryVerify(() => findChild(content, "exportDialog") !== null, asyncTimeout)
-            const saving = findChild(content, "exportDialog")
-            const question = saving.replaceQuestion
-            const overlay = window.Overlay.overlay
+            tryVerify(() => findChild(content, "exportButton") !== null, asyncTimeout)
+            const exportButton = findChild(content, "exportButton")
             for (const theme of Themes.allThemes) {
                 for (const dark of [false, true]) {
                     VellamorPreferences.theme = theme
@@ -101,28 +101,23 @@ Item {
                               asyncTimeout)
                     const name = Themes.rawValue(theme) + "-" + (dark ? "dark" : "light")
 
-                    saving.open()
+                    mouseClick(exportButton)
                     let panel = null
-                    tryVerify(() => (panel = OwnFilePanel.shown(content)) !== null, asyncTimeout)
-                    tryVerify(() => panel.opened, asyncTimeout)
-                    waitForRendering(window.contentItem)
-                    tryVerify(() => Qt.colorEqual(panel.palette.window, palette.surface)
-                              && Qt.colorEqual(panel.palette.windowText, palette.text),
-                              asyncTimeout, name + ": " + panel.palette.window + " on "
-                              + palette.surface)
-                    compare(LookCheck.popupFaults(overlay), [], name)
-                    grabImage(overlay.parent).save(snapshotFolder + "/SavePanel-" + name + ".png")
-                    mouseClick(OwnFilePanel.button(panel, "Cancel"))
-                    tryVerify(() => OwnFilePanel.shown(content) === null, asyncTimeout)
-
-                    question.ask(FilePanels.fileIn(FilePanels.documentsFolder(), "March.csv"))
-                    tryVerify(() => question.opened, asyncTimeout)
-                    waitForRendering(window.contentItem)
-                    compare(LookCheck.popupFaults(overlay), [], name)
-                    grabImage(overlay.parent).save(snapshotFolder + "/ReplaceQuestion-" + name
-                                                   + ".png")
-                    mouseClick(findChild(question.contentItem, question.objectName + ".cancel"))
-                    tryVerify(() => !question.visible, asyncTimeout)
+                    tryVerify(() => (panel = FileChooser.shown()) !== null, asyncTimeout)
+                    compare(panel.objectName, "exportDialog")
+                    compare(panel.windowTitle, "Export CSV")
+                    verify(FileChooser.window(panel) === window, name)
+                    compare(panel.windowModality, Qt.WindowModal)
+                    verify(Qt.colorEqual(FileChooser.ground(panel), palette.surface), name)
+                    verify(Qt.colorEqual(FileChooser.ink(panel), palette.text), name)
+                    verify(FileChooser.savePicture(panel, snapshotFolder + "/FilePanel-" + name
+                                                   + ".png"))
+                    // Typing in the panel takes the keyboard; closed, it gives it back.
+                    verify(FileChooser.typeName(panel, "March.csv"))
+                    verify(FileChooser.keyboardWindow() !== window)
+                    verify(FileChooser.click(panel, "Cancel"))
+                    tryVerify(() => FileChooser.shown() === null, asyncTimeout)
+                    tryVerify(() => FileChooser.keyboardWindow() === window, asyncTimeout)
                 }
             }
         }

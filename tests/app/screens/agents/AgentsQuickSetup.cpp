@@ -33,6 +33,7 @@ class AgentsFixtureObject : public QObject {
   AgentsFixtureObject(QString workspace, QString files)
       : workspace_(std::move(workspace)), files_(std::move(files)) {
     QDir(files_).mkpath(QStringLiteral("budget/receipts"));
+    QDir(files_).mkpath(QStringLiteral("notes"));
     QDir(files_).mkpath(QStringLiteral("home"));
   }
 
@@ -50,14 +51,13 @@ class AgentsFixtureObject : public QObject {
   Q_INVOKABLE QString workspaceFile(const QString& name) const { return read(workspace_, name); }
   // The text of a file below the test's files ("budget/.mcp.json").
   Q_INVOKABLE QString file(const QString& name) const { return read(files_, name); }
-  // Makes an empty file there (a save dialog picks only existing files programmatically).
+  // Makes an empty file there.
   Q_INVOKABLE void touch(const QString& name) const {
     QFile file(QDir(files_).filePath(name));
     file.open(QIODevice::WriteOnly);
   }
-  Q_INVOKABLE QUrl fileUrl(const QString& name) const {
-    return QUrl::fromLocalFile(QDir(files_).filePath(name));
-  }
+  // The absolute path of a place below the test's files, as a user types it.
+  Q_INVOKABLE QString filePath(const QString& name) const { return QDir(files_).filePath(name); }
 
  signals:
   void revealedChanged();

@@ -99,23 +99,46 @@ Item {
             click("pillSegment2", picker)
             verify(!message.visible)
 
-            // Claude Code: the project connection in the chosen folder.
+            // Claude Code: the project connection in the folder whose whole path the user
+            // types, as it stands.
             click("pillSegment0", picker)
-            child("agents.folderDialog", screen).currentFolder = agentsFixture.fileUrl("")
             click("agents.claudeCode", screen)
-            // In Qt's own panel the user goes into the project folder, where the panel
-            // highlights its first sub-folder, and saves.
             let folders = null
-            tryVerify(() => (folders = OwnFilePanel.shown(screen)) !== null, asyncTimeout)
-            tryVerify(() => OwnFilePanel.entry(folders, "budget") !== null, asyncTimeout)
-            mouseDoubleClickSequence(OwnFilePanel.entry(folders, "budget"))
-            tryVerify(() => OwnFilePanel.entry(folders, "receipts") !== null, asyncTimeout)
-            mouseClick(OwnFilePanel.button(folders, "Save Connection"))
+            tryVerify(() => (folders = FileChooser.shown()) !== null, asyncTimeout)
+            compare(folders.objectName, "agents.folderDialog")
+            compare(folders.windowTitle, "Choose your Claude Code project folder")
+            verify(FileChooser.typeName(folders, agentsFixture.filePath("budget")))
+            verify(FileChooser.click(folders, "Save Connection"))
             tryCompare(message, "text",
                     "Saved to budget/.mcp.json. Start a new Claude Code session in that folder.")
             const written = JSON.parse(agentsFixture.file("budget/.mcp.json"))
             compare(written.mcpServers.vellamor.args, ["--mcp"])
             compare(written.mcpServers.vellamor.type, "stdio")
+
+            // Gemini CLI: the panel opens where the last project was; a sub-folder the user
+            // highlights is the one chosen, and so is an empty folder the user went into.
+            click("pillSegment2", picker)
+            for (const entered of [false, true]) {
+                click("agents.gemini", screen)
+                tryVerify(() => (folders = FileChooser.shown()) !== null, asyncTimeout)
+                compare(folders.windowTitle, "Choose your Gemini CLI project folder")
+                compare(FileChooser.folder(folders), agentsFixture.filePath(""))
+                tryVerify(() => FileChooser.lists(folders, "notes"), asyncTimeout)
+                if (entered) {
+                    verify(FileChooser.doubleClick(folders, "notes"))
+                    tryVerify(() => FileChooser.folder(folders) === agentsFixture.filePath("notes"),
+                              asyncTimeout)
+                } else {
+                    verify(FileChooser.highlight(folders, "budget"))
+                }
+                verify(FileChooser.click(folders, "Save Connection"))
+                const folder = entered ? "notes" : "budget"
+                tryCompare(message, "text", "Saved to " + folder + "/.gemini/settings.json. "
+                           + "Start a new Gemini CLI session in that folder.")
+                verify(JSON.parse(agentsFixture.file(folder + "/.gemini/settings.json"))
+                           .mcpServers.vellamor !== undefined)
+            }
+            click("pillSegment0", picker)
 
             // The check starts the built program and counts its tools.
             const test = click("agents.test", screen)
@@ -147,22 +170,19 @@ Item {
             click("pillSegment3", picker)
             const chat = child("agents.claudeChat", screen)
             reveal(screen, chat)
-            const saving = child("agents.extensionDialog", screen)
-            saving.folder = agentsFixture.fileUrl("")
             // An earlier save is there under the name the user types; the new one replaces
             // it once the user says so.
             agentsFixture.touch("Claude chat.mcpb")
             mouseClick(chat)
             let panel = null
-            tryVerify(() => (panel = OwnFilePanel.shown(screen)) !== null, asyncTimeout)
-            tryCompare(OwnFilePanel.nameField(panel), "text", "Vellamor.mcpb")
-            verify(OwnFilePanel.typeName(panel, "Claude chat.mcpb"))
-            mouseClick(OwnFilePanel.button(panel, "Save"))
-            const question = saving.replaceQuestion
-            tryCompare(question, "opened", true, asyncTimeout)
-            mouseClick(findChild(question.contentItem, question.objectName + ".confirm"))
+            tryVerify(() => (panel = FileChooser.shown()) !== null, asyncTimeout)
+            compare(panel.windowTitle, "Save the Claude extension")
+            compare(FileChooser.name(panel), "Vellamor.mcpb")
+            verify(FileChooser.typeName(panel, agentsFixture.filePath("Claude chat.mcpb")))
+            FileChooser.answerNextQuestion("Yes")
+            verify(FileChooser.click(panel, "Save"))
             tryCompare(message, "text",
-                       "Vellamor.mcpb saved. In the Claude app, open Settings \u2192 Extensions "
+                       "Claude chat.mcpb saved. In the Claude app, open Settings \u2192 Extensions "
                        + "and install it, then start a new chat.", asyncTimeout)
             compare(agentsFixture.revealed.length, 1)
             verify(agentsFixture.revealed[0].endsWith("/Claude chat.mcpb"))

@@ -108,10 +108,10 @@ class SettingsFixtureObject : public QObject {
   Q_INVOKABLE QStringList backups() const {
     return QDir(QDir(workspace_).filePath(QStringLiteral("Backups"))).entryList(QDir::Files);
   }
-  // A file address in a private folder for the test's own files.
-  Q_INVOKABLE QUrl fileURL(const QString& name) const {
-    return QUrl::fromLocalFile(QDir(files_).filePath(name));
-  }
+  // The absolute path of a place in a private folder for the test's own files, as a user
+  // types it; a sub-folder made there.
+  Q_INVOKABLE QString filePath(const QString& name) const { return QDir(files_).filePath(name); }
+  Q_INVOKABLE void makeFolder(const QString& name) const { QDir(files_).mkpath(name); }
   Q_INVOKABLE bool fileExists(const QString& name) const {
     return QFile::exists(QDir(files_).filePath(name));
   }

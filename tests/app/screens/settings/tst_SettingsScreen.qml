@@ -78,37 +78,25 @@ Item {
             AppModel.clearMessage()
         }
 
-        // Qt's own panel, open over the page.
-        function shownPanel() {
+        // The file chooser the page opened, over the window.
+        function shownPanel(name, title) {
             let panel = null
-            tryVerify(() => (panel = OwnFilePanel.shown(page())) !== null, asyncTimeout)
+            tryVerify(() => (panel = FileChooser.shown()) !== null, asyncTimeout)
+            compare(panel.objectName, name)
+            compare(panel.windowTitle, title)
             return panel
         }
 
-        // A save panel of the data section as the user meets it: opened by its button on
-        // the test's folder, it proposes `proposed`; the user types `name` over it and
-        // presses Save. Returns the section's save panel.
-        function saveThrough(button, panelName, proposed, name) {
-            const saving = find(panelName)
-            saving.folder = settingsFixture.fileURL("")
+        // A save panel of the data section as the user meets it: opened by its button, it
+        // proposes `proposed`; the user types the whole path of `name` in the test's folder
+        // over it and presses Save.
+        function saveThrough(button, panelName, title, proposed, name) {
             click(button)
-            const panel = shownPanel()
-            tryCompare(OwnFilePanel.nameField(panel), "text", proposed)
-            verify(OwnFilePanel.typeName(panel, name))
-            mouseClick(OwnFilePanel.button(panel, "Save"))
-            return saving
-        }
-
-        // An open panel likewise: the user picks `name` in the test's folder and presses
-        // Open.
-        function openThrough(button, panelName, name) {
-            find(panelName).currentFolder = settingsFixture.fileURL("")
-            click(button)
-            const panel = shownPanel()
-            tryVerify(() => OwnFilePanel.entry(panel, name) !== null, asyncTimeout,
-                      name + " is not listed")
-            mouseClick(OwnFilePanel.entry(panel, name))
-            mouseClick(OwnFilePanel.button(panel, "Open"))
+            const panel = shownPanel(panelName, title)
+            compare(FileChooser.name(panel), proposed)
+            verify(FileChooser.typeName(panel, settingsFixture.filePath(name)))
+            verify(FileChooser.click(panel, "Save"))
+            tryVerify(() => FileChooser.shown() === null, asyncTimeout)
         }
 
         function workspace() {
@@ -193,12 +181,16 @@ Item {
             dismissMessage()
         }
 
-        // Chosen in the importer, which lists a bank's capitalised suffix too.
+        // Chosen in the importer, whose path the user types as it stands.
         function test_aCSVFileSaysWhichRowsItSkipped() {
             settingsFixture.writeFile("Euro_Activity_20260310.CSV",
                 "date,name,amount\n2026-03-02,Rhine Bakery,\"-1.234,00\"\n"
                 + "2026-03-03,Book Shop,12.345\n2026-03-04,Late Fee,\n")
-            openThrough("csv.choose", "csvImporter", "Euro_Activity_20260310.CSV")
+            click("csv.choose")
+            const panel = shownPanel("csvImporter", "Import a CSV")
+            verify(FileChooser.typeName(panel,
+                                        settingsFixture.filePath("Euro_Activity_20260310.CSV")))
+            verify(FileChooser.press(panel, Qt.Key_Return))
             tryCompare(AppModel, "message", "Imported 1 transactions into 1 account. 2 rows were "
                        + "skipped: a date or amount could not be read.", 20000)
             const stored = JSON.parse(settingsFixture.workspaceFile("transactions.json"))
@@ -214,9 +206,10 @@ Item {
             Navigation.selection = Screens.Overview
             Navigation.selection = Screens.Settings
             Navigation.wantsCSVImport = true
-            tryCompare(find("csvImporter"), "visible", true, asyncTimeout)
+            const panel = shownPanel("csvImporter", "Import a CSV")
             compare(Navigation.wantsCSVImport, false)
-            find("csvImporter").reject()
+            verify(FileChooser.click(panel, "Cancel"))
+            tryVerify(() => FileChooser.shown() === null, asyncTimeout)
         }
 
         function test_themeAndAppearanceAreStored() {
@@ -364,8 +357,8 @@ Item {
 
         // Every transaction as CSV, under the name the user typed (capital suffix and all).
         function test_exportCSVWhereThePanelSays() {
-            saveThrough("data.export", "data.exportDialog", "Vellamor transactions 2026-03-06.csv",
-                        "mine.CSV")
+            saveThrough("data.export", "data.exportDialog", "Export transactions",
+                        "Vellamor transactions 2026-03-06.csv", "mine.CSV")
             tryVerify(() => AppModel.message.startsWith("Saved "), asyncTimeout)
             verify(AppModel.message.endsWith(" transactions to mine.CSV."), AppModel.message)
             verify(settingsFixture.fileExists("mine.CSV"))
@@ -377,22 +370,53 @@ Item {
                                  .length
             const accounts = workspace().accounts.length
             const proposed = "Vellamor 2026-03-06.vellamor-backup.json"
-            saveThrough("data.backUp", "data.backupDialog", proposed, "all.vellamor-backup.json")
+            saveThrough("data.backUp", "data.backupDialog", "Back up everything", proposed,
+                        "all.vellamor-backup.json")
             tryCompare(AppModel, "message", "Backed up to all.vellamor-backup.json.", asyncTimeout)
             dismissMessage()
             verify(settingsFixture.fileExists("all.vellamor-backup.json"))
 
-            // Again to the same file: the panel proposed the usual name afresh, and the
-            // existing file is replaced once the user says so.
-            const saving = saveThrough("data.backUp", "data.backupDialog", proposed,
-                                       "all.vellamor-backup.json")
-            const question = saving.replaceQuestion
-            tryCompare(question, "opened", true, asyncTimeout)
-            mouseClick(findChild(question.contentItem, question.objectName + ".confirm"))
-            tryCompare(AppModel, "message", "Backed up to all.vellamor-backup.json.", asyncTimeout)
+            // Again, into a sub-folder: the panel opens where the last backup went and
+            // proposes the usual name afresh; the user enters the sub-folder, which keeps the
+            // name, types another and presses Return.
+            settingsFixture.makeFolder("old")
+            click("data.backUp")
+            let panel = shownPanel("data.backupDialog", "Back up everything")
+            compare(FileChooser.folder(panel), settingsFixture.filePath(""))
+            compare(FileChooser.name(panel), proposed)
+            tryVerify(() => FileChooser.lists(panel, "old"), asyncTimeout)
+            verify(FileChooser.doubleClick(panel, "old"))
+            tryVerify(() => FileChooser.folder(panel) === settingsFixture.filePath("old"),
+                      asyncTimeout)
+            compare(FileChooser.name(panel), proposed)
+            verify(FileChooser.typeName(panel, "kept"))
+            verify(FileChooser.press(panel, Qt.Key_Return))
+            tryCompare(AppModel, "message", "Backed up to kept.json.", asyncTimeout)
             dismissMessage()
 
-            openThrough("data.restore", "data.restoreDialog", "all.vellamor-backup.json")
+            // Once more: it opens in that sub-folder, and the file there is replaced once the
+            // user says so.
+            click("data.backUp")
+            panel = shownPanel("data.backupDialog", "Back up everything")
+            compare(FileChooser.folder(panel), settingsFixture.filePath("old"))
+            verify(FileChooser.typeName(panel, "kept.json"))
+            FileChooser.answerNextQuestion("Yes")
+            verify(FileChooser.click(panel, "Save"))
+            verify(FileChooser.lastQuestion.indexOf("kept.json already exists") >= 0,
+                   FileChooser.lastQuestion)
+            tryCompare(AppModel, "message", "Backed up to kept.json.", asyncTimeout)
+            dismissMessage()
+
+            // The restore panel is titled and opens where the backups went; the user enters
+            // the folder where the chosen backup lies and opens it from the keyboard.
+            click("data.restore")
+            const restoring = shownPanel("data.restoreDialog", "Restore from a backup")
+            compare(FileChooser.folder(restoring), settingsFixture.filePath("old"))
+            verify(FileChooser.goUp(restoring))
+            tryVerify(() => FileChooser.lists(restoring, "all.vellamor-backup.json"),
+                      asyncTimeout)
+            verify(FileChooser.highlight(restoring, "all.vellamor-backup.json"))
+            verify(FileChooser.press(restoring, Qt.Key_Return))
             const confirmation = find("data.restoreConfirmation")
             tryCompare(confirmation, "opened", true, asyncTimeout)
             verify(findChild(confirmation.contentItem, "restoreDetails").text

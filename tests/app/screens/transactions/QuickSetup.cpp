@@ -52,11 +52,10 @@ class TransactionsFixtureObject : public QObject {
     }
     return rules;
   }
-  // A file in a private folder for the test's own files, and its text (empty when it is
-  // missing).
-  Q_INVOKABLE QUrl fileURL(const QString& name) const {
-    return QUrl::fromLocalFile(files_.filePath(name));
-  }
+  // The absolute path of a place in a private folder for the test's own files, as a user
+  // types it; a sub-folder made there; a file's text (empty when it is missing).
+  Q_INVOKABLE QString filePath(const QString& name) const { return files_.filePath(name); }
+  Q_INVOKABLE void makeFolder(const QString& name) const { QDir(files_.path()).mkpath(name); }
   Q_INVOKABLE QString fileText(const QString& name) const {
     QFile file(files_.filePath(name));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();

@@ -319,44 +319,71 @@ Item {
                       "the list stayed at " + list.contentY)
         }
 
-        // Export opens the save panel on today's file name, each time afresh. The name the
-        // user types in Qt's own panel is written; a file already there is replaced only
-        // once the user says so; cancelling writes nothing.
+        // Export opens the save panel on today's file name, each time afresh, where the last
+        // export went. A whole path typed is used as it stands; a sub-folder's name typed
+        // opens it; a sub-folder entered after typing a name keeps the name, and going up
+        // again too; a file already there is
+        // replaced only once the user says so; cancelling writes nothing.
         function test_exportSavesWhereThePanelSays() {
             const page = openTransactions()
-            const saving = find("exportDialog", page)
-            saving.folder = transactionsFixture.fileURL("")
-            const exportAs = (name) => {
+            const proposed = "Vellamor transactions 2026-03-10.csv"
+            const shownPanel = () => {
                 click("exportButton", page)
                 let panel = null
-                tryVerify(() => (panel = OwnFilePanel.shown(page)) !== null, asyncTimeout)
-                tryCompare(OwnFilePanel.nameField(panel), "text",
-                           "Vellamor transactions 2026-03-10.csv")
-                verify(OwnFilePanel.typeName(panel, name))
-                mouseClick(OwnFilePanel.button(panel, "Save"))
+                tryVerify(() => (panel = FileChooser.shown()) !== null, asyncTimeout)
+                compare(panel.windowTitle, "Export CSV")
+                compare(FileChooser.name(panel), proposed)
+                return panel
             }
-            exportAs("March export.csv")
-            tryVerify(() => AppModel.message.startsWith("Saved "), asyncTimeout)
-            const saved = AppModel.message
-            verify(saved.endsWith(" transactions to March export.csv."), saved)
+            const saved = (name) => {
+                tryVerify(() => AppModel.message.startsWith("Saved "), asyncTimeout)
+                verify(AppModel.message.endsWith(" transactions to " + name + "."),
+                       AppModel.message)
+                AppModel.clearMessage()
+            }
+            transactionsFixture.makeFolder("exports/2026")
+
+            let panel = shownPanel()
+            verify(FileChooser.typeName(panel, transactionsFixture.filePath("March export.csv")))
+            verify(FileChooser.click(panel, "Save"))
+            saved("March export.csv")
             verify(transactionsFixture.fileText("March export.csv").length > 0)
-            AppModel.clearMessage()
 
-            exportAs("March export.csv")
-            const question = saving.replaceQuestion
-            tryCompare(question, "opened", true, asyncTimeout)
-            waitForRendering(question.contentItem)
-            compare(findChild(question.contentItem, "confirmMessage").text,
-                    "\u201cMarch export.csv\u201d already exists. Do you want to replace it?")
-            mouseClick(findChild(question.contentItem, question.objectName + ".confirm"))
-            tryCompare(AppModel, "message", saved, asyncTimeout)
-            AppModel.clearMessage()
+            // A sub-folder's name typed opens it, as does a double click.
+            panel = shownPanel()
+            compare(FileChooser.folder(panel), transactionsFixture.filePath(""))
+            verify(FileChooser.typeName(panel, "exports"))
+            verify(FileChooser.press(panel, Qt.Key_Return))
+            tryVerify(() => FileChooser.folder(panel) === transactionsFixture.filePath("exports"),
+                      asyncTimeout)
+            compare(FileChooser.name(panel), "")
+            verify(FileChooser.typeName(panel, "typed export"))
+            tryVerify(() => FileChooser.lists(panel, "2026"), asyncTimeout)
+            verify(FileChooser.doubleClick(panel, "2026"))
+            tryVerify(() => FileChooser.folder(panel) === transactionsFixture.filePath(
+                          "exports/2026"), asyncTimeout)
+            compare(FileChooser.name(panel), "typed export")
+            verify(FileChooser.goUp(panel))
+            tryVerify(() => FileChooser.folder(panel) === transactionsFixture.filePath("exports"),
+                      asyncTimeout)
+            compare(FileChooser.name(panel), "typed export")
+            verify(FileChooser.click(panel, "Save"))
+            saved("typed export.csv")
+            verify(transactionsFixture.fileText("exports/typed export.csv").length > 0)
+            compare(transactionsFixture.fileText("exports.csv"), "")
 
-            click("exportButton", page)
-            let panel = null
-            tryVerify(() => (panel = OwnFilePanel.shown(page)) !== null, asyncTimeout)
-            mouseClick(OwnFilePanel.button(panel, "Cancel"))
-            tryVerify(() => OwnFilePanel.shown(page) === null, asyncTimeout)
+            panel = shownPanel()
+            compare(FileChooser.folder(panel), transactionsFixture.filePath("exports"))
+            verify(FileChooser.typeName(panel, "typed export.csv"))
+            FileChooser.answerNextQuestion("Yes")
+            verify(FileChooser.press(panel, Qt.Key_Return))
+            compare(FileChooser.lastQuestion,
+                    "typed export.csv already exists.\nDo you want to replace it?")
+            saved("typed export.csv")
+
+            panel = shownPanel()
+            verify(FileChooser.click(panel, "Cancel"))
+            tryVerify(() => FileChooser.shown() === null, asyncTimeout)
             compare(AppModel.message, "")
         }
 

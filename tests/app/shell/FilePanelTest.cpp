@@ -1,18 +1,19 @@
-// What the file panels hand back, read one way: the desktop's file URLs and Qt's own
-// panel's URLs that carry only a path are the same place; an answer that names no place
-// on this computer is a sentence, never an empty path that reads as a cancel.
-#include <QFile>
+// What the file panels hand back, read one way: file URLs and URLs that carry only a path
+// are the same place; an answer that names no place on this computer is a sentence, never
+// an empty path that reads as a cancel. Where each panel opens.
+#include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
-#include "app/shell/FilePanels.h"
+#include "app/shell/FilePanel.h"
 #include "kit/base/VellamorError.h"
 #include "tests/support/qt/UnitTestMain.h"
 
 using namespace vellamor;
 
-class FilePanelsTest : public QObject {
+class FilePanelTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -66,21 +67,34 @@ class FilePanelsTest : public QObject {
     }
   }
 
-  // Without a panel object the desktop's panel is assumed: it asks by itself.
-  void onlyQtsOwnPanelLeavesTheReplaceQuestionToUs() {
-    QTemporaryDir folder;
-    const QUrl existing = QUrl::fromLocalFile(folder.filePath("there.csv"));
-    QFile there(folder.filePath("there.csv"));
-    QVERIFY(there.open(QIODevice::WriteOnly));
-    there.close();
-    QObject desktops;
-    QVERIFY(!FilePanels::isOwnPanel(&desktops));
-    QVERIFY(!FilePanels::replacesUnasked(&desktops, existing));
-    QCOMPARE(FilePanels::fileName(QUrl("/a/b/Vellamor.mcpb")), QString("Vellamor.mcpb"));
-    QCOMPARE(FilePanels::fileName(QUrl("relative.csv")), QString());
+  // Where a panel opens, in a private home folder: the folder last used by panels of the
+  // same place while it still is one, else Documents, else the home folder itself.
+  void aPanelOpensWhereItsPlaceWasLastUsed() {
+    QTemporaryDir home;
+    const QByteArray homeBefore = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const auto restore = qScopeGuard([&] { qputenv("HOME", homeBefore); });
+    const QDir here(home.path());
+
+    QCOMPARE(FilePanel::startFolder("exports"), home.path());
+    QVERIFY(here.mkpath("Documents"));
+    QCOMPARE(FilePanel::startFolder("exports"), here.filePath("Documents"));
+
+    // A chosen file's folder and a chosen folder's parent, each for its own place.
+    QVERIFY(here.mkpath("money/2026"));
+    FilePanel::remember("exports", here.filePath("money/2026/March.csv"));
+    FilePanel::remember("projects", here.filePath("money/2026"));
+    QCOMPARE(FilePanel::startFolder("exports"), here.filePath("money/2026"));
+    QCOMPARE(FilePanel::startFolder("projects"), here.filePath("money"));
+    QCOMPARE(FilePanel::startFolder("backups"), here.filePath("Documents"));
+
+    // A folder that is gone since is not where anything opens.
+    QVERIFY(QDir(here.filePath("money/2026")).removeRecursively());
+    QCOMPARE(FilePanel::startFolder("exports"), here.filePath("Documents"));
+    QCOMPARE(FilePanel::startFolder("projects"), here.filePath("money"));
   }
 };
 
-VELLAMOR_REGISTER_TEST(FilePanelsTest);
+VELLAMOR_REGISTER_TEST(FilePanelTest);
 
-#include "FilePanelsTest.moc"
+#include "FilePanelTest.moc"
