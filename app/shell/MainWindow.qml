@@ -14,10 +14,6 @@ ApplicationWindow {
 
     objectName: "mainWindow"
     title: "Vellamor"
-    width: 1280
-    height: 820
-    minimumWidth: 980
-    minimumHeight: 640
     color: palette_.contentBackground
     // The menu bar and the popups shown over the window's overlay draw in the theme too.
     Vellamor.palette: palette_
@@ -122,6 +118,13 @@ ApplicationWindow {
 
         // Without an update feed the help menu would stand empty.
         Component.onCompleted: if (!AppUpdates.available) removeMenu(helpMenu)
+    }
+
+    // Sizes within the screen's available area: a small or scaled screen offers less.
+    WindowFit {
+        window: window
+        size: Qt.size(1280, 820)
+        minimumSize: Qt.size(980, 640)
     }
 
     ThemedRoot {

@@ -10,6 +10,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRect>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -84,6 +86,14 @@ class ShellFixtureObject : public QObject {
           }
         },
         Qt::DirectConnection);
+  }
+  // A window's place on the screen with its frame, and its screen's available area: QML
+  // sees neither.
+  Q_INVOKABLE QRect frameGeometry(QWindow* window) const {
+    return window ? window->frameGeometry() : QRect();
+  }
+  Q_INVOKABLE QRect availableArea(QWindow* window) const {
+    return window && window->screen() ? window->screen()->availableGeometry() : QRect();
   }
   Q_INVOKABLE int framesEnded() const { return framesEnded_; }
   Q_INVOKABLE int framesEndedOffThread() const { return framesOffThread_; }

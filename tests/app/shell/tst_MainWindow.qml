@@ -154,6 +154,27 @@ Item {
             }
         }
 
+        // The window, its frame included, and its least size lie within the screen's
+        // available area. app.shell.quick.MainWindowOnAScaledScreen runs this at scale 2 on
+        // a 1600×1000 screen, an 800×500 area.
+        function test_theWindowFitsItsScreen() {
+            const area = shellFixture.availableArea(window)
+            verify(area.width > 0 && area.height > 0, "no screen area: " + area)
+            const frame = shellFixture.frameGeometry(window)
+            verify(frame.x >= area.x && frame.y >= area.y
+                   && frame.x + frame.width <= area.x + area.width
+                   && frame.y + frame.height <= area.y + area.height,
+                   "the window " + frame + " outside " + area)
+            // Within that, the window opens at its usual size and keeps its usual least
+            // size as far as the room left beside its frame allows.
+            const roomWidth = area.width - (frame.width - window.width)
+            const roomHeight = area.height - (frame.height - window.height)
+            compare(window.width, Math.min(1280, roomWidth))
+            compare(window.height, Math.min(820, roomHeight))
+            compare(window.minimumWidth, Math.min(980, roomWidth))
+            compare(window.minimumHeight, Math.min(640, roomHeight))
+        }
+
         // Each item shows its name as written, an ampersand as such, and its shortcut.
         function test_menuItemsShowTheirNamesAndShortcuts_data() {
             return [
