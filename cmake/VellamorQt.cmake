@@ -56,9 +56,11 @@ function(vellamor_qml_module target)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
 endfunction()
 
-# The environment of every Qt test: no display, no GPU, fixed locale and time zone.
+# The environment of every Qt test: no display (a desktop-sized offscreen screen, as the
+# pictures' virtual display has), no GPU, fixed locale and time zone.
 set(VELLAMOR_QT_TEST_ENVIRONMENT
-  "QT_QPA_PLATFORM=offscreen" "QT_QUICK_BACKEND=software" "LANG=C" "LC_ALL=" "TZ=America/New_York")
+  "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/qt/screen-1920x1200.json"
+  "QT_QUICK_BACKEND=software" "LANG=C" "LC_ALL=" "TZ=America/New_York")
 # Pictures for people: the platform and renderer are with-display.sh's choice (a virtual X
 # display with Mesa's OpenGL, else offscreen with the software renderer).
 set(VELLAMOR_QT_DISPLAY_ENVIRONMENT "LANG=C" "LC_ALL=" "TZ=America/New_York")

@@ -46,8 +46,22 @@ ApplicationWindow {
         id: menus
         objectName: "menuBar"
 
+        // Qt 6.4 keeps a title highlighted after its menu closed while the pointer was on
+        // it (as after a click), until the app quits; a title stays lit only while its menu
+        // is open.
+        function dimClosedTitles() {
+            for (let i = 0; i < count; ++i) {
+                const title = itemAt(i)
+                if (title.highlighted && !title.menu.visible)
+                    title.highlighted = false
+            }
+        }
+
         MenuStyle {
             id: fileMenu
+            // Shown over the window's overlay, outside the themed root.
+            Vellamor.palette: window.palette_
+            onClosed: menus.dimClosedTitles()
             title: qsTr("&File")
 
             property list<QtObject> rows: [
@@ -84,6 +98,9 @@ ApplicationWindow {
 
         MenuStyle {
             id: viewMenu
+            // Shown over the window's overlay, outside the themed root.
+            Vellamor.palette: window.palette_
+            onClosed: menus.dimClosedTitles()
             title: qsTr("&View")
 
             // Overview to Ask on Ctrl+1 … Ctrl+9; agents and settings have no number.
@@ -104,6 +121,9 @@ ApplicationWindow {
 
         MenuStyle {
             id: helpMenu
+            // Shown over the window's overlay, outside the themed root.
+            Vellamor.palette: window.palette_
+            onClosed: menus.dimClosedTitles()
             title: qsTr("&Help")
 
             property list<QtObject> rows: [
@@ -118,6 +138,14 @@ ApplicationWindow {
 
         // Without an update feed the help menu would stand empty.
         Component.onCompleted: if (!AppUpdates.available) removeMenu(helpMenu)
+    }
+
+    // Above everything, popups included.
+    FocusRing {
+        objectName: "focusFrame"
+        parent: window.Overlay.overlay
+        z: 1000000
+        color: window.palette_.focusRing
     }
 
     // Sizes within the screen's available area: a small or scaled screen offers less.

@@ -5,7 +5,9 @@ import Vellamor
 import Vellamor.UI
 
 // One screen row of the sidebar: the screen's icon tile, its title and, for the
-// transactions row, the count of unreviewed entries. A click selects the screen.
+// transactions row, the count of unreviewed entries. A click, Space or Return selects the
+// screen. The rows take one tab stop together: the selected row's, or the row the arrow
+// keys moved the focus to (Sidebar).
 AbstractButton {
     id: root
 
@@ -35,7 +37,7 @@ AbstractButton {
 
     objectName: "nav." + ScreenCatalog.title(screen)
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: selected || activeFocus ? Qt.TabFocus : Qt.NoFocus
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     leftPadding: 6

@@ -7,7 +7,7 @@ import Vellamor.UI
 // The window's left column: the main screens, "MY ACCOUNTS" by group (a click on a group's
 // header folds or unfolds it, remembered across launches; a loading line until the first
 // read of the workspace lands), the agents and settings rows, and the footer with the last
-// sync and the sync button.
+// sync and the sync button. Up and Down move the keyboard focus along the screen rows.
 Item {
     id: root
 
@@ -23,11 +23,31 @@ Item {
 
     implicitWidth: 248
 
+    Keys.onUpPressed: event => moveRowFocus(-1, event)
+    Keys.onDownPressed: event => moveRowFocus(1, event)
+
+    function moveRowFocus(step, event) {
+        // Both columns hold screen rows only.
+        const rows = []
+        for (const column of [mainRows, bottomRows]) {
+            for (let i = 0; i < column.children.length; ++i)
+                rows.push(column.children[i])
+        }
+        const at = rows.findIndex(row => row.activeFocus)
+        if (at < 0) {
+            event.accepted = false
+            return
+        }
+        rows[Math.max(0, Math.min(rows.length - 1, at + step))]
+            .forceActiveFocus(step < 0 ? Qt.BacktabFocusReason : Qt.TabFocusReason)
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
         Column {
+            id: mainRows
             objectName: "sidebarMainRows"
             Layout.fillWidth: true
             Layout.topMargin: 12
@@ -246,6 +266,7 @@ Item {
         }
 
         Column {
+            id: bottomRows
             objectName: "sidebarBottomRows"
             Layout.fillWidth: true
             Layout.leftMargin: 10

@@ -17,15 +17,15 @@ void WindowFit::setWindow(QWindow* window) {
   emit windowChanged();
 }
 
-void WindowFit::setSize(QSize size) {
-  if (size_ == size) return;
-  size_ = size;
+void WindowFit::setSize(QSizeF size) {
+  if (size_ == size.toSize()) return;
+  size_ = size.toSize();
   emit sizeChanged();
 }
 
-void WindowFit::setMinimumSize(QSize size) {
-  if (minimumSize_ == size) return;
-  minimumSize_ = size;
+void WindowFit::setMinimumSize(QSizeF size) {
+  if (minimumSize_ == size.toSize()) return;
+  minimumSize_ = size.toSize();
   if (complete_) fit(false);
   emit minimumSizeChanged();
 }

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QSize>
+#include <QSizeF>
 #include <QWindow>
 
 namespace vellamor {
@@ -24,18 +25,19 @@ class WindowFit : public QObject, public QQmlParserStatus {
   Q_INTERFACES(QQmlParserStatus)
   QML_ELEMENT
   Q_PROPERTY(QWindow* window READ window WRITE setWindow NOTIFY windowChanged)
-  Q_PROPERTY(QSize size READ size WRITE setSize NOTIFY sizeChanged)
-  Q_PROPERTY(QSize minimumSize READ minimumSize WRITE setMinimumSize NOTIFY minimumSizeChanged)
+  // In device-independent pixels; QML's sizes are real.
+  Q_PROPERTY(QSizeF size READ size WRITE setSize NOTIFY sizeChanged)
+  Q_PROPERTY(QSizeF minimumSize READ minimumSize WRITE setMinimumSize NOTIFY minimumSizeChanged)
 
  public:
   using QObject::QObject;
 
   QWindow* window() const { return window_; }
   void setWindow(QWindow* window);
-  QSize size() const { return size_; }
-  void setSize(QSize size);
-  QSize minimumSize() const { return minimumSize_; }
-  void setMinimumSize(QSize size);
+  QSizeF size() const { return size_; }
+  void setSize(QSizeF size);
+  QSizeF minimumSize() const { return minimumSize_; }
+  void setMinimumSize(QSizeF size);
 
   void classBegin() override {}
   void componentComplete() override;

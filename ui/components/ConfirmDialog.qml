@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Vellamor.UI
 
 // A modal question with two answers, drawn in the theme's colours. `answered(true)` for the
-// confirm button; `answered(false)` for Cancel and for any other way of closing it.
+// confirm button, the default: it has the keyboard focus when the question opens, so Return
+// answers it; `answered(false)` for Cancel and for any other way of closing it.
 Dialog {
     id: root
 
@@ -19,6 +20,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true
     padding: 20
     width: Math.min(420, parent ? parent.width - 40 : 420)
     onAboutToShow: answeredOnce = false
@@ -78,6 +80,7 @@ Dialog {
             PrimaryButtonStyle {
                 objectName: root.objectName + ".confirm"
                 text: root.confirmText
+                focus: true
                 onClicked: {
                     root.answer(true)
                     root.close()

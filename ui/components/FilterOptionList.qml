@@ -60,13 +60,11 @@ Item {
         width: root.width - 20
         spacing: 6
 
-        Rectangle {
+        FieldFrame {
             objectName: "findField"
             visible: listModel.showsFind
             radius: height / 2
-            color: root.palette_.surface
-            border.width: 1
-            border.color: root.palette_.line
+            focused: findInput.activeFocus
             implicitHeight: findRow.implicitHeight + 12
             Layout.fillWidth: true
 
@@ -86,6 +84,7 @@ Item {
                 TextInput {
                     id: findInput
                     objectName: "findInput"
+                    activeFocusOnTab: true
                     font: root.palette_.textFont(12, Font.Normal)
                     color: root.palette_.text
                     selectionColor: root.palette_.legibleFill(root.palette_.accent,

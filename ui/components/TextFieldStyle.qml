@@ -60,12 +60,10 @@ T.TextField {
         renderType: control.renderType
     }
 
-    background: Rectangle {
+    background: FieldFrame {
         implicitWidth: 120
         implicitHeight: 26
         radius: 6
-        color: Vellamor.palette.surface
-        border.width: control.activeFocus ? 2 : 1
-        border.color: control.activeFocus ? Vellamor.palette.accent : Vellamor.palette.line
+        focused: control.activeFocus
     }
 }

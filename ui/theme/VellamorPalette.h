@@ -56,6 +56,7 @@ class VellamorPalette {
   Q_PROPERTY(QColor surface READ surface CONSTANT FINAL)
   Q_PROPERTY(QColor contentBackground READ contentBackground CONSTANT FINAL)
   Q_PROPERTY(QList<QColor> categoryColors READ categoryColors CONSTANT FINAL)
+  Q_PROPERTY(QColor focusRing READ focusRing CONSTANT FINAL)
 
   Q_PROPERTY(qreal numberTracking READ numberTracking CONSTANT FINAL)
   Q_PROPERTY(qreal titleTracking READ titleTracking CONSTANT FINAL)
@@ -149,6 +150,9 @@ class VellamorPalette {
   // `color` on `ground`, moved towards whichever of the text and content colours stands
   // further from the ground.
   Q_INVOKABLE QColor readableOn(const QColor& color, const QColor& ground) const;
+  // The ring around the control that has the keyboard focus and the border of a focused
+  // field: the accent, legible on every page ground.
+  QColor focusRing() const { return readable(accent()); }
   // A fill behind `foreground`, moved towards black or white, whichever stands further
   // from the foreground.
   Q_INVOKABLE QColor legibleFill(const QColor& fill, const QColor& foreground) const;

@@ -3,7 +3,7 @@ import Vellamor.UI
 
 // A one-line text field of the account settings, in a rounded border, with a placeholder.
 // It shows the stored `value` except while the user edits it (see TextFieldStyle).
-Rectangle {
+FieldFrame {
     id: root
 
     property string value
@@ -17,8 +17,7 @@ Rectangle {
     implicitHeight: input.implicitHeight
     radius: 6
     color: Vellamor.palette.contentBackground
-    border.width: 1
-    border.color: input.activeFocus ? Vellamor.palette.accent : Vellamor.palette.line
+    focused: input.activeFocus
 
     TextFieldStyle {
         id: input

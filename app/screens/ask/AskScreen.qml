@@ -198,7 +198,7 @@ Item {
         }
 
         // The question field.
-        Rectangle {
+        FieldFrame {
             objectName: "ask.inputRow"
             Layout.fillWidth: true
             Layout.leftMargin: 28
@@ -206,9 +206,7 @@ Item {
             Layout.bottomMargin: 20
             implicitHeight: inputRow.implicitHeight + 12
             radius: height / 2
-            color: Vellamor.palette.surface
-            border.width: 1
-            border.color: Vellamor.palette.line
+            focused: questionField.activeFocus
 
             RowLayout {
                 id: inputRow

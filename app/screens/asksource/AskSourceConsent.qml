@@ -6,8 +6,9 @@ import Vellamor.UI
 import Vellamor.AskSource
 
 // The consent question before an answer source other than Apple Intelligence may answer:
-// what leaves this computer and for which company. Modal; the first button switches, the
-// second (or Escape) keeps the current source and writes nothing.
+// what leaves this computer and for which company. Modal; the switching button is the
+// default (focused as it opens, so Return answers it), the other one (or Escape) keeps the
+// current source and writes nothing.
 Popup {
     id: root
 
@@ -78,6 +79,7 @@ Popup {
             PrimaryButtonStyle {
                 objectName: "askSourceConsent.use"
                 text: root.source.consentAccept
+                focus: true
                 onClicked: root.source.acceptConsent()
             }
         }

@@ -6,7 +6,7 @@ import Vellamor.UI
 
 // A question for the assistant: typed here, handed to the Ask screen on Return or with the
 // send button.
-Rectangle {
+FieldFrame {
     id: root
     objectName: "questionField"
 
@@ -15,9 +15,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 14 + 5
     implicitHeight: row.implicitHeight + 10
     radius: height / 2
-    color: Vellamor.palette.surface
-    border.width: 1
-    border.color: Vellamor.palette.line
+    focused: input.activeFocus
 
     RowLayout {
         id: row
@@ -35,6 +33,7 @@ Rectangle {
         TextInput {
             id: input
             objectName: "overviewQuestion"
+            activeFocusOnTab: true
             text: root.model.question
             color: Vellamor.palette.text
             selectionColor: Vellamor.palette.accent

@@ -51,6 +51,7 @@ Popup {
             }
             PrimaryButtonStyle {
                 objectName: "share.copy"
+                focus: true
                 symbol: "square.and.arrow.up.fill"
                 text: "Copy link"
                 onClicked: {

@@ -36,10 +36,8 @@ T.TextField {
         elide: Text.ElideRight
     }
 
-    background: Rectangle {
+    background: FieldFrame {
         radius: 5
-        color: Vellamor.palette.surface
-        border.width: 1
-        border.color: root.activeFocus ? Vellamor.palette.accent : Vellamor.palette.line
+        focused: root.activeFocus
     }
 }

@@ -5,7 +5,7 @@ import Vellamor.Transactions
 
 // The note's text field: a rounded border that grows from two to five lines as the note
 // does, scrolling beyond. Return submits; Shift+Return starts a new line.
-Rectangle {
+FieldFrame {
     id: root
 
     property alias text: area.text
@@ -18,9 +18,7 @@ Rectangle {
     implicitHeight: Math.max(2 * lineHeight, Math.min(5 * lineHeight, area.contentHeight))
                     + 2 * padding
     radius: 5
-    color: Vellamor.palette.surface
-    border.width: 1
-    border.color: area.activeFocus ? Vellamor.palette.accent : Vellamor.palette.line
+    focused: area.activeFocus
 
     FontMetrics {
         id: metrics

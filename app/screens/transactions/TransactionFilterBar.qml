@@ -50,7 +50,7 @@ Item {
                             : secondLine + Math.max(picker.implicitHeight, exportTitled.implicitHeight)
             height: implicitHeight
 
-            Rectangle {
+            FieldFrame {
                 id: search
                 objectName: "searchField"
                 readonly property bool active: root.filter.text !== ""
@@ -63,9 +63,8 @@ Item {
                 height: implicitHeight
                 implicitHeight: searchRow.implicitHeight + 12
                 radius: height / 2
-                color: root.palette_.surface
-                border.width: 1
-                border.color: active ? root.palette_.accent : root.palette_.line
+                focused: searchInput.activeFocus
+                idleBorder: active ? root.palette_.accent : root.palette_.line
 
                 RowLayout {
                     id: searchRow
@@ -83,6 +82,7 @@ Item {
                     TextInput {
                         id: searchInput
                         objectName: "searchInput"
+                        activeFocusOnTab: true
                         text: root.filter.text
                         font: root.palette_.textFont(12, Font.Normal)
                         color: root.palette_.text

@@ -9,7 +9,7 @@ import Vellamor.Transactions
 // a button, tinted while its detail is open, with the flag's reason under it in the review
 // form; a right click asks for the row's menu. In the suggestion form: the row beside the
 // suggested category with its reason and an "Accept" button (nothing once the suggestion
-// is gone).
+// is gone). The list's keyboard row stands for the rows' buttons, which take no focus.
 Item {
     id: root
 
@@ -44,6 +44,7 @@ Item {
             id: button
             objectName: "rowButton"
             hoverEnabled: true
+            focusPolicy: Qt.NoFocus
             leftPadding: 10
             rightPadding: 10
             implicitHeight: contentItem.implicitHeight
@@ -175,6 +176,7 @@ Item {
             SecondaryButtonStyle {
                 objectName: "accept"
                 text: "Accept"
+                focusPolicy: Qt.NoFocus
                 onClicked: root.accepted()
             }
         }

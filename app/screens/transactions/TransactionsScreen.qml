@@ -103,6 +103,86 @@ Item {
                     }
                 }
 
+                // The rows take one tab stop, after the filter bar: Up, Down, Page Up, Page Down,
+                // Home and End move the keyboard's row, which the focus ring surrounds; Return
+                // or Space opens its detail, or in the suggestion form accepts its suggestion.
+                // Over the view, not in its scrolling content.
+                Item {
+                    id: keyRow
+                    objectName: "listKeyRow"
+                    parent: list
+
+                    property int index: -1
+                    // Read again whenever the rows or their place change.
+                    readonly property TransactionListItem row:
+                        list.count, list.contentY, list.originY,
+                        index >= 0 ? list.itemAtIndex(index) as TransactionListItem : null
+                    readonly property bool suggestions: transactions.listForm
+                                                        === TransactionsModel.Suggestions
+
+                    activeFocusOnTab: list.count > 0
+                    x: 0
+                    y: row ? row.y - list.contentY : 0
+                    width: list.width
+                    height: row && row.visible ? row.height : 0
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: row ? row.row.name : ""
+
+                    // Starts at the first row in view.
+                    onActiveFocusChanged: {
+                        if (!activeFocus || (index >= 0 && index < list.count))
+                            return
+                        const header = list.headerItem
+                        const top = header ? Math.max(list.contentY, header.y + header.height)
+                                           : list.contentY
+                        moveTo(list.indexAt(10, top + 1), 1)
+                    }
+
+                    // The nearest shown row from `start` on in the direction of `step`
+                    // (rows whose suggestion is gone are hidden), brought into view.
+                    function moveTo(start, step) {
+                        const last = list.count - 1
+                        for (let at = Math.max(0, Math.min(last, start)); at >= 0 && at <= last;
+                             at += step) {
+                            list.positionViewAtIndex(at, ListView.Contain)
+                            const item = list.itemAtIndex(at)
+                            if (item && item.visible) {
+                                index = at
+                                return
+                            }
+                        }
+                    }
+
+                    function activate() {
+                        if (index < 0 || index >= list.count)
+                            return
+                        if (suggestions)
+                            transactions.accept(index)
+                        else
+                            transactions.select(index)
+                    }
+
+                    Keys.onUpPressed: moveTo(index - 1, -1)
+                    Keys.onDownPressed: moveTo(index + 1, 1)
+                    Keys.onPressed: event => {
+                        const page = Math.max(1, Math.floor(list.height / Math.max(1, height)))
+                        if (event.key === Qt.Key_PageUp)
+                            moveTo(index - page, -1)
+                        else if (event.key === Qt.Key_PageDown)
+                            moveTo(index + page, 1)
+                        else if (event.key === Qt.Key_Home)
+                            moveTo(0, 1)
+                        else if (event.key === Qt.Key_End)
+                            moveTo(list.count - 1, -1)
+                        else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                                 || event.key === Qt.Key_Space)
+                            activate()
+                        else
+                            return
+                        event.accepted = true
+                    }
+                }
+
                 // The header, section and row delegates reach the list through their
                 // attached view: ids of this file are out of their reach for the linter.
                 header: Column {

@@ -365,6 +365,7 @@ class PaletteTest : public QObject {
         row("money in", p.readable(p.positive()), ground);
         row("money out", p.readable(p.negative()), ground);
         row("accent", p.readable(p.accent()), ground);
+        row("focus ring", p.focusRing(), ground);
         for (int index = 0; index < VellamorPalette::categoryCount; ++index) {
           const QString what = index == 5 ? QStringLiteral("uncategorized tag")
                                           : QStringLiteral("tag %1").arg(index);

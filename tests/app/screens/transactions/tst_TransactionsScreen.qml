@@ -272,7 +272,8 @@ Item {
         }
 
         // The filter bar heads the list: in view when the page opens on more rows than fit,
-        // and still in view when a narrower list stacks its controls and it grows.
+        // and still in view when the list narrows (the window at its least width, a detail
+        // open beside it), stacks its controls and the bar grows.
         function test_theFilterBarStaysInView() {
             root.height = 480
             const page = openTransactions()
@@ -284,7 +285,8 @@ Item {
             compare(controls.mapToItem(list, 0, 0).y, 0)
 
             const oneLine = controls.height
-            root.width = 700
+            root.width = 980
+            page.transactions.select(0)
             tryVerify(() => controls.height > oneLine, asyncTimeout)
             waitForRendering(root)
             compare(controls.mapToItem(list, 0, 0).y, 0)
