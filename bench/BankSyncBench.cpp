@@ -171,5 +171,79 @@ void BankSyncReadAnswer(benchmark::State& state, std::size_t transactions) {
 }
 VELLAMOR_SIZED_BENCHMARK(BankSyncReadAnswer);
 
+// A first sync of one SimpleFIN connection whose bridge answers with `accounts` accounts
+// of one transaction each, into the 10k workspace: the whole run grows with the answer.
+class ManyAccountsScene {
+ public:
+  explicit ManyAccountsScene(std::size_t accounts) : scratch_(10'000, "sync-accounts-bench") {
+    WorkspaceStore store(scratch_.folder());
+    Connection connection;
+    connection.id = "bench-many";
+    connection.kind = SourceKind::simplefin;
+    connection.name = "Many Accounts";
+    connection.createdAt = previousSync;
+    store.update([&](Workspace& w) { w.connections.push_back(connection); });
+    keychain.write(accessURL, Keychain::Item::connection(connection.id));
+    for (WorkspaceStore::File file : WorkspaceStore::allFiles) {
+      saved_[file] = readBytes(store.path(file));
+    }
+    const std::string posted = std::to_string(syncTime.time_since_epoch().count() - 86'400);
+    // Two accounts per bank connection, named by the connection as the bridge's answers
+    // without an "org" are.
+    std::string text = R"({"errors":[],"connections":[)";
+    for (std::size_t c = 0; c < (accounts + 1) / 2; ++c) {
+      if (c > 0) text += ',';
+      text += R"({"conn_id":"conn-)" + std::to_string(c) + R"(","org_name":"Bank )" +
+              std::to_string(c) + R"("})";
+    }
+    text += R"(],"accounts":[)";
+    for (std::size_t i = 0; i < accounts; ++i) {
+      if (i > 0) text += ',';
+      const std::string id = std::to_string(i);
+      text += R"({"id":"acct-)" + id + R"(","name":"Account )" + id + R"(","conn_id":"conn-)" +
+              std::to_string(i / 2) + R"(","currency":"USD","balance":"100.00","balance-date":)" +
+              posted + R"(,"transactions":[{"id":"t-)" + id + R"(","posted":)" + posted +
+              R"(,"amount":"-4.50","description":"COFFEE","payee":"Cafe"}]})";
+    }
+    bridge.answer = text + "]}";
+  }
+  const fs::path& folder() const { return scratch_.folder(); }
+  void restore() const {
+    for (const auto& [file, bytes] : saved_) {
+      std::ofstream out(folder() / WorkspaceStore::fileName(file),
+                        std::ios::binary | std::ios::trunc);
+      out << bytes;
+    }
+  }
+
+  MemoryKeychain keychain;
+  MemoryBridge bridge;
+
+ private:
+  ScratchWorkspace scratch_;
+  std::map<WorkspaceStore::File, std::string> saved_;
+};
+
+void BankSyncManyAccounts(benchmark::State& state, std::size_t accounts) {
+  static std::map<std::size_t, std::unique_ptr<ManyAccountsScene>> made;
+  auto& slot = made[accounts];
+  if (!slot) slot = std::make_unique<ManyAccountsScene>(accounts);
+  ManyAccountsScene& scene = *slot;
+  WorkspaceStore store(scene.folder());
+  BankSync sync(store, scene.bridge, scene.keychain, [](std::string_view) {});
+  BankSync::Report report;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.restore();
+    state.ResumeTiming();
+    report = sync.syncAll(syncTime);
+  }
+  if (report.synced.size() != 1 || report.added != accounts) {
+    state.SkipWithError("the sync did not store every account's transaction");
+  }
+  state.counters["accounts"] = static_cast<double>(accounts);
+}
+VELLAMOR_SIZED_BENCHMARK(BankSyncManyAccounts);
+
 }  // namespace
 }  // namespace vellamor::bench

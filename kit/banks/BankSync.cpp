@@ -102,26 +102,28 @@ std::vector<Account> BankSync::mergeAccounts(Workspace& workspace, const BankPul
                                              const Connection& connection, Timestamp now) {
   std::vector<Account> result;
   result.reserve(pull.accounts.size());
+  // Positions by id (the first of an id, as a search from the front finds), so a pull of
+  // many accounts is not a search of the whole list per account.
+  std::unordered_map<std::string, std::size_t> positions;
+  positions.reserve(workspace.accounts.size() + pull.accounts.size());
+  for (std::size_t i = 0; i < workspace.accounts.size(); ++i) {
+    positions.try_emplace(workspace.accounts[i].id, i);
+  }
   for (Account pulled : pull.accounts) {
-    Account* stored = nullptr;
-    for (Account& candidate : workspace.accounts) {
-      if (candidate.id == pulled.id) {
-        stored = &candidate;
-        break;
-      }
-    }
-    if (stored != nullptr) {
-      pulled.hidden = stored->hidden;
-      pulled.nickname = stored->nickname;
-      if (!pulled.historyLoaded) pulled.historyLoaded = stored->historyLoaded;
-      if (connection.kind == SourceKind::csv) pulled.balance = stored->balance;
+    const auto [found, added] = positions.try_emplace(pulled.id, workspace.accounts.size());
+    if (!added) {
+      Account& stored = workspace.accounts[found->second];
+      pulled.hidden = stored.hidden;
+      pulled.nickname = stored.nickname;
+      if (!pulled.historyLoaded) pulled.historyLoaded = stored.historyLoaded;
+      if (connection.kind == SourceKind::csv) pulled.balance = stored.balance;
       // A kind the user chose wins, unless it was "other" and the bank now names one.
-      if (stored->kindChosen == true &&
-          (stored->kind != AccountKind::other || pulled.kind == AccountKind::other)) {
-        pulled.kind = stored->kind;
+      if (stored.kindChosen == true &&
+          (stored.kind != AccountKind::other || pulled.kind == AccountKind::other)) {
+        pulled.kind = stored.kind;
         pulled.kindChosen = true;
       }
-      *stored = pulled;
+      stored = pulled;
     } else {
       workspace.accounts.push_back(pulled);
     }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "kit/base/DayKey.h"
@@ -233,14 +234,25 @@ std::string connectionLabel(const SimpleFIN::SFConnection& connection) {
   return std::string(fallbackConnectionLabel);
 }
 
-const SimpleFIN::SFConnection* connectionWithID(const SimpleFIN::AccountSet& answer,
-                                                const std::optional<std::string>& connID) {
-  if (!connID || !answer.connections) return nullptr;
-  for (const auto& connection : *answer.connections) {
-    if (connection.connID == *connID) return &connection;
+// An answer's connections by ID (the first of an ID wins), so naming the bank of each of
+// many accounts is a lookup, not a search of the list.
+class ConnectionsByID {
+ public:
+  explicit ConnectionsByID(const SimpleFIN::AccountSet& answer) {
+    if (!answer.connections) return;
+    for (const SimpleFIN::SFConnection& connection : *answer.connections) {
+      byID_.try_emplace(connection.connID, &connection);
+    }
   }
-  return nullptr;
-}
+  const SimpleFIN::SFConnection* find(const std::optional<std::string>& connID) const {
+    if (!connID) return nullptr;
+    const auto found = byID_.find(*connID);
+    return found == byID_.end() ? nullptr : found->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, const SimpleFIN::SFConnection*> byID_;
+};
 
 Timestamp secondsAfterEpoch(std::int64_t seconds) { return Timestamp(Seconds(seconds)); }
 
@@ -253,7 +265,7 @@ std::size_t characterCount(std::string_view text) {
   return breaks.empty() ? 0 : breaks.size() - 1;
 }
 
-Account makeAccount(const SimpleFIN::SFAccount& a, const SimpleFIN::AccountSet& answer,
+Account makeAccount(const SimpleFIN::SFAccount& a, const ConnectionsByID& connections,
                     std::string_view connectionID) {
   Account account;
   account.id = std::string(connectionID) + ":" + a.id;
@@ -263,7 +275,7 @@ Account makeAccount(const SimpleFIN::SFAccount& a, const SimpleFIN::AccountSet& 
     account.institution = *a.org->name;
   } else if (a.org && a.org->domain) {
     account.institution = *a.org->domain;
-  } else if (const auto* connection = connectionWithID(answer, a.connID)) {
+  } else if (const auto* connection = connections.find(a.connID)) {
     account.institution = connectionLabel(*connection);
   } else {
     account.institution = "Bank";
@@ -468,13 +480,14 @@ SimpleFIN::AccountSet SimpleFIN::readAccountSet(const Json& answer, Timestamp no
 }
 
 std::vector<std::string> SimpleFIN::warnings(const AccountSet& answer) {
+  const ConnectionsByID connections(answer);
   std::vector<std::string> result;
   for (const std::string& error : answer.errors.value_or(std::vector<std::string>{})) {
     if (error.find(ignoredErrorText) == std::string::npos) result.push_back(error);
   }
   for (const SFError& error : answer.errlist.value_or(std::vector<SFError>{})) {
     if (!error.msg || error.msg->find(ignoredErrorText) != std::string::npos) continue;
-    const SFConnection* connection = connectionWithID(answer, error.connID);
+    const SFConnection* connection = connections.find(error.connID);
     const std::optional<std::string> label =
         connection ? std::optional<std::string>(connectionLabel(*connection)) : std::nullopt;
     if (error.code && error.code->starts_with(signInErrorPrefix)) {
@@ -552,8 +565,9 @@ BankPull SimpleFIN::pull(std::string_view accessURL, std::string_view connection
     }
     const AccountSet answer = readAccountSet(json, now);
     for (std::string& warning : warnings(answer)) result.warnings.push_back(std::move(warning));
+    const ConnectionsByID connections(answer);
     for (const SFAccount& a : answer.accounts) {
-      Account account = makeAccount(a, answer, connectionID);
+      Account account = makeAccount(a, connections, connectionID);
       for (const SFTransaction& t : a.transactions.value_or(std::vector<SFTransaction>{})) {
         result.transactions.push_back(makeTransaction(t, account, now));
       }

@@ -290,21 +290,43 @@ std::size_t mergeEdits(TransactionEdits& stored, const std::vector<TransactionEd
 
 void mergeBalances(std::vector<BalancePoint>& stored, const std::vector<Account>& accounts,
                    std::string_view day, const std::vector<Transaction>& transactions) {
-  std::unordered_set<std::string> withHistory;
-  for (const BalancePoint& point : stored) withHistory.insert(point.accountID);
+  // One pass over the stored points and one over the transactions for the whole pull, not
+  // one per account: a pull may bring a hundred thousand accounts.
+  // Each pulled id: whether it needs a history, and the position of its last listing,
+  // whose balance the day's point takes.
+  struct Pulled {
+    bool rebuilds = true;
+    std::size_t last = 0;
+  };
+  std::unordered_map<std::string_view, Pulled> pulled;
+  for (std::size_t i = 0; i < accounts.size(); ++i) pulled[accounts[i].id].last = i;
+  for (const BalancePoint& point : stored) {
+    if (auto found = pulled.find(point.accountID); found != pulled.end()) {
+      found->second.rebuilds = false;
+    }
+  }
+  std::erase_if(stored, [&](const BalancePoint& point) {
+    return point.day == day && pulled.contains(point.accountID);
+  });
+  std::unordered_map<std::string_view, std::vector<Transaction>> own;
+  for (const Transaction& t : transactions) {
+    if (auto found = pulled.find(t.accountID); found != pulled.end() && found->second.rebuilds) {
+      own[found->first].push_back(t);
+    }
+  }
 
-  for (const Account& account : accounts) {
-    std::erase_if(stored, [&](const BalancePoint& point) {
-      return point.accountID == account.id && point.day == day;
-    });
-    stored.push_back(BalancePoint{account.id, std::string(day), account.balance});
-    // Listed as having history from here on, so an account that appears twice in one pull
-    // is not back-filled twice.
-    if (!withHistory.insert(account.id).second) continue;
-    std::vector<Transaction> own;
-    std::copy_if(transactions.begin(), transactions.end(), std::back_inserter(own),
-                 [&](const Transaction& t) { return t.accountID == account.id; });
-    std::vector<BalancePoint> history = backfill(account, own, day, backfillDays);
+  for (std::size_t i = 0; i < accounts.size(); ++i) {
+    const Account& account = accounts[i];
+    Pulled& entry = pulled.at(account.id);
+    if (entry.last == i) {
+      stored.push_back(BalancePoint{account.id, std::string(day), account.balance});
+    }
+    // An account listed twice in one pull is back-filled once, from its first listing.
+    if (!entry.rebuilds) continue;
+    entry.rebuilds = false;
+    const auto found = own.find(account.id);
+    if (found == own.end()) continue;
+    std::vector<BalancePoint> history = backfill(account, found->second, day, backfillDays);
     stored.insert(stored.end(), std::make_move_iterator(history.begin()),
                   std::make_move_iterator(history.end()));
   }
