@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "kit/banks/Plaid.h"
+#include "kit/banks/Redaction.h"
 #include "kit/banks/SimpleFIN.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
@@ -16,23 +17,6 @@
 
 namespace vellamor {
 namespace {
-
-// Secrets shorter than this are not searched for: they would match ordinary words.
-constexpr std::size_t shortestRedactedSecret = 8;
-constexpr std::string_view redaction = "•••";
-
-// The text with every occurrence of a secret replaced. Provider messages and warnings are
-// not ours; they must not carry a credential into lastError, a report or the log.
-std::string redacted(std::string text, const std::vector<std::string>& secrets) {
-  for (const std::string& secret : secrets) {
-    if (secret.size() < shortestRedactedSecret) continue;
-    for (std::size_t at = text.find(secret); at != std::string::npos;
-         at = text.find(secret, at + redaction.size())) {
-      text.replace(at, secret.size(), redaction);
-    }
-  }
-  return text;
-}
 
 // Provider text that reaches lastError, the report and the log is cut to this many bytes
 // per message (a real one is a sentence or two), and a pull keeps at most this many
@@ -52,8 +36,8 @@ std::string shortened(std::string text) {
 
 // What a provider's message may say of the user's own: redacted first, so a cut never
 // leaves part of a secret, then shortened.
-std::string providerText(std::string text, const std::vector<std::string>& secrets) {
-  return shortened(redacted(std::move(text), secrets));
+std::string providerText(std::string_view text, const Redaction& redaction) {
+  return shortened(redaction.apply(text));
 }
 
 std::string missingCredentials(const Connection& connection) {
@@ -78,8 +62,13 @@ void BankSync::logToStandardError(std::string_view line) {
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-BankSync::BankSync(WorkspaceStore& store, HTTPClient& http, Keychain& keychain, Log log)
-    : store_(store), http_(http), keychain_(keychain), log_(std::move(log)) {}
+BankSync::BankSync(WorkspaceStore& store, HTTPClient& http, Keychain& keychain, Log log,
+                   DeadlineHTTP::Clock clock)
+    : store_(store),
+      http_(http),
+      keychain_(keychain),
+      log_(std::move(log)),
+      clock_(std::move(clock)) {}
 
 BankSync::Counts BankSync::merge(const BankPull& pull, const Connection& connection,
                                  Timestamp now) {
@@ -228,42 +217,42 @@ BankSync::Counts BankSync::sync(const Connection& connection, Timestamp now) {
   std::optional<std::string> credential = secret(Keychain::Item::connection(connection.id),
                                                  "the saved credentials of " + connection.name);
   if (!credential) throw VellamorError::missing(missingCredentials(connection));
-  // Every form in which a request carries the credential (an access URL's password, its
-  // Basic header) may come back in a provider's message.
-  std::vector<std::string> secrets = SimpleFIN::credentialForms(*credential);
   struct Wipe {
-    std::vector<std::string>& secrets;
     std::string& credential;
-    ~Wipe() {
-      for (std::string& s : secrets) wipeSecret(s);
-      wipeSecret(credential);
-    }
-  } wipe{secrets, *credential};
+    ~Wipe() { wipeSecret(credential); }
+  } wipe{*credential};
+  // Every secret a request of this sync carries may come back in a provider's message.
+  Redaction redaction;
+  DeadlineHTTP http = deadlineHTTP();
 
   try {
     BankPull pull;
     switch (connection.kind) {
       case SourceKind::simplefin:
-        pull = pullSimpleFIN(connection, *credential, now);
+        redaction.add(SimpleFIN::credentialForms(*credential));
+        pull = pullSimpleFIN(connection, *credential, now, http);
         break;
       case SourceKind::plaid: {
+        redaction.add(*credential);
         const auto environment =
             Plaid::environmentFromRaw(connection.plaidEnvironment.value_or("production"));
         std::optional<std::string> clientID =
             secret(Keychain::Item::plaidClientID(), "the Plaid client ID");
         std::optional<std::string> plaidSecret =
             secret(Keychain::Item::plaidSecret(), "the Plaid secret");
+        if (clientID) redaction.add(*clientID);
+        if (plaidSecret) redaction.add(*plaidSecret);
         if (!environment || !clientID || !plaidSecret) {
           throw VellamorError::missing(
               "Add your Plaid client ID and secret in Settings → Connections.");
         }
-        secrets.push_back(*plaidSecret);
-        const Plaid plaid(http_, *environment, std::move(*clientID), std::move(*plaidSecret));
+        const Plaid plaid(http, *environment, std::move(*clientID), std::move(*plaidSecret));
         pull = plaid.pull(*credential, connection.id, connection.name, connection.plaidCursor, now);
         break;
       }
       case SourceKind::coinbase:
-        pull = pullCoinbase(connection, now);
+        redaction.add(Coinbase::credentialForms(*credential));
+        pull = pullCoinbase(connection, now, http, redaction);
         break;
       case SourceKind::financekit:
       case SourceKind::csv:
@@ -275,20 +264,28 @@ BankSync::Counts BankSync::sync(const Connection& connection, Timestamp now) {
       pull.warnings.resize(mostWarnings);
       pull.warnings.push_back(std::to_string(more) + " more warnings were left out.");
     }
-    for (std::string& warning : pull.warnings) warning = providerText(std::move(warning), secrets);
+    for (std::string& warning : pull.warnings) warning = providerText(warning, redaction);
     return merge(pull, connection, now);
   } catch (const VellamorError& error) {
-    const std::string text = providerText(error.what(), secrets);
+    std::string text = providerText(error.what(), redaction);
     if (text == error.what()) throw;
-    throw VellamorError(error.kind(), text);
+    throw VellamorError(error.kind(), std::move(text));
   } catch (const std::exception& error) {
-    const std::string text = providerText(error.what(), secrets);
+    std::string text = providerText(error.what(), redaction);
     if (text == error.what()) throw;
     throw std::runtime_error(text);
   }
 }
 
-BankPull BankSync::pullCoinbase(const Connection& connection, Timestamp now) {
+DeadlineHTTP BankSync::deadlineHTTP() const {
+  return DeadlineHTTP(http_, syncTimeLimit,
+                      "The sync took longer than " + std::to_string(syncTimeLimit.count()) +
+                          " minutes and was stopped; nothing of it was stored. Try again later.",
+                      clock_);
+}
+
+BankPull BankSync::pullCoinbase(const Connection& connection, Timestamp now, HTTPClient& http,
+                                Redaction& redaction) {
   const FileLock lock(store_.folder() / WorkspaceStore::lockFileName,
                       connectionLockSlot(connection.id));
   std::optional<std::string> credential = secret(Keychain::Item::connection(connection.id),
@@ -298,12 +295,13 @@ BankPull BankSync::pullCoinbase(const Connection& connection, Timestamp now) {
     std::string& credential;
     ~Wipe() { wipeSecret(credential); }
   } wipe{*credential};
-  return Coinbase::pullForConnection(*credential, connection.id, now, http_, keychain_);
+  redaction.add(Coinbase::credentialForms(*credential));
+  return Coinbase::pullForConnection(*credential, connection.id, now, http, keychain_, redaction);
 }
 
 BankPull BankSync::pullSimpleFIN(const Connection& connection, const std::string& accessURL,
-                                 Timestamp now) {
-  const SimpleFIN simpleFIN(http_);
+                                 Timestamp now, HTTPClient& http) {
+  const SimpleFIN simpleFIN(http);
   const Timestamp from =
       connection.lastSyncAt ? *connection.lastSyncAt - simpleFINOverlap : now - simpleFINHistory;
   BankPull pull = simpleFIN.pull(accessURL, connection.id, from, now, now);

@@ -5,9 +5,12 @@
 // that syncs (SimpleFIN, Plaid, Coinbase) with the secret the keychain holds for it,
 // merges the pull, and reports what was synced, what failed and why, and how many
 // transactions came in. A failing connection never stops the others: its failure goes
-// into the report and into its `lastError`. Secrets (access URLs, tokens, keys, in every
-// form a request carries them) never reach a report, a `lastError` or the log, and a
-// provider's text is cut there to 500 bytes per message and 10 warnings per pull.
+// into the report and into its `lastError`. One connection's requests end within
+// syncTimeLimit, the slowest page included; reaching it fails that connection alone,
+// storing nothing of its pull. The connection's secrets (the access URL and its parts,
+// Plaid's keys and access token, Coinbase's key and tokens) are taken out of a provider's
+// text in any encoding (Redaction) before it reaches a report, a `lastError` or the log,
+// and that text is cut there to 500 bytes per message and 10 warnings per pull.
 //
 // merge() is the one way a pull reaches the store (the bank sync, the CSV import, a new
 // exchange connection and the phone's Apple Wallet data all go through it). It keeps what
@@ -42,7 +45,9 @@
 #include "kit/banks/BankPull.h"
 #include "kit/banks/CSVImport.h"
 #include "kit/banks/Coinbase.h"
+#include "kit/banks/DeadlineHTTP.h"
 #include "kit/banks/Plaid.h"
+#include "kit/banks/Redaction.h"
 #include "kit/base/Timestamp.h"
 #include "kit/model/Connection.h"
 #include "kit/model/Workspace.h"
@@ -81,8 +86,16 @@ class BankSync {
   // How far back a first SimpleFIN pull, and the older history of new accounts, reach.
   static constexpr std::chrono::seconds simpleFINHistory{7'776'000};  // 90 days
 
+  // The longest one connection's sync may take (its requests, each of which may take up to
+  // a minute): a first SimpleFIN sync with older history is a few requests, a large Plaid
+  // history some tens of pages, so 5 minutes leaves room for slow answers while a
+  // provider that pages without end (2,000 slow pages would take a day) is cut off.
+  static constexpr std::chrono::minutes syncTimeLimit{5};
+
+  // `clock` measures the time a sync has taken (syncTimeLimit).
   BankSync(WorkspaceStore& store, HTTPClient& http, Keychain& keychain = Keychain::shared(),
-           Log log = logToStandardError);
+           Log log = logToStandardError,
+           DeadlineHTTP::Clock clock = std::chrono::steady_clock::now);
 
   // Syncs every stored connection that can sync, in stored order (the list as it is when
   // the run starts), each with `now`; then writes `now` as settings.lastSyncAt, also when
@@ -94,10 +107,11 @@ class BankSync {
 
   // Pulls and merges one connection: its keychain secret first (for every kind; a missing
   // one fails with VellamorError::missing naming the connection), then the connector of
-  // its kind, then merge(). SimpleFIN asks from 14 days before the last sync (90 days back
-  // on a first sync) and, after an earlier sync, fetches the 90 days of older history of
-  // accounts seen for the first time. Kinds that don't sync give (0, 0). Throws the
-  // keychain's, connector's or store's error.
+  // its kind within syncTimeLimit, then merge(). SimpleFIN asks from 14 days before the
+  // last sync (90 days back on a first sync) and, after an earlier sync, fetches the 90
+  // days of older history of accounts seen for the first time. Kinds that don't sync give
+  // (0, 0). Throws the keychain's, connector's or store's error, its text redacted; network
+  // when the time limit is reached.
   Counts sync(const Connection& connection, Timestamp now);
 
   // sync(), with a failure also written as the stored connection's lastError (as syncAll()
@@ -123,14 +137,14 @@ class BankSync {
   Connection addPlaid(const std::string& publicToken, const std::string& name,
                       Plaid::Environment environment, Timestamp now);
 
-  // Pulls once with the key (the test of the key; a failure stores nothing), saves the key,
-  // stores a connection named "Coinbase" and merges the pull. Throws missing "Paste the API
-  // key name and the private key." when either part is empty.
+  // Pulls once with the key within syncTimeLimit (the test of the key; a failure stores
+  // nothing), saves the key, stores a connection named "Coinbase" and merges the pull.
+  // Throws missing "Paste the API key name and the private key." when either part is empty.
   Connection connectCoinbase(const Coinbase::Key& key, Timestamp now);
 
   // Exchanges the sign-in's code and verifier, saves the refresh token, pulls once with
-  // the access token (a failure removes the saved token and stores nothing), then stores
-  // and merges like connectCoinbase.
+  // the access token within syncTimeLimit (a failure removes the saved token and stores
+  // nothing), then stores and merges like connectCoinbase.
   Connection connectCoinbaseSignIn(const std::string& code, const std::string& verifier,
                                    Timestamp now);
 
@@ -188,10 +202,14 @@ class BankSync {
  private:
   // The keychain's value, with the keychain's own trouble sent to the log.
   std::optional<std::string> secret(const Keychain::Item& item, std::string_view what);
-  BankPull pullSimpleFIN(const Connection& connection, const std::string& accessURL, Timestamp now);
+  BankPull pullSimpleFIN(const Connection& connection, const std::string& accessURL, Timestamp now,
+                         HTTPClient& http);
   // Under the connection's lock, reads its secret again (another process may have
-  // replaced a refresh token meanwhile) and pulls.
-  BankPull pullCoinbase(const Connection& connection, Timestamp now);
+  // replaced a refresh token meanwhile), adds its forms to `redaction` and pulls.
+  BankPull pullCoinbase(const Connection& connection, Timestamp now, HTTPClient& http,
+                        Redaction& redaction);
+  // The client of one connection's requests, held to syncTimeLimit from now.
+  DeadlineHTTP deadlineHTTP() const;
   // Saves the secret of a new connection, then stores the connection; when storing fails,
   // the secret is removed again.
   void saveNewConnection(const Connection& connection, const std::string& secret);
@@ -203,6 +221,7 @@ class BankSync {
   HTTPClient& http_;
   Keychain& keychain_;
   Log log_;
+  DeadlineHTTP::Clock clock_;
 };
 
 }  // namespace vellamor

@@ -432,9 +432,31 @@ BankPull Coinbase::accounts(const std::vector<Wallet>& wallets,
   return pull;
 }
 
+std::vector<std::string> Coinbase::credentialForms(std::string_view keychainText) {
+  std::vector<std::string> forms{std::string(keychainText)};
+  if (std::optional<Key> key = Key::decode(keychainText)) {
+    forms.push_back(key->name);
+    forms.push_back(key->privateKey);
+    std::string_view rest = key->privateKey;
+    while (!rest.empty()) {
+      const std::size_t end = rest.find('\n');
+      const std::string_view line = trimmed(rest.substr(0, end));
+      if (!line.starts_with("-----")) forms.emplace_back(line);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    wipeSecret(key->name);
+    wipeSecret(key->privateKey);
+  } else if (std::optional<CoinbaseSignIn::Saved> saved =
+                 CoinbaseSignIn::Saved::initFromJSON(keychainText)) {
+    forms.push_back(saved->refreshToken);
+    wipeSecret(saved->refreshToken);
+  }
+  return forms;
+}
+
 BankPull Coinbase::pullForConnection(std::string_view keychainText, std::string_view connectionID,
                                      Timestamp now, HTTPClient& http, Keychain& keychain,
-                                     Clock clock) {
+                                     Redaction& redaction, Clock clock) {
   if (std::optional<Key> key = Key::decode(keychainText)) {
     return Coinbase(std::move(*key), http, std::move(clock)).pull(connectionID, now);
   }
@@ -442,6 +464,8 @@ BankPull Coinbase::pullForConnection(std::string_view keychainText, std::string_
           CoinbaseSignIn::Saved::initFromJSON(keychainText)) {
     CoinbaseSignIn::Tokens tokens = CoinbaseSignIn::postToken(
         {{"grant_type", "refresh_token"}, {"refresh_token", saved->refreshToken}}, http);
+    redaction.add(tokens.access_token);
+    redaction.add(tokens.refresh_token);
     // The old refresh token is spent now: keep the new one before anything else can fail.
     keychain.write(CoinbaseSignIn::Saved{tokens.refresh_token}.jsonText(),
                    Keychain::Item::connection(std::string(connectionID)));

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "kit/banks/BankPull.h"
+#include "kit/banks/Redaction.h"
 #include "kit/base/Clock.h"
 #include "kit/base/Timestamp.h"
 #include "kit/platform/HTTPClient.h"
@@ -107,10 +108,17 @@ class Coinbase {
   // first trades its refresh token through the relay and writes the new one into `item`
   // before any wallet is read, so a failing pull keeps it. Anything else fails with
   // missing, before any request. Callers serialise pulls of one signed-in connection:
-  // each refresh makes the previous refresh token useless.
+  // each refresh makes the previous refresh token useless. The tokens a refresh gives are
+  // added to `redaction` as they arrive, so messages after it can be cleaned of them.
   static BankPull pullForConnection(std::string_view keychainText, std::string_view connectionID,
                                     Timestamp now, HTTPClient& http, Keychain& keychain,
-                                    Clock clock = Clock());
+                                    Redaction& redaction, Clock clock = Clock());
+
+  // The secrets of a connection's keychain text, for keeping them out of messages
+  // (Redaction): the text itself, a key's name, private key and each line of a PEM
+  // block's body (a message may quote them without the line breaks), a saved sign-in's
+  // refresh token.
+  static std::vector<std::string> credentialForms(std::string_view keychainText);
 
   // The warning texts of paging.
   static std::string refusedPageWarning();

@@ -81,7 +81,8 @@ Connection BankSync::connectCoinbase(const Coinbase::Key& key, Timestamp now) {
   }
   const Connection connection = newConnection(SourceKind::coinbase, "Coinbase", now);
   // The first pull is the test of the key: nothing is saved unless it works.
-  const BankPull pull = Coinbase(key, http_).pull(connection.id, now);
+  DeadlineHTTP http = deadlineHTTP();
+  const BankPull pull = Coinbase(key, http).pull(connection.id, now);
   std::string secret = key.jsonText();
   saveNewConnection(connection, secret);
   wipeSecret(secret);
@@ -100,8 +101,9 @@ Connection BankSync::connectCoinbaseSignIn(const std::string& code, const std::s
   wipeSecret(saved);
   BankPull pull;
   try {
+    DeadlineHTTP http = deadlineHTTP();
     pull =
-        Coinbase(Coinbase::Bearer{std::move(tokens.access_token)}, http_).pull(connection.id, now);
+        Coinbase(Coinbase::Bearer{std::move(tokens.access_token)}, http).pull(connection.id, now);
     store_.modifyWorkspace(
         Workspace(), [&](Workspace& workspace) { workspace.connections.push_back(connection); });
   } catch (...) {

@@ -341,7 +341,8 @@ struct URLParts {
   std::string scheme;
   std::optional<std::string> user;      // percent-decoded
   std::optional<std::string> password;  // percent-decoded
-  std::string writtenPassword;          // as the URL spells it
+  std::string writtenUser;              // as the URL spells them
+  std::string writtenPassword;
   std::string hostAndPort;
   std::string path;
 };
@@ -395,7 +396,8 @@ std::optional<URLParts> splitURL(std::string_view url) {
     const std::string_view userInfo = authority.substr(0, at);
     host = authority.substr(at + 1);
     const std::size_t colon = userInfo.find(':');
-    parts.user = percentDecoded(userInfo.substr(0, colon));
+    parts.writtenUser = std::string(userInfo.substr(0, colon));
+    parts.user = percentDecoded(parts.writtenUser);
     if (!parts.user) return std::nullopt;
     if (colon != std::string_view::npos) {
       parts.writtenPassword = std::string(userInfo.substr(colon + 1));
@@ -516,12 +518,23 @@ std::vector<std::string> SimpleFIN::warnings(const AccountSet& answer) {
 }
 
 std::vector<std::string> SimpleFIN::credentialForms(std::string_view accessURL) {
-  std::vector<std::string> forms{std::string(accessURL)};
+  std::vector<std::string> forms;
+  const auto add = [&](std::string form) {
+    if (std::find(forms.begin(), forms.end(), form) == forms.end()) {
+      forms.push_back(std::move(form));
+    }
+  };
+  add(std::string(accessURL));
+  if (std::optional<std::string> decoded = percentDecoded(accessURL)) add(std::move(*decoded));
   const std::optional<URLParts> url = splitURL(accessURL);
-  if (!url || !url->user || !url->password) return forms;
-  forms.push_back(url->writtenPassword);
-  forms.push_back(*url->password);
-  forms.push_back(basicCredential(*url));
+  if (!url || !url->user) return forms;
+  add(url->writtenUser);
+  add(*url->user);
+  if (url->password) {
+    add(url->writtenPassword);
+    add(*url->password);
+    add(*url->user + ":" + *url->password);
+  }
   return forms;
 }
 

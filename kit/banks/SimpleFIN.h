@@ -112,10 +112,10 @@ class SimpleFIN {
   BankPull pull(std::string_view accessURL, std::string_view connectionID, Timestamp from,
                 Timestamp to, Timestamp now) const;
 
-  // Every form in which a pull sends the access URL's credentials, for keeping them out of
-  // messages: the URL itself, its password as written and percent-decoded, and the Basic
-  // credential (base64 of user ":" password, decoded). Only the URL itself for a URL that
-  // carries no credentials.
+  // The secrets of an access URL, for keeping them out of messages (Redaction): the URL as
+  // written and percent-decoded, its user and password each as written and decoded, and
+  // user ":" password (what the Basic credential encodes), each once. Only the URL for text
+  // that carries no credentials.
   static std::vector<std::string> credentialForms(std::string_view accessURL);
 
   // Reads one answer. Throws VellamorError::invalid when the answer as a whole fails (no

@@ -6,6 +6,7 @@
 #include "kit/banks/Coinbase.h"
 #include "kit/banks/CoinbaseSignIn.h"
 #include "kit/banks/Plaid.h"
+#include "kit/banks/Redaction.h"
 #include "kit/banks/SimpleFIN.h"
 #include "kit/base/VellamorError.h"
 #include "kit/platform/MemoryKeychain.h"
@@ -76,6 +77,13 @@ void checkPull(const BankPull& pull, const std::string& from) {
 }  // namespace
 
 void fuzzBankAnswers(std::string_view input) {
+  // A provider's text, whatever its escapes and runs of base64, loses every quote of a
+  // secret to the redaction.
+  Redaction redaction;
+  redaction.add("pw-secret-1234");
+  require(redaction.apply(input).find("pw-secret-1234") == std::string::npos,
+          "Redaction: a secret is left");
+
   ReplayingBank bank(input);
   try {
     const BankPull pull = SimpleFIN(bank).pull("https://user:pw@bridge.example/simplefin", "conn",
@@ -96,8 +104,10 @@ void fuzzBankAnswers(std::string_view input) {
     // A saved sign-in: the same bytes are the relay's token answer and every Coinbase page.
     ReplayingExchange exchange(input);
     MemoryKeychain keychain;
-    const BankPull pull = Coinbase::pullForConnection(CoinbaseSignIn::Saved{"refresh"}.jsonText(),
-                                                      "conn", pullTime, exchange, keychain);
+    Redaction redaction;
+    const BankPull pull =
+        Coinbase::pullForConnection(CoinbaseSignIn::Saved{"refresh"}.jsonText(), "conn", pullTime,
+                                    exchange, keychain, redaction);
     require(pull.accounts.size() == 2 && pull.accounts[0].id == "conn.crypto" &&
                 pull.accounts[1].id == "conn.usd",
             "Coinbase: not the crypto and the cash account");

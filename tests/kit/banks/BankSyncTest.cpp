@@ -1,6 +1,7 @@
 // The sync run over a real store, a memory keychain and a fake client that checks every
 // request: connection order, failures in the report and in lastError, the SimpleFIN
-// windows and older history, Plaid keys and cursors, and secrets kept out of every text.
+// windows and older history, Plaid keys and cursors, secrets kept out of every text, and the
+// time limit of one connection.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -320,7 +321,7 @@ TEST_F(BankSyncTest, SecretsNeverReachTheReportOrTheWorkspace) {
   for (const char* secret : {"secret-password", "access-sandbox-123456", "plaid-secret-abcdef"}) {
     EXPECT_EQ(workspace.find(secret), std::string::npos) << secret;
   }
-  EXPECT_EQ(stored(0).lastError, "Login for user:••• failed.");
+  EXPECT_EQ(stored(0).lastError, "Login for ••• failed.");
 }
 
 // A bridge that echoes what it was sent: the Authorization header, the URL, the password
@@ -520,6 +521,86 @@ TEST_F(PlaidSyncTest, KeysAndEnvironmentMustBeThere) {
   keychain_.remove(Keychain::Item::plaidSecret());
   store_.update([](Workspace& w) { w.connections[0].plaidEnvironment = "sandbox"; });
   EXPECT_EQ(sync_.syncAll(now).failed.at("Strange"), keys);
+}
+
+// ---- the time limit --------------------------------------------------------------------
+
+// Lets time pass on the test's clock with every request, then answers from the script.
+class SlowHTTP final : public HTTPClient {
+ public:
+  SlowHTTP(HTTPClient& script, std::chrono::steady_clock::time_point& clock)
+      : script_(script), clock_(clock) {}
+  HTTPResponse send(const HTTPRequest& request) override {
+    clock_ += std::chrono::seconds(55);
+    return script_.send(request);
+  }
+
+ private:
+  HTTPClient& script_;
+  std::chrono::steady_clock::time_point& clock_;
+};
+
+// A Plaid connection whose pages each take 55 seconds and never end, then a SimpleFIN
+// connection: the first stops at the time limit, the second syncs on time of its own.
+TEST_F(PlaidSyncTest, AConnectionPastTheTimeLimitStopsAndTheNextOneSyncs) {
+  const std::string stopped =
+      "The sync took longer than 5 minutes and was stopped; nothing of it was stored. Try "
+      "again later.";
+  struct Case {
+    const char* name;
+    FakeReply lastPage;  // ends 30 seconds after the limit
+  };
+  const Case cases[] = {
+      {"the last page comes late", FakeReply::text(200, R"({"added":[{"transaction_id":"t9",
+           "account_id":"card","date":"2026-03-08","amount":1}],"next_cursor":"c9",
+           "has_more":true})")},
+      {"the last page never comes", FakeReply::failure("production.plaid.com timed out.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempFolder folder;
+    WorkspaceStore store(folder.path());
+    Connection plaid = connectionOf("p", SourceKind::plaid, "Platypus");
+    plaid.plaidCursor = "c0";
+    plaid.lastSyncAt = at("2026-03-01T00:00:00Z");
+    store.update([&](Workspace& w) {
+      w.connections = {plaid, connectionOf("sf", SourceKind::simplefin, "Bridge")};
+    });
+    keychain_.write("access-1", Keychain::Item::connection("p"));
+    keychain_.write(accessURL, Keychain::Item::connection("sf"));
+    std::chrono::steady_clock::time_point clock;
+    SlowHTTP http(http_, clock);
+    BankSync sync(
+        store, http, keychain_, [](std::string_view) {}, [&] { return clock; });
+
+    // Sent at 0, 55, …, 220 seconds: a minute each; at 275 only the 25 seconds left.
+    expectBalances("production.plaid.com");
+    for (int page = 0; page < 5; ++page) {
+      const std::string cursor = "c" + std::to_string(page);
+      Json body(Json::Object{{"access_token", "access-1"}, {"count", 500}, {"cursor", cursor}});
+      HTTPRequest request = plaidRequest("production.plaid.com", "/transactions/sync", body);
+      if (page == 4) request.timeout = std::chrono::seconds(25);
+      http_.expectJSON(request, page < 4 ? FakeReply::text(200, R"({"added":[],"next_cursor":"c)" +
+                                                                    std::to_string(page + 1) +
+                                                                    R"(","has_more":true})")
+                                         : c.lastPage);
+    }
+    http_.expect(window(1765378800, 1769266800), FakeReply::text(200, answer(account("a1"))))
+        .expect(window(1769266800, 1773154800),
+                FakeReply::text(200, answer(account("a1", transaction("t1", 1773000000)))));
+
+    const BankSync::Report report = sync.syncAll(now);
+
+    EXPECT_EQ(report.synced, std::vector<std::string>{"Bridge"});
+    EXPECT_EQ(report.failed, (std::map<std::string, std::string>{{"Platypus", stopped}}));
+    const Workspace workspace = store.loadWorkspace();
+    EXPECT_EQ(workspace.connections.at(0).lastError, stopped);
+    EXPECT_EQ(workspace.connections.at(0).plaidCursor, "c0");
+    EXPECT_EQ(workspace.connections.at(0).lastSyncAt, at("2026-03-01T00:00:00Z"));
+    EXPECT_EQ(workspace.connections.at(1).lastSyncAt, now);
+    ASSERT_EQ(store.loadTransactions().size(), 1u);
+    EXPECT_EQ(store.loadTransactions()[0].id, "sf:a1:t1");
+  }
 }
 
 }  // namespace

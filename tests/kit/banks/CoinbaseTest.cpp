@@ -475,9 +475,10 @@ TEST(CoinbaseStoredConnection, AKeyTextPullsWithTheKey) {
   http.trust(key);
   http.pages[std::string(Coinbase::firstPage)] = page({wallet("w", "USD", "3")});
   MemoryKeychain keychain;
+  Redaction redaction;
 
   const BankPull pull =
-      Coinbase::pullForConnection(key.key.jsonText(), "conn", now, http, keychain);
+      Coinbase::pullForConnection(key.key.jsonText(), "conn", now, http, keychain, redaction);
 
   EXPECT_EQ(pull.accounts.at(1).balance, dec("3"));
   EXPECT_FALSE(keychain.has(Keychain::Item::connection("conn")));
@@ -490,41 +491,81 @@ TEST(CoinbaseStoredConnection, TheNewRefreshTokenIsKeptEvenWhenTheWalletsFail) {
   MemoryKeychain keychain;
   const auto item = Keychain::Item::connection("conn");
   keychain.write(CoinbaseSignIn::Saved{"refresh-0"}.jsonText(), item);
+  Redaction redaction;
 
   expectError(
-      [&] { Coinbase::pullForConnection(*keychain.read(item), "conn", now, http, keychain); },
+      [&] {
+        Coinbase::pullForConnection(*keychain.read(item), "conn", now, http, keychain, redaction);
+      },
       Kind::network, "Coinbase answered 500.");
 
   EXPECT_EQ(http.issued(), std::vector<std::string>{"refresh-1"});
   EXPECT_EQ(keychain.read(item), CoinbaseSignIn::Saved{"refresh-1"}.jsonText());
+  // The failure's text may still quote the new token: it is known to the redaction.
+  EXPECT_EQ(redaction.apply("token refresh-1"), "token •••");
   // The next pull works with the kept token.
   http.walletStatus.reset();
   http.pages[std::string(Coinbase::firstPage)] = page({wallet("w", "USD", "3")});
-  EXPECT_EQ(Coinbase::pullForConnection(*keychain.read(item), "conn", now, http, keychain)
-                .accounts.at(1)
-                .balance,
-            dec("3"));
+  EXPECT_EQ(
+      Coinbase::pullForConnection(*keychain.read(item), "conn", now, http, keychain, redaction)
+          .accounts.at(1)
+          .balance,
+      dec("3"));
   EXPECT_EQ(keychain.read(item), CoinbaseSignIn::Saved{"refresh-2"}.jsonText());
 }
 
 TEST(CoinbaseStoredConnection, ASpentRefreshTokenSignsOut) {
   FakeCoinbase http;
   MemoryKeychain keychain;
+  Redaction redaction;
   expectError(
       [&] {
         Coinbase::pullForConnection(CoinbaseSignIn::Saved{"spent"}.jsonText(), "conn", now, http,
-                                    keychain);
+                                    keychain, redaction);
       },
       Kind::notAllowed,
       "Coinbase signed Vellamor out. Sign in with Coinbase again in Settings → Connections.");
   EXPECT_FALSE(keychain.has(Keychain::Item::connection("conn")));
 }
 
+// A message may quote a key's PEM body without its line breaks, or with them written out.
+TEST(CoinbaseStoredConnection, TheSecretsOfEachKindOfKeychainText) {
+  const testing::TestKey key = testing::makeES256Key("organizations/o-1/apiKeys/k-1");
+  Redaction redaction;
+  redaction.add(Coinbase::credentialForms(key.key.jsonText()));
+  std::vector<std::string> lines;
+  std::string joined;
+  std::string escaped;
+  for (std::size_t start = 0, end; start < key.key.privateKey.size(); start = end + 1) {
+    end = key.key.privateKey.find('\n', start);
+    if (end == std::string::npos) end = key.key.privateKey.size();
+    const std::string line = key.key.privateKey.substr(start, end - start);
+    if (line.empty() || line.starts_with("-----")) continue;
+    lines.push_back(line);
+    joined += line;
+    escaped += line + "\\n";
+  }
+  ASSERT_GE(lines.size(), 2u);
+  for (const std::string& text :
+       {"key " + key.key.name, "key " + joined, "key " + escaped, "key " + key.key.privateKey}) {
+    const std::string redacted = redaction.apply(text);
+    EXPECT_EQ(redacted.find(key.key.name), std::string::npos) << redacted;
+    for (const std::string& line : lines) {
+      EXPECT_EQ(redacted.find(line), std::string::npos) << redacted;
+    }
+  }
+
+  Redaction signedIn;
+  signedIn.add(Coinbase::credentialForms(CoinbaseSignIn::Saved{"refresh-token-9"}.jsonText()));
+  EXPECT_EQ(signedIn.apply("token refresh-token-9 spent"), "token ••• spent");
+}
+
 TEST(CoinbaseStoredConnection, AnUnreadableTextSendsNothing) {
   testing::FakeHTTPClient http;
   MemoryKeychain keychain;
+  Redaction redaction;
   for (const char* text : {"", "https://bridge.example", R"({"token":"x"})", R"({"name":"k"})"}) {
-    expectError([&] { Coinbase::pullForConnection(text, "conn", now, http, keychain); },
+    expectError([&] { Coinbase::pullForConnection(text, "conn", now, http, keychain, redaction); },
                 Kind::missing,
                 "Coinbase's sign-in on this Mac is unreadable. Connect Coinbase again in Settings "
                 "→ Connections.");

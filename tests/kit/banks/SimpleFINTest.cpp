@@ -182,18 +182,19 @@ TEST(SimpleFINPull, AnUnusableAccessURLSendsNothing) {
   }
 }
 
-TEST(SimpleFINCredentials, EveryFormARequestCarries) {
+TEST(SimpleFINCredentials, EverySecretOfTheAccessURL) {
   struct Case {
     const char* url;
     std::vector<std::string> forms;
   };
   const Case cases[] = {
       {"https://user:secret-password@bridge.example/simplefin",
-       {"https://user:secret-password@bridge.example/simplefin", "secret-password",
-        "secret-password", "dXNlcjpzZWNyZXQtcGFzc3dvcmQ="}},
+       {"https://user:secret-password@bridge.example/simplefin", "user", "secret-password",
+        "user:secret-password"}},
       {"https://us%40er:p%3Ass%20word@bridge.example/sf",
-       {"https://us%40er:p%3Ass%20word@bridge.example/sf", "p%3Ass%20word", "p:ss word",
-        base64Encode("us@er:p:ss word")}},
+       {"https://us%40er:p%3Ass%20word@bridge.example/sf",
+        "https://us@er:p:ss word@bridge.example/sf", "us%40er", "us@er", "p%3Ass%20word",
+        "p:ss word", "us@er:p:ss word"}},
       {"https://bridge.example/simplefin", {"https://bridge.example/simplefin"}},
       {"access-sandbox-token", {"access-sandbox-token"}},
   };
