@@ -9,9 +9,11 @@
 // BankSyncMerge is the merge alone, from the pull already read, and BankSyncReadAnswer the
 // reading of the bridge's answer into that pull. Each iteration starts from the files as
 // the previous sync left them (restored untimed) in a private copy of the generated folder.
+//
+// BankSyncManyAccounts is a first sync whose answer holds as many accounts as the size
+// says, into the 10k workspace: its growth from 10k to 100k is the growth in accounts.
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,75 +71,78 @@ std::string bridgeAnswer(std::size_t count, std::size_t changed) {
   return text + "]}";
 }
 
-std::string readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+// A private copy of the generated workspace of `transactions` with one SimpleFIN
+// connection (stored, its access URL in the keychain) whose bridge answers from memory.
+class BridgeScene {
+  ScratchWorkspace scratch_;  // first: the saved files are its
+
+ public:
+  BridgeScene(std::size_t transactions, const char* id, const char* name)
+      : scratch_(transactions, id), saved(folder()) {
+    connection.id = id;
+    connection.kind = SourceKind::simplefin;
+    connection.name = name;
+    connection.createdAt = previousSync;
+    WorkspaceStore(folder()).update([&](Workspace& w) { w.connections.push_back(connection); });
+    keychain.write(accessURL, Keychain::Item::connection(connection.id));
+    saved.save();
+  }
+  const fs::path& folder() const { return scratch_.folder(); }
+
+  MemoryKeychain keychain;
+  MemoryBridge bridge;
+  Connection connection;
+  SavedFiles saved;  // what each timed run starts from
+};
+
+// The scene of one size, made on first use.
+template <class Scene>
+Scene& scene(std::size_t size) {
+  static std::map<std::size_t, std::unique_ptr<Scene>> made;
+  auto& slot = made[size];
+  if (!slot) slot = std::make_unique<Scene>(size);
+  return *slot;
+}
+
+// Times BankSync::syncAll over the scene, every run from its saved files; the last
+// run's report.
+BankSync::Report timedSyncs(benchmark::State& state, BridgeScene& scene) {
+  WorkspaceStore store(scene.folder());
+  BankSync sync(store, scene.bridge, scene.keychain, [](std::string_view) {});
+  BankSync::Report report;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.saved.restore();
+    state.ResumeTiming();
+    report = sync.syncAll(syncTime);
+  }
+  return report;
 }
 
 // The generated workspace with a SimpleFIN connection that synced once already, and what
 // its files held right after that sync.
-class SyncScene {
+class SyncScene : public BridgeScene {
  public:
-  explicit SyncScene(std::size_t transactions) : scratch_(transactions, "sync-bench") {
+  explicit SyncScene(std::size_t transactions)
+      : BridgeScene(transactions, "bench-simplefin", "Bench Bridge") {
     WorkspaceStore store(folder());
-    Connection connection;
-    connection.id = "bench-simplefin";
-    connection.kind = SourceKind::simplefin;
-    connection.name = "Bench Bridge";
-    connection.createdAt = previousSync;
-    store.update([&](Workspace& w) { w.connections.push_back(connection); });
-    keychain.write(accessURL, Keychain::Item::connection(connection.id));
     bridge.answer = bridgeAnswer(previousTransactions, 0);
     BankSync(store, bridge, keychain, [](std::string_view) {}).syncAll(previousSync);
-    for (WorkspaceStore::File file : WorkspaceStore::allFiles) {
-      saved_[file] = readBytes(store.path(file));
-    }
+    saved.save();
     for (const Connection& stored : store.loadWorkspace().connections) {
-      if (stored.id == connection.id) this->connection = stored;
+      if (stored.id == connection.id) connection = stored;
     }
     bridge.answer = bridgeAnswer(previousTransactions + newTransactions, changedTransactions);
     pull = SimpleFIN(bridge).pull(accessURL, connection.id, syncTime - std::chrono::days(15),
                                   syncTime, syncTime);
     for (Account& account : pull.accounts) account.historyLoaded = true;
   }
-  const fs::path& folder() const { return scratch_.folder(); }
-  // Puts the files back as the previous sync left them.
-  void restore() const {
-    for (const auto& [file, bytes] : saved_) {
-      std::ofstream out(folder() / WorkspaceStore::fileName(file),
-                        std::ios::binary | std::ios::trunc);
-      out << bytes;
-    }
-  }
 
-  MemoryKeychain keychain;
-  MemoryBridge bridge;
-  Connection connection;
   BankPull pull;  // the second answer as the connector reads it
-
- private:
-  ScratchWorkspace scratch_;
-  std::map<WorkspaceStore::File, std::string> saved_;
 };
 
-SyncScene& scene(std::size_t transactions) {
-  static std::map<std::size_t, std::unique_ptr<SyncScene>> made;
-  auto& slot = made[transactions];
-  if (!slot) slot = std::make_unique<SyncScene>(transactions);
-  return *slot;
-}
-
 void BankSyncRun(benchmark::State& state, std::size_t transactions) {
-  SyncScene& scene = bench::scene(transactions);
-  WorkspaceStore store(scene.folder());
-  BankSync sync(store, scene.bridge, scene.keychain, [](std::string_view) {});
-  BankSync::Report report;
-  for (auto _ : state) {
-    state.PauseTiming();
-    scene.restore();
-    state.ResumeTiming();
-    report = sync.syncAll(syncTime);
-  }
+  const BankSync::Report report = timedSyncs(state, scene<SyncScene>(transactions));
   if (report.added != newTransactions || report.updated != changedTransactions) {
     state.SkipWithError("the sync did not add and update what the bridge sent");
   }
@@ -147,12 +152,12 @@ void BankSyncRun(benchmark::State& state, std::size_t transactions) {
 VELLAMOR_SIZED_BENCHMARK(BankSyncRun);
 
 void BankSyncMerge(benchmark::State& state, std::size_t transactions) {
-  SyncScene& scene = bench::scene(transactions);
+  SyncScene& scene = bench::scene<SyncScene>(transactions);
   WorkspaceStore store(scene.folder());
   BankSync sync(store, scene.bridge, scene.keychain, [](std::string_view) {});
   for (auto _ : state) {
     state.PauseTiming();
-    scene.restore();
+    scene.saved.restore();
     state.ResumeTiming();
     benchmark::DoNotOptimize(sync.merge(scene.pull, scene.connection, syncTime));
   }
@@ -160,7 +165,7 @@ void BankSyncMerge(benchmark::State& state, std::size_t transactions) {
 VELLAMOR_SIZED_BENCHMARK(BankSyncMerge);
 
 void BankSyncReadAnswer(benchmark::State& state, std::size_t transactions) {
-  SyncScene& scene = bench::scene(transactions);
+  SyncScene& scene = bench::scene<SyncScene>(transactions);
   const SimpleFIN simpleFIN(scene.bridge);
   for (auto _ : state) {
     benchmark::DoNotOptimize(simpleFIN.pull(accessURL, scene.connection.id,
@@ -173,20 +178,10 @@ VELLAMOR_SIZED_BENCHMARK(BankSyncReadAnswer);
 
 // A first sync of one SimpleFIN connection whose bridge answers with `accounts` accounts
 // of one transaction each, into the 10k workspace: the whole run grows with the answer.
-class ManyAccountsScene {
+class ManyAccountsScene : public BridgeScene {
  public:
-  explicit ManyAccountsScene(std::size_t accounts) : scratch_(10'000, "sync-accounts-bench") {
-    WorkspaceStore store(scratch_.folder());
-    Connection connection;
-    connection.id = "bench-many";
-    connection.kind = SourceKind::simplefin;
-    connection.name = "Many Accounts";
-    connection.createdAt = previousSync;
-    store.update([&](Workspace& w) { w.connections.push_back(connection); });
-    keychain.write(accessURL, Keychain::Item::connection(connection.id));
-    for (WorkspaceStore::File file : WorkspaceStore::allFiles) {
-      saved_[file] = readBytes(store.path(file));
-    }
+  explicit ManyAccountsScene(std::size_t accounts)
+      : BridgeScene(10'000, "bench-many", "Many Accounts") {
     const std::string posted = std::to_string(syncTime.time_since_epoch().count() - 86'400);
     // Two accounts per bank connection, named by the connection as the bridge's answers
     // without an "org" are.
@@ -207,37 +202,10 @@ class ManyAccountsScene {
     }
     bridge.answer = text + "]}";
   }
-  const fs::path& folder() const { return scratch_.folder(); }
-  void restore() const {
-    for (const auto& [file, bytes] : saved_) {
-      std::ofstream out(folder() / WorkspaceStore::fileName(file),
-                        std::ios::binary | std::ios::trunc);
-      out << bytes;
-    }
-  }
-
-  MemoryKeychain keychain;
-  MemoryBridge bridge;
-
- private:
-  ScratchWorkspace scratch_;
-  std::map<WorkspaceStore::File, std::string> saved_;
 };
 
 void BankSyncManyAccounts(benchmark::State& state, std::size_t accounts) {
-  static std::map<std::size_t, std::unique_ptr<ManyAccountsScene>> made;
-  auto& slot = made[accounts];
-  if (!slot) slot = std::make_unique<ManyAccountsScene>(accounts);
-  ManyAccountsScene& scene = *slot;
-  WorkspaceStore store(scene.folder());
-  BankSync sync(store, scene.bridge, scene.keychain, [](std::string_view) {});
-  BankSync::Report report;
-  for (auto _ : state) {
-    state.PauseTiming();
-    scene.restore();
-    state.ResumeTiming();
-    report = sync.syncAll(syncTime);
-  }
+  const BankSync::Report report = timedSyncs(state, scene<ManyAccountsScene>(accounts));
   if (report.synced.size() != 1 || report.added != accounts) {
     state.SkipWithError("the sync did not store every account's transaction");
   }

@@ -9,8 +9,6 @@
 // file's edits (edits.json read, 50k added, written). Each iteration starts from the
 // generated files (restored untimed) in a private copy of the folder. CSVImportRead is
 // CSVImport::run alone, the file's text to records.
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -26,8 +24,6 @@
 
 namespace vellamor::bench {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr std::size_t importedRows = 50'000;
 const Timestamp importTime = *parseISO8601("2026-12-15T18:00:00Z");
@@ -83,27 +79,14 @@ std::string moneyAppExport(std::size_t rows) {
 class ImportScene {
  public:
   explicit ImportScene(std::size_t transactions)
-      : text(moneyAppExport(importedRows)), scratch_(transactions, "csv-bench") {
-    for (WorkspaceStore::File file : WorkspaceStore::allFiles) {
-      saved_[file] = readFile(folder() / WorkspaceStore::fileName(file));
-    }
-  }
-
-  const fs::path& folder() const { return scratch_.folder(); }
-  void restore() const {
-    for (const auto& [file, bytes] : saved_) {
-      std::ofstream out(folder() / WorkspaceStore::fileName(file),
-                        std::ios::binary | std::ios::trunc);
-      out << bytes;
-    }
-  }
+      : text(moneyAppExport(importedRows)),
+        workspace(transactions, "csv-bench"),
+        saved(workspace.folder()) {}
 
   const std::string text;
   MemoryKeychain keychain;
-
- private:
-  ScratchWorkspace scratch_;
-  std::map<WorkspaceStore::File, std::string> saved_;
+  ScratchWorkspace workspace;
+  SavedFiles saved;  // as generated
 };
 
 ImportScene& scene(std::size_t transactions) {
@@ -123,13 +106,13 @@ class NoNetwork final : public HTTPClient {
 
 void CSVImportRun(benchmark::State& state, std::size_t transactions) {
   ImportScene& scene = bench::scene(transactions);
-  WorkspaceStore store(scene.folder());
+  WorkspaceStore store(scene.workspace.folder());
   NoNetwork http;
   BankSync sync(store, http, scene.keychain, [](std::string_view) {});
   BankSync::ImportCounts counts;
   for (auto _ : state) {
     state.PauseTiming();
-    scene.restore();
+    scene.saved.restore();
     state.ResumeTiming();
     counts = sync.importCSV(scene.text, "Copilot Export.csv", importTime);
   }

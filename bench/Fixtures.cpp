@@ -98,6 +98,22 @@ ScratchWorkspace::~ScratchWorkspace() {
   std::filesystem::remove_all(folder_, ignored);
 }
 
+SavedFiles::SavedFiles(std::filesystem::path folder) : folder_(std::move(folder)) { save(); }
+
+void SavedFiles::save() {
+  files_.clear();
+  for (WorkspaceStore::File file : WorkspaceStore::allFiles) {
+    const std::string name = WorkspaceStore::fileName(file);
+    files_.emplace_back(name, readFile(folder_ / name));
+  }
+}
+
+void SavedFiles::restore() const {
+  for (const auto& [name, bytes] : files_) {
+    std::ofstream(folder_ / name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+}
+
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/ledger/Ledger.h"
@@ -48,6 +49,19 @@ class ScratchWorkspace {
 
  private:
   std::filesystem::path folder_;
+};
+
+// The store's files in a folder as save() found them (the constructor saves), put back
+// by restore(): what a benchmark that writes does untimed between its iterations.
+class SavedFiles {
+ public:
+  explicit SavedFiles(std::filesystem::path folder);
+  void save();
+  void restore() const;
+
+ private:
+  std::filesystem::path folder_;
+  std::vector<std::pair<std::string, std::string>> files_;  // name, bytes
 };
 
 // A whole file's bytes; throws std::runtime_error when it cannot be read.
