@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   vellamor::configureAllocator();
   // First in every role, the agent server included; it writes only to standard error.
   vellamor::SandboxMigration::run();
-  // Before any role; the window's module installs the same in its own copy of the core.
+  // Before any role.
   vellamor::installProcessHooks();
 
   if (help) {

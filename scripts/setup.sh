@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Vellamor needs to build, test and run, skipping
-# whatever is already there, and fetches simdjson's source from Debian's archive once (the
-# program links it statically; see fetch_simdjson). Safe to run repeatedly: with nothing
-# missing it only queries dpkg and checks the fetched file. Uses sudo when not run as root.
+# whatever is already there. Safe to run repeatedly: with nothing missing it only queries
+# dpkg. Uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
-  # toolchain (curl fetches simdjson's source)
-  build-essential cmake ninja-build pkg-config git python3 clang-format curl
+  # toolchain
+  build-essential cmake ninja-build pkg-config git python3 clang-format
   # core libraries
   libsimdjson-dev libicu-dev libfmt-dev libssl-dev libcurl4-openssl-dev
   libsecret-1-dev libsystemd-dev
@@ -60,40 +59,7 @@ fi
 # Tests check that reading numbers does not follow a locale that writes decimal commas.
 has_comma_locale() { locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; }
 
-# simdjson's source as Debian ships it (the .orig tarball its signed simdjson_3.0.1-1.dsc
-# names, the version of libsimdjson-dev's header). Debian has no static simdjson; linked
-# from this source the program needs no libsimdjson.so nor libstdc++.so at start. Kept
-# outside the source and build folders, so a fresh clone or a clean build fetches nothing
-# again. A file whose SHA-256 differs is deleted, never used; without the file (offline) the
-# build links the shared library instead.
-simdjson_url=http://deb.debian.org/debian/pool/main/s/simdjson/simdjson_3.0.1.orig.tar.gz
-simdjson_sha256=156b1bc5eb0561b2bd166b46d191fd3d95a3e709cc63761477d3b7aec2b6e9ed
-sources=${VELLAMOR_SOURCE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vellamor-build}
-fetch_simdjson() {
-  local file=$sources/${simdjson_url##*/}
-  if [[ -f $file ]] && sha256sum "$file" | grep -q "^$simdjson_sha256 "; then return 0; fi
-  if ! command -v curl >/dev/null; then
-    echo "setup: curl is missing, so simdjson's source was not fetched; the build links the shared libsimdjson" >&2
-    return 0
-  fi
-  mkdir -p "$sources"
-  local partial
-  partial=$(mktemp "$file.XXXXXX")
-  if ! curl -fsSL --retry 2 --connect-timeout 20 --max-time 300 -o "$partial" "$simdjson_url"; then
-    rm -f "$partial"
-    echo "setup: could not fetch $simdjson_url; the build links the shared libsimdjson" >&2
-    return 0
-  fi
-  if ! sha256sum "$partial" | grep -q "^$simdjson_sha256 "; then
-    rm -f "$partial" "$file"
-    echo "setup: $simdjson_url has not the expected SHA-256 $simdjson_sha256, so it was deleted unused; the build links the shared libsimdjson" >&2
-    return 0
-  fi
-  mv -f "$partial" "$file"
-}
-
 if ((${#missing[@]} == 0)) && has_comma_locale; then
-  fetch_simdjson
   exit 0
 fi
 
@@ -112,4 +78,3 @@ if ! has_comma_locale; then
   echo "setup: making the de_DE.UTF-8 locale" >&2
   "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
-fetch_simdjson

@@ -1,6 +1,5 @@
-// The process-wide hooks the program installs before any role runs. The window lives in a
-// separately loaded module with its own copy of the core, so the module installs them in
-// its copy too, through this same function.
+// The process-wide hooks the program installs before any role runs, the window's included
+// (its module shares the program's core).
 #pragma once
 
 namespace vellamor {

@@ -35,8 +35,7 @@ void* loadEntry(const std::vector<fs::path>& places, const char* entry, const st
   for (const fs::path& place : places) {
     std::error_code error;
     if (!fs::is_regular_file(place, error)) continue;
-    // RTLD_LOCAL: the module's own copy of the core stays its own, and nothing it brings
-    // can stand in for this program's symbols.
+    // RTLD_LOCAL: nothing the module brings can stand in for this program's symbols.
     void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
       const char* reason = ::dlerror();

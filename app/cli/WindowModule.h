@@ -13,7 +13,6 @@ namespace vellamor::WindowModule {
 inline constexpr const char* fileName = "libvellamor-window.so";
 
 // The C entry the module exports: runs the window until it quits and gives the exit status.
-// Only C types pass: the program and the module may each have their own C++ runtime.
 inline constexpr const char* entryName = "vellamor_window_main";
 using Entry = int (*)(int argc, char** argv) noexcept;
 
