@@ -1,5 +1,7 @@
 #include "app/shell/AppUpdates.h"
 
+#include <openssl/evp.h>
+
 #include <charconv>
 #include <exception>
 #include <utility>
@@ -10,7 +12,6 @@
 #include "app/shell/AppModel.h"
 #include "kit/base/Digest.h"
 #include "kit/base/Json.h"
-#include "kit/base/LibCrypto.h"
 #include "kit/base/VellamorError.h"
 #include "kit/platform/URLSessionHTTP.h"
 
@@ -29,21 +30,20 @@ std::string fetchOverTheNetwork(const std::string& url) {
   return response.body;
 }
 
-bool signatureHolds(const LibCrypto& crypto, std::string_view message, std::string_view signature,
-                    std::string_view key) {
+bool signatureHolds(std::string_view message, std::string_view signature, std::string_view key) {
   if (key.size() != 32 || signature.size() != 64) return false;
-  EVP_PKEY* publicKey = crypto.EVP_PKEY_new_raw_public_key(
+  EVP_PKEY* publicKey = EVP_PKEY_new_raw_public_key(
       EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key.data()), key.size());
   if (!publicKey) return false;
-  EVP_MD_CTX* context = crypto.EVP_MD_CTX_new();
+  EVP_MD_CTX* context = EVP_MD_CTX_new();
   bool holds = false;
-  if (context && crypto.EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, publicKey) == 1) {
-    holds = crypto.EVP_DigestVerify(
+  if (context && EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, publicKey) == 1) {
+    holds = EVP_DigestVerify(
                 context, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
                 reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
   }
-  crypto.EVP_MD_CTX_free(context);
-  crypto.EVP_PKEY_free(publicKey);
+  EVP_MD_CTX_free(context);
+  EVP_PKEY_free(publicKey);
   return holds;
 }
 
@@ -98,8 +98,6 @@ std::optional<AppUpdates::Announcement> AppUpdates::verify(std::string_view body
                                                            std::string_view publicKey) {
   const std::optional<std::string> key = base64Decode(publicKey);
   if (!key) return {};
-  // Outside the try: a library that does not load is said, not taken for a bad signature.
-  const LibCrypto& crypto = libCrypto();
   try {
     const Json feed = Json::parse(body);
     const Json* version = feed.find("version");
@@ -112,7 +110,7 @@ std::optional<AppUpdates::Announcement> AppUpdates::verify(std::string_view body
     const std::optional<std::string> signatureBytes = base64Decode(signature->asString());
     if (!signatureBytes) return {};
     const std::string message = version->asString() + "\n" + url->asString();
-    if (!signatureHolds(crypto, message, *signatureBytes, *key)) return {};
+    if (!signatureHolds(message, *signatureBytes, *key)) return {};
     // Only an address the user can open safely.
     if (!url->asString().starts_with("https://")) return {};
     return Announcement{version->asString(), url->asString()};

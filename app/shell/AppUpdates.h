@@ -62,8 +62,7 @@ class AppUpdates : public QObject {
   Q_INVOKABLE void checkForUpdates();
 
   // The announcement in a feed body when its signature holds under `publicKey`; nothing
-  // for anything else (unsigned, forged, malformed, a key that is no Ed25519 key). Throws
-  // VellamorError when the system's cryptography library cannot be loaded.
+  // for anything else (unsigned, forged, malformed, a key that is no Ed25519 key).
   static std::optional<Announcement> verify(std::string_view body, std::string_view publicKey);
   // Whether dotted version `candidate` ("0.10.1") is later than `current`; missing parts
   // count as 0, and a part that is not a number makes it not later.

@@ -1,5 +1,12 @@
 #include "kit/banks/Coinbase.h"
 
+#include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/crypto.h>
+#include <openssl/ec.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -9,7 +16,6 @@
 #include "kit/base/Digest.h"
 #include "kit/base/Identifier.h"
 #include "kit/base/Json.h"
-#include "kit/base/LibCrypto.h"
 #include "kit/base/UnicodeText.h"
 #include "kit/base/VellamorError.h"
 #include "kit/model/Money.h"
@@ -48,38 +54,33 @@ std::string unescapedLines(std::string_view text) {
 // ---- signing ----
 
 struct PKeyFree {
-  const LibCrypto* crypto;
-  void operator()(EVP_PKEY* key) const { crypto->EVP_PKEY_free(key); }
+  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 };
 struct MDContextFree {
-  const LibCrypto* crypto;
-  void operator()(EVP_MD_CTX* context) const { crypto->EVP_MD_CTX_free(context); }
+  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 struct BIOFree {
-  const LibCrypto* crypto;
-  void operator()(BIO* bio) const { crypto->BIO_free(bio); }
+  void operator()(BIO* bio) const { BIO_free(bio); }
 };
 struct SigFree {
-  const LibCrypto* crypto;
-  void operator()(ECDSA_SIG* signature) const { crypto->ECDSA_SIG_free(signature); }
+  void operator()(ECDSA_SIG* signature) const { ECDSA_SIG_free(signature); }
 };
 using PKey = std::unique_ptr<EVP_PKEY, PKeyFree>;
 
 // Never asks a terminal for a passphrase: an encrypted key simply does not read.
 int noPassphrase(char*, int, int, void*) { return -1; }
 
-std::string digestSign(const LibCrypto& crypto, EVP_PKEY* key, const EVP_MD* digest,
-                       std::string_view input) {
-  std::unique_ptr<EVP_MD_CTX, MDContextFree> context(crypto.EVP_MD_CTX_new(), {&crypto});
+std::string digestSign(EVP_PKEY* key, const EVP_MD* digest, std::string_view input) {
+  std::unique_ptr<EVP_MD_CTX, MDContextFree> context(EVP_MD_CTX_new());
   std::size_t length = 0;
   const auto* data = reinterpret_cast<const unsigned char*>(input.data());
-  if (!context || crypto.EVP_DigestSignInit(context.get(), nullptr, digest, nullptr, key) != 1 ||
-      crypto.EVP_DigestSign(context.get(), nullptr, &length, data, input.size()) != 1) {
+  if (!context || EVP_DigestSignInit(context.get(), nullptr, digest, nullptr, key) != 1 ||
+      EVP_DigestSign(context.get(), nullptr, &length, data, input.size()) != 1) {
     return {};
   }
   std::string signature(length, '\0');
-  if (crypto.EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()),
-                            &length, data, input.size()) != 1) {
+  if (EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &length,
+                     data, input.size()) != 1) {
     return {};
   }
   signature.resize(length);
@@ -87,50 +88,42 @@ std::string digestSign(const LibCrypto& crypto, EVP_PKEY* key, const EVP_MD* dig
 }
 
 std::string signES256(const std::string& pem, std::string_view input) {
-  const LibCrypto& crypto = libCrypto();
-  std::unique_ptr<BIO, BIOFree> bio(
-      crypto.BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), {&crypto});
-  PKey key(
-      bio ? crypto.PEM_read_bio_PrivateKey(bio.get(), nullptr, noPassphrase, nullptr) : nullptr,
-      {&crypto});
+  std::unique_ptr<BIO, BIOFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+  PKey key(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, noPassphrase, nullptr) : nullptr);
   char group[64] = {};
   std::size_t groupLength = 0;
-  if (!key || !crypto.EVP_PKEY_is_a(key.get(), "EC") ||
-      crypto.EVP_PKEY_get_group_name(key.get(), group, sizeof group, &groupLength) != 1 ||
+  if (!key || !EVP_PKEY_is_a(key.get(), "EC") ||
+      EVP_PKEY_get_group_name(key.get(), group, sizeof group, &groupLength) != 1 ||
       std::string_view(group, groupLength) != "prime256v1") {
     throw VellamorError::invalid(std::string(ecdsaKeyMessage));
   }
-  const std::string der = digestSign(crypto, key.get(), crypto.EVP_sha256(), input);
+  const std::string der = digestSign(key.get(), EVP_sha256(), input);
   const auto* cursor = reinterpret_cast<const unsigned char*>(der.data());
   std::unique_ptr<ECDSA_SIG, SigFree> signature(
-      der.empty() ? nullptr : crypto.d2i_ECDSA_SIG(nullptr, &cursor, static_cast<long>(der.size())),
-      {&crypto});
+      der.empty() ? nullptr : d2i_ECDSA_SIG(nullptr, &cursor, static_cast<long>(der.size())));
   if (!signature) throw VellamorError::invalid(std::string(ecdsaKeyMessage));
   // JWS wants r and s as two 32-byte big-endian numbers, not DER.
   std::string raw(64, '\0');
   auto* out = reinterpret_cast<unsigned char*>(raw.data());
-  if (crypto.BN_bn2binpad(crypto.ECDSA_SIG_get0_r(signature.get()), out, 32) != 32 ||
-      crypto.BN_bn2binpad(crypto.ECDSA_SIG_get0_s(signature.get()), out + 32, 32) != 32) {
+  if (BN_bn2binpad(ECDSA_SIG_get0_r(signature.get()), out, 32) != 32 ||
+      BN_bn2binpad(ECDSA_SIG_get0_s(signature.get()), out + 32, 32) != 32) {
     throw VellamorError::invalid(std::string(ecdsaKeyMessage));
   }
   return raw;
 }
 
 std::string signEd25519(const std::string& base64Key, std::string_view input) {
-  const LibCrypto& crypto = libCrypto();
   std::optional<std::string> bytes = base64Decode(base64Key);
   if (!bytes || (bytes->size() != 32 && bytes->size() != 64)) {
-    if (bytes) crypto.OPENSSL_cleanse(bytes->data(), bytes->size());
+    if (bytes) OPENSSL_cleanse(bytes->data(), bytes->size());
     throw VellamorError::invalid(std::string(ed25519KeyMessage));
   }
   // The 64-byte form is the seed followed by the public key.
-  PKey key(
-      crypto.EVP_PKEY_new_raw_private_key(
-          EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(bytes->data()), 32),
-      {&crypto});
-  crypto.OPENSSL_cleanse(bytes->data(), bytes->size());
+  PKey key(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr,
+                                        reinterpret_cast<const unsigned char*>(bytes->data()), 32));
+  OPENSSL_cleanse(bytes->data(), bytes->size());
   if (!key) throw VellamorError::invalid(std::string(ed25519KeyMessage));
-  std::string signature = digestSign(crypto, key.get(), nullptr, input);
+  std::string signature = digestSign(key.get(), nullptr, input);
   if (signature.size() != 64) throw VellamorError::invalid(std::string(ed25519KeyMessage));
   return signature;
 }

@@ -1,27 +1,18 @@
 #include "kit/base/Digest.h"
 
-#include "kit/base/LibCrypto.h"
+#include <openssl/evp.h>
+
 #include "kit/base/VellamorError.h"
 
 namespace vellamor {
 
-namespace {
-
-struct Sha256 {
-  const LibCrypto& crypto = libCrypto();
+std::array<std::uint8_t, 32> sha256(std::string_view bytes) {
   // Looked up once: a lookup per call costs more than hashing a short text. Shared by all
   // threads for the life of the process; the built-in table's entry if the lookup fails.
-  const EVP_MD* method = crypto.EVP_MD_fetch(nullptr, "SHA256", nullptr);
-};
-
-}  // namespace
-
-std::array<std::uint8_t, 32> sha256(std::string_view bytes) {
-  // A failed load throws out of the initialisation, which the next call then tries again.
-  static const Sha256 hash;
+  static const EVP_MD* const fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
   std::array<std::uint8_t, 32> digest{};
-  if (hash.crypto.EVP_Digest(bytes.data(), bytes.size(), digest.data(), nullptr,
-                             hash.method ? hash.method : hash.crypto.EVP_sha256(), nullptr) != 1) {
+  if (EVP_Digest(bytes.data(), bytes.size(), digest.data(), nullptr,
+                 fetched ? fetched : EVP_sha256(), nullptr) != 1) {
     throw VellamorError::invalid("The system's cryptography library could not compute a digest.");
   }
   return digest;

@@ -1,7 +1,10 @@
 // SharedLibrary: a system library opened when a feature first needs it rather than when
 // the program starts, so the roles that never reach the network or the keyring do not pay
-// for loading them. The library's package stays a build dependency for its headers; its
-// functions are looked up by name and called through pointers typed from those headers.
+// for loading them: libcurl and libsecret (with glib) loaded at start cost every agent
+// question about 8 ms of CPU and 13 ms of wall time, more than the question itself at 10k
+// transactions (`vellamor --help`: 3.9 M → 25 M instructions). The library's package stays
+// a build dependency for its headers; its functions are looked up by name and called
+// through pointers typed from those headers.
 //
 // A library, once opened, stays open for the life of the process (the ones used here keep
 // threads and exit handlers that must not be unloaded).
