@@ -20,14 +20,6 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv, argv + argc);
   const bool help = argc == 2 && (arguments[1] == "--help" || arguments[1] == "-h");
   const Role role = vellamor::chooseRole(arguments);
-#ifdef VELLAMOR_WINDOW
-  // The window's start and its first read fault in their heaps page by page: on huge pages
-  // they take about a third less CPU. Before anything else, as it may start the program again.
-  if (!help && role.kind == Role::Kind::window && vellamor::WindowModule::displayAvailable()) {
-    vellamor::restartWithHugePageHeaps(argv);
-  }
-#endif
-
   // Before anything allocates much or starts a thread.
   vellamor::configureAllocator();
   // First in every role, the agent server included; it writes only to standard error.
