@@ -36,8 +36,9 @@ packages=(
   # web channel
   qt6-webengine-dev qt6-webchannel-dev qml6-module-qtwebengine qml6-module-qtwebchannel
   # pictures through the real scene graph (Mesa's software OpenGL on a virtual X server) and
-  # the end-to-end check of the window (xwininfo finds it); the window bench watches X itself
-  xvfb xauth x11-utils libgl1-mesa-dri libxcb1-dev
+  # the end-to-end checks of the window (xwininfo and xprop find it, xdotool drives it); the
+  # window bench watches X itself
+  xvfb xauth x11-utils xdotool libgl1-mesa-dri libxcb1-dev
   # type faces: text (Inter), figures (JetBrains Mono, Lato, Linux Libertine), emoji,
   # symbols (Material Icons) and a fallback
   fonts-inter fonts-jetbrains-mono fonts-lato fonts-linuxlibertine fonts-noto-color-emoji

@@ -7,18 +7,14 @@
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QScreen>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
 
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <climits>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 #include "AppInfo.h"
@@ -62,44 +58,6 @@ void quitOnSignals(QObject* parent) {
   sigaction(SIGINT, &action, nullptr);
 }
 
-// The web pages' engine needs an OpenGL context shared with the window's, made while the
-// application is built; without OpenGL, Qt's X11 plugin warns that it cannot make one. Here
-// that is as intended.
-QtMessageHandler handlerBefore = nullptr;
-
-void withoutNoOpenGLWarning(QtMsgType type, const QMessageLogContext& context,
-                            const QString& message) {
-  if (type == QtWarningMsg &&
-      message.startsWith(QLatin1String("QXcbIntegration: Cannot create platform OpenGL"))) {
-    return;
-  }
-  handlerBefore(type, context, message);
-}
-
-// Qt paces a window's animation frames with a timer of its own, 5 ms after each frame
-// unless the window manager paces them: without one (or with one that does not), a
-// turning symbol drew 170 frames a second, several for each one a display shows. The
-// pause between frames follows the fastest screen's refresh instead, less a millisecond
-// for the frame's drawing. Qt reads it once, at the first frame a window asks for: the
-// window shows with it set.
-void showPacedAtTheDisplays(QQuickWindow* window) {
-  qreal fastest = 0;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    fastest = std::max(fastest, screen->refreshRate());
-  }
-  if (fastest <= 0 || !qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME")) {
-    window->show();
-    return;
-  }
-  constexpr int qtPause = 5;
-  const int pause = std::max(qtPause, static_cast<int>(1000 / fastest) - 1);
-  qputenv("QT_QPA_UPDATE_IDLE_TIME", QByteArray::number(pause));
-  window->show();
-  window->requestUpdate();
-  // Read by now; the programs the app starts choose their own.
-  qunsetenv("QT_QPA_UPDATE_IDLE_TIME");
-}
-
 void raise(QQuickWindow* window) {
   if (!window) return;
   if (window->visibility() == QWindow::Minimized || !window->isVisible()) window->showNormal();
@@ -136,34 +94,16 @@ std::unique_ptr<QSystemTrayIcon> makeTray(QQuickWindow* window, QObject* parent)
 int runWindowedApp(int argc, char** argv) {
   // The web pages (Plaid Link, the Coinbase sign-in) load with their module when one opens.
   WebPages::prepare();
-  // Qt Quick's software renderer unless the user chose a backend: it repaints only what
-  // changed and needs no OpenGL, whose start (a driver, on machines without a GPU Mesa's
-  // shader compiler) cost the window more CPU than everything else before its first frame.
-  // Without OpenGL, Qt's X11 plugin does not load the driver at all (~50 MB resident);
-  // the web pages then composite in software.
-  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") &&
-      qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE")) {
-    QQuickWindow::setSceneGraphBackend(QStringLiteral("software"));
-    if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) {
-      qputenv("QT_XCB_GL_INTEGRATION", "none");
-      handlerBefore = qInstallMessageHandler(withoutNoOpenGLWarning);
-    }
-  }
   // A desktop session's own file chooser comes through its portal (Debian's
   // qt6-xdgdesktopportal-platformtheme), which Qt uses unasked only under Flatpak or Snap.
   // Without the plugin or a portal, Qt keeps the desktop's usual theme and its own panels.
-  const bool portalAsked = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME") &&
-                           !qEnvironmentVariableIsEmpty("XDG_CURRENT_DESKTOP");
-  if (portalAsked) qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
+  // Set before the application object reads it, and left set.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME") &&
+      !qEnvironmentVariableIsEmpty("XDG_CURRENT_DESKTOP")) {
+    qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
+  }
   Fonts::leaveOutCompressedSymbolFont();
   QApplication app(argc, argv);
-  // Read by now; the programs the app starts choose their own.
-  if (portalAsked) qunsetenv("QT_QPA_PLATFORMTHEME");
-  if (handlerBefore) {
-    // Read by now; the programs the app starts (a browser for a link) keep their OpenGL.
-    qunsetenv("QT_XCB_GL_INTEGRATION");
-    qInstallMessageHandler(handlerBefore);
-  }
   QCoreApplication::setApplicationName(QString::fromLatin1(AppInfo::name));
   QCoreApplication::setApplicationVersion(QString::fromLatin1(AppInfo::version));
   // Ties the window to the installed .desktop entry and its icon.
@@ -191,17 +131,7 @@ int runWindowedApp(int argc, char** argv) {
     return 1;
   }
 
-  // QML's JIT compiles a function at its third call and makes each compiled piece
-  // executable with an mprotect(), which stops every core the process runs on to flush
-  // its TLB: at start that was about a quarter of the main thread's time, more with the
-  // pool's threads busy beside it. The window's bindings are short: the bytecode
-  // interpreter and the functions compiled ahead of time run them about as fast.
-  const bool jitUnset = qEnvironmentVariableIsEmpty("QV4_JIT_CALL_THRESHOLD") &&
-                        qEnvironmentVariableIsEmpty("QV4_FORCE_INTERPRETER");
-  if (jitUnset) qputenv("QV4_JIT_CALL_THRESHOLD", QByteArray::number(INT_MAX));
   QQmlApplicationEngine engine;
-  // Read by now; the programs the app starts choose their own.
-  if (jitUnset) qunsetenv("QV4_JIT_CALL_THRESHOLD");
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vellamor/MainWindow.qml")));
   auto* window = engine.rootObjects().isEmpty()
@@ -254,7 +184,7 @@ int runWindowedApp(int argc, char** argv) {
 
   quitOnSignals(&app);
 
-  showPacedAtTheDisplays(window);
+  window->show();
   const int status = QCoreApplication::exec();
   return status;
 }
