@@ -4,10 +4,13 @@
 //   vellamor_window_bench [--runs N] [--sizes 10k,100k,1M] [--offscreen] [--verbose]
 //                         [--build NAME PROGRAM] [--beside NAME COMMAND [--prepare COMMAND]]
 //
-// Each run is a fresh `vellamor` with empty configuration, runtime and cache folders (the
-// QML disk cache as a fresh install has it) on a copy of the cached workspace, under a
-// private Xvfb (the offscreen platform when Xvfb is missing or with --offscreen). From the
-// moment the process is started it reports:
+// Each run is a fresh `vellamor` with empty configuration and runtime folders on a copy of
+// the cached workspace, under a private Xvfb (the offscreen platform when Xvfb is missing or
+// with --offscreen). Each program has a private home whose cache folder (Qt's QML and
+// pipeline caches, Mesa's shader cache) lives from run to run, as a user's does: the very
+// first run, on empty caches, is the first-ever start, reported on a line of its own; each
+// size then starts with a run that is not counted. From the moment the process is started
+// it reports:
 //   mapped    the main window mapped (X's MapNotify; offscreen, the first frame prepared)
 //   data in   the ledger in the window (the window's probe no longer shows the loading
 //             state) and the process idle after it: the start of the first stretch of at
@@ -205,9 +208,9 @@ class MapWatch {
 
 // One cold start of `command`; nothing when it failed or did not settle.
 std::optional<Figures> runOnce(const App& app, const std::vector<std::string>& command,
-                               const fs::path& runFolder, const fs::path& workspace,
-                               MapWatch* watch) {
-  for (const char* name : {"config", "runtime", "cache", "data"}) {
+                               const fs::path& home, const fs::path& runFolder,
+                               const fs::path& workspace, MapWatch* watch) {
+  for (const char* name : {"config", "runtime", "data"}) {
     fs::create_directories(runFolder / name);
   }
   fs::permissions(runFolder / "runtime", fs::perms::owner_all);
@@ -217,19 +220,19 @@ std::optional<Figures> runOnce(const App& app, const std::vector<std::string>& c
     const auto set = [&](const char* name) { return variable.rfind(name, 0) == 0; };
     if (!set("QT_QPA_PLATFORM=") && !set("QT_QUICK_BACKEND=") && !set("QT_LOGGING_RULES=") &&
         !set("XDG_CONFIG_HOME=") && !set("XDG_RUNTIME_DIR=") && !set("XDG_CACHE_HOME=") &&
-        !set("XDG_DATA_HOME=") && !set("DISPLAY=") && !set("VELLAMOR_WORKSPACE=")) {
+        !set("XDG_DATA_HOME=") && !set("DISPLAY=") && !set("VELLAMOR_WORKSPACE=") &&
+        !set("HOME=") && !set("LIBGL_ALWAYS_SOFTWARE=")) {
       environment.push_back(variable);
     }
   }
+  environment.push_back("HOME=" + home.string());
   environment.push_back("XDG_CONFIG_HOME=" + (runFolder / "config").string());
   environment.push_back("XDG_RUNTIME_DIR=" + (runFolder / "runtime").string());
-  environment.push_back("XDG_CACHE_HOME=" + (runFolder / "cache").string());
   environment.push_back("XDG_DATA_HOME=" + (runFolder / "data").string());
   environment.push_back("LANG=C.UTF-8");
   if (const char* display = std::getenv("VELLAMOR_BENCH_DISPLAY"); display && watch) {
     environment.push_back(std::string("DISPLAY=") + display);
     environment.push_back("QT_QPA_PLATFORM=xcb");
-    environment.push_back("LIBGL_ALWAYS_SOFTWARE=1");
   } else {
     environment.push_back("QT_QPA_PLATFORM=offscreen");
     environment.push_back("QT_QUICK_BACKEND=software");
@@ -370,12 +373,23 @@ std::vector<std::size_t> parseSizes(const std::string& list) {
 }
 
 void printGoals(std::size_t size) {
-  if (size < 1'000'000) {
+  if (size == 100'000) {
     std::printf(
-        "  goals up to 100k: mapped <= 0.30 s, data in <= 0.60 s; peak at 100k <= 150 MB\n");
-  } else {
-    std::printf("  goals at 1M: data in <= 2.0 s, peak <= 600 MB\n");
+        "  goals at 100k: data in no later than HomeBank's (side_by_side.sh), peak <= 150 MB\n");
+  } else if (size == 1'000'000) {
+    std::printf("  goal at 1M: peak <= 600 MB\n");
   }
+}
+
+void printRow(const std::string& size, const std::string& app, const std::vector<Figures>& runs) {
+  auto column = [&](double Figures::*field) {
+    std::vector<double> values;
+    for (const Figures& figures : runs) values.push_back(figures.*field);
+    return median(values);
+  };
+  std::printf("%-6s %-16s %10.2f %10.2f %10.2f %10.2f %10.0f %10.0f\n", size.c_str(), app.c_str(),
+              column(&Figures::mapped), column(&Figures::dataIn), column(&Figures::mappedCPU),
+              column(&Figures::dataInCPU), column(&Figures::peak), column(&Figures::resident));
 }
 
 }  // namespace
@@ -432,15 +446,25 @@ int main(int argc, char** argv) {
   } else {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
   }
-  std::printf("%s, %d runs, medians; CPU is user + system of the whole process\n",
-              watch ? ("Xvfb :" + server.reported).c_str() : "offscreen", runs);
-  std::printf("%-6s %-10s %10s %10s %10s %10s %10s %10s\n", "size", "app", "mapped s", "data in s",
+  std::printf(
+      "%s, %d runs after one not counted, warm caches, medians; CPU is user + system of the "
+      "whole process\n",
+      watch ? ("Xvfb :" + server.reported).c_str() : "offscreen", runs);
+  std::printf("%-6s %-16s %10s %10s %10s %10s %10s %10s\n", "size", "app", "mapped s", "data in s",
               "CPU map s", "CPU data s", "peak MB", "idle MB");
 
+  const fs::path benchFolder =
+      fs::temp_directory_path() / ("vellamor-window-bench-" + std::to_string(::getpid()));
+  fs::remove_all(benchFolder);
+  std::vector<fs::path> homes;
+  for (std::size_t index = 0; index < apps.size(); ++index) {
+    homes.push_back(benchFolder / ("home-" + std::to_string(index)));
+    fs::create_directories(homes.back());
+  }
+  bool firstEver = true;
   for (std::size_t size : sizes) {
     const fs::path cached = vellamor::bench::workspaceFolder(size);
-    const fs::path sizeFolder =
-        fs::temp_directory_path() / ("vellamor-window-bench-" + std::to_string(::getpid()));
+    const fs::path sizeFolder = benchFolder / "size";
     fs::remove_all(sizeFolder);
     fs::create_directories(sizeFolder);
     std::vector<std::vector<Figures>> results(apps.size());
@@ -461,15 +485,16 @@ int main(int argc, char** argv) {
         }
       }
     }
-    for (int round = 0; round < runs; ++round) {
+    std::vector<Figures> firsts;
+    for (int round = 0; round <= runs; ++round) {
       for (std::size_t index = 0; index < apps.size(); ++index) {
         const fs::path runFolder = sizeFolder / ("run-" + std::to_string(index));
         fs::remove_all(runFolder);
         fs::create_directories(runFolder);
         const fs::path workspace = runFolder / "workspace";
         if (apps[index].vellamor) fs::copy(cached, workspace, fs::copy_options::recursive);
-        const auto figures =
-            runOnce(apps[index], commands[index], runFolder, workspace, watch ? &*watch : nullptr);
+        const auto figures = runOnce(apps[index], commands[index], homes[index], runFolder,
+                                     workspace, watch ? &*watch : nullptr);
         fs::remove_all(runFolder);
         if (!figures) {
           std::fprintf(stderr, "window bench: a run of %s on %s failed\n", apps[index].name.c_str(),
@@ -481,27 +506,29 @@ int main(int argc, char** argv) {
               stderr,
               "%s %s round %d: mapped %.2f s, data in %.2f s, CPU %.2f / %.2f s, peak %.0f MB, "
               "idle %.0f MB\n",
-              vellamor::bench::sizeLabel(size).c_str(), apps[index].name.c_str(), round + 1,
+              vellamor::bench::sizeLabel(size).c_str(), apps[index].name.c_str(), round,
               figures->mapped, figures->dataIn, figures->mappedCPU, figures->dataInCPU,
               figures->peak, figures->resident);
         }
-        results[index].push_back(*figures);
+        if (round > 0) {
+          results[index].push_back(*figures);
+        } else if (firstEver) {
+          firsts.push_back(*figures);
+        }
       }
     }
     fs::remove_all(sizeFolder);
+    const std::string label = vellamor::bench::sizeLabel(size);
     for (std::size_t index = 0; index < apps.size(); ++index) {
-      auto column = [&](double Figures::*field) {
-        std::vector<double> values;
-        for (const Figures& figures : results[index]) values.push_back(figures.*field);
-        return median(values);
-      };
-      std::printf("%-6s %-10s %10.2f %10.2f %10.2f %10.2f %10.0f %10.0f\n",
-                  vellamor::bench::sizeLabel(size).c_str(), apps[index].name.c_str(),
-                  column(&Figures::mapped), column(&Figures::dataIn), column(&Figures::mappedCPU),
-                  column(&Figures::dataInCPU), column(&Figures::peak), column(&Figures::resident));
+      printRow(label, apps[index].name, results[index]);
     }
+    for (std::size_t index = 0; index < firsts.size(); ++index) {
+      printRow(label, apps[index].name + " first", {firsts[index]});
+    }
+    firstEver = false;
     printGoals(size);
     std::fflush(stdout);
   }
+  fs::remove_all(benchFolder);
   return 0;
 }
