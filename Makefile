@@ -42,7 +42,7 @@ test: build
 run: build
 	@$(BUILD)/app/vellamor $(ARGS)
 
-# The program (bin/vellamor, and the window's module in lib/vellamor), its desktop entry and
+# The program (bin/vellamor, its core and the window's modules in lib/vellamor), its desktop entry and
 # icons under PREFIX (default /usr/local), so the desktop lists the app.
 PREFIX ?= /usr/local
 install: build

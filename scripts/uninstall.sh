@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Removes what `make install` wrote: each file of the install manifest cmake keeps in the
-# build folder (absolute paths, one a line), then the program's own module folder
+# build folder (absolute paths, one a line), then the program's own library folder
 # (lib/vellamor) once it is empty. The folders it shares with other programs (bin,
 # share/applications, the icon theme's) stay. A file already gone is no error, so it can run
 # again. Needs the rights the install had: root for /usr/local.
@@ -19,7 +19,7 @@ status=0
 module_folder=""
 while IFS= read -r file || [[ -n $file ]]; do
   [[ -n $file ]] || continue
-  [[ $file == */libvellamor-window.so ]] && module_folder=$(dirname -- "$file")
+  [[ $file == */libvellamor-core.so ]] && module_folder=$(dirname -- "$file")
   if [[ -e $file || -L $file ]]; then
     if rm -f -- "$file"; then echo "removed $file"; else status=1; fi
   fi

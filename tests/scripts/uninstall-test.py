@@ -13,6 +13,7 @@ REPOSITORY = pathlib.Path(__file__).resolve().parents[2]
 
 OURS = [
     "bin/vellamor",
+    "lib/vellamor/libvellamor-core.so",
     "lib/vellamor/libvellamor-window.so",
     "lib/vellamor/libvellamor-web.so",
     "share/applications/app.vellamor.Vellamor.desktop",
