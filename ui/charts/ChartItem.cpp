@@ -71,9 +71,12 @@ class SoftwareChartNode : public QSGRenderNode {
     auto* painter = static_cast<QPainter*>(
         window_->rendererInterface()->getResource(window_, QSGRendererInterface::PainterResource));
     if (!painter) return;
-    painter->save();
     const QRegion* clip = state->clipRegion();
-    if (clip && !clip->isEmpty()) painter->setClipRegion(*clip, Qt::ReplaceClip);
+    // An empty region is a node clipped away entirely (scrolled out of its view), not one
+    // without a clip: painting it unclipped left it over whatever lies there.
+    if (clip && clip->isEmpty()) return;
+    painter->save();
+    if (clip) painter->setClipRegion(*clip, Qt::ReplaceClip);
     painter->setTransform(matrix()->toTransform());
     painter->setOpacity(inheritedOpacity());
     if (!triangles_.empty()) {

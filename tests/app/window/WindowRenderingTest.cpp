@@ -3,8 +3,9 @@
 // the X server: what the window shows after it was covered and uncovered, and after it was
 // shrunk, must be what it showed before. Pieces of charts left drawn over the page header
 // come from the renderer, so only the real program, started as a user starts it (Qt's own
-// choice of scene graph), can show them. Each case writes the whole window as
-// window-<case>-<light|dark>.png into VELLAMOR_SNAPSHOT_DIR for people to look at.
+// choice of scene graph, or the software one a user may choose), can show them. Each case
+// writes the whole window as window-<case>-<row>.png into VELLAMOR_SNAPSHOT_DIR for people
+// to look at.
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -62,7 +63,9 @@ class CoveringWindow : public QRasterWindow {
 // One start of the program on the test's workspace, its window found on the X server.
 class RunningApp {
  public:
-  RunningApp(const QString& workspace, const QString& home, const QString& appearance) {
+  // `backend`: the scene graph the user chose (QT_QUICK_BACKEND), empty for Qt's choice.
+  RunningApp(const QString& workspace, const QString& home, const QString& appearance,
+             const QString& backend) {
     for (const char* folder : {"config", "cache", "data", "runtime"}) QDir(home).mkpath(folder);
     QFile::setPermissions(home + "/runtime",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -72,6 +75,7 @@ class RunningApp {
                              "QT_QPA_PLATFORMTHEME", "QT_SCALE_FACTOR"}) {
       environment.remove(QString::fromLatin1(name));
     }
+    if (!backend.isEmpty()) environment.insert("QT_QUICK_BACKEND", backend);
     environment.insert("HOME", home);
     environment.insert("XDG_CONFIG_HOME", home + "/config");
     environment.insert("XDG_CACHE_HOME", home + "/cache");
@@ -251,7 +255,8 @@ class WindowRenderingTest : public QObject {
   void coveredAndUncovered_data() { addAppearances(); }
   void coveredAndUncovered() {
     QFETCH(QString, appearance);
-    const std::unique_ptr<RunningApp> app = start(appearance);
+    QFETCH(QString, backend);
+    const std::unique_ptr<RunningApp> app = start(appearance, backend);
     QVERIFY(app);
     app->scroll(8);
     const QImage before = settled([&] { return app->header(); });
@@ -264,7 +269,7 @@ class WindowRenderingTest : public QObject {
     }
     const bool clean =
         QTest::qWaitFor([&] { return alike(app->header(), before); }, testing::asyncTimeout);
-    keep(*app, "covered", appearance, before);
+    keep(*app, "covered", before);
     QVERIFY2(clean, "the header differs from what it showed before the window was covered");
   }
 
@@ -274,7 +279,8 @@ class WindowRenderingTest : public QObject {
   void shrunkAfterScrolling_data() { addAppearances(); }
   void shrunkAfterScrolling() {
     QFETCH(QString, appearance);
-    const std::unique_ptr<RunningApp> app = start(appearance);
+    QFETCH(QString, backend);
+    const std::unique_ptr<RunningApp> app = start(appearance, backend);
     QVERIFY(app);
     const QSize full = app->geometry().size();
     const QSize smallest = app->minimumSize();
@@ -290,21 +296,28 @@ class WindowRenderingTest : public QObject {
     app->keys("ctrl+1");
     const bool clean =
         QTest::qWaitFor([&] { return alike(app->header(), expected); }, testing::asyncTimeout);
-    keep(*app, "shrunk", appearance, expected);
+    keep(*app, "shrunk", expected);
     QVERIFY2(clean, "the Overview's header differs from the one it shows without scrolling");
   }
 
  private:
+  // Light and dark with Qt's scene graph; the software one, which a user may choose, once.
   static void addAppearances() {
     QTest::addColumn<QString>("appearance");
-    QTest::newRow("light") << "light";
-    QTest::newRow("dark") << "dark";
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("light") << "light"
+                           << "";
+    QTest::newRow("dark") << "dark"
+                          << "";
+    QTest::newRow("software-light") << "light"
+                                    << "software";
   }
 
-  std::unique_ptr<RunningApp> start(const QString& appearance) {
+  std::unique_ptr<RunningApp> start(const QString& appearance, const QString& backend) {
     QTemporaryDir home(folder_.filePath("home-XXXXXX"));
     home.setAutoRemove(false);
-    auto app = std::make_unique<RunningApp>(folder_.filePath("workspace"), home.path(), appearance);
+    auto app = std::make_unique<RunningApp>(folder_.filePath("workspace"), home.path(), appearance,
+                                            backend);
     if (!QTest::qWaitFor([&] { return app->shown() || !app->running(); }, testing::asyncTimeout) ||
         !app->running()) {
       qWarning("the window did not show the workspace: %s", qPrintable(app->errors()));
@@ -319,11 +332,11 @@ class WindowRenderingTest : public QObject {
   }
 
   // The whole window as it ends, and beside it the header it should show.
-  void keep(const RunningApp& app, const char* name, const QString& appearance,
-            const QImage& expectedHeader) {
-    const QString stem =
-        QDir(snapshots_)
-            .filePath(QStringLiteral("window-%1-%2").arg(QString::fromLatin1(name), appearance));
+  void keep(const RunningApp& app, const char* name, const QImage& expectedHeader) {
+    const QString stem = QDir(snapshots_)
+                             .filePath(QStringLiteral("window-%1-%2")
+                                           .arg(QString::fromLatin1(name),
+                                                QString::fromLatin1(QTest::currentDataTag())));
     QVERIFY(app.grab().save(stem + ".png"));
     QVERIFY(expectedHeader.save(stem + "-expected-header.png"));
   }
