@@ -1,16 +1,12 @@
 #include "kit/agents/AgentSetup.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <climits>
 #include <string>
 
-#include "kit/base/Identifier.h"
 #include "kit/platform/AtomicFile.h"
-#include "kit/platform/Descriptor.h"
 #include "kit/platform/FileError.h"
 
 namespace vellamor::AgentSetup {
@@ -149,41 +145,12 @@ ProjectSave prepareProjectSave(const fs::path& folder, bool forGemini,
 std::string finishProjectSave(const ProjectSave& save) {
   refuseLinkOrFolder(save.file);
   if (readFile(save.file) != save.firstReading) throw SetupError(SetupError::Case::changedFile);
-  writeKeepingMode(save.file, save.merged.bytes);
+  writeFileAtomically(save.file, save.merged.bytes, ExistingFile::replace, FileMode::asBefore);
   const ProjectTarget target = projectTarget(save.forGemini);
   std::string folderName = save.folder.filename().string();
   if (folderName.empty()) folderName = save.folder.parent_path().filename().string();
   return "Saved to " + folderName + "/" + std::string(target.relativePath) + ". Start a new " +
          std::string(target.clientName) + " session in that folder.";
-}
-
-void writeKeepingMode(const fs::path& path, std::string_view bytes) {
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::optional<mode_t> oldMode;
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) oldMode = info.st_mode & 07777;
-
-  const fs::path temporary = folder / ("." + path.filename().string() + ".tmp-" + newIdentifier());
-  // 0666 lets the umask decide a new file's permissions, as any editor's save would.
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) throw fileError("write", path, errno);
-  auto fail = [&](int error) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(temporary.c_str());
-    return fileError("write", path, error);
-  };
-  if (oldMode && ::fchmod(fd, *oldMode) != 0) throw fail(errno);
-  if (const int error = writeAll(fd, bytes)) throw fail(error);
-  if (::fsync(fd) != 0) throw fail(errno);
-  const int closed = ::close(fd);
-  fd = -1;
-  if (closed != 0) throw fail(errno);
-  if (::rename(temporary.c_str(), path.c_str()) != 0) throw fail(errno);
-  const int folderFD = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFD >= 0) {
-    ::fsync(folderFD);
-    ::close(folderFD);
-  }
 }
 
 }  // namespace vellamor::AgentSetup

@@ -85,9 +85,4 @@ ProjectSave prepareProjectSave(const std::filesystem::path& folder, bool forGemi
 // Start a new Claude Code session in that folder."
 std::string finishProjectSave(const ProjectSave& save);
 
-// Writes `bytes` to `path` through a temporary file in the same folder and a rename, so a
-// reader sees the old or the new file. A file that was there keeps its permission bits; a
-// new one gets the usual ones (0666 less the umask). Throws VellamorError naming the file.
-void writeKeepingMode(const std::filesystem::path& path, std::string_view bytes);
-
 }  // namespace vellamor::AgentSetup

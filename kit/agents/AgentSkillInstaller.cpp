@@ -101,16 +101,6 @@ void createFolder(const fs::path& folder) {
   if (error) throw fileError("create", folder, error.value());
 }
 
-void writeNewFile(const fs::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) throw fileError("write", path, errno);
-  if (const int error = writeAll(fd, bytes)) {
-    ::close(fd);
-    throw fileError("write", path, error);
-  }
-  if (::close(fd) != 0) throw fileError("write", path, errno);
-}
-
 // Renames without ever replacing what is at `to`.
 void moveNoReplace(const fs::path& from, const fs::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
@@ -378,8 +368,13 @@ fs::path AgentSkillInstaller::install(Agent agent, bool replacing) const {
   const fs::path staging = folder / ("." + std::string(skillID) + "-" + newIdentifier());
   if (::mkdir(staging.c_str(), 0755) != 0) throw fileError("create", staging, errno);
   try {
-    writeNewFile(staging / "SKILL.md", instructions_);
-    if (license_) writeNewFile(staging / "LICENSE", *license_);
+    // The agent's files, read by its own tools: modes as any saved file gets them.
+    writeFileAtomically(staging / "SKILL.md", instructions_, ExistingFile::replace,
+                        FileMode::asBefore);
+    if (license_) {
+      writeFileAtomically(staging / "LICENSE", *license_, ExistingFile::replace,
+                          FileMode::asBefore);
+    }
     if (exists(target)) replace(target);
     moveNoReplace(staging, target);
   } catch (...) {

@@ -141,7 +141,7 @@ void saveClaudeExtension(const fs::path& destination, const std::string& executa
     throw;
   }
   try {
-    writeKeepingMode(destination, storedZip(staged));
+    writeFileAtomically(destination, storedZip(staged), ExistingFile::replace, FileMode::asBefore);
   } catch (const VellamorError&) {
     removeStaging(staging);
     throw SetupError(SetupError::Case::exportFailed);

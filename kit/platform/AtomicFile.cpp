@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/base/Identifier.h"
 #include "kit/platform/Descriptor.h"
 #include "kit/platform/FileError.h"
 
@@ -25,12 +26,14 @@ fs::path folderOf(const fs::path& path) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
+constexpr std::size_t temporarySuffixLength = 6;
+
 std::string temporaryPrefix(const fs::path& path) {
   return "." + path.filename().string() + ".tmp-";
 }
 
-// Makes the rename durable. Some file systems cannot sync a folder (EINVAL); the rename
-// itself has happened either way.
+// Some file systems cannot sync a folder (EINVAL); what was done in it has happened either
+// way.
 void syncFolder(const fs::path& folder, const fs::path& shownPath) {
   Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0) throw fileError("write", shownPath, errno);
@@ -51,6 +54,27 @@ bool renameNoReplace(const fs::path& from, const fs::path& to, const fs::path& s
   }
   ::unlink(from.c_str());
   return true;
+}
+
+// Creates the temporary file for a write of `path` beside it, named ".<name>.tmp-" and six
+// random letters and digits, with `mode` narrowed by the umask; `temporary` gets its path.
+Descriptor createTemporary(const fs::path& path, mode_t mode, fs::path& temporary) {
+  static constexpr std::string_view letters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  // Names are drawn anew while they are taken; this many in a row means something else.
+  constexpr int attempts = 100;
+  const fs::path folder = folderOf(path);
+  for (int attempt = 0;; ++attempt) {
+    std::string name = temporaryPrefix(path);
+    for (const char byte : randomBytes(temporarySuffixLength)) {
+      name += letters[static_cast<unsigned char>(byte) % letters.size()];
+    }
+    temporary = folder / name;
+    const int raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (raw >= 0) return Descriptor(raw);
+    if ((errno == EEXIST || errno == EINTR) && attempt < attempts) continue;
+    throw fileError("write", path, errno);
+  }
 }
 
 // Opens the file at `path` for reading and fills `info` with its status: -1 when no file
@@ -129,33 +153,40 @@ std::size_t ReadableFile::readAt(std::uint64_t offset, char* buffer, std::size_t
   }
 }
 
-bool writeFileAtomically(const fs::path& path, std::string_view bytes, ExistingFile existing) {
-  const fs::path folder = folderOf(path);
-  std::string temporary = (folder / temporaryPrefix(path)).string() + "XXXXXX";
-  // mkostemp creates the file with mode 0600 (before the umask); fchmod pins it exactly.
-  Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (fd.get() < 0) throw fileError("write", path, errno);
-  const fs::path temporaryPath(temporary);
+bool writeFileAtomically(const fs::path& path, std::string_view bytes, ExistingFile existing,
+                         FileMode mode) {
+  std::optional<mode_t> keptMode;
+  if (mode == FileMode::asBefore && existing == ExistingFile::replace) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) keptMode = info.st_mode & 07777;
+  }
+  fs::path temporary;
+  // A new file of another program's gets the umask's say, as an editor's save would give it.
+  Descriptor fd = createTemporary(path, mode == FileMode::ownerOnly ? 0600 : 0666, temporary);
   try {
-    if (::fchmod(fd.get(), 0600) != 0) throw fileError("write", path, errno);
+    // The mode given to open() is only narrowed by the umask; pin the bits exactly.
+    const std::optional<mode_t> exact = mode == FileMode::ownerOnly ? 0600 : keptMode;
+    if (exact && ::fchmod(fd.get(), *exact) != 0) throw fileError("write", path, errno);
     if (const int failure = writeAll(fd.get(), bytes)) throw fileError("write", path, failure);
     if (::fsync(fd.get()) != 0) throw fileError("write", path, errno);
     if (fd.close() != 0) throw fileError("write", path, errno);
     if (existing == ExistingFile::keep) {
-      if (!renameNoReplace(temporaryPath, path, path)) {
-        ::unlink(temporaryPath.c_str());
+      if (!renameNoReplace(temporary, path, path)) {
+        ::unlink(temporary.c_str());
         return false;
       }
-    } else if (::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+    } else if (::rename(temporary.c_str(), path.c_str()) != 0) {
       throw fileError("write", path, errno);
     }
   } catch (...) {
-    ::unlink(temporaryPath.c_str());
+    ::unlink(temporary.c_str());
     throw;
   }
-  syncFolder(folder, path);
+  syncFolder(folderOf(path), path);
   return true;
 }
+
+void flushFolder(const fs::path& folder) { syncFolder(folder, folder); }
 
 void createFolders(const fs::path& folder) {
   if (folder.empty()) return;
@@ -183,7 +214,8 @@ void removeStaleTemporaries(const fs::path& path) noexcept {
   std::vector<std::string> stale;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name(entry->d_name);
-    if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) stale.emplace_back(name);
+    if (name.size() == prefix.size() + temporarySuffixLength && name.starts_with(prefix))
+      stale.emplace_back(name);
   }
   ::closedir(dir);
   for (const std::string& name : stale) ::unlink((folder / name).c_str());

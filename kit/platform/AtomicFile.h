@@ -4,10 +4,13 @@
 // disk, then renamed over the target, and the folder is flushed too. A reader therefore
 // sees the old file or the new one, never a mix, even when the writer is killed half way
 // or the machine loses power; an interrupted write leaves at most a temporary file behind.
+// Every whole file the program writes goes through writeFileAtomically(), its own data and
+// other programs' files alike; the sharing folder's confined writes are the one exception
+// (ConfinedFolder.h), as they never leave that folder's descriptor.
 //
-// Files are created with mode 0600 and folders with 0700, whatever the umask. Failures
-// throw VellamorError naming the file (see FileError.h). Every function may be called from
-// any thread; none of them locks anything.
+// Folders are created with mode 0700 whatever the umask. Failures throw VellamorError
+// naming the file (see FileError.h). Every function may be called from any thread; none of
+// them locks anything.
 #pragma once
 
 #include <cstddef>
@@ -57,11 +60,25 @@ enum class ExistingFile {
   keep,     // an existing file is left alone and nothing is written
 };
 
-// Writes `bytes` to `path` atomically with mode 0600. With ExistingFile::keep the file is
-// only created: when one already exists (or appears while writing) nothing changes and the
-// result is false. True when the bytes are in place. The folder must exist.
+// The permission bits of a written file.
+enum class FileMode {
+  ownerOnly,  // 0600 whatever the umask: the user's financial data
+  asBefore,   // a replaced file keeps its bits; a new one gets 0666 less the umask, as an
+              // editor's save gives it: files other programs write too (an agent's
+              // settings, the preferences Qt's settings keep)
+};
+
+// Writes `bytes` to `path` atomically. With ExistingFile::keep the file is only created:
+// when one already exists (or appears while writing) nothing changes and the result is
+// false. True when the bytes are in place. The folder must exist. When any step fails the
+// file at `path` is as it was, the temporary file is gone, and the error names `path`.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         ExistingFile existing = ExistingFile::replace);
+                         ExistingFile existing = ExistingFile::replace,
+                         FileMode mode = FileMode::ownerOnly);
+
+// Flushes `folder`'s entries to disk, so that a file created, renamed or removed in it
+// stays so after a power loss. File systems that cannot flush a folder are fine.
+void flushFolder(const std::filesystem::path& folder);
 
 // Creates `folder` and its missing parents; each folder created here gets mode 0700. An
 // existing folder is fine and keeps its mode.

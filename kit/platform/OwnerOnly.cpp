@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <system_error>
-
 namespace vellamor {
 
 namespace fs = std::filesystem;
@@ -21,24 +19,6 @@ void restrictToOwner(const fs::path& path) noexcept {
     ::fchmod(fd, info.st_mode & 07700);
   }
   ::close(fd);
-}
-
-void makeOwnerOnly(const fs::path& root) {
-  const auto fix = [](const fs::path& path, fs::file_type type) {
-    if (type == fs::file_type::directory) {
-      fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
-    } else if (type == fs::file_type::regular) {
-      fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
-                      fs::perm_options::replace);
-    }
-  };
-  fix(root, fs::symlink_status(root).type());
-  if (!fs::is_directory(fs::symlink_status(root))) return;
-  // A folder is made enterable before the walk goes into it.
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
-       ++it) {
-    fix(it->path(), it->symlink_status().type());
-  }
 }
 
 }  // namespace vellamor

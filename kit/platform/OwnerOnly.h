@@ -1,7 +1,7 @@
 // Permissions that keep the user's financial data to the user on a shared machine.
 //
-// Neither function follows a symbolic link: a link is left as it is, and so is anything
-// that is neither a folder nor a regular file. Safe from any thread.
+// Never follows a symbolic link: a link is left as it is, and so is anything that is
+// neither a folder nor a regular file. Safe from any thread.
 #pragma once
 
 #include <filesystem>
@@ -13,10 +13,5 @@ namespace vellamor {
 // happens when there is nothing there or the mode cannot be changed (another user's file,
 // a read-only file system): tightening never stands in the way of opening the data.
 void restrictToOwner(const std::filesystem::path& path) noexcept;
-
-// Sets every folder of the tree at `root` (itself included) to mode 0700 and every regular
-// file to 0600. Throws std::filesystem::filesystem_error when the tree cannot be walked
-// or a mode cannot be set.
-void makeOwnerOnly(const std::filesystem::path& root);
 
 }  // namespace vellamor

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <system_error>
@@ -40,18 +39,48 @@ std::string describe(const std::error_code& error, const fs::path& path) {
   return fs::filesystem_error(error.message(), path, error).what();
 }
 
-// Copies one entry to `target` when nothing is there: under a temporary name first, then
-// moved into place without replacing anything that appeared meanwhile. Throws
-// fs::filesystem_error.
+// Copies the folder `source` into the new folder `target`, every file through the atomic
+// write (so flushed to disk), links as links. Throws fs::filesystem_error or VellamorError.
+void copyTree(const fs::path& source, const fs::path& target) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+    const fs::path to = target / entry.path().filename();
+    if (entry.is_symlink()) {
+      fs::copy_symlink(entry.path(), to);
+    } else if (entry.is_directory()) {
+      createFolders(to);
+      copyTree(entry.path(), to);
+    } else if (entry.is_regular_file()) {
+      writeFileAtomically(to, readFile(entry.path()).value_or(std::string()));
+    } else {
+      throw fs::filesystem_error("cannot copy", entry.path(),
+                                 std::make_error_code(std::errc::not_supported));
+    }
+  }
+  flushFolder(target);
+}
+
+// Copies one entry to `target` when nothing is there, and never over anything that appears
+// meanwhile: a file through the atomic write that only creates; a folder under a temporary
+// name first, moved into place only if the name is still free. Throws
+// fs::filesystem_error or VellamorError.
 void copyEntry(const fs::path& source, const fs::path& target) {
   if (anythingAt(target)) return;
+  const fs::file_status status = fs::symlink_status(source);
+  if (fs::is_regular_file(status)) {
+    // Written 0600: one user's financial data.
+    writeFileAtomically(target, readFile(source).value_or(std::string()), ExistingFile::keep);
+    return;
+  }
+  if (!fs::is_directory(status)) {
+    fs::copy(source, target, fs::copy_options::copy_symlinks);
+    return;
+  }
   const fs::path temporary = target.parent_path() / ("." + target.filename().string() +
                                                      ".migrating-" + std::to_string(::getpid()));
   fs::remove_all(temporary);  // left by an earlier, interrupted run of this process id
   try {
-    fs::copy(source, temporary, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    // The copies take the umask's modes; they hold one user's financial data.
-    makeOwnerOnly(temporary);
+    createFolders(temporary);
+    copyTree(source, temporary);
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
       const int code = errno;
       if (code != EEXIST)
@@ -93,12 +122,10 @@ void copyData(const Locations& locations, std::string& errors) {
     createFolders(locations.dataFolder);
     restrictToOwner(locations.dataFolder);
     for (const fs::path& entry : entries) copyEntry(entry, locations.dataFolder / entry.filename());
-    std::ofstream marker(locations.dataFolder / markerName, std::ios::binary | std::ios::trunc);
-    marker.close();
-    if (!marker) {
-      throw fs::filesystem_error("cannot write the marker", locations.dataFolder / markerName,
-                                 std::make_error_code(std::errc::io_error));
-    }
+    // Only once every copy is on disk: a marker that outlived a power loss alone would stop
+    // the copies from ever being made again.
+    flushFolder(locations.dataFolder);
+    writeFileAtomically(locations.dataFolder / markerName, "");
   } catch (const std::exception& failure) {
     errors += std::string("Vellamor couldn't copy its data out of the sandbox container: ") +
               failure.what() + "\n";
@@ -204,23 +231,10 @@ ReadResult readText(const fs::path& path, std::string& text) {
 
 bool isTrue(std::string_view value) { return value == "true" || value == "1"; }
 
-// Writes through a temporary file and a rename, so a reader never sees half a file.
+// The file Qt's settings write too: folder and file get the modes Qt would give them.
 void writeText(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
-  const fs::path temporary =
-      path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()));
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw fs::filesystem_error("cannot write", temporary,
-                                 std::make_error_code(std::errc::io_error));
-    }
-  }
-  fs::rename(temporary, path);
+  writeFileAtomically(path, text, ExistingFile::replace, FileMode::asBefore);
 }
 
 void importPreferences(const Locations& locations, std::string& errors) {

@@ -74,27 +74,5 @@ TEST_F(OwnerOnlyTest, RestrictLeavesLinksTheirTargetsAndMissingPathsAlone) {
   EXPECT_FALSE(fs::exists(root / "nothing-here"));
 }
 
-TEST_F(OwnerOnlyTest, MakeOwnerOnlySetsTheWholeTree) {
-  const fs::path tree = folder(root / "tree", 0755);
-  const fs::path top = file(tree / "workspace.json", 0644);
-  const fs::path script = file(tree / "tool.sh", 0755);
-  const fs::path nested = folder(tree / "Backups", 0755);
-  const fs::path backup = file(nested / "one.json", 0444);
-  const fs::path outside = file(root / "outside.txt", 0644);
-  fs::create_symlink(outside, nested / "link");
-
-  makeOwnerOnly(tree);
-  EXPECT_EQ(mode(tree), 0700u);
-  EXPECT_EQ(mode(nested), 0700u);
-  EXPECT_EQ(mode(top), 0600u);
-  EXPECT_EQ(mode(script), 0600u);
-  EXPECT_EQ(mode(backup), 0600u);
-  EXPECT_EQ(mode(outside), 0644u);
-
-  const fs::path single = file(root / "single.json", 0644);
-  makeOwnerOnly(single);
-  EXPECT_EQ(mode(single), 0600u);
-}
-
 }  // namespace
 }  // namespace vellamor
