@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,10 +27,50 @@ fs::path folderOf(const fs::path& path) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
+// A temporary of a write is named ".<target's name>.vellamor-tmp-" and six random letters
+// and digits: nothing else is, so the sweep at start knows them.
+constexpr std::string_view temporaryMark = ".vellamor-tmp-";
 constexpr std::size_t temporarySuffixLength = 6;
+constexpr std::string_view temporaryLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-std::string temporaryPrefix(const fs::path& path) {
-  return "." + path.filename().string() + ".tmp-";
+bool isTemporaryName(std::string_view name) {
+  const std::size_t mark = name.rfind(temporaryMark);
+  if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2 ||
+      name.size() != mark + temporaryMark.size() + temporarySuffixLength) {
+    return false;
+  }
+  return name.substr(mark + temporaryMark.size()).find_first_not_of(temporaryLetters) ==
+         std::string_view::npos;
+}
+
+// Makes a temporary beside `target` with `make` (which creates the entry at the path it is
+// given and opens it, or returns -1 with errno set) and locks it for as long as the
+// descriptor stays open: the sweep removes only temporaries whose lock it can take.
+// `temporary` gets the path.
+template <class Make>
+Descriptor createLockedTemporary(const fs::path& target, fs::path& temporary, Make make) {
+  // Names are drawn anew while they are taken; this many in a row means something else.
+  constexpr int attempts = 100;
+  for (int attempt = 0;; ++attempt) {
+    std::string name = "." + target.filename().string() + std::string(temporaryMark);
+    for (const char byte : randomBytes(temporarySuffixLength)) {
+      name += temporaryLetters[static_cast<unsigned char>(byte) % temporaryLetters.size()];
+    }
+    temporary = folderOf(target) / name;
+    Descriptor fd(make(temporary));
+    if (fd.get() < 0) {
+      if ((errno == EEXIST || errno == EINTR) && attempt < attempts) continue;
+      throw fileError("write", target, errno);
+    }
+    while (::flock(fd.get(), LOCK_EX) != 0) {
+      if (errno != EINTR) throw fileError("write", target, errno);
+    }
+    // A sweep that took the lock between the creation and ours has removed the entry.
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) throw fileError("write", target, errno);
+    if (info.st_nlink > 0) return fd;
+  }
 }
 
 // Some file systems cannot sync a folder (EINVAL); what was done in it has happened either
@@ -54,27 +95,6 @@ bool renameNoReplace(const fs::path& from, const fs::path& to, const fs::path& s
   }
   ::unlink(from.c_str());
   return true;
-}
-
-// Creates the temporary file for a write of `path` beside it, named ".<name>.tmp-" and six
-// random letters and digits, with `mode` narrowed by the umask; `temporary` gets its path.
-Descriptor createTemporary(const fs::path& path, mode_t mode, fs::path& temporary) {
-  static constexpr std::string_view letters =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  // Names are drawn anew while they are taken; this many in a row means something else.
-  constexpr int attempts = 100;
-  const fs::path folder = folderOf(path);
-  for (int attempt = 0;; ++attempt) {
-    std::string name = temporaryPrefix(path);
-    for (const char byte : randomBytes(temporarySuffixLength)) {
-      name += letters[static_cast<unsigned char>(byte) % letters.size()];
-    }
-    temporary = folder / name;
-    const int raw = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (raw >= 0) return Descriptor(raw);
-    if ((errno == EEXIST || errno == EINTR) && attempt < attempts) continue;
-    throw fileError("write", path, errno);
-  }
 }
 
 // Opens the file at `path` for reading and fills `info` with its status: -1 when no file
@@ -162,14 +182,17 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes, ExistingF
   }
   fs::path temporary;
   // A new file of another program's gets the umask's say, as an editor's save would give it.
-  Descriptor fd = createTemporary(path, mode == FileMode::ownerOnly ? 0600 : 0666, temporary);
+  Descriptor fd = createLockedTemporary(path, temporary, [&](const fs::path& name) {
+    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  mode == FileMode::ownerOnly ? 0600 : 0666);
+  });
   try {
     // The mode given to open() is only narrowed by the umask; pin the bits exactly.
     const std::optional<mode_t> exact = mode == FileMode::ownerOnly ? 0600 : keptMode;
     if (exact && ::fchmod(fd.get(), *exact) != 0) throw fileError("write", path, errno);
     if (const int failure = writeAll(fd.get(), bytes)) throw fileError("write", path, failure);
     if (::fsync(fd.get()) != 0) throw fileError("write", path, errno);
-    if (fd.close() != 0) throw fileError("write", path, errno);
+    // Still open, so still locked: the sweep never takes a temporary that is about to move.
     if (existing == ExistingFile::keep) {
       if (!renameNoReplace(temporary, path, path)) {
         ::unlink(temporary.c_str());
@@ -182,8 +205,20 @@ bool writeFileAtomically(const fs::path& path, std::string_view bytes, ExistingF
     ::unlink(temporary.c_str());
     throw;
   }
+  // After the fsync above, closing has nothing left to report.
+  fd.close();
   syncFolder(folderOf(path), path);
   return true;
+}
+
+Descriptor createTemporaryFolder(const fs::path& target, fs::path& folder) {
+  Descriptor fd = createLockedTemporary(target, folder, [](const fs::path& name) {
+    if (::mkdir(name.c_str(), 0700) != 0) return -1;
+    return ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  });
+  // mkdir's mode is narrowed by the umask; set it exactly.
+  if (::fchmod(fd.get(), 0700) != 0) throw fileError("write", target, errno);
+  return fd;
 }
 
 void flushFolder(const fs::path& folder) { syncFolder(folder, folder); }
@@ -206,19 +241,38 @@ void createFolders(const fs::path& folder) {
   }
 }
 
-void removeStaleTemporaries(const fs::path& path) noexcept {
-  const fs::path folder = folderOf(path);
-  const std::string prefix = temporaryPrefix(path);
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  std::vector<std::string> stale;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (name.size() == prefix.size() + temporarySuffixLength && name.starts_with(prefix))
-      stale.emplace_back(name);
+void removeLeftoverTemporaries(const fs::path& folder) noexcept {
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return;
+  std::vector<std::string> names;
+  if (DIR* listing = ::fdopendir(::fcntl(dir.get(), F_DUPFD_CLOEXEC, 0))) {
+    while (const dirent* entry = ::readdir(listing)) {
+      if (isTemporaryName(entry->d_name)) names.emplace_back(entry->d_name);
+    }
+    ::closedir(listing);
   }
-  ::closedir(dir);
-  for (const std::string& name : stale) ::unlink((folder / name).c_str());
+  const uid_t me = ::geteuid();
+  for (const std::string& name : names) {
+    // A link is never followed, nor anything opened that is not a file or folder of ours.
+    struct stat info {};
+    if (::fstatat(dir.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != me ||
+        !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+      continue;
+    }
+    Descriptor fd(
+        ::openat(dir.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    // A writer still at work holds its temporary's lock.
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    struct stat opened {};
+    if (::fstat(fd.get(), &opened) != 0 || opened.st_ino != info.st_ino) continue;
+    if (S_ISREG(opened.st_mode)) {
+      ::unlinkat(dir.get(), name.c_str(), 0);
+    } else {
+      // remove_all never follows a link inside.
+      std::error_code ignored;
+      fs::remove_all(folder / name, ignored);
+    }
+  }
 }
 
 }  // namespace vellamor

@@ -1,16 +1,17 @@
 // Whole-file reads and crash-safe whole-file writes.
 //
-// A write goes to a temporary file beside the target (".<name>.tmp-XXXXXX"), is flushed to
-// disk, then renamed over the target, and the folder is flushed too. A reader therefore
-// sees the old file or the new one, never a mix, even when the writer is killed half way
-// or the machine loses power; an interrupted write leaves at most a temporary file behind.
-// Every whole file the program writes goes through writeFileAtomically(), its own data and
-// other programs' files alike; the sharing folder's confined writes are the one exception
-// (ConfinedFolder.h), as they never leave that folder's descriptor.
+// A write goes to a temporary file beside the target (".<name>.vellamor-tmp-XXXXXX"), is
+// flushed to disk, then renamed over the target, and the folder is flushed too. A reader
+// therefore sees the old file or the new one, never a mix, even when the writer is killed
+// half way or the machine loses power; an interrupted write leaves at most a temporary file
+// behind, which removeLeftoverTemporaries() clears. Every whole file the program writes
+// goes through writeFileAtomically(), its own data and other programs' files alike; the
+// sharing folder's confined writes are the one exception (ConfinedFolder.h), as they never
+// leave that folder's descriptor.
 //
 // Folders are created with mode 0700 whatever the umask. Failures throw VellamorError
 // naming the file (see FileError.h). Every function may be called from any thread; none of
-// them locks anything.
+// them locks anything but its own temporaries.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "kit/platform/Descriptor.h"
 
 namespace vellamor {
 
@@ -84,8 +87,18 @@ void flushFolder(const std::filesystem::path& folder);
 // existing folder is fine and keeps its mode.
 void createFolders(const std::filesystem::path& folder);
 
-// Removes the temporary files that interrupted writes of `path` left behind. Only safe
-// while no other writer of `path` can be running (callers hold that file's lock).
-void removeStaleTemporaries(const std::filesystem::path& path) noexcept;
+// A folder beside `target` under a temporary name like a write's, mode 0700, for content
+// that goes into place in one rename; `folder` gets its path. It stays safe from
+// removeLeftoverTemporaries() while the returned descriptor is open; removing it after a
+// failure is the caller's. Throws VellamorError naming `target`.
+Descriptor createTemporaryFolder(const std::filesystem::path& target,
+                                 std::filesystem::path& folder);
+
+// Removes from `folder` the temporaries that writes killed half way left there: files and
+// folders of this user named as this file's writes name them, which no writer still holds
+// (a live writer keeps its temporary locked). Anything else, links included, is left
+// alone, and nothing is followed into another folder. For the program's own folders, at
+// start.
+void removeLeftoverTemporaries(const std::filesystem::path& folder) noexcept;
 
 }  // namespace vellamor

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +14,7 @@
 
 #include "AppInfo.h"
 #include "kit/platform/AtomicFile.h"
+#include "kit/platform/Descriptor.h"
 #include "kit/platform/OwnerOnly.h"
 #include "kit/platform/Paths.h"
 
@@ -75,11 +75,10 @@ void copyEntry(const fs::path& source, const fs::path& target) {
     fs::copy(source, target, fs::copy_options::copy_symlinks);
     return;
   }
-  const fs::path temporary = target.parent_path() / ("." + target.filename().string() +
-                                                     ".migrating-" + std::to_string(::getpid()));
-  fs::remove_all(temporary);  // left by an earlier, interrupted run of this process id
+  fs::path temporary;
+  // Held while copying: a start-up sweep of another process leaves the folder alone.
+  const Descriptor held = createTemporaryFolder(target, temporary);
   try {
-    createFolders(temporary);
     copyTree(source, temporary);
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
       const int code = errno;

@@ -6,7 +6,8 @@
 //   (hidden ones included) is copied into the workspace folder, then the empty marker file
 //   ".moved-from-sandbox" is written there. An entry is copied only when the workspace
 //   folder has nothing under that name, so a retry never overwrites newer data; each entry
-//   is copied under a temporary name and moved into place only if the name is still free.
+//   is copied under a temporary name, flushed to disk and moved into place only if the
+//   name is still free, and the marker follows once every copy is on disk.
 //   The workspace folder is private to the user (0700) and so is everything copied into
 //   it (folders 0700, files 0600). A failed copy writes no marker and is retried at the
 //   next start.

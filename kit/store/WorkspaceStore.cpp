@@ -179,6 +179,8 @@ WorkspaceStore::WorkspaceStore(fs::path folder, Clock clock)
     : folder_(std::move(folder)), clock_(std::move(clock)) {
   createFolders(folder_);
   restrictToOwner();
+  removeLeftoverTemporaries(folder_);
+  removeLeftoverTemporaries(folder_ / Backup::backupsFolderName);
 }
 
 void WorkspaceStore::restrictToOwner() const {
@@ -533,8 +535,6 @@ FileLock WorkspaceStore::lockFile(File file) const {
 
 void WorkspaceStore::writeBytes(File file, std::string_view bytes, bool wasMissing) {
   const fs::path target = path(file);
-  // Holding the file's lock, no other writer of this file can be mid-write.
-  removeStaleTemporaries(target);
   if (!wasMissing) {
     writeFileAtomically(target, bytes, ExistingFile::replace);
     return;

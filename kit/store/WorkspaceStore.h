@@ -67,9 +67,10 @@ class WorkspaceStore {
 
   // Opens the store on `folder`, creating it and any missing parents (new folders get
   // mode 0700). A workspace folder, store file, lock file or backup that others may read
-  // or enter is made private to its owner (see restrictToOwner in OwnerOnly.h). Throws the
-  // file-system error when the folder cannot be created. `clock` stamps the edits that
-  // updateEdit() writes.
+  // or enter is made private to its owner (see restrictToOwner in OwnerOnly.h), and the
+  // temporary files of writes killed half way are removed from the folder and its backups
+  // (removeLeftoverTemporaries in AtomicFile.h). Throws the file-system error when the
+  // folder cannot be created. `clock` stamps the edits that updateEdit() writes.
   explicit WorkspaceStore(std::filesystem::path folder, Clock clock = Clock());
 
   WorkspaceStore(const WorkspaceStore&) = delete;

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/base/VellamorError.h"
@@ -148,6 +150,30 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(outcome, "");
   }
   if (!skipped.empty()) GTEST_SKIP() << "no private mount here for " << skipped.size() << " cases";
+}
+
+// The sweep at start may run while another process writes: it must never take a temporary
+// whose write is still under way, which would fail that write.
+TEST(AtomicFile, TheSweepLeavesTheTemporaryOfAWriteUnderWay) {
+  TempFolder temp;
+  const fs::path file = temp / "transactions.json";
+  const std::string big(8 << 20, 'x');
+  std::atomic<bool> writing = true;
+  std::thread sweeper([&] {
+    while (writing) removeLeftoverTemporaries(temp.path());
+  });
+  int failures = 0;
+  for (int round = 0; round < 10; ++round) {
+    try {
+      writeFileAtomically(file, big);
+    } catch (const VellamorError&) {
+      ++failures;
+    }
+  }
+  writing = false;
+  sweeper.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"transactions.json"});
 }
 
 }  // namespace

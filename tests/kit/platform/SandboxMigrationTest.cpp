@@ -73,7 +73,7 @@ TEST_F(SandboxMigrationTest, CopiesEveryEntryOnceAndWritesTheMarker) {
   EXPECT_TRUE(fs::exists(data / SandboxMigration::markerName));
   EXPECT_EQ(read(old / "workspace.json"), "old workspace");  // the container is only read
   for (const auto& entry : fs::directory_iterator(data)) {
-    EXPECT_EQ(entry.path().filename().string().find(".migrating"), std::string::npos);
+    EXPECT_EQ(entry.path().filename().string().find(".vellamor-tmp-"), std::string::npos);
   }
 
   // Once the marker is there, nothing is copied again.

@@ -203,9 +203,10 @@ TEST(StoreConcurrency, AWriterKilledMidWriteLeavesTheOldOrTheNewFile) {
     // The lock went with the writer: this write must not wait for it.
     store.modifyEdits({}, [&](TransactionEdits& edits) { edits = first; });
   }
-  // Interrupted writes left temporary files behind; the last write cleared them.
+  // Interrupted writes left temporary files behind; opening the store removed them.
   for (const auto& entry : fs::directory_iterator(temp.path())) {
-    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".vellamor-tmp-"), std::string::npos)
+        << entry.path();
   }
 }
 

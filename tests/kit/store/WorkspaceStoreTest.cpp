@@ -1,6 +1,8 @@
 #include "kit/store/WorkspaceStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,6 +19,7 @@
 
 #include "kit/base/VellamorError.h"
 #include "kit/ledger/Ledger.h"
+#include "kit/platform/Descriptor.h"
 #include "kit/platform/DeviceName.h"
 #include "kit/platform/FileError.h"
 #include "kit/store/LargeFiles.h"
@@ -376,16 +379,56 @@ TEST(WorkspaceStore, AWriteThatStartedFromTheDefaultNeverReplacesAFileThatAppear
   EXPECT_EQ(readText(store.path(File::edits)), handMade);
 }
 
-TEST(WorkspaceStore, WritesRemoveTemporaryFilesOfInterruptedWritesOfTheSameFile) {
-  TempFolder temp;
-  WorkspaceStore store(temp.path());
-  writeText(temp / ".edits.json.tmp-AbC123", "half");
-  writeText(temp / ".balances.json.tmp-XyZ789", "other file's");
-  store.updateEdit("t", [](TransactionEdit&) {});
-  EXPECT_FALSE(fs::exists(temp / ".edits.json.tmp-AbC123"));
-  EXPECT_TRUE(fs::exists(temp / ".balances.json.tmp-XyZ789"));
-  for (const auto& entry : fs::directory_iterator(temp.path())) {
-    EXPECT_EQ(entry.path().filename().string().find(".edits.json.tmp-"), std::string::npos);
+// Writes killed half way leave their temporaries behind; opening the store removes them,
+// and nothing else.
+TEST(WorkspaceStore, OpeningRemovesWhatKilledWritesLeft) {
+  struct Case {
+    const char* name;
+    const char* path;  // in the workspace folder
+    std::function<void(const fs::path& path, std::vector<Descriptor>& held)> arrange;
+    bool removed;
+  };
+  const auto file = [](const fs::path& path, std::vector<Descriptor>&) {
+    fs::create_directories(path.parent_path());
+    writeText(path, "half");
+  };
+  const Case cases[] = {
+      {"a store file's", ".transactions.json.vellamor-tmp-AbC123", file, true},
+      {"the sharing state's", ".sync-state.json.vellamor-tmp-Xy9Z8w", file, true},
+      {"a safety copy's", "Backups/.Before restore.vellamor-backup.json.vellamor-tmp-Qq1Qq1", file,
+       true},
+      {"a copied folder's, with what it held", ".Backups.vellamor-tmp-F0lder",
+       [&](const fs::path& path, std::vector<Descriptor>& held) {
+         file(path / "inside" / "copy.json", held);
+       },
+       true},
+      {"one a writer still holds", ".edits.json.vellamor-tmp-Li5ve0",
+       [&](const fs::path& path, std::vector<Descriptor>& held) {
+         file(path, held);
+         held.emplace_back(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+         ASSERT_EQ(::flock(held.back().get(), LOCK_EX), 0);
+       },
+       false},
+      {"a link named like one", ".edits.json.vellamor-tmp-L1nked",
+       [&](const fs::path& path, std::vector<Descriptor>& held) {
+         file(path.parent_path().parent_path() / "elsewhere.json", held);
+         fs::create_symlink(path.parent_path().parent_path() / "elsewhere.json", path);
+       },
+       false},
+      {"a file of the user's", "notes.vellamor-tmp-AbC123", file, false},
+      {"a name of another length", ".edits.json.vellamor-tmp-AbC12", file, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    const fs::path folder = temp / "workspace";
+    const fs::path leftover = folder / c.path;
+    fs::create_directories(folder);
+    std::vector<Descriptor> held;
+    c.arrange(leftover, held);
+    WorkspaceStore store(folder);
+    EXPECT_EQ(fs::exists(fs::symlink_status(leftover)), !c.removed);
+    EXPECT_EQ(readText(temp / "elsewhere.json"), fs::exists(temp / "elsewhere.json") ? "half" : "");
   }
 }
 
