@@ -20,7 +20,7 @@ packages=(
   faketime
   # the check of the installed desktop entry
   desktop-file-utils
-  # locale sources, for the decimal-comma locale below
+  # locale sources, from which the tests make a decimal-comma locale of their own
   locales
   # the window: Qt Quick with its QML modules (tests run them on the offscreen platform)
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
@@ -57,10 +57,7 @@ if ! { command -v node && command -v npm; } >/dev/null 2>&1; then
   missing+=(nodejs npm)
 fi
 
-# Tests check that reading numbers does not follow a locale that writes decimal commas.
-has_comma_locale() { locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; }
-
-if ((${#missing[@]} == 0)) && has_comma_locale; then
+if ((${#missing[@]} == 0)); then
   exit 0
 fi
 
@@ -69,13 +66,7 @@ if [[ $(id -u) -ne 0 ]]; then
   command -v sudo >/dev/null || { echo "setup: need root or sudo to install packages" >&2; exit 1; }
   sudo=(sudo)
 fi
-if ((${#missing[@]} > 0)); then
-  echo "setup: installing ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
-if ! has_comma_locale; then
-  echo "setup: making the de_DE.UTF-8 locale" >&2
-  "${sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
-fi
+echo "setup: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

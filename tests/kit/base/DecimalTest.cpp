@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +10,8 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+#include "tests/support/DecimalCommaLocale.h"
 
 namespace vellamor {
 namespace {
@@ -311,14 +312,9 @@ TEST(DecimalTest, ToDoubleIsNearestAndLocaleIndependent) {
   EXPECT_TRUE(std::signbit(number("-1E-400").toDouble()));
 
   // A locale with a decimal comma must not change the result.
-  const std::string previous = std::setlocale(LC_ALL, nullptr);
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
-    if (std::setlocale(LC_ALL, name) != nullptr) {
-      EXPECT_EQ(number("1234.5").toDouble(), 1234.5) << name;
-      break;
-    }
-  }
-  std::setlocale(LC_ALL, previous.c_str());
+  const testing::DecimalCommaLocale comma;
+  ASSERT_EQ(comma.failure(), "");
+  EXPECT_EQ(number("1234.5").toDouble(), 1234.5);
 }
 
 }  // namespace

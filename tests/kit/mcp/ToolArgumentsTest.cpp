@@ -4,32 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 #include "kit/base/VellamorError.h"
+#include "tests/support/DecimalCommaLocale.h"
 
 namespace vellamor {
 namespace {
-
-// Switches the whole process to a decimal-comma locale for its lifetime.
-class DecimalCommaLocale {
- public:
-  DecimalCommaLocale() : previous_(std::setlocale(LC_ALL, nullptr)) {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
-      if (std::setlocale(LC_ALL, name) != nullptr) {
-        active_ = std::string(std::localeconv()->decimal_point) == ",";
-        if (active_) return;
-      }
-    }
-  }
-  ~DecimalCommaLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
-  bool active() const { return active_; }
-
- private:
-  std::string previous_;
-  bool active_ = false;
-};
 
 struct NumberCase {
   const char* arguments;
@@ -56,8 +37,8 @@ void expectNumbers(const char* where) {
 
 TEST(ToolArgumentsTest, NumbersReadTheSameWhateverTheLocale) {
   expectNumbers("C locale");
-  const DecimalCommaLocale comma;
-  ASSERT_TRUE(comma.active()) << "no decimal-comma locale (scripts/setup.sh makes de_DE.UTF-8)";
+  const testing::DecimalCommaLocale comma;
+  ASSERT_EQ(comma.failure(), "");
   expectNumbers("decimal-comma locale");
 }
 
