@@ -199,9 +199,10 @@ class AppModel final : public QObject {
   // writeStore() of one read-modify-write of the workspace document.
   void updateWorkspace(std::function<void(Workspace&)> change,
                        std::function<void(bool written)> done = {});
-  // Waits until every write asked for so far has ended (its `done` may still be queued).
-  // For tests and shutdown.
-  void waitForWrites() { writes_.waitForDone(); }
+  // Waits until every write asked for so far has ended (its `done` may still be queued), for
+  // at most `msecs` (-1: as long as it takes); true when they all ended. For tests and the
+  // end of the process (Quitting.h).
+  bool waitForWrites(int msecs = -1) { return writes_.waitForDone(msecs); }
 
   // Selects the entry's transaction and marks it reviewed when it is not yet.
   void selectTransaction(const LedgerEntry& entry);

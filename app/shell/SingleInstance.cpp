@@ -20,9 +20,9 @@ constexpr char kActivate[] = "activate\n";
 // A request line is short; anything longer is not ours.
 constexpr qint64 kMaxRequest = 64;
 
-// Claims given up only as the process ends (when its static objects go, after the
-// application has waited for its worker threads): work still running after the window is
-// gone, such as an agent's answer being stopped, keeps a second window off the workspace.
+// Claims given up only as the process ends: work still running after the window is gone
+// (the writes the end waits for, an agent's answer being stopped) keeps a second window off
+// the workspace.
 std::vector<std::unique_ptr<QLockFile>>& claimsHeldToTheEnd() {
   static std::vector<std::unique_ptr<QLockFile>> claims;
   return claims;

@@ -7,13 +7,8 @@
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -21,6 +16,7 @@
 #include "app/services/WorkerJob.h"
 #include "app/shell/AppLog.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/Quitting.h"
 #include "app/shell/SharingFolderWatch.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/WebPages.h"
@@ -33,30 +29,6 @@
 namespace vellamor {
 
 namespace {
-
-// SIGTERM and SIGINT end the app as a closed window does, through the event loop.
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-}
-
-void quitOnSignals(QObject* parent) {
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, parent);
-  QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
-    char byte;
-    [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
-    QCoreApplication::quit();
-  });
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-}
 
 void raise(QQuickWindow* window) {
   if (!window) return;
@@ -182,11 +154,10 @@ int runWindowedApp(int argc, char** argv) {
     });
   }
 
-  quitOnSignals(&app);
+  Quitting::quitOnSignals(&app);
 
   window->show();
-  const int status = QCoreApplication::exec();
-  return status;
+  Quitting::end(*model, QCoreApplication::exec());
 }
 
 }  // namespace vellamor

@@ -148,6 +148,7 @@ ChildProcess ChildProcess::start(const Options& options) {
 
   ChildProcess child;
   child.pid_ = pid;
+  child.running_.emplace();
   if (pipes[0][1] >= 0) {
     ::close(pipes[0][0]);
     child.input_ = pipes[0][1];
@@ -169,7 +170,8 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
       output_(other.output_),
       error_(other.error_),
       exited_(other.exited_),
-      status_(other.status_) {
+      status_(other.status_),
+      running_(std::move(other.running_)) {
   other.pid_ = -1;
   other.input_ = -1;
   other.output_ = -1;
@@ -214,6 +216,7 @@ void ChildProcess::finish() {
   // Descendants the program left behind go with it.
   ::kill(-pid_, SIGKILL);
   status_ = reap(pid_);
+  running_.reset();
 }
 
 void ChildProcess::stop(std::chrono::milliseconds grace) {

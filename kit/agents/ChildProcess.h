@@ -7,7 +7,9 @@
 // given, never looked up on a search path.
 //
 // Not copyable; one thread uses an object at a time. Destroying an object whose program is
-// still running kills its group and reaps it, so no child outlives its owner unnoticed.
+// still running kills its group and reaps it, so no child outlives its owner unnoticed; until
+// the program is reaped the object holds an ExitGuard, so a program that ends while a worker
+// still waits for a child lets the worker stop it first.
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "kit/platform/ExitGuard.h"
 
 namespace vellamor {
 
@@ -87,6 +91,7 @@ class ChildProcess {
   int error_ = -1;
   bool exited_ = false;  // the leader is a zombie, not reaped yet
   std::optional<int> status_;
+  std::optional<ExitGuard> running_;  // until reaped
 };
 
 }  // namespace vellamor

@@ -14,6 +14,7 @@
 
 #include "kit/base/Identifier.h"
 #include "kit/platform/Descriptor.h"
+#include "kit/platform/ExitGuard.h"
 #include "kit/platform/FileError.h"
 
 namespace vellamor {
@@ -175,6 +176,8 @@ std::size_t ReadableFile::readAt(std::uint64_t offset, char* buffer, std::size_t
 
 bool writeFileAtomically(const fs::path& path, std::string_view bytes, ExistingFile existing,
                          FileMode mode) {
+  // A program that ends meanwhile lets the write finish.
+  const ExitGuard guard;
   std::optional<mode_t> keptMode;
   if (mode == FileMode::asBefore && existing == ExistingFile::replace) {
     struct stat info {};

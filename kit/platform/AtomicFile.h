@@ -75,6 +75,7 @@ enum class FileMode {
 // when one already exists (or appears while writing) nothing changes and the result is
 // false. True when the bytes are in place. The folder must exist. When any step fails the
 // file at `path` is as it was, the temporary file is gone, and the error names `path`.
+// Holds an ExitGuard throughout: a program that ends meanwhile lets the write finish.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          ExistingFile existing = ExistingFile::replace,
                          FileMode mode = FileMode::ownerOnly);

@@ -30,6 +30,7 @@
 #include "kit/ledger/Ledger.h"
 #include "kit/platform/AtomicFile.h"
 #include "kit/platform/DeviceName.h"
+#include "kit/platform/ExitGuard.h"
 #include "kit/platform/OwnerOnly.h"
 #include "kit/platform/Paths.h"
 #include "kit/store/Backup.h"
@@ -553,6 +554,8 @@ void WorkspaceStore::readModifyWrite(
     File file, const std::function<std::string(const std::optional<std::string>&)>& change) {
   std::lock_guard guard(mutex_);
   FileLock lock = lockFile(file);
+  // From its read on, the change is due: a program that ends meanwhile lets it finish.
+  const ExitGuard writing;
   const std::optional<std::string> current = readBytes(file);
   const std::string next = change(current);
   writeBytes(file, next, !current.has_value());
@@ -698,6 +701,7 @@ void WorkspaceStore::saveAll(const Workspace& workspace,
 void WorkspaceStore::replaceFile(File file, std::string_view encoded) {
   std::lock_guard guard(mutex_);
   FileLock lock = lockFile(file);
+  const ExitGuard writing;
   writeBytes(file, encoded, false);
 }
 
@@ -706,6 +710,7 @@ void WorkspaceStore::replaceFile(File file, std::string_view encoded) {
 TransactionMerge WorkspaceStore::mergeTransactions(const std::vector<Transaction>& incoming) {
   std::lock_guard guard(mutex_);
   FileLock transactionsLock = lockFile(File::transactions);
+  const ExitGuard writing;
   const std::optional<std::string> current = readBytes(File::transactions);
   std::vector<Transaction> transactions;
   if (current) transactions = decodeFile(path(File::transactions), *current, decodeTransactionList);

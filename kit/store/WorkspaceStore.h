@@ -7,7 +7,8 @@
 // Every write is a read-modify-write of one whole file, done under this object's mutex
 // and under an exclusive lock on that file shared by all processes (an open-file-
 // description lock in ".vellamor.lock" in the folder), so writers never lose each other's
-// changes. Nothing is cached: every load reads its file again.
+// changes; once it holds that lock a write holds an ExitGuard too, so a program that ends
+// meanwhile lets it finish. Nothing is cached: every load reads its file again.
 //
 // A file that exists but cannot be read or decoded blocks every write to it: the write
 // fails with a VellamorError naming the file, its body never runs and the file stays as

@@ -5,7 +5,9 @@
 # the window, and quits cleanly (status 0, within a while) when asked to close. Then the
 # same workspace with a damaged transactions.json: the window shows the store's sentence,
 # again without the invitation, and the log line reaches standard error where no journal
-# listens.
+# listens. Last, SIGTERM and Ctrl+Q each end the window within seconds while a worker hangs
+# (a bank sync waiting for the workspace's lock, which another program holds; a read of a
+# named pipe in place of transactions.json), leaving the workspace as it was.
 #
 # What the window shows is read from its own probe (WindowProbe: the visible texts of each
 # frame that differs from the last, one line each on standard error). Waits generously;
@@ -21,14 +23,15 @@ invitation="Connect your first account"
 probe="vellamor.window.shows: "
 
 if ! command -v Xvfb >/dev/null || ! command -v xwininfo >/dev/null ||
-  ! command -v xprop >/dev/null; then
-  echo "window_end_to_end: needs Xvfb, xwininfo and xprop (scripts/setup.sh installs them)" >&2
+  ! command -v xprop >/dev/null || ! command -v xdotool >/dev/null; then
+  echo "window_end_to_end: needs Xvfb, xwininfo, xprop and xdotool (scripts/setup.sh installs them)" >&2
   exit 1
 fi
 
 work=$(mktemp -d)
 cleanup() {
-  [[ -n "${app:-}" ]] && kill "$app" 2>/dev/null
+  [[ -n "${app:-}" ]] && kill -9 "$app" 2>/dev/null
+  [[ -n "${holder:-}" ]] && kill "$holder" 2>/dev/null
   [[ -n "${server:-}" ]] && kill "$server" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -43,6 +46,7 @@ fail() {
 }
 
 "$generator" --transactions 10k "$work/workspace" >/dev/null || fail "could not generate the workspace"
+cp -a "$work/workspace" "$work/generated"
 mkdir -p "$work/config" "$work/runtime" && chmod 700 "$work/runtime"
 # Names the sidebar gives the visible accounts, one a line.
 python3 - "$work/workspace/workspace.json" >"$work/accounts" <<'PY' || fail "could not list the accounts"
@@ -102,18 +106,23 @@ await() {
   fail "the window did not show $what within 60 s"
 }
 
-# Asks the window to close and expects a clean end.
-close() {
-  python3 "$here/close_window.py" "$window" || fail "could not ask the window to close"
-  for _ in $(seq 300); do
+# Expects vellamor to end with status 0 within $2 seconds after $1 (what asked it to).
+ends() {
+  for _ in $(seq $(($2 * 10))); do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$app" 2>/dev/null && fail "vellamor still runs 30 s after its window was asked to close"
+  kill -0 "$app" 2>/dev/null && fail "vellamor still runs $2 s after $1"
   wait "$app"
   local status=$?
   app=""
-  [[ $status -eq 0 ]] || fail "vellamor ended with status $status"
+  [[ $status -eq 0 ]] || fail "vellamor ended with status $status after $1"
+}
+
+# Asks the window to close and expects a clean end.
+close() {
+  python3 "$here/close_window.py" "$window" || fail "could not ask the window to close"
+  ends "its window was asked to close" 30
 }
 
 # A frame that names at least three of the workspace's accounts.
@@ -154,3 +163,58 @@ if [[ ! -S /run/systemd/journal/socket ]]; then
 fi
 close
 echo "window_end_to_end: a damaged workspace showed its sentence; closed cleanly"
+
+# What the workspace holds: each entry's type and, for files, content.
+inventory() {
+  (cd "$VELLAMOR_WORKSPACE" && find . -printf '%p %y\n' | sort &&
+    find . -type f -exec sha256sum {} + | sort)
+}
+# Asks the app to quit ("SIGTERM" or "Ctrl+Q") and expects a clean end within 20 s,
+# generous for a loaded machine: a hang never ends at all.
+quit() {
+  if [[ $1 == SIGTERM ]]; then
+    kill -TERM "$app"
+  else
+    xdotool windowfocus --sync "$window" key ctrl+q 2>/dev/null || fail "could not type Ctrl+Q"
+  fi
+  ends "$1" 20
+}
+# A worker waits for the lock file, which the holder keeps: the kernel lists the wait.
+syncWaitsForTheLock() {
+  local inode
+  inode=$(stat -c %i "$VELLAMOR_WORKSPACE/.vellamor.lock") || return 1
+  grep -qE -- "-> .*:$inode " /proc/locks
+}
+
+for how in SIGTERM Ctrl+Q; do
+  # A bank sync is due at start; another program holds the workspace's lock for good.
+  rm -rf "$work/workspace" && cp -a "$work/generated" "$work/workspace"
+  : >"$work/workspace/.vellamor.lock"
+  python3 -c 'import fcntl, os, sys, time
+fd = os.open(sys.argv[1], os.O_RDWR)
+fcntl.lockf(fd, fcntl.LOCK_EX)
+print("held", flush=True)
+time.sleep(3600)' "$work/workspace/.vellamor.lock" >"$work/holder" &
+  holder=$!
+  for _ in $(seq 300); do [[ -s "$work/holder" ]] && break; sleep 0.1; done
+  [[ -s "$work/holder" ]] || fail "could not hold the workspace's lock"
+  before=$(inventory)
+  start "$work/locked.log"
+  for _ in $(seq 600); do syncWaitsForTheLock && break; sleep 0.1; done
+  syncWaitsForTheLock || fail "no bank sync waited for the lock within 60 s"
+  quit "$how"
+  kill "$holder" && wait "$holder" 2>/dev/null
+  holder="" && rm "$work/holder"
+  [[ "$(inventory)" == "$before" ]] || fail "the workspace changed after $how with a sync waiting"
+  echo "window_end_to_end: $how ended the window while a sync waited for the workspace's lock"
+
+  # A named pipe nobody writes to in place of the transactions.
+  rm -rf "$work/workspace" && cp -a "$work/generated" "$work/workspace"
+  rm "$work/workspace/transactions.json" && mkfifo "$work/workspace/transactions.json"
+  before=$(inventory)
+  start "$work/pipe.log"
+  sleep 2
+  quit "$how"
+  [[ "$(inventory)" == "$before" ]] || fail "the workspace changed after $how with a pipe for a file"
+  echo "window_end_to_end: $how ended the window with a pipe in place of transactions.json"
+done

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "kit/base/VellamorError.h"
+#include "kit/platform/ExitGuard.h"
 #include "tests/kit/store/StoreTestSupport.h"
 #include "tests/support/SmallFileSystem.h"
 
@@ -174,6 +176,25 @@ TEST(AtomicFile, TheSweepLeavesTheTemporaryOfAWriteUnderWay) {
   sweeper.join();
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"transactions.json"});
+}
+
+// A program that ends while a write is under way lets it finish.
+TEST(AtomicFile, AWriteHoldsOffTheEndUntilItIsDone) {
+  TempFolder temp;
+  std::atomic<bool> writing = true;
+  std::thread writer([&] {
+    for (int round = 0; round < 5; ++round) {
+      writeFileAtomically(temp / "transactions.json", std::string(8 << 20, 'x'));
+    }
+    writing = false;
+  });
+  bool heldOff = false;
+  while (writing) {
+    heldOff = heldOff || !ExitGuard::waitForNone(std::chrono::steady_clock::now());
+  }
+  writer.join();
+  EXPECT_TRUE(heldOff);
+  EXPECT_TRUE(ExitGuard::waitForNone(std::chrono::steady_clock::now()));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "kit/ledger/Ledger.h"
 #include "kit/platform/Descriptor.h"
 #include "kit/platform/DeviceName.h"
+#include "kit/platform/ExitGuard.h"
 #include "kit/platform/FileError.h"
 #include "kit/store/LargeFiles.h"
 #include "tests/kit/platform/ScopedEnvironment.h"
@@ -430,6 +431,20 @@ TEST(WorkspaceStore, OpeningRemovesWhatKilledWritesLeft) {
     EXPECT_EQ(fs::exists(fs::symlink_status(leftover)), !c.removed);
     EXPECT_EQ(readText(temp / "elsewhere.json"), fs::exists(temp / "elsewhere.json") ? "half" : "");
   }
+}
+
+// A program that ends while a change is due lets it finish: from its read to its write.
+TEST(WorkspaceStore, AChangeHoldsOffTheEndUntilWritten) {
+  TempFolder temp;
+  WorkspaceStore store(temp.path());
+  bool heldOff = false;
+  store.updateEdit("t1", [&](TransactionEdit& edit) {
+    heldOff = !ExitGuard::waitForNone(std::chrono::steady_clock::now());
+    edit.note = "kept";
+  });
+  EXPECT_TRUE(heldOff);
+  EXPECT_TRUE(ExitGuard::waitForNone(std::chrono::steady_clock::now()));
+  EXPECT_EQ(store.loadEdits().at("t1").note, "kept");
 }
 
 TEST(WorkspaceStore, AFolderThatCannotBeWrittenGivesAnErrorNamingTheFile) {

@@ -1,0 +1,65 @@
+#include "app/shell/Quitting.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+#include <QWindow>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/shell/AppModel.h"
+#include "kit/platform/ExitGuard.h"
+
+namespace vellamor::Quitting {
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+void quitOnSignals(QObject* parent) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, parent);
+  QObject::connect(notifier, &QSocketNotifier::activated, parent, [] {
+    char byte;
+    [[maybe_unused]] const ssize_t read = ::read(signalPipe[0], &byte, 1);
+    QCoreApplication::quit();
+  });
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool finishWork(AppModel& model, std::chrono::steady_clock::time_point deadline) {
+  const auto left =
+      std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 deadline - std::chrono::steady_clock::now()));
+  if (!model.waitForWrites(static_cast<int>(left.count()))) return false;
+  return ExitGuard::waitForNone(deadline);
+}
+
+void end(AppModel& model, int status) {
+  // Gone for the user at once; what is left finishes out of sight.
+  for (QWindow* window : QGuiApplication::topLevelWindows()) window->hide();
+  finishWork(model, std::chrono::steady_clock::now() + finishBound);
+  // Nothing is torn down: Qt's teardown would wait for every worker, the stuck ones too.
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+}  // namespace vellamor::Quitting
