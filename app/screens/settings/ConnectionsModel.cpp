@@ -1,8 +1,6 @@
 #include "app/screens/settings/ConnectionsModel.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include "kit/banks/CoinbaseSignIn.h"
 #include "kit/banks/Plaid.h"
 #include "kit/base/VellamorError.h"
+#include "kit/platform/AtomicFile.h"
 #include "kit/platform/DeviceName.h"
 #include "kit/platform/Keychain.h"
 #include "kit/platform/URLSessionHTTP.h"
@@ -295,20 +294,17 @@ void ConnectionsModel::importCSV(const QUrl& file) {
   QPointer<AppModel> target(model_);
   const std::optional<std::filesystem::path> chosen = chosenPathOrSay(file, *model_);
   if (!chosen) return;
-  const QString path = QString::fromStdString(chosen->string());
+  const std::filesystem::path path = *chosen;
   runOffMain(
       this,
       [bank = bank(), path] {
-        QFile input(path);
-        if (!input.open(QIODevice::ReadOnly)) {
-          throw VellamorError::missing("Couldn't read " + QFileInfo(path).fileName().toStdString() +
-                                       ": " + input.errorString().toStdString() + ".");
+        // readFile refuses a pipe or device in place of the file instead of waiting on it.
+        const std::optional<std::string> bytes = readFile(path);
+        if (!bytes) {
+          throw VellamorError::missing("The file " + path.filename().string() +
+                                       " couldn't be found.");
         }
-        // The file's one copy in memory: the import reads it in place.
-        const QByteArray bytes = input.readAll();
-        return bank.sync().importCSV(
-            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-            QFileInfo(path).fileName().toStdString(), bank.now);
+        return bank.sync().importCSV(*bytes, path.filename().string(), bank.now);
       },
       [target](JobOutcome<BankSync::ImportCounts> outcome) {
         if (!target) return;

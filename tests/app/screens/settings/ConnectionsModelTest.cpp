@@ -1,7 +1,12 @@
 // The Connections section's model without drawing: one row per stored connection with its
 // kind, account count, sync state and error; the interval; the Plaid keys and Link token;
 // the Coinbase field rules; and the sentences the section shows.
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <sys/stat.h>
 #include <QTest>
 
 #include "app/screens/settings/ConnectionsModel.h"
@@ -303,6 +308,39 @@ class ConnectionsModelTest : public QObject {
     QCOMPARE(QString::fromStdString(stored.value_or(std::string())), message);
     QTRY_COMPARE_WITH_TIMEOUT(section.role(0, ConnectionsModel::ErrorRole), message,
                               testing::asyncTimeout);
+  }
+
+  // The chosen file is read on a worker: a pipe in its place is refused at once instead of
+  // holding that worker (and the quit) forever; a good file imports.
+  void anImportReadsOnlyARegularFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a file") << "file" << "Imported 1 transactions into 1 account.";
+    QTest::newRow("a pipe") << "pipe" << "";
+    QTest::newRow("nothing there") << "missing" << "The file bank.csv couldn't be found.";
+  }
+
+  void anImportReadsOnlyARegularFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    Section section;
+    QTemporaryDir folder;
+    const QString path = folder.filePath("bank.csv");
+    if (kind == "file") {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("Date,Description,Amount\n2026-03-05,Coffee,-4.50\n");
+    } else if (kind == "pipe") {
+      QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    section.connections.importCSV(QUrl::fromLocalFile(path));
+    QTRY_VERIFY_WITH_TIMEOUT(!section.bench.app->message().isEmpty(), testing::asyncTimeout);
+    const QString shown = section.bench.app->message();
+    if (kind == "pipe") {
+      QVERIFY2(shown.contains("bank.csv") && !shown.startsWith("Imported"), qPrintable(shown));
+    } else {
+      QCOMPARE(shown, message);
+    }
   }
 };
 
