@@ -315,9 +315,12 @@ class ConnectionsModelTest : public QObject {
   void anImportReadsOnlyARegularFile_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a file") << "file" << "Imported 1 transactions into 1 account.";
-    QTest::newRow("a pipe") << "pipe" << "";
-    QTest::newRow("nothing there") << "missing" << "The file bank.csv couldn't be found.";
+    QTest::newRow("a file") << "file"
+                            << "Imported 1 transactions into 1 account.";
+    QTest::newRow("a pipe") << "pipe"
+                            << "";
+    QTest::newRow("nothing there") << "missing"
+                                   << "The file bank.csv couldn't be found.";
   }
 
   void anImportReadsOnlyARegularFile() {
