@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "tests/support/qt/UnitTestMain.h"
 #include "ui/theme/VellamorPreferences.h"
@@ -174,9 +175,10 @@ class RunningApp {
     pointerAway();
   }
 
-  void keys(const QString& keys) const {
-    output("xdotool", {"windowfocus", "--sync", window(), "key", keys});
-  }
+  // Gives the window the keyboard, as a click on it would.
+  void focus() const { output("xdotool", {"windowfocus", "--sync", window()}); }
+
+  void keys(const QString& keys) const { output("xdotool", {"key", keys}); }
 
   static void pointerAway() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -211,22 +213,22 @@ bool alike(const QImage& a, const QImage& b) {
   return true;
 }
 
-// `grab` once two takes 300 ms apart agree (the window has stopped changing); a null image
-// when it never stops.
+// `grab` once three takes 400 ms apart agree (the window has stopped changing, even on a
+// machine too busy to draw every frame on time); a null image when it never stops.
 template <typename Grab>
 QImage settled(Grab grab) {
   QImage last = grab();
-  QImage now;
+  int alikeInARow = 0;
   const bool still = QTest::qWaitFor(
       [&] {
-        QTest::qWait(300);
-        now = grab();
-        if (alike(now, last)) return true;
-        last = now;
-        return false;
+        QTest::qWait(400);
+        QImage now = grab();
+        alikeInARow = alike(now, last) ? alikeInARow + 1 : 0;
+        last = std::move(now);
+        return alikeInARow == 2;
       },
       testing::asyncTimeout);
-  return still ? now : QImage();
+  return still ? last : QImage();
 }
 
 class WindowRenderingTest : public QObject {
@@ -323,6 +325,7 @@ class WindowRenderingTest : public QObject {
       qWarning("the window did not show the workspace: %s", qPrintable(app->errors()));
       return nullptr;
     }
+    app->focus();
     RunningApp::pointerAway();
     if (settled([&] { return app->grab(); }).isNull()) {
       qWarning("the window did not stop changing");
@@ -331,13 +334,14 @@ class WindowRenderingTest : public QObject {
     return app;
   }
 
-  // The whole window as it ends, and beside it the header it should show.
+  // The whole window as it ends, its header, and the header it should show.
   void keep(const RunningApp& app, const char* name, const QImage& expectedHeader) {
     const QString stem = QDir(snapshots_)
                              .filePath(QStringLiteral("window-%1-%2")
                                            .arg(QString::fromLatin1(name),
                                                 QString::fromLatin1(QTest::currentDataTag())));
     QVERIFY(app.grab().save(stem + ".png"));
+    QVERIFY(app.header().save(stem + "-header.png"));
     QVERIFY(expectedHeader.save(stem + "-expected-header.png"));
   }
 
