@@ -7,6 +7,7 @@
 // A plain value.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,16 @@ struct BankPull {
   std::optional<std::string> plaidCursor;
   // User-facing sentences about parts that did not work although the pull succeeded.
   std::vector<std::string> warnings;
+  // Records the connector left out, never to be stored: they could not be read, or an
+  // amount or a day in them is out of range (ProviderValues.h). An account left out takes
+  // its transactions with it, uncounted.
+  struct LeftOut {
+    std::size_t accounts = 0;
+    std::size_t holdings = 0;
+    std::size_t transactions = 0;
+    bool operator==(const LeftOut&) const = default;
+  };
+  LeftOut leftOut;
 
   static BankPull empty() { return {}; }
 

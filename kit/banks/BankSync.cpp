@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "kit/banks/Plaid.h"
+#include "kit/banks/ProviderValues.h"
 #include "kit/banks/Redaction.h"
 #include "kit/banks/SimpleFIN.h"
 #include "kit/base/DayKey.h"
@@ -128,14 +129,14 @@ std::vector<Account> BankSync::mergeAccounts(Workspace& workspace, const BankPul
   }
   if (stored != nullptr) {
     stored->lastSyncAt = now;
-    if (pull.warnings.empty()) {
+    std::string joined = providerValues::leftOutWarning(pull.leftOut).value_or("");
+    for (const std::string& warning : pull.warnings) {
+      if (!joined.empty()) joined += ' ';
+      joined += warning;
+    }
+    if (joined.empty()) {
       stored->lastError.reset();
     } else {
-      std::string joined;
-      for (const std::string& warning : pull.warnings) {
-        if (!joined.empty()) joined += ' ';
-        joined += warning;
-      }
       stored->lastError = std::move(joined);
     }
     if (pull.plaidCursor) stored->plaidCursor = pull.plaidCursor;
@@ -332,6 +333,7 @@ BankPull BankSync::pullSimpleFIN(const Connection& connection, const std::string
         pull.transactions.push_back(t);
       }
     }
+    pull.leftOut.transactions += older.leftOut.transactions;
   }
   for (Account& account : pull.accounts) account.historyLoaded = true;
   return pull;

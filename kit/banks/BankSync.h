@@ -192,10 +192,10 @@ class BankSync {
   // (appends the new ones), keeping the stored hidden flag and nickname, the stored
   // historyLoaded when the pull has none, the stored balance for a CSV connection, and a
   // kind the user chose unless it is `other` and the bank now names one. Then stamps the
-  // stored connection (lastSyncAt = now; lastError = the warnings joined by one space or
-  // none; the pull's cursor when it has one), or appends `connection` with lastSyncAt =
-  // now when the workspace does not hold it. Gives the pulled accounts as stored, in the
-  // pull's order. Never deletes an account.
+  // stored connection (lastSyncAt = now; lastError = the sentence of what the pull left out
+  // and its warnings, joined by one space, or none; the pull's cursor when it has one), or
+  // appends `connection` with lastSyncAt = now when the workspace does not hold it. Gives the
+  // pulled accounts as stored, in the pull's order. Never deletes an account.
   static std::vector<Account> mergeAccounts(Workspace& workspace, const BankPull& pull,
                                             const Connection& connection, Timestamp now);
 

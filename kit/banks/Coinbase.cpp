@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "kit/banks/CoinbaseSignIn.h"
+#include "kit/banks/ProviderValues.h"
 #include "kit/base/Decimal.h"
 #include "kit/base/Digest.h"
 #include "kit/base/Identifier.h"
@@ -360,12 +361,17 @@ BankPull Coinbase::pull(std::string_view connectionID, Timestamp now) const {
 BankPull Coinbase::accounts(const std::vector<Wallet>& wallets,
                             const std::map<std::string, std::string>& rates,
                             std::string_view connectionID, Timestamp now) {
+  BankPull pull;
   Decimal cash;
   std::vector<Holding> holdings;
   std::vector<std::string> unpriced;
   for (const Wallet& wallet : wallets) {
     const std::optional<Decimal> amount = Decimal::parse(wallet.amount);
-    if (!amount || amount->isZero()) continue;
+    if (!amount || !providerValues::isUsableAmount(*amount)) {
+      ++pull.leftOut.holdings;
+      continue;
+    }
+    if (amount->isZero()) continue;
     const std::string code = unicode::upperCased(wallet.currencyCode);
     if (code == "USD") {
       cash += *amount;
@@ -382,7 +388,17 @@ BankPull Coinbase::accounts(const std::vector<Wallet>& wallets,
     holding.symbol = code;
     holding.name = wallet.currencyName.value_or(code);
     holding.shares = *amount;
-    holding.marketValue = Money::rounded(*amount / *rate, 2);
+    try {
+      holding.marketValue = Money::rounded(*amount / *rate, 2);
+    } catch (const std::exception&) {
+      // A rate so small that the value leaves Decimal's range.
+      ++pull.leftOut.holdings;
+      continue;
+    }
+    if (!providerValues::isUsableAmount(holding.marketValue)) {
+      ++pull.leftOut.holdings;
+      continue;
+    }
     holdings.push_back(std::move(holding));
   }
   std::stable_sort(holdings.begin(), holdings.end(), [](const Holding& a, const Holding& b) {
@@ -411,7 +427,6 @@ BankPull Coinbase::accounts(const std::vector<Wallet>& wallets,
   usd.currency = "USD";
   usd.balanceDate = now;
 
-  BankPull pull;
   pull.accounts = {std::move(crypto), std::move(usd)};
   if (!unpriced.empty()) {
     std::sort(unpriced.begin(), unpriced.end());
@@ -422,6 +437,7 @@ BankPull Coinbase::accounts(const std::vector<Wallet>& wallets,
     }
     pull.warnings.push_back("Coinbase has no USD price for " + joined + ", so they're left out.");
   }
+  providerValues::leaveOutUnusable(pull, now);
   return pull;
 }
 

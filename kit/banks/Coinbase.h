@@ -99,7 +99,9 @@ class Coinbase {
   BankPull pull(std::string_view connectionID, Timestamp now) const;
 
   // The two accounts (crypto, then cash) of the wallets, valued with `rates` (units of a
-  // currency per US dollar); a warning names the currencies without a usable rate.
+  // currency per US dollar); a warning names the currencies without a usable rate. A
+  // wallet whose amount or value cannot be read or is out of range (ProviderValues.h) is
+  // left out and counted in the pull's leftOut, as is an account whose total is.
   static BankPull accounts(const std::vector<Wallet>& wallets,
                            const std::map<std::string, std::string>& rates,
                            std::string_view connectionID, Timestamp now);

@@ -1,7 +1,9 @@
 #include "kit/banks/Plaid.h"
 
+#include <unordered_set>
 #include <utility>
 
+#include "kit/banks/ProviderValues.h"
 #include "kit/base/UnicodeText.h"
 #include "kit/base/VellamorError.h"
 
@@ -28,6 +30,19 @@ const Json& member(const Json& object, std::string_view key) {
   static const Json none;
   const Json* value = object.find(key);
   return value != nullptr ? *value : none;
+}
+
+// A balance: none when absent or null, unreadable when there but no number.
+struct Balance {
+  std::optional<Decimal> value;
+  bool readable = true;
+};
+
+Balance balance(const Json& balances, std::string_view key) {
+  const Json* value = balances.find(key);
+  if (value == nullptr || value->isNull()) return {};
+  const std::optional<Decimal> number = Plaid::decimalValue(value);
+  return {number, number.has_value()};
 }
 
 }  // namespace
@@ -132,17 +147,27 @@ BankPull Plaid::pull(std::string_view accessToken, std::string_view connectionID
       post("/accounts/balance/get", Json(Json::Object{{"access_token", Json(accessToken)}}));
   const std::string institution =
       text(member(balances, "item"), "institution_name").value_or(std::string(fallbackInstitution));
+  std::unordered_set<std::string> unreadableAccounts;
   for (const Json& element : list(balances, "accounts")) {
     const std::optional<std::string> accountID = text(element, "account_id");
     if (!accountID) continue;
     const Json& amounts = member(element, "balances");
+    // A balance that is there but is no number leaves the account out, and its
+    // transactions with it.
+    const Balance current = balance(amounts, "current");
+    const Balance available = balance(amounts, "available");
+    if (!current.readable || !available.readable) {
+      ++result.leftOut.accounts;
+      unreadableAccounts.insert(*accountID);
+      continue;
+    }
     Account account;
     account.id = prefix + *accountID;
     account.connectionID = std::string(connectionID);
     account.institution = institution;
     account.kind = kindFromProviderType(text(element, "type").value_or("other"),
                                         text(element, "subtype").value_or(""));
-    account.balance = decimalValue(amounts.find("current")).value_or(Decimal());
+    account.balance = current.value.value_or(Decimal());
     // Plaid reports what is owed as a positive balance.
     if (account.kind == AccountKind::credit || account.kind == AccountKind::loan) {
       account.balance = -account.balance;
@@ -150,7 +175,7 @@ BankPull Plaid::pull(std::string_view accessToken, std::string_view connectionID
     account.name =
         text(element, "name").value_or(text(element, "official_name").value_or("Account"));
     if (const auto mask = text(element, "mask")) account.name += " \u2022\u2022" + *mask;
-    account.available = decimalValue(amounts.find("available"));
+    account.available = available.value;
     account.currency = text(amounts, "iso_currency_code").value_or("USD");
     account.balanceDate = now;
     result.accounts.push_back(std::move(account));
@@ -170,14 +195,19 @@ BankPull Plaid::pull(std::string_view accessToken, std::string_view connectionID
       for (const Json& element : list(answer, key)) {
         const auto transactionID = text(element, "transaction_id");
         const auto accountID = text(element, "account_id");
+        if (!transactionID || !accountID || unreadableAccounts.contains(*accountID)) continue;
         const auto date = text(element, "date");
-        if (!transactionID || !accountID || !date) continue;
+        const std::optional<Decimal> amount = decimalValue(element.find("amount"));
+        if (!date || !amount) {
+          ++result.leftOut.transactions;
+          continue;
+        }
         Transaction transaction;
         transaction.id = prefix + *accountID + ":" + *transactionID;
         transaction.accountID = prefix + *accountID;
         transaction.day = *date;
         // Plaid counts money out as positive.
-        transaction.amount = -decimalValue(element.find("amount")).value_or(Decimal());
+        transaction.amount = -*amount;
         transaction.description = text(element, "name").value_or("");
         transaction.payee = text(element, "merchant_name");
         if (const auto detailed = text(member(element, "personal_finance_category"), "detailed")) {
@@ -209,6 +239,7 @@ BankPull Plaid::pull(std::string_view accessToken, std::string_view connectionID
     if (!more) break;
   }
   result.plaidCursor = position;
+  providerValues::leaveOutUnusable(result, now);
   return result;
 }
 

@@ -67,9 +67,11 @@ class Plaid {
   // transaction IDs add ":" and Plaid's transaction ID, so modified and removed
   // transactions name the stored ones. Credit and loan balances are turned to negative
   // (owed) and amounts to negative for money out. `now` stamps balance dates and import
-  // times. A page that leaves more to read without moving the cursor fails the pull, as
-  // do more than mostPages pages and any failing page: nothing is returned, so the stored
-  // cursor stays.
+  // times. An account whose balance is there but no number, a transaction without a date
+  // or an amount, and any record whose amount or day is out of range (ProviderValues.h)
+  // are left out and counted in the pull's leftOut. A page that leaves more to read without moving
+  // the cursor fails the pull, as do more than mostPages pages and any failing page: nothing is
+  // returned, so the stored cursor stays.
   BankPull pull(std::string_view accessToken, std::string_view connectionID,
                 std::string_view fallbackInstitution, const std::optional<std::string>& cursor,
                 Timestamp now) const;

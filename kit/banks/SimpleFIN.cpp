@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "kit/banks/ProviderValues.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/Digest.h"
 #include "kit/base/Identifier.h"
@@ -98,14 +99,19 @@ std::optional<std::string> balanceText(const Json* value) {
   return std::nullopt;
 }
 
+// A holding's number: a JSON number or number text; absent or null gives nothing, anything
+// else fails the holding.
 std::optional<Decimal> holdingNumber(const Json* value) {
-  if (value == nullptr) return std::nullopt;
-  if (value->isString()) return Decimal::fromMoney(value->asString());
-  if (value->isNumber()) {
-    const std::optional<std::string> text = doubleText(*value);
-    return text ? Decimal::parse(*text) : std::nullopt;
+  if (isAbsent(value)) return std::nullopt;
+  std::optional<Decimal> number;
+  if (value->isString()) {
+    number = Decimal::fromMoney(value->asString());
+  } else if (const std::optional<std::string> text =
+                 value->isNumber() ? doubleText(*value) : std::nullopt) {
+    number = Decimal::parse(*text);
   }
-  return std::nullopt;
+  if (!number) unreadable("a holding has a value that is not a number.");
+  return number;
 }
 
 // A list whose elements are read by `read`; absent or null gives nothing, anything but a
@@ -125,10 +131,11 @@ std::optional<std::vector<Element>> strictList(const Json& object, std::string_v
   return elements;
 }
 
-// A list read element by element, skipping the ones that fail; nothing when not a list.
+// A list read element by element, skipping the ones that fail and counting them in
+// `skipped`; nothing when not a list.
 template <class Element, class Read>
-std::optional<std::vector<Element>> lenientList(const Json& object, std::string_view key,
-                                                Read read) {
+std::optional<std::vector<Element>> lenientList(const Json& object, std::string_view key, Read read,
+                                                std::size_t& skipped) {
   const Json* value = object.find(key);
   if (value == nullptr || !value->isArray()) return std::nullopt;
   std::vector<Element> elements;
@@ -137,6 +144,7 @@ std::optional<std::vector<Element>> lenientList(const Json& object, std::string_
       elements.push_back(read(element));
     } catch (const VellamorError&) {
       // One unreadable element never costs the others.
+      ++skipped;
     }
   }
   return elements;
@@ -220,8 +228,10 @@ SimpleFIN::SFAccount readAccount(const Json& value, const std::string& where, Ti
       (date ? wholeNumber(*date) : std::nullopt).value_or(now.time_since_epoch().count());
   a.org = readOrg(value.find("org"));
   a.connID = lenientText(value, "conn_id");
-  a.transactions = lenientList<SimpleFIN::SFTransaction>(value, "transactions", readTransaction);
-  a.holdings = lenientList<SimpleFIN::SFHolding>(value, "holdings", readHolding);
+  a.transactions = lenientList<SimpleFIN::SFTransaction>(value, "transactions", readTransaction,
+                                                         a.unreadableTransactions);
+  a.holdings =
+      lenientList<SimpleFIN::SFHolding>(value, "holdings", readHolding, a.unreadableHoldings);
   return a;
 }
 
@@ -265,8 +275,12 @@ std::size_t characterCount(std::string_view text) {
   return breaks.empty() ? 0 : breaks.size() - 1;
 }
 
-Account makeAccount(const SimpleFIN::SFAccount& a, const ConnectionsByID& connections,
-                    std::string_view connectionID) {
+// Nothing when the balance cannot be read.
+std::optional<Account> makeAccount(const SimpleFIN::SFAccount& a,
+                                   const ConnectionsByID& connections,
+                                   std::string_view connectionID) {
+  const std::optional<Decimal> balance = Decimal::fromMoney(a.balance);
+  if (!balance) return std::nullopt;
   Account account;
   account.id = std::string(connectionID) + ":" + a.id;
   account.connectionID = std::string(connectionID);
@@ -285,7 +299,7 @@ Account makeAccount(const SimpleFIN::SFAccount& a, const ConnectionsByID& connec
       guessAccountKind(account.institution) == AccountKind::investment) {
     account.kind = AccountKind::investment;
   }
-  account.balance = Decimal::fromMoney(a.balance).value_or(Decimal());
+  account.balance = *balance;
   if (account.kind == AccountKind::other && account.balance.isNegative()) {
     account.kind = AccountKind::credit;
   }
@@ -313,8 +327,11 @@ Account makeAccount(const SimpleFIN::SFAccount& a, const ConnectionsByID& connec
   return account;
 }
 
-Transaction makeTransaction(const SimpleFIN::SFTransaction& t, const Account& account,
-                            Timestamp now) {
+// Nothing when the amount cannot be read.
+std::optional<Transaction> makeTransaction(const SimpleFIN::SFTransaction& t,
+                                           const Account& account, Timestamp now) {
+  const std::optional<Decimal> amount = Decimal::fromMoney(t.amount);
+  if (!amount) return std::nullopt;
   Transaction transaction;
   transaction.id = account.id + ":" + t.id;
   transaction.accountID = account.id;
@@ -326,7 +343,7 @@ Transaction makeTransaction(const SimpleFIN::SFTransaction& t, const Account& ac
     // Not posted and no date at all: the day it was seen, so it can meet its posted form.
     transaction.day = DayKey::from(now);
   }
-  transaction.amount = Decimal::fromMoney(t.amount).value_or(Decimal());
+  transaction.amount = *amount;
   transaction.description = t.description;
   transaction.payee = t.payee;
   transaction.bankCategory = t.mcc ? std::optional<std::string>("mcc:" + *t.mcc) : t.memo;
@@ -580,15 +597,25 @@ BankPull SimpleFIN::pull(std::string_view accessURL, std::string_view connection
     for (std::string& warning : warnings(answer)) result.warnings.push_back(std::move(warning));
     const ConnectionsByID connections(answer);
     for (const SFAccount& a : answer.accounts) {
-      Account account = makeAccount(a, connections, connectionID);
-      for (const SFTransaction& t : a.transactions.value_or(std::vector<SFTransaction>{})) {
-        result.transactions.push_back(makeTransaction(t, account, now));
+      result.leftOut.transactions += a.unreadableTransactions;
+      result.leftOut.holdings += a.unreadableHoldings;
+      std::optional<Account> account = makeAccount(a, connections, connectionID);
+      if (!account) {
+        ++result.leftOut.accounts;
+        continue;
       }
-      if (auto found = accountIndex.find(account.id); found != accountIndex.end()) {
-        accounts[found->second] = std::move(account);
+      for (const SFTransaction& t : a.transactions.value_or(std::vector<SFTransaction>{})) {
+        if (std::optional<Transaction> transaction = makeTransaction(t, *account, now)) {
+          result.transactions.push_back(std::move(*transaction));
+        } else {
+          ++result.leftOut.transactions;
+        }
+      }
+      if (auto found = accountIndex.find(account->id); found != accountIndex.end()) {
+        accounts[found->second] = std::move(*account);
       } else {
-        accountIndex.emplace(account.id, accounts.size());
-        accounts.push_back(std::move(account));
+        accountIndex.emplace(account->id, accounts.size());
+        accounts.push_back(std::move(*account));
       }
     }
     start = end;
@@ -602,6 +629,7 @@ BankPull SimpleFIN::pull(std::string_view accessURL, std::string_view connection
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [name, index] : order) result.accounts.push_back(std::move(accounts[index]));
+  providerValues::leaveOutUnusable(result, now);
   return result;
 }
 

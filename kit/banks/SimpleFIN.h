@@ -4,15 +4,18 @@
 // The user makes a setup token in SimpleFIN Bridge; claim() exchanges it once for an
 // access URL that carries the credentials to the user's data (it lives in the keychain as
 // the connection's secret). pull() asks for everything in a time range, in windows of 45
-// days, and builds a BankPull. Answers are read leniently: a transaction or holding that
-// cannot be read is skipped, a missing value takes a fallback, and the bridge's own error
-// reports become warnings; only an answer without its account list fails the pull.
+// days, and builds a BankPull. Answers are read leniently: an account, transaction or
+// holding that cannot be read, or whose amount or date is out of range (ProviderValues.h),
+// is left out and counted in the pull's leftOut; a missing value takes a fallback, and the
+// bridge's own error reports become warnings; only an answer without its account list
+// fails the pull.
 //
 // A value over the HTTPClient it is given; keeps nothing between calls. Errors:
 // VellamorError (invalid for unusable tokens, URLs and answers; network for refusals and
 // HTTP statuses); the client's transport failures pass through unchanged.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -86,6 +89,9 @@ class SimpleFIN {
     std::optional<std::string> connID;
     std::optional<std::vector<SFTransaction>> transactions;
     std::optional<std::vector<SFHolding>> holdings;
+    // Elements of those lists that could not be read, left out of them.
+    std::size_t unreadableTransactions = 0;
+    std::size_t unreadableHoldings = 0;
   };
   struct AccountSet {
     std::optional<std::vector<std::string>> errors;

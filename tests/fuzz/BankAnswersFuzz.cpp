@@ -6,8 +6,10 @@
 #include "kit/banks/Coinbase.h"
 #include "kit/banks/CoinbaseSignIn.h"
 #include "kit/banks/Plaid.h"
+#include "kit/banks/ProviderValues.h"
 #include "kit/banks/Redaction.h"
 #include "kit/banks/SimpleFIN.h"
+#include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
 #include "kit/platform/MemoryKeychain.h"
 #include "tests/fuzz/FuzzHarnesses.h"
@@ -49,17 +51,32 @@ class ReplayingExchange final : public HTTPClient {
 
 const Timestamp pullTime = *parseISO8601("2026-03-10T15:00:00Z");
 
-// What a pull gives must be storable: every record writes and reads back as it was, and
-// the merge into a workspace keeps the pulled accounts.
+// What a pull gives must be storable: every record writes and reads back as it was, its
+// amounts and days are in range, and the merge into a workspace keeps the pulled accounts.
 void checkPull(const BankPull& pull, const std::string& from) {
+  using providerValues::isUsableAmount;
+  const auto usable = [](const std::optional<Decimal>& amount) {
+    return !amount || isUsableAmount(*amount);
+  };
   for (const Account& account : pull.accounts) {
     require(account.id.starts_with("conn:"), from + ": an account ID without its connection");
+    require(isUsableAmount(account.balance) && usable(account.available) &&
+                providerValues::isUsableDay(DayKey::from(account.balanceDate), pullTime),
+            from + ": account " + account.id + " has a value out of range");
+    for (const Holding& holding : account.holdings.value_or(std::vector<Holding>{})) {
+      require(usable(holding.shares) && isUsableAmount(holding.marketValue) &&
+                  usable(holding.costBasis),
+              from + ": a holding of " + account.id + " has a value out of range");
+    }
     require(Account::fromJson(account.toJson()) == account,
             from + ": account " + account.id + " does not read back as it was written");
   }
   for (const Transaction& transaction : pull.transactions) {
     require(transaction.id.starts_with(transaction.accountID + ":"),
             from + ": a transaction ID that does not start with its account's");
+    require(isUsableAmount(transaction.amount) &&
+                providerValues::isUsableDay(transaction.day, pullTime),
+            from + ": transaction " + transaction.id + " has a value out of range");
     require(Transaction::fromJson(transaction.toJson()) == transaction,
             from + ": transaction " + transaction.id + " does not read back as it was written");
   }
@@ -108,9 +125,13 @@ void fuzzBankAnswers(std::string_view input) {
     const BankPull pull =
         Coinbase::pullForConnection(CoinbaseSignIn::Saved{"refresh"}.jsonText(), "conn", pullTime,
                                     exchange, keychain, redaction);
-    require(pull.accounts.size() == 2 && pull.accounts[0].id == "conn.crypto" &&
-                pull.accounts[1].id == "conn.usd",
+    // The crypto and the cash account, in that order, unless a total is out of range.
+    require(pull.accounts.size() + pull.leftOut.accounts == 2,
             "Coinbase: not the crypto and the cash account");
+    for (const Account& account : pull.accounts) {
+      require(account.id == "conn.crypto" || account.id == "conn.usd",
+              "Coinbase: an account that is neither the crypto nor the cash account");
+    }
     require(pull.transactions.empty(), "Coinbase: transactions");
     for (const Account& account : pull.accounts) {
       require(Account::fromJson(account.toJson()) == account,

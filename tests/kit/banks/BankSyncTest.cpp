@@ -13,6 +13,7 @@
 #include "kit/base/Digest.h"
 #include "kit/platform/MemoryKeychain.h"
 #include "tests/kit/banks/BankTestSupport.h"
+#include "tests/kit/banks/FakeCoinbase.h"
 #include "tests/support/FakeHTTPClient.h"
 
 namespace vellamor {
@@ -521,6 +522,195 @@ TEST_F(PlaidSyncTest, KeysAndEnvironmentMustBeThere) {
   keychain_.remove(Keychain::Item::plaidSecret());
   store_.update([](Workspace& w) { w.connections[0].plaidEnvironment = "sandbox"; });
   EXPECT_EQ(sync_.syncAll(now).failed.at("Strange"), keys);
+}
+
+// ---- values a provider sends -----------------------------------------------------------
+
+// Each provider sends its good records and one named "bad" (or on an account named so)
+// with a value that can't be right: the good ones are stored, the bad one is not, and the
+// connection's warnings count it.
+TEST_F(PlaidSyncTest, RecordsWithUnusableAmountsOrDaysAreLeftOutAndCounted) {
+  const auto leftOut = [](const char* what) {
+    return "Left out 1 " + std::string(what) +
+           " with an amount or date that is unreadable or out of range.";
+  };
+  const std::string sfTransaction = leftOut("transaction");
+  const std::string sfAccount = leftOut("account");
+  struct Case {
+    const char* name;
+    SourceKind provider;
+    std::string account;      // an account beside the good ones, or ""
+    std::string transaction;  // a record beside the good ones, or ""
+    std::string lastError;
+  };
+  const auto sfTx = [](const std::string& fields) {
+    return R"({"id":"bad","description":"X",)" + fields + "}";
+  };
+  const auto sfAcct = [](const std::string& fields) {
+    return R"({"id":"bad","name":"Bad",)" + fields +
+           R"(,"transactions":[{"id":"t9","posted":1773000000,"amount":"-1","description":"X"}]})";
+  };
+  const auto plaidTx = [](const std::string& fields) {
+    return R"({"transaction_id":"bad","account_id":"card")" + fields + "}";
+  };
+  const std::string onBad =
+      R"({"transaction_id":"t9","account_id":"bad","date":"2026-03-08","amount":1})";
+  const auto wallet = [](const std::string& code, const std::string& amount) {
+    return R"({"id":"bad","currency":{"code":")" + code + R"("},"balance":{"amount":")" + amount +
+           R"(","currency":")" + code + R"("}})";
+  };
+  const std::string thirtyTwoDigits = "12345678901234567890123456789012";
+  const Case cases[] = {
+      {"SimpleFIN amount 1e308", SourceKind::simplefin, "",
+       sfTx(R"("posted":1773000000,"amount":"1e308")"), sfTransaction},
+      {"SimpleFIN 32-digit amount", SourceKind::simplefin, "",
+       sfTx(R"("posted":1773000000,"amount":")" + thirtyTwoDigits + "\""), sfTransaction},
+      {"SimpleFIN amount NaN", SourceKind::simplefin, "",
+       sfTx(R"("posted":1773000000,"amount":"NaN")"), sfTransaction},
+      {"SimpleFIN empty amount", SourceKind::simplefin, "",
+       sfTx(R"("posted":1773000000,"amount":"")"), sfTransaction},
+      {"SimpleFIN day before 1970", SourceKind::simplefin, "",
+       sfTx(R"("posted":-86400,"amount":"-1")"), sfTransaction},
+      {"SimpleFIN day in the year 99999", SourceKind::simplefin, "",
+       sfTx(R"("posted":3093527980800,"amount":"-1")"), sfTransaction},
+      {"SimpleFIN day that is no whole number", SourceKind::simplefin, "",
+       sfTx(R"("posted":1e308,"amount":"-1")"), sfTransaction},
+      {"SimpleFIN balance 1e308", SourceKind::simplefin,
+       sfAcct(R"("balance":"1e308","balance-date":1773150000)"), "", sfAccount},
+      {"SimpleFIN balance as the number 1e308", SourceKind::simplefin,
+       sfAcct(R"("balance":1e308,"balance-date":1773150000)"), "", sfAccount},
+      {"SimpleFIN 32-digit balance", SourceKind::simplefin,
+       sfAcct(R"("balance":")" + thirtyTwoDigits + R"(","balance-date":1773150000)"), "",
+       sfAccount},
+      {"SimpleFIN balance NaN", SourceKind::simplefin,
+       sfAcct(R"("balance":"NaN","balance-date":1773150000)"), "", sfAccount},
+      {"SimpleFIN balance date in the year 33658", SourceKind::simplefin,
+       sfAcct(R"("balance":"1","balance-date":1000000000000)"), "", sfAccount},
+      {"SimpleFIN holding worth 1e308", SourceKind::simplefin,
+       R"({"id":"a2","name":"Brokerage","balance":"1","balance-date":1773150000,"holdings":[
+           {"id":"good","symbol":"VTI","market_value":"100"},
+           {"id":"bad","symbol":"XYZ","market_value":"1e308"}]})",
+       "", leftOut("holding")},
+      {"Plaid amount 1e308", SourceKind::plaid, "",
+       plaidTx(R"(,"date":"2026-03-08","amount":1e308)"), sfTransaction},
+      {"Plaid amount text 1e308", SourceKind::plaid, "",
+       plaidTx(R"(,"date":"2026-03-08","amount":"1e308")"), sfTransaction},
+      {"Plaid 32-digit amount", SourceKind::plaid, "",
+       plaidTx(R"(,"date":"2026-03-08","amount":)" + thirtyTwoDigits), sfTransaction},
+      {"Plaid amount NaN", SourceKind::plaid, "", plaidTx(R"(,"date":"2026-03-08","amount":"NaN")"),
+       sfTransaction},
+      {"Plaid amount missing", SourceKind::plaid, "", plaidTx(R"(,"date":"2026-03-08")"),
+       sfTransaction},
+      {"Plaid empty day", SourceKind::plaid, "", plaidTx(R"(,"date":"","amount":1)"),
+       sfTransaction},
+      {"Plaid day 0000-00-00", SourceKind::plaid, "", plaidTx(R"(,"date":"0000-00-00","amount":1)"),
+       sfTransaction},
+      {"Plaid day 99999-01-01", SourceKind::plaid, "",
+       plaidTx(R"(,"date":"99999-01-01","amount":1)"), sfTransaction},
+      {"Plaid day 2025-02-30", SourceKind::plaid, "", plaidTx(R"(,"date":"2025-02-30","amount":1)"),
+       sfTransaction},
+      {"Plaid day before 1970", SourceKind::plaid, "",
+       plaidTx(R"(,"date":"1969-12-31","amount":1)"), sfTransaction},
+      {"Plaid day missing", SourceKind::plaid, "", plaidTx(R"(,"amount":1)"), sfTransaction},
+      {"Plaid balance 1e308", SourceKind::plaid,
+       R"({"account_id":"bad","type":"depository","balances":{"current":1e308}})", onBad,
+       sfAccount},
+      {"Plaid balance NaN", SourceKind::plaid,
+       R"({"account_id":"bad","type":"depository","balances":{"current":"NaN"}})", onBad,
+       sfAccount},
+      {"Plaid available 32 digits", SourceKind::plaid,
+       R"({"account_id":"bad","type":"depository","balances":{"current":1,"available":)" +
+           thirtyTwoDigits + "}}",
+       onBad, sfAccount},
+      {"Coinbase amount 1e308", SourceKind::coinbase, "", wallet("BTC", "1e308"),
+       leftOut("holding")},
+      {"Coinbase 32-digit amount", SourceKind::coinbase, "", wallet("USD", thirtyTwoDigits),
+       leftOut("holding")},
+      {"Coinbase amount NaN", SourceKind::coinbase, "", wallet("BTC", "NaN"), leftOut("holding")},
+      {"Coinbase empty amount", SourceKind::coinbase, "", wallet("ETH", ""), leftOut("holding")},
+      {"Coinbase worth 10^12 dollars or more", SourceKind::coinbase, "",
+       wallet("ETH", "900000000000"), leftOut("holding")},
+  };
+  const testing::TestKey coinbaseKey = testing::makeEd25519Key("organizations/o/apiKeys/k");
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempFolder folder;
+    WorkspaceStore store(folder.path());
+    testing::FakeCoinbase coinbase;
+    HTTPClient& http = c.provider == SourceKind::coinbase ? static_cast<HTTPClient&>(coinbase)
+                                                          : static_cast<HTTPClient&>(http_);
+    Connection connection = connectionOf("conn", c.provider, "Bank");
+    connection.lastSyncAt = now - std::chrono::days(1);
+    connection.plaidEnvironment = "sandbox";
+    // Known accounts with their history, so a SimpleFIN sync is one request.
+    Account a1 = accountOf("conn:a1", "Account a1", AccountKind::checking, "1", "conn");
+    a1.historyLoaded = true;
+    Account a2 = a1;
+    a2.id = "conn:a2";
+    store.update([&](Workspace& w) {
+      w.connections = {connection};
+      if (c.provider == SourceKind::simplefin) w.accounts = {a1, a2};
+    });
+    std::set<std::string> good;
+    switch (c.provider) {
+      case SourceKind::simplefin: {
+        keychain_.write(accessURL, Keychain::Item::connection("conn"));
+        std::string accounts =
+            account("a1", transaction("t1", 1773000000) +
+                              (c.transaction.empty() ? "" : "," + c.transaction));
+        if (!c.account.empty()) accounts += "," + c.account;
+        http_.expect(window(1771858800, 1773154800), FakeReply::text(200, answer(accounts)));
+        good = {"conn:a1", "conn:a1:t1"};
+        break;
+      }
+      case SourceKind::plaid: {
+        keychain_.write("access-1", Keychain::Item::connection("conn"));
+        http_.expectJSON(
+            plaidRequest("sandbox.plaid.com", "/accounts/balance/get",
+                         Json(Json::Object{{"access_token", "access-1"}})),
+            FakeReply::text(200, R"({"accounts":[{"account_id":"card","type":"credit",
+                                     "balances":{"current":75}})" +
+                                     (c.account.empty() ? "" : "," + c.account) + "]}"));
+        http_.expectJSON(
+            plaidRequest("sandbox.plaid.com", "/transactions/sync",
+                         Json(Json::Object{{"access_token", "access-1"}, {"count", 500}})),
+            FakeReply::text(200, R"({"added":[{"transaction_id":"t1","account_id":"card",
+                                     "date":"2026-03-08","amount":12})" +
+                                     (c.transaction.empty() ? "" : "," + c.transaction) +
+                                     R"(],"next_cursor":"c1","has_more":false})"));
+        good = {"conn:card", "conn:card:t1"};
+        break;
+      }
+      default:
+        coinbase.trust(coinbaseKey);
+        keychain_.write(coinbaseKey.key.jsonText(), Keychain::Item::connection("conn"));
+        coinbase.pages[std::string(Coinbase::firstPage)] =
+            R"({"data":[{"id":"usd","currency":{"code":"USD"},"balance":{"amount":"5",
+                "currency":"USD"}},{"id":"btc","currency":{"code":"BTC"},"balance":{
+                "amount":"0.5","currency":"BTC"}},)" +
+            c.transaction + "]}";
+        good = {"conn.crypto", "conn.usd", "coinbase.btc"};
+        break;
+    }
+
+    const BankSync::Report report =
+        BankSync(store, http, keychain_, [](std::string_view) {}).syncAll(now);
+
+    EXPECT_EQ(report.synced, std::vector<std::string>{"Bank"});
+    const Workspace workspace = store.loadWorkspace();
+    EXPECT_EQ(workspace.connections.at(0).lastError, c.lastError);
+    std::set<std::string> stored;
+    for (const Account& account : workspace.accounts) {
+      stored.insert(account.id);
+      for (const Holding& holding : account.holdings.value_or(std::vector<Holding>{})) {
+        stored.insert(holding.id);
+      }
+    }
+    for (const Transaction& transaction : store.loadTransactions()) stored.insert(transaction.id);
+    for (const std::string& id : good) EXPECT_TRUE(stored.contains(id)) << id;
+    for (const std::string& id : stored) EXPECT_EQ(id.find("bad"), std::string::npos) << id;
+  }
 }
 
 // ---- the time limit --------------------------------------------------------------------

@@ -56,7 +56,8 @@ TEST(PlaidPull, AccountsFromTheBalanceAnswer) {
          "mask":"0042","balances":{"current":500,"available":"1500.25","iso_currency_code":"CAD"}},
         {"type":"depository","name":"No id"},
         {"account_id":"chk","type":"depository","subtype":"checking","official_name":"Official",
-         "balances":{"current":"1,000"}},
+         "balances":{"current":"1000"}},
+        {"account_id":"grouped","balances":{"current":"1,000"}},
         {"account_id":"loan","type":"loan","subtype":"student","balances":{"current":"-20.5"}},
         {"account_id":"odd","name":3,"official_name":false,"balances":"none"}]})"))
       .expectJSON(syncRequest(std::nullopt), json(emptyPage));
@@ -64,7 +65,9 @@ TEST(PlaidPull, AccountsFromTheBalanceAnswer) {
   const BankPull pull =
       connector(http).pull("access-1", "conn", "Fallback", std::nullopt, pullTime);
 
+  // Grouping makes no Plaid number: that account is left out rather than stored at 0.
   ASSERT_EQ(pull.accounts.size(), 4u);
+  EXPECT_EQ(pull.leftOut, (BankPull::LeftOut{.accounts = 1}));
   const Account& card = pull.accounts[0];
   EXPECT_EQ(card.id, "conn:card");
   EXPECT_EQ(card.connectionID, "conn");
@@ -78,11 +81,12 @@ TEST(PlaidPull, AccountsFromTheBalanceAnswer) {
   EXPECT_FALSE(card.hidden);
   EXPECT_EQ(pull.accounts[1].name, "Official");
   EXPECT_EQ(pull.accounts[1].kind, AccountKind::checking);
-  EXPECT_EQ(pull.accounts[1].balance, dec("0"));  // grouping is not a Plaid number
+  EXPECT_EQ(pull.accounts[1].balance, dec("1000"));
   EXPECT_EQ(pull.accounts[1].currency, "USD");
   EXPECT_EQ(pull.accounts[2].balance, dec("20.5"));
   EXPECT_EQ(pull.accounts[3].name, "Account");
   EXPECT_EQ(pull.accounts[3].kind, AccountKind::other);
+  EXPECT_EQ(pull.accounts[3].balance, dec("0"));  // no balances at all
   EXPECT_EQ(pull.accounts[3].available, std::nullopt);
   EXPECT_TRUE(pull.warnings.empty());
 }

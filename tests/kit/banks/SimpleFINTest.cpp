@@ -367,11 +367,11 @@ INSTANTIATE_TEST_SUITE_P(
                         R"({"id":"t1","posted":1772380800,"amount":"1","description":"D",
                             "pending":true})",
                         [](const Transaction& t) { EXPECT_TRUE(t.pending); }},
-        TransactionCase{"UnparsableAmountIsZero",
-                        R"({"id":"t1","posted":1772380800,"amount":"abc","description":"D",
+        TransactionCase{"NullPayeeAndNoCategory",
+                        R"({"id":"t1","posted":1772380800,"amount":"2","description":"D",
                             "payee":null})",
                         [](const Transaction& t) {
-                          EXPECT_EQ(t.amount, dec("0"));
+                          EXPECT_EQ(t.amount, dec("2"));
                           EXPECT_EQ(t.payee, std::nullopt);
                           EXPECT_EQ(t.bankCategory, std::nullopt);
                         }}),
