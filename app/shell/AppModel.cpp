@@ -312,6 +312,19 @@ void AppModel::updateWorkspace(std::function<void(Workspace&)> change,
              std::move(done));
 }
 
+void AppModel::whenLoaded(std::function<void()> then) {
+  if (!loading()) {
+    then();
+    return;
+  }
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = connect(this, &AppModel::loadingChanged, this, [this, connection, then] {
+    if (loading()) return;
+    disconnect(*connection);
+    then();
+  });
+}
+
 void AppModel::selectTransaction(const LedgerEntry& entry) {
   navigation_.setSelectedTransactionID(QString::fromStdString(entry.id()));
   // Opening a transaction counts as reviewing it.

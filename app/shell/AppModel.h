@@ -203,6 +203,9 @@ class AppModel final : public QObject {
   // at most `msecs` (-1: as long as it takes); true when they all ended. For tests and the
   // end of the process (Quitting.h).
   bool waitForWrites(int msecs = -1) { return writes_.waitForDone(msecs); }
+  // Runs `then` once no read of the store is running: at once when none is, else after the
+  // running reads delivered (so after the reload a write started).
+  void whenLoaded(std::function<void()> then);
 
   // Selects the entry's transaction and marks it reviewed when it is not yet.
   void selectTransaction(const LedgerEntry& entry);

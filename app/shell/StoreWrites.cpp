@@ -56,27 +56,30 @@ CategoryWrites writeCategories(WorkspaceStore& store,
 }
 
 void setCategories(AppModel& model, std::vector<std::pair<std::string, std::string>> categories,
-                   std::function<void()> done, std::function<void(std::size_t)> progress) {
+                   std::function<void()> done, std::function<void(std::size_t)> progress,
+                   std::function<void(WorkspaceStore&)> alsoWrite) {
   // Set on the writing thread, read back on the main thread after the write.
   auto writes = std::make_shared<CategoryWrites>();
   const std::size_t attempted = categories.size();
   QPointer<AppModel> self(&model);
   QPointer<QObject> owner(&model);
   model.writeStore(
-      [owner, categories = std::move(categories), writes,
-       progress = std::move(progress)](WorkspaceStore& store) {
+      [owner, categories = std::move(categories), writes, progress = std::move(progress),
+       alsoWrite = std::move(alsoWrite)](WorkspaceStore& store) {
         *writes = writeCategories(store, categories, [&](std::size_t written) {
           if (progress) {
             postToMain(owner, [progress, written] { progress(written); });
           }
         });
+        if (alsoWrite) alsoWrite(store);
       },
-      [self, writes, attempted, done](bool) {
-        if (self && writes->written < attempted) {
+      [self, writes, attempted, done = std::move(done)](bool) {
+        if (!self) return;
+        if (writes->written < attempted) {
           self->setMessage(QString::fromStdString(
               batchFailureMessage(attempted - writes->written, attempted, writes->error)));
         }
-        if (done) done();
+        if (done) self->whenLoaded(done);
       });
 }
 

@@ -36,12 +36,15 @@ CategoryWrites writeCategories(WorkspaceStore& store,
                                const std::vector<std::pair<std::string, std::string>>& categories,
                                const std::function<void(std::size_t written)>& progress = {});
 
-// writeCategories() on the app model's writing thread. Afterwards (also when nothing was
-// written) a forced reload and a push; after a failure the message "N of M could not be
-// saved: " and the error. `progress` and `done` run on the main thread.
+// writeCategories() on the app model's writing thread, then `alsoWrite` (the rule that files
+// them, say) in the same write, whatever became of the batches. Afterwards (also when
+// nothing was written) a forced reload and a push; after a failure the message "N of M
+// could not be saved: " and the error. `progress` runs on the main thread after each batch,
+// `done` there once the reload after the write is in.
 void setCategories(AppModel& model, std::vector<std::pair<std::string, std::string>> categories,
                    std::function<void()> done = {},
-                   std::function<void(std::size_t written)> progress = {});
+                   std::function<void(std::size_t written)> progress = {},
+                   std::function<void(WorkspaceStore&)> alsoWrite = {});
 
 // The edit of "Count it as a refund": the refund is linked to the purchase and takes the
 // purchase's category.

@@ -4,11 +4,17 @@
 // investments (three months). Goal: each under 100 ms at 100k; the models do this work on
 // Qt's thread pool, never on the main thread.
 //
+// AccountsTypedBalance: a balance typed into an account's field (a CSV or manual one), from Return
+// until the page holds the stored balance (the write, the read after it and the page); the counter
+// `shownMs` is the time until the account's row shows it (goal: under half a second).
+//
 //   vellamor_dashboard_bench [--large] [Google Benchmark flags]
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 
@@ -75,6 +81,47 @@ void InvestmentsOpen(benchmark::State& state, std::size_t transactions) {
   }
 }
 VELLAMOR_SIZED_BENCHMARK(InvestmentsOpen);
+
+void AccountsTypedBalance(benchmark::State& state, std::size_t transactions) {
+  const ScratchWorkspace workspace(transactions, "typed-balance");
+  AppModel::Parts parts;
+  parts.onDevice.available = [] { return false; };
+  AppModel app(
+      workspace.folder(), [](std::string_view) {}, Clock::fixed(benchNow()), std::move(parts));
+  AccountsModel model(&app, nullptr);
+  while (!model.ready()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QString accountID;
+  for (const AccountRowData& row :
+       static_cast<RowListModel<AccountRowData>*>(model.accounts())->rows()) {
+    if (row.balanceEditable) accountID = row.accountID;
+  }
+  const auto rowBalance = [&] {
+    for (const AccountRowData& row :
+         static_cast<RowListModel<AccountRowData>*>(model.accounts())->rows()) {
+      if (row.accountID == accountID) return row.balance;
+    }
+    return QString();
+  };
+  double shownMs = 0;
+  int typed = 0;
+  for (auto _ : state) {
+    const QString balance = QString::number(1000 + ++typed) + QStringLiteral(".00");
+    const auto start = std::chrono::steady_clock::now();
+    model.setBalance(accountID, balance);
+    while (rowBalance() != balance) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    shownMs +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    while (app.ledger().workspace().account(accountID.toStdString())->balance !=
+               *Decimal::parse(balance.toStdString()) ||
+           app.loading()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  }
+  if (accountID.isEmpty()) state.SkipWithError("no account with a typed balance");
+  state.counters["shownMs"] = shownMs / std::max(1, typed);
+  state.SetLabel("goal: shown < 500 ms at 100k");
+}
+VELLAMOR_SIZED_BENCHMARK(AccountsTypedBalance);
 
 }  // namespace
 

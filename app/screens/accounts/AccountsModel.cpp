@@ -216,13 +216,33 @@ QVariantList AccountsModel::kindOptions() {
 void AccountsModel::refresh() {
   const std::shared_ptr<const Ledger> ledger = readLedger();
   if (!ledger) return;
+  // Balances whose write ended before this ledger came are in it.
+  std::vector<std::string> settled;
+  for (const auto& [id, typed] : typed_) {
+    if (typed.written) settled.push_back(id);
+  }
   jobs_.start([ledger, today = today()] { return accountsPage::build(*ledger, today); },
-              [this](accountsPage::View view) { apply(std::move(view)); });
+              [this, settled](accountsPage::View view) {
+                for (const std::string& id : settled) typed_.erase(id);
+                apply(std::move(view));
+              });
+}
+
+std::vector<AccountRowData> AccountsModel::shownRows() const {
+  std::vector<AccountRowData> rows = view_.rows;
+  for (AccountRowData& row : rows) {
+    const auto typed = typed_.find(row.accountID.toStdString());
+    if (typed == typed_.end()) continue;
+    row.balance = qText(typed->second.balance.toString());
+    row.balanceField =
+        qText(accountsPage::balanceText(typed->second.balance, typed->second.currency));
+  }
+  return rows;
 }
 
 void AccountsModel::apply(accountsPage::View view) {
   const accountsPage::View old = std::exchange(view_, std::move(view));
-  accounts_.setRows(view_.rows);
+  accounts_.setRows(shownRows());
   if (!ready() || old.subtitle != view_.subtitle || old.connectFirst != view_.connectFirst ||
       old.assets != view_.assets || old.debts != view_.debts || old.netWorth != view_.netWorth) {
     emit pageChanged();
@@ -294,15 +314,30 @@ bool AccountsModel::setBalance(const QString& accountID, const QString& text) {
     return false;
   }
   const Timestamp now = appModel()->now();
+  const std::string id = accountID.toStdString();
+  typed_[id] = {*balance, currency};
+  accounts_.setRows(shownRows());
   appModel()->writeStore(
-      [id = accountID.toStdString(), value = *balance, day = DayKey::from(now),
-       now](WorkspaceStore& store) {
+      [id, value = *balance, day = DayKey::from(now), now](WorkspaceStore& store) {
         // Setting a balance reaches no network and no secret.
         URLSessionHTTP http;
         MemoryKeychain keychain;
         BankSync(store, http, keychain).setAccountBalance(id, value, day, now);
       },
-      [model = QPointer<AppModel>(appModel())](bool written) {
+      [self = QPointer<AccountsModel>(this), model = QPointer<AppModel>(appModel()), id,
+       value = *balance](bool written) {
+        if (self) {
+          // A later balance typed meanwhile waits for its own write.
+          const auto typed = self->typed_.find(id);
+          if (typed != self->typed_.end() && typed->second.balance == value) {
+            if (written) {
+              typed->second.written = true;
+            } else {
+              self->typed_.erase(typed);
+              self->accounts_.setRows(self->shownRows());
+            }
+          }
+        }
         // After a failure part of the history may be rewritten: show what is stored.
         if (!written && model) model->reload(true);
       });

@@ -18,6 +18,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -161,7 +162,9 @@ class AccountsModel : public vellamor::PageModel {
   Q_INVOKABLE void setHidden(const QString& accountID, bool hidden);
   // Sets a hand-typed balance and rebuilds the account's history from it; false (nothing
   // written, and the app's message says how to type an amount) when the text is not an
-  // amount. The page reloads after a failed write as well, so it shows what the store
+  // amount. The account's row shows the typed balance at once, until a page computed after
+  // the write takes its place (the write and the read after it take seconds on a large
+  // workspace). The page reloads after a failed write as well, so it shows what the store
   // holds.
   Q_INVOKABLE bool setBalance(const QString& accountID, const QString& text);
   // Opens the transactions list filtered to the account.
@@ -173,9 +176,21 @@ class AccountsModel : public vellamor::PageModel {
 
  private:
   void apply(accountsPage::View view);
+  // The rows of the page with the typed balances not yet in it.
+  std::vector<AccountRowData> shownRows() const;
   void changeAccount(const QString& accountID, std::function<void(Account&)> change);
 
+  // Balances typed on this page that the page computed last does not hold yet; `written`
+  // once their write ended, so the next page computed holds them. A failed write drops its
+  // balance at once.
+  struct TypedBalance {
+    Decimal balance;
+    std::string currency;
+    bool written = false;
+  };
+
   accountsPage::View view_;
+  std::map<std::string, TypedBalance> typed_;
   RowListModel<AccountRowData> accounts_;
   QString selected_;
   LatestOnlyJobs<accountsPage::View> jobs_;

@@ -97,6 +97,8 @@ Rectangle {
         T.AbstractButton {
             objectName: "rules.apply." + root.ruleID
             visible: root.showApply
+            enabled: !root.rules.saving
+            opacity: enabled ? 1 : 0.6
             implicitWidth: implicitContentWidth
             implicitHeight: implicitContentHeight
             ToolTip.text: root.applyHelp

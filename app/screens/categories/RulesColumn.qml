@@ -1,13 +1,16 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Vellamor
 import Vellamor.UI
 import Vellamor.Categories
 
 // The rules column: every stored rule in the order they are tried, then the new-rule form
-// with its live preview of the transactions the rule would match.
+// with its live preview of the transactions the rule would match. While a rule or its
+// hand-filed transactions are written, "Add rule" is busy and a long run shows how far it
+// got.
 // A Column, not a layout: the cards' heights follow their wrapped text at once.
 Column {
     id: root
@@ -182,9 +185,27 @@ Column {
                     Layout.fillWidth: true
                 }
 
+                Text {
+                    objectName: "rules.saveProgress"
+                    visible: text !== ""
+                    text: root.rules.saveProgress
+                    font: Vellamor.palette.textFont(11, Font.Normal)
+                    color: Vellamor.palette.readable(Vellamor.palette.secondaryText)
+                }
+
+                BusyIndicator {
+                    objectName: "rules.saving"
+                    visible: root.rules.saving
+                    running: visible
+                    implicitWidth: 18
+                    implicitHeight: 18
+                }
+
                 PrimaryButtonStyle {
                     objectName: "rules.add"
-                    text: "Add rule"
+                    text: root.rules.saving ? "Saving…" : "Add rule"
+                    enabled: !root.rules.saving
+                    opacity: enabled ? (down ? 0.8 : 1) : 0.6
                     onClicked: root.rules.addRule()
                 }
             }

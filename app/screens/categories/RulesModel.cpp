@@ -32,22 +32,12 @@ Rule formRule(const std::string& matchText, const std::string& category) {
   return rule;
 }
 
-// Files each entry under `categoryID`, in batches (a rule may take tens of thousands). A
-// failure is dropped: the entries of the batches before it stay filed.
-void fileUnder(WorkspaceStore& store, const std::vector<std::string>& ids,
-               const std::string& categoryID) {
-  std::vector<std::pair<std::string, std::string>> categories;
-  categories.reserve(ids.size());
-  for (const std::string& id : ids) categories.emplace_back(id, categoryID);
-  writeCategories(store, categories);
-}
-
 }  // namespace
 
 RulesModel::RulesModel(QObject* parent) : RulesModel(AppModel::shared(), parent) {}
 
 RulesModel::RulesModel(AppModel* appModel, QObject* parent)
-    : PageModel(parent),
+    : PageModel(parent, Computes::offMain),
       rules_(std::make_unique<RowListModel<RuleRow>>(
           std::vector<RowListModel<RuleRow>::Role>{
               {"ruleID", [](const RuleRow& r) { return QVariant(QString::fromStdString(r.id)); }},
@@ -65,16 +55,23 @@ RulesModel::RulesModel(AppModel* appModel, QObject* parent)
               {"dayLabel", [](const PreviewLine& l) { return QVariant(l.dayLabel); }},
               {"amount", [](const PreviewLine& l) { return QVariant(l.amount); }},
           },
-          [](const PreviewLine& l) { return l.id; })) {
+          [](const PreviewLine& l) { return l.id; })),
+      jobs_(this) {
   setAppModel(appModel);
 }
 
 RulesModel::~RulesModel() = default;
 
 void RulesModel::refresh() {
-  rebuildRules();
   rebuildPreview();
   emit optionsChanged();
+  const std::shared_ptr<const Ledger> ledger = readLedger();
+  if (!ledger) return;
+  jobs_.start([ledger] { return ruleRowsOf(*ledger); },
+              [this](std::vector<RuleRow> rows) {
+                rules_->setRows(std::move(rows));
+                setReady();
+              });
 }
 
 QVariantList RulesModel::categoryOptions() const {
@@ -111,45 +108,47 @@ QString RulesModel::matchCountText(std::size_t count) {
                      : QStringLiteral(" existing transactions"));
 }
 
+QString RulesModel::saveProgress() const {
+  if (!saving_ || saveTotal_ <= categoryBatch) return {};
+  return QString::number(saveWritten_) + QStringLiteral(" of ") + QString::number(saveTotal_) +
+         QStringLiteral(" saved");
+}
+
 QString RulesModel::overrideText() const {
   return QStringLiteral("Also change the ") + QString::number(handFiled_.size()) +
          QStringLiteral(" you filed by hand");
 }
 
-void RulesModel::rebuildRules() {
+std::vector<RulesModel::RuleRow> RulesModel::ruleRowsOf(const Ledger& ledger) {
   std::vector<RuleRow> rows;
-  if (appModel()) {
-    const Ledger& ledger = appModel()->ledger();
-    std::unordered_map<std::string, std::size_t> applied;
-    for (const LedgerEntry& entry : ledger.entries()) {
-      if (entry.ruleID) ++applied[*entry.ruleID];
-    }
-    for (const Rule& rule : ledger.workspace().rules) {
-      RuleRow row;
-      row.id = rule.id;
-      row.title = QStringLiteral("Name contains ") + curlyQuoted(rule.matchText);
-      const auto count = applied.find(rule.id);
-      row.summaryLine =
-          summaryLine(rule, ledger.workspace(), count != applied.end() ? count->second : 0);
-      row.enabled = rule.enabled;
-      if (rule.enabled && rule.setCategoryID) {
-        const RuleMatches found = entriesMatchingRule(ledger, rule);
-        if (!found.handFiled.empty()) {
-          row.showApply = true;
-          row.applyText = QStringLiteral("Also apply to ") +
-                          QString::number(found.handFiled.size()) +
-                          QStringLiteral(" you filed by hand");
-          QStringList names;
-          for (std::size_t i = 0; i < found.handFiled.size() && i < namesInHelp; ++i) {
-            names.append(QString::fromStdString(found.handFiled[i]->name));
-          }
-          row.applyHelp = names.join(QStringLiteral(", "));
-        }
-      }
-      rows.push_back(std::move(row));
-    }
+  std::unordered_map<std::string, std::size_t> applied;
+  for (const LedgerEntry& entry : ledger.entries()) {
+    if (entry.ruleID) ++applied[*entry.ruleID];
   }
-  rules_->setRows(std::move(rows));
+  for (const Rule& rule : ledger.workspace().rules) {
+    RuleRow row;
+    row.id = rule.id;
+    row.title = QStringLiteral("Name contains ") + curlyQuoted(rule.matchText);
+    const auto count = applied.find(rule.id);
+    row.summaryLine =
+        summaryLine(rule, ledger.workspace(), count != applied.end() ? count->second : 0);
+    row.enabled = rule.enabled;
+    if (rule.enabled && rule.setCategoryID) {
+      const RuleMatches found = entriesMatchingRule(ledger, rule);
+      if (!found.handFiled.empty()) {
+        row.showApply = true;
+        row.applyText = QStringLiteral("Also apply to ") + QString::number(found.handFiled.size()) +
+                        QStringLiteral(" you filed by hand");
+        QStringList names;
+        for (std::size_t i = 0; i < found.handFiled.size() && i < namesInHelp; ++i) {
+          names.append(QString::fromStdString(found.handFiled[i]->name));
+        }
+        row.applyHelp = names.join(QStringLiteral(", "));
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 void RulesModel::rebuildPreview() {
@@ -251,35 +250,55 @@ void RulesModel::deleteRule(const QString& ruleID) {
   });
 }
 
+void RulesModel::save(const std::vector<std::string>& ids, const std::string& categoryID,
+                      std::function<void(WorkspaceStore&)> alsoWrite) {
+  std::vector<std::pair<std::string, std::string>> categories;
+  categories.reserve(ids.size());
+  for (const std::string& id : ids) categories.emplace_back(id, categoryID);
+  saving_ = true;
+  saveTotal_ = categories.size();
+  saveWritten_ = 0;
+  emit savingChanged();
+  QPointer<RulesModel> self(this);
+  setCategories(
+      *appModel(), std::move(categories),
+      [self] {
+        if (!self) return;
+        self->saving_ = false;
+        emit self->savingChanged();
+      },
+      [self](std::size_t written) {
+        if (!self) return;
+        self->saveWritten_ = written;
+        emit self->savingChanged();
+      },
+      std::move(alsoWrite));
+}
+
 void RulesModel::applyRuleToHandFiled(const QString& ruleID) {
-  if (!appModel()) return;
-  std::string category;
+  if (!appModel() || saving_) return;
   for (const Rule& rule : appModel()->ledger().workspace().rules) {
     if (rule.id == ruleID.toStdString() && rule.setCategoryID) {
-      category = *rule.setCategoryID;
-      break;
+      save(handFiledOf(rule.id), *rule.setCategoryID);
+      return;
     }
   }
-  if (category.empty()) return;
-  appModel()->writeStore([ids = handFiledOf(ruleID.toStdString()),
-                          category](WorkspaceStore& store) { fileUnder(store, ids, category); });
 }
 
 void RulesModel::addRule() {
   const std::string text = CategoriesModel::trimmedSpaces(ruleText_).toStdString();
-  if (text.empty() || !appModel()) return;
+  if (text.empty() || !appModel() || saving_) return;
   Rule rule = formRule(text, ruleCategory_.toStdString());
   // A rename of nothing but blanks would rename every match to blanks.
   if (!ruleRename_.trimmed().isEmpty()) rule.rename = ruleRename_.toStdString();
   rule.markReviewed = ruleReviewed_;
   std::vector<std::string> handFiled;
   if (hasPreview_ && ruleOverridesEdits_) handFiled = handFiled_;
-  appModel()->writeStore(
-      [rule = std::move(rule), handFiled = std::move(handFiled)](WorkspaceStore& store) {
-        fileUnder(store, handFiled, *rule.setCategoryID);
-        store.update(
-            [&](Workspace& workspace) { workspace.rules.insert(workspace.rules.begin(), rule); });
-      });
+  const std::string category = *rule.setCategoryID;
+  save(handFiled, category, [rule = std::move(rule)](WorkspaceStore& store) {
+    store.update(
+        [&](Workspace& workspace) { workspace.rules.insert(workspace.rules.begin(), rule); });
+  });
   setRuleText(QString());
   setRuleRename(QString());
   setRuleReviewed(false);

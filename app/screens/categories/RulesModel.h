@@ -6,9 +6,11 @@
 // A new rule goes first, so it wins over every older rule. A rename that is empty after
 // trimming renames nothing; otherwise it is kept exactly as typed.
 //
-// Store writes go through the app model (off the main thread, in call order); everything
-// shown follows its ledger and the form. Main thread only; properties notify only on
-// change.
+// Store writes go through the app model (off the main thread, in call order); moving
+// hand-filed transactions writes them in batches with its progress, and the column is
+// `saving` until the ledger read after the write is in. The rules' rows are computed on
+// Qt's thread pool whenever the ledger changes (a rule's counts scan every entry); the
+// preview follows the form at once. Main thread only; properties notify only on change.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -18,10 +20,12 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/services/LatestOnlyJobs.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/PageModel.h"
 #include "kit/ledger/RuleMatches.h"
@@ -52,6 +56,11 @@ class RulesModel : public vellamor::PageModel {
   Q_PROPERTY(QString moreText READ moreText NOTIFY previewChanged FINAL)
   Q_PROPERTY(bool showOverride READ showOverride NOTIFY previewChanged FINAL)
   Q_PROPERTY(QString overrideText READ overrideText NOTIFY previewChanged FINAL)
+
+  // A rule or its hand-filed transactions being written; "2000 of 8476 saved" while a run
+  // of more than one batch is.
+  Q_PROPERTY(bool saving READ saving NOTIFY savingChanged FINAL)
+  Q_PROPERTY(QString saveProgress READ saveProgress NOTIFY savingChanged FINAL)
 
  public:
   struct RuleRow {
@@ -98,12 +107,15 @@ class RulesModel : public vellamor::PageModel {
   QString moreText() const { return moreText_; }
   bool showOverride() const { return !handFiled_.empty(); }
   QString overrideText() const;
+  bool saving() const { return saving_; }
+  QString saveProgress() const;
 
   Q_INVOKABLE void setRuleEnabled(const QString& ruleID, bool on);
   Q_INVOKABLE void deleteRule(const QString& ruleID);
-  // Files the rule's hand-filed transactions under its category.
+  // Files the rule's hand-filed transactions under its category (nothing while saving).
   Q_INVOKABLE void applyRuleToHandFiled(const QString& ruleID);
-  // Creates the rule of the form (nothing without match text) and resets the form.
+  // Creates the rule of the form (nothing without match text or while saving) and resets
+  // the form.
   Q_INVOKABLE void addRule();
   // Rereads the ledger (also on every ledger change).
   void refresh() override;
@@ -117,15 +129,20 @@ class RulesModel : public vellamor::PageModel {
   static QString summaryLine(const Rule& rule, const Workspace& workspace, std::size_t applied);
   // "Matches 1 existing transaction", "Matches 0 existing transactions".
   static QString matchCountText(std::size_t count);
+  // The rows of the ledger's rules, in the order they are tried.
+  static std::vector<RuleRow> ruleRowsOf(const Ledger& ledger);
 
  signals:
   void formChanged();
   void optionsChanged();
   void previewChanged();
+  void savingChanged();
 
  private:
-  void rebuildRules();
   void rebuildPreview();
+  // Files each entry of `ids` under `categoryID`, then runs `alsoWrite`, in one write.
+  void save(const std::vector<std::string>& ids, const std::string& categoryID,
+            std::function<void(WorkspaceStore&)> alsoWrite = {});
   // The ids of the entries the user filed by hand that the rule would take.
   std::vector<std::string> handFiledOf(const std::string& ruleID) const;
 
@@ -141,6 +158,10 @@ class RulesModel : public vellamor::PageModel {
   // The preview's hand-filed entries (transaction ids), when there is a preview.
   std::vector<std::string> handFiled_;
   bool hasPreview_ = false;
+  bool saving_ = false;
+  std::size_t saveTotal_ = 0;
+  std::size_t saveWritten_ = 0;
+  LatestOnlyJobs<std::vector<RuleRow>> jobs_;
 };
 
 }  // namespace vellamor

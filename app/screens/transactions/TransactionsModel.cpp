@@ -454,16 +454,6 @@ void TransactionsModel::acceptAll() {
 }
 
 void TransactionsModel::endAccepting() {
-  // Busy until the reload after the write is in, so the old list is never offered again.
-  if (appModel_ && appModel_->loading()) {
-    disconnect(acceptReload_);
-    acceptReload_ = connect(appModel_, &AppModel::loadingChanged, this, [this] {
-      if (appModel_ && appModel_->loading()) return;
-      disconnect(acceptReload_);
-      endAccepting();
-    });
-    return;
-  }
   accepting_ = false;
   emit acceptingChanged();
   emit suggestionButtonsChanged();

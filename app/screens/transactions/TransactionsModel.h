@@ -265,7 +265,6 @@ class TransactionsModel : public RowListModel<TransactionListRow> {
   // Of the Accept all being written: how many it files and how many are saved.
   std::size_t acceptTotal_ = 0;
   std::size_t acceptWritten_ = 0;
-  QMetaObject::Connection acceptReload_;
   bool exporting_ = false;
   QString selectedID_;
   bool hasSelection_ = false;

@@ -1,5 +1,7 @@
 // The accounts page: kind colours, detail lines, sections and totals, sparklines and the
 // details' chart, typed balances, and the settings written to the workspace.
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -288,6 +290,54 @@ class AccountsModelTest : public QObject {
     QCOMPARE(card.at(kToday), dec("-300"));
     QCOMPARE(card.at("2026-03-11"), dec("-285"));
     QVERIFY(bench.app->message().isEmpty());
+  }
+
+  // The row shows a typed balance before the write has run, and keeps showing it until a
+  // page computed after the write holds what the store kept; a failed write shows the
+  // stored balance again at once.
+  void aTypedBalanceShowsInItsRowAtOnce_data() {
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("written") << false;
+    QTest::newRow("the write fails") << true;
+  }
+  void aTypedBalanceShowsInItsRowAtOnce() {
+    QFETCH(bool, fails);
+    Bench bench(twoAccounts());
+    AccountsModel& model = *bench.model;
+    QTRY_VERIFY(model.ready());
+    const auto shown = [&model] {
+      for (const AccountRowData& row :
+           static_cast<RowListModel<AccountRowData>*>(model.accounts())->rows()) {
+        if (row.accountID == "card") return row;
+      }
+      return AccountRowData();
+    };
+    if (fails) {
+      const QString balances = QDir(bench.folder.path()).filePath("balances.json");
+      QFile::remove(balances);
+      QVERIFY(QDir().mkdir(balances));
+    }
+
+    QVERIFY(model.setBalance("card", "-$300.00"));
+    QCOMPARE(shown().balance, QString("-300.00"));
+    QCOMPARE(shown().balanceField, QString("-$300.00"));
+    if (fails) {
+      QTRY_COMPARE(shown().balance, QString("-40"));
+      QVERIFY(!bench.app->message().isEmpty());
+      return;
+    }
+    bench.app->waitForWrites();
+    QTRY_VERIFY(!bench.app->loading());
+    QTRY_COMPARE(bench.app->ledger().workspace().account("card")->balance, dec("-300"));
+    QCOMPARE(shown().balance, QString("-300.00"));
+    // What the store says from then on: a balance set behind the page's back.
+    bench.store().update([](Workspace& w) {
+      for (Account& account : w.accounts) {
+        if (account.id == "card") account.balance = dec("-55");
+      }
+    });
+    bench.app->reload(true);
+    QTRY_COMPARE(shown().balance, QString("-55"));
   }
 
   void transactionsOpenNarrowedToTheAccount() {

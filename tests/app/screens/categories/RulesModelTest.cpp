@@ -1,7 +1,8 @@
-// The rules column: each rule's summary and count, the live preview of the form's rule,
-// what "Add rule" stores (first in line, match text trimmed, a blank rename dropped) with
-// and without taking over the hand-filed matches, moving hand-filed transactions into a
-// rule's category, and switching and deleting rules.
+// The rules column: each rule's summary and count (computed off the main thread), the live
+// preview of the form's rule, what "Add rule" stores (first in line, match text trimmed, a
+// blank rename dropped) with and without taking over the hand-filed matches, moving
+// hand-filed transactions into a rule's category in batches with their progress, and
+// switching and deleting rules.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "app/screens/categories/RulesModel.h"
+#include "app/shell/StoreWrites.h"
 #include "tests/app/screens/fixtures/PlanBench.h"
 #include "tests/app/screens/fixtures/PlanWorkspace.h"
 #include "tests/support/qt/UnitTestMain.h"
@@ -19,6 +21,9 @@ using namespace vellamor;
 using testing::PlanBench;
 
 namespace {
+
+// The column once its rules' rows are in.
+void waitForRules(const RulesModel& model) { QTRY_VERIFY(model.ready()); }
 
 const RulesModel::RuleRow* card(const RulesModel& model, const std::string& id) {
   for (const auto& row : model.ruleRows()) {
@@ -126,6 +131,7 @@ class RulesModelTest : public QObject {
   void storedRules() {
     PlanBench bench;
     RulesModel model(&bench.model(), nullptr);
+    waitForRules(model);
     QCOMPARE(model.ruleRows().size(), std::size_t(2));
     const auto* netflix = card(model, "rule-netflix");
     QCOMPARE(netflix->title, QString("Name contains “netflix”"));
@@ -258,6 +264,7 @@ class RulesModelTest : public QObject {
     PlanBench bench;
     addCafeRule(bench);
     RulesModel model(&bench.model(), nullptr);
+    waitForRules(model);
     const auto* cafe = card(model, "rule-cafe");
     QVERIFY(cafe->showApply);
     QCOMPARE(cafe->applyText, QString("Also apply to 1 you filed by hand"));
@@ -286,6 +293,7 @@ class RulesModelTest : public QObject {
     addCafeRule(bench);
     const std::vector<std::string> visits = fileVisitsByHand(bench);
     RulesModel model(&bench.model(), nullptr);
+    waitForRules(model);
     QCOMPARE(card(model, "rule-cafe")->applyText, QString("Also apply to 4 you filed by hand"));
 
     QTemporaryDir before;
@@ -325,10 +333,68 @@ class RulesModelTest : public QObject {
              std::string(fromTheForm ? "corner cafe" : "netflix"));
   }
 
+  // Thousands filed by hand move in batches: the column is saving until the ledger read
+  // after the write is in, tells after each batch how far the run got, and ends with every
+  // one under the rule's category.
+  void manyHandFiledAreWrittenInBatches_data() { filingWays_data(); }
+  void manyHandFiledAreWrittenInBatches() {
+    QFETCH(bool, fromTheForm);
+    PlanBench bench;
+    addCafeRule(bench);
+    const std::size_t visits = 2 * categoryBatch + 300;
+    const std::string account = bench.store().loadTransactions().front().accountID;
+    bench.model().writeStore([&](WorkspaceStore& store) {
+      std::vector<std::string> ids;
+      store.modifyTransactions({}, [&](std::vector<Transaction>& list) {
+        for (std::size_t i = 0; i < visits; ++i) {
+          Transaction visit;
+          visit.id = "t-visit-" + std::to_string(i);
+          visit.accountID = account;
+          visit.day = "2026-02-20";
+          visit.amount = *Decimal::parse("-4.50");
+          visit.description = "CORNER CAFE";
+          list.push_back(visit);
+          ids.push_back(visit.id);
+        }
+      });
+      store.updateEdits(ids,
+                        [](std::size_t, TransactionEdit& edit) { edit.categoryID = "groceries"; });
+    });
+    bench.settle();
+    RulesModel model(&bench.model(), nullptr);
+    waitForRules(model);
+    QStringList progress;
+    bool readWhenDone = false;
+    connect(&model, &RulesModel::savingChanged, &model, [&] {
+      progress.append(model.saveProgress());
+      if (!model.saving()) {
+        const LedgerEntry* last = bench.model().ledger().entry("t-visit-4299");
+        readWhenDone = last && last->categoryID == "dining";
+      }
+    });
+
+    fileUnderTheRule(model, fromTheForm);
+    QVERIFY(model.saving());
+    QTRY_VERIFY(!model.saving());
+    // The visit from the workspace itself, and the new ones.
+    QCOMPARE(progress, QStringList({"0 of 4301 saved", "2000 of 4301 saved", "4000 of 4301 saved",
+                                    "4301 of 4301 saved", ""}));
+    QVERIFY2(readWhenDone, "saving ended before the ledger was read with the write");
+    const auto edits = bench.store().loadEdits();
+    for (std::size_t i = 0; i < visits; ++i) {
+      QCOMPARE(edits.at("t-visit-" + std::to_string(i)).categoryID,
+               std::optional<std::string>("dining"));
+    }
+    QCOMPARE(bench.stored().rules.front().matchText,
+             std::string(fromTheForm ? "corner cafe" : "netflix"));
+    QVERIFY(bench.model().message().isEmpty());
+  }
+
   void aSwitchedOffRuleOffersNothing() {
     PlanBench bench;
     addCafeRule(bench, false);
     RulesModel model(&bench.model(), nullptr);
+    waitForRules(model);
     QVERIFY(!card(model, "rule-cafe")->showApply);
   }
 
