@@ -56,6 +56,7 @@ void AskSettingsModel::readWorkspace() {
   settings_ = settings;
   if (sourceMoved) {
     emit sourceChanged();
+    emit keyPlaceholderChanged();
     checkKey();
   }
   if (pillsMoved) pills_->setRows(pills(source_, settings_));
@@ -209,6 +210,7 @@ void AskSettingsModel::setKeyStored(bool stored) {
   if (stored == keyStored_) return;
   keyStored_ = stored;
   emit keyStoredChanged();
+  emit keyPlaceholderChanged();
 }
 
 }  // namespace vellamor

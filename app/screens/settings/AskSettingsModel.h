@@ -57,7 +57,7 @@ class AskSettingsModel : public QObject {
   // A key for the key row's provider is in the keychain.
   Q_PROPERTY(bool keyStored READ keyStored NOTIFY keyStoredChanged FINAL)
   // The key field's placeholder: "Saved in Keychain", else "Claude API key" / "OpenAI API key".
-  Q_PROPERTY(QString keyPlaceholder READ keyPlaceholder NOTIFY keyStoredChanged FINAL)
+  Q_PROPERTY(QString keyPlaceholder READ keyPlaceholder NOTIFY keyPlaceholderChanged FINAL)
 
  public:
   explicit AskSettingsModel(QObject* parent = nullptr);
@@ -94,6 +94,8 @@ class AskSettingsModel : public QObject {
   void sourceChanged();
   void providerModelChanged();
   void keyStoredChanged();
+  // The source or whether its key is stored moved.
+  void keyPlaceholderChanged();
   void apiKeyStored();
 
  private:

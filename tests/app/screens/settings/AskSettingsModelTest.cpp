@@ -1,6 +1,7 @@
 // The Ask section's model without drawing: the explanation for every source, the model
 // pills and what choosing one stores, the model text of the key-based sources, and the API
 // key that goes to the keychain and shows only as "Saved in Keychain".
+#include <QMetaProperty>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -153,6 +154,21 @@ class AskSettingsModelTest : public QObject {
     QCOMPARE(WorkspaceStore(bench.bench.path()).loadWorkspace().settings.claudeModel,
              std::string(" claude-x "));
     QCOMPARE(bench.ask->providerModel(), QString(" claude-x "));
+  }
+
+  // The key field's placeholder names the provider chosen, and says so to the view when the
+  // choice moves from one key-based provider to the other (neither key stored).
+  void theKeyPlaceholderFollowsTheProvider() {
+    AskBench bench(AskProvider::claude, {});
+    QCOMPARE(bench.ask->keyPlaceholder(), QString("Claude API key"));
+    const QMetaObject* type = bench.ask->metaObject();
+    const QMetaProperty placeholder = type->property(type->indexOfProperty("keyPlaceholder"));
+    QSignalSpy announced(bench.ask.get(), placeholder.notifySignal());
+    bench.bench.app->store().update(
+        [](Workspace& w) { w.settings.askProvider = AskProvider::openai; });
+    bench.bench.reloaded([&] { bench.bench.app->reload(true); });
+    QCOMPARE(bench.ask->keyPlaceholder(), QString("OpenAI API key"));
+    QVERIFY(announced.count() > 0);
   }
 
   void theKeyGoesToTheKeychainAndIsNeverShown() {
