@@ -236,7 +236,12 @@ void TransactionsModel::apply(Listing listing) {
   // Only a ledger read from the store can show that there is nothing yet.
   const bool connectFirst =
       ledger_ && ledger_->entries().empty() && appModel_ && appModel_->ledgerRead();
-  const bool noMatch = ledger_ && !ledger_->entries().empty() && visible_.empty();
+  // With no filter set, an empty suggestions list is "Nothing left to file.", not a match
+  // that failed.
+  const bool nothingLeftUnfiltered =
+      form_ == ListForm::Suggestions && !(filter_ && filter_->isFiltering());
+  const bool noMatch =
+      ledger_ && !ledger_->entries().empty() && visible_.empty() && !nothingLeftUnfiltered;
   // The sentence counts the account's entries: only worth it when it shows.
   const QString detail = noMatch && filter_
                              ? qText(emptyStateDetail(*ledger_, filter_->accountID().toStdString()))

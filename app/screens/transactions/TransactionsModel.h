@@ -69,7 +69,8 @@ class TransactionsModel : public RowListModel<TransactionListRow> {
   Q_PROPERTY(ListForm listForm READ listForm NOTIFY listFormChanged FINAL)
   // The ledger has no entries at all: the invitation to connect an account shows.
   Q_PROPERTY(bool showsConnectFirst READ showsConnectFirst NOTIFY emptyStateChanged FINAL)
-  // The ledger has entries but none passes: "No transactions match these filters."
+  // The ledger has entries but none passes: "No transactions match these filters." Not for
+  // an empty suggestions list without a filter set, which is "Nothing left to file.".
   Q_PROPERTY(bool showsNoMatch READ showsNoMatch NOTIFY emptyStateChanged FINAL)
   Q_PROPERTY(QString emptyStateDetail READ emptyStateDetail NOTIFY emptyStateChanged FINAL)
   // Some entry has a suggestion naming a category.

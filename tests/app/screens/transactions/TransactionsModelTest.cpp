@@ -337,6 +337,8 @@ class TransactionsModelTest : public QObject {
     QCOMPARE(bench.store().loadEdits().at("t-local2").categoryID,
              std::optional<std::string>("dining"));
     QVERIFY(page.model.showsNothingLeft());
+    // No filter is set: nothing left is not a filter that matches nothing.
+    QVERIFY(!page.model.showsNoMatch());
     // The chosen mode stays offered after the last suggestion is gone.
     QVERIFY(!page.model.hasSuggestions());
   }

@@ -520,6 +520,7 @@ Item {
             click("accept", row(page, "t-local2"))
             tryCompare(model, "visibleCount", 0, asyncTimeout)
             verify(find("nothingLeft", page).visible)
+            verify(!find("noMatch", page).visible)
             // The chosen mode stays offered while it is on.
             verify(findChild(page, "pillSegment2") !== null)
             verify(transactionsFixture.storedEdit("t-local2").indexOf('"categoryID":"dining"') >= 0)
