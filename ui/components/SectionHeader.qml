@@ -10,6 +10,8 @@ Item {
 
     property string title
     default property alias trailing: trailingRow.data
+    // The room the whole title takes: a trailing view that wraps can leave it that much.
+    readonly property real titleWidth: titleText.implicitWidth
 
     readonly property bool almanac: Vellamor.palette.isAlmanac
     readonly property bool capitals: Vellamor.palette.theme === VellamorTheme.Afterhours

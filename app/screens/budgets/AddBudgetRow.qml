@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vellamor
 import Vellamor.UI
 import Vellamor.Budgets
@@ -26,11 +25,21 @@ Rectangle {
         width: root.width - 24
         spacing: 10
 
-        RowLayout {
+        // Each line wraps where the card is narrow (the window at its minimum width); its
+        // controls keep to one height so that they line up.
+        Flow {
+            id: targetLine
+
+            readonly property real lineHeight: Math.max(kind.implicitHeight,
+                                                        categoryChoice.implicitHeight)
+
+            width: lines.width
             spacing: 8
 
             PillPicker {
+                id: kind
                 objectName: "addBudget.kind"
+                height: targetLine.lineHeight
                 options: [{ value: false, title: "Category" }, { value: true, title: "Whole group" }]
                 selection: root.form.onGroup
                 onActivated: value => root.form.onGroup = value
@@ -39,31 +48,41 @@ Rectangle {
             ChoiceButton {
                 objectName: "addBudget.group"
                 visible: root.form.onGroup
+                width: 170
+                height: targetLine.lineHeight
                 options: root.form.groupOptions
                 selection: root.form.targetID
                 onActivated: value => root.form.group = value
-                Layout.preferredWidth: 170
             }
 
             ChoiceButton {
+                id: categoryChoice
                 objectName: "addBudget.category"
                 visible: !root.form.onGroup
+                width: 190
+                height: targetLine.lineHeight
                 options: root.form.categoryOptions
                 selection: root.form.category
                 onActivated: value => root.form.category = value
-                Layout.preferredWidth: 190
             }
         }
 
-        RowLayout {
+        Flow {
+            id: amountLine
+
+            readonly property real lineHeight: Math.max(amountField.implicitHeight,
+                                                        saveButton.implicitHeight)
+
+            width: lines.width
             spacing: 8
 
             TextFieldStyle {
                 id: amountField
                 objectName: "addBudget.amount"
+                width: 90
+                height: amountLine.lineHeight
                 placeholderText: "Amount"
                 text: root.form.amountText
-                Layout.preferredWidth: 90
                 // The field shows whole dollars; a typed amount is kept as typed.
                 onEditingFinished: {
                     root.form.setAmountText(text)
@@ -74,6 +93,7 @@ Rectangle {
             ToggleStyle {
                 objectName: "addBudget.monthOnly"
                 visible: root.form.showMonthOnly
+                height: amountLine.lineHeight
                 text: root.form.monthOnlyTitle
                 checked: root.form.monthOnly
                 onToggled: root.form.monthOnly = checked
@@ -85,13 +105,16 @@ Rectangle {
             ToggleStyle {
                 objectName: "addBudget.rollover"
                 visible: root.form.showRollover
+                height: amountLine.lineHeight
                 text: "Rollover"
                 checked: root.form.rollover
                 onToggled: root.form.rollover = checked
             }
 
             PrimaryButtonStyle {
+                id: saveButton
                 objectName: "addBudget.save"
+                height: amountLine.lineHeight
                 text: root.form.saveTitle
                 enabled: root.form.canSave
                 opacity: enabled ? (down ? 0.8 : 1) : 0.5

@@ -122,13 +122,21 @@ ScreenScaffold {
                 spacing: 12
 
                 SectionHeader {
+                    id: listHeader
+                    objectName: "budgets.listHeader"
                     title: "This month"
                     width: budgetColumn.width
 
+                    // Wraps, in a narrow window, where the title would be cut.
                     Text {
+                        objectName: "budgets.paceNote"
+                        width: Math.min(implicitWidth,
+                                        Math.max(0, listHeader.width - listHeader.titleWidth - 8))
                         text: "Tick shows where you'd be at an even pace"
                         font: Vellamor.palette.textFont(11, Font.Normal)
                         color: Vellamor.palette.secondaryText
+                        wrapMode: Text.WordWrap
+                        horizontalAlignment: Text.AlignRight
                     }
                 }
 

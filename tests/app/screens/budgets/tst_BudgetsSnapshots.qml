@@ -3,8 +3,9 @@ import Vellamor
 import Vellamor.Budgets
 import "../fixtures"
 
-// Pictures for people (PlanSnapshotCase.qml): the budgets screen, with a budget's menu
-// open, and the walkthrough's first, flexible-spending and review pages.
+// Pictures for people (PlanSnapshotCase.qml): the budgets screen, also at the window's
+// minimum width, with a budget's menu open, and the walkthrough's first, flexible-spending
+// and review pages.
 Item {
     id: stage
     width: 1320
@@ -17,6 +18,20 @@ Item {
         function test_budgets() {
             SmartBudgetFlow.presented = false
             shoot("Budgets", item => { Navigation.selection = Screens.Budgets })
+        }
+
+        // At the window's minimum width the budgets' header keeps its whole title; its note
+        // makes room.
+        function test_budgetsAtTheMinimumWidth() {
+            SmartBudgetFlow.presented = false
+            shoot("Budgets-narrow", item => { Navigation.selection = Screens.Budgets }, 980,
+                  item => {
+                      const header = findChild(item, "budgets.listHeader")
+                      const title = findChild(header, "sectionTitle")
+                      verify(!title.truncated, title.text + " is cut to " + title.width)
+                      const note = findChild(header, "budgets.paceNote")
+                      verify(note.x + note.width <= header.width + 0.5)
+                  })
         }
 
         // Groceries has its own amount this month: its menu shows every item.
