@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QJSEngine>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -45,6 +46,13 @@ bool activate(QFileDialog* dialog) {
   return QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window; });
 }
 
+// QML takes an object without a parent that a function hands it for its own and deletes it
+// when it collects garbage: the chooser and the windows stay the app's.
+QObject* keptByCpp(QObject* object) {
+  if (object) QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+  return object;
+}
+
 }  // namespace
 
 FileChooser::FileChooser(QObject* parent) : QObject(parent), questionWatch_(new QTimer(this)) {
@@ -66,7 +74,7 @@ FileChooser::FileChooser(QObject* parent) : QObject(parent), questionWatch_(new 
 QObject* FileChooser::shown() const {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
-      return dialog;
+      return keptByCpp(dialog);
   }
   return nullptr;
 }
@@ -138,11 +146,12 @@ bool FileChooser::goUp(QObject* panel) const {
   return true;
 }
 
-QObject* FileChooser::keyboardWindow() const { return QGuiApplication::focusWindow(); }
+QObject* FileChooser::keyboardWindow() const { return keptByCpp(QGuiApplication::focusWindow()); }
 
 QObject* FileChooser::window(QObject* panel) const {
   auto* dialog = qobject_cast<QFileDialog*>(panel);
-  return dialog && dialog->windowHandle() ? dialog->windowHandle()->transientParent() : nullptr;
+  return dialog && dialog->windowHandle() ? keptByCpp(dialog->windowHandle()->transientParent())
+                                          : nullptr;
 }
 
 QColor FileChooser::ground(QObject* panel) const {
