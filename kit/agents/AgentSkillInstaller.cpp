@@ -110,11 +110,6 @@ void moveNoReplace(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-fs::path realHomeFolder() {
-  if (std::optional<fs::path> home = accountHomeFolder()) return *std::move(home);
-  return homeFolder().value_or(fs::path("/"));
-}
-
 std::string_view rawValue(AgentSkillInstaller::Agent agent) noexcept {
   switch (agent) {
     case AgentSkillInstaller::Agent::claudeCode:
@@ -183,7 +178,7 @@ AgentSkillInstaller::AgentSkillInstaller(std::string instructions,
 
 AgentSkillInstaller AgentSkillInstaller::forUser(std::string instructions,
                                                  std::optional<std::string> license) {
-  const fs::path home = realHomeFolder();
+  const fs::path home = homeFolder().value_or(fs::path("/"));
   const char* data = std::getenv("XDG_DATA_HOME");
   const fs::path dataFolder =
       data != nullptr && *data == '/' ? fs::path(data) : home / ".local" / "share";

@@ -23,10 +23,6 @@
 
 namespace vellamor {
 
-// The home directory of this process's account (not $HOME, which a wrapper may have moved);
-// $HOME when the account database names none.
-std::filesystem::path realHomeFolder();
-
 class AgentSkillInstaller {
  public:
   enum class Agent { claudeCode, codex, gemini };
@@ -71,7 +67,8 @@ class AgentSkillInstaller {
   AgentSkillInstaller(std::string instructions, std::optional<std::string> license,
                       std::filesystem::path home, std::filesystem::path trash,
                       Clock clock = Clock());
-  // The installer for this user: the real home folder and the desktop's Trash.
+  // The installer for this user: the home folder ($HOME, see homeFolder()) and the desktop's
+  // Trash.
   static AgentSkillInstaller forUser(std::string instructions, std::optional<std::string> license);
 
   static constexpr std::string_view app = "Vellamor";

@@ -16,6 +16,8 @@ namespace vellamor {
 
 namespace fs = std::filesystem;
 
+namespace {
+
 std::optional<fs::path> accountHomeFolder() {
   std::string buffer(16384, '\0');
   struct passwd entry {};
@@ -26,6 +28,8 @@ std::optional<fs::path> accountHomeFolder() {
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 std::optional<fs::path> homeFolder() {
   // A relative HOME names no folder (the XDG rules treat relative paths the same way).

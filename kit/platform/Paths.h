@@ -9,13 +9,10 @@
 
 namespace vellamor {
 
-// $HOME when it is an absolute path, else accountHomeFolder(); nullopt when neither names
-// one (a bare service environment).
+// $HOME when it is an absolute path, as for every desktop program, else the home folder the
+// password database names for this process's account; nullopt when neither names one (a
+// bare service environment).
 std::optional<std::filesystem::path> homeFolder();
-
-// The home folder the password database names for this process's account (whatever $HOME
-// says); nullopt when it names no absolute path.
-std::optional<std::filesystem::path> accountHomeFolder();
 
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; nullopt when no home
 // folder is known.

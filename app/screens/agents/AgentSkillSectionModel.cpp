@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/screens/agents/Reveal.h"
+#include "kit/platform/Paths.h"
 #include "ui/base/QtText.h"
 
 namespace vellamor {
@@ -22,7 +23,8 @@ std::optional<AgentSkillSectionModel::Parts>& defaultParts() {
 }
 
 AgentSkillSectionModel::Parts realParts() {
-  return {AgentSkillSectionModel::bundledInstaller, realHomeFolder(), revealInFileManager};
+  return {AgentSkillSectionModel::bundledInstaller, homeFolder().value_or("/"),
+          revealInFileManager};
 }
 
 std::optional<std::string> resource(const QString& name) {

@@ -68,7 +68,7 @@ class AgentSkillSectionModel : public RowListModel<AgentSkillRow> {
   struct Parts {
     // The installer; none when the build has no skill file.
     std::function<std::optional<AgentSkillInstaller>()> installer;
-    // The real home folder, shown as "~".
+    // The home folder, shown as "~".
     std::filesystem::path home;
     // Shows a file in the file manager.
     std::function<void(const QString& path)> reveal;

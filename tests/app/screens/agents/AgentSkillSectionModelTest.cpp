@@ -3,6 +3,7 @@
 // show, over a private home folder.
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -221,6 +222,33 @@ class AgentSkillSectionModelTest : public QObject {
     QVERIFY(matter.version.has_value());
     QVERIFY(AgentSkillInstaller::compareVersions(*matter.version, "1") >= 0);
     QVERIFY(!installer->license().has_value());
+  }
+
+  // The app's own section installs below $HOME, as every desktop program does, whatever
+  // home folder the account database names.
+  void theSkillGoesBelowHome() {
+    QTemporaryDir home;
+    const QByteArray homeBefore = qgetenv("HOME");
+    const QByteArray dataBefore = qgetenv("XDG_DATA_HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] {
+      qputenv("HOME", homeBefore);
+      if (!dataBefore.isNull()) qputenv("XDG_DATA_HOME", dataBefore);
+    });
+    std::optional<AgentSkillInstaller> installer = AgentSkillSectionModel::bundledInstaller();
+    QVERIFY(installer.has_value());
+    QCOMPARE(QString::fromStdString(installer->home().string()), home.path());
+
+    AgentSkillSectionModel section;
+    QCOMPARE(section.data(section.index(0), AgentSkillSectionModel::LocationRole).toString(),
+             QDir(home.path()).filePath(".claude/skills/vellamor-mcp"));
+    QVERIFY(section.data(section.index(0), AgentSkillSectionModel::SubtitleRole)
+                .toString()
+                .contains("~/.claude/skills/vellamor-mcp"));
+    section.install(0);
+    QTRY_VERIFY(!section.busy());
+    QVERIFY(QFile::exists(QDir(home.path()).filePath(".claude/skills/vellamor-mcp/SKILL.md")));
   }
 };
 
