@@ -106,18 +106,17 @@ Item {
                     tryVerify(() => (panel = FileChooser.shown()) !== null, asyncTimeout)
                     compare(panel.objectName, "exportDialog")
                     compare(panel.windowTitle, "Export CSV")
-                    verify(FileChooser.window(panel) === window, name)
-                    compare(panel.windowModality, Qt.WindowModal)
+                    verify(FileChooser.modalTo(panel, window.contentItem), name)
                     verify(Qt.colorEqual(FileChooser.ground(panel), palette.surface), name)
                     verify(Qt.colorEqual(FileChooser.ink(panel), palette.text), name)
                     verify(FileChooser.savePicture(panel, snapshotFolder + "/FilePanel-" + name
                                                    + ".png"))
                     // Typing in the panel takes the keyboard; closed, it gives it back.
                     verify(FileChooser.typeName(panel, "March.csv"))
-                    verify(FileChooser.keyboardWindow() !== window)
+                    verify(!FileChooser.hasKeyboard(window.contentItem))
                     verify(FileChooser.click(panel, "Cancel"))
                     tryVerify(() => FileChooser.shown() === null, asyncTimeout)
-                    tryVerify(() => FileChooser.keyboardWindow() === window, asyncTimeout)
+                    tryVerify(() => FileChooser.hasKeyboard(window.contentItem), asyncTimeout)
                 }
             }
         }

@@ -9,6 +9,8 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 #include <QWindow>
 
@@ -46,13 +48,6 @@ bool activate(QFileDialog* dialog) {
   return QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window; });
 }
 
-// QML takes an object without a parent that a function hands it for its own and deletes it
-// when it collects garbage: the chooser and the windows stay the app's.
-QObject* keptByCpp(QObject* object) {
-  if (object) QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
-  return object;
-}
-
 }  // namespace
 
 FileChooser::FileChooser(QObject* parent) : QObject(parent), questionWatch_(new QTimer(this)) {
@@ -73,8 +68,12 @@ FileChooser::FileChooser(QObject* parent) : QObject(parent), questionWatch_(new 
 
 QObject* FileChooser::shown() const {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
-      return keptByCpp(dialog);
+    auto* dialog = qobject_cast<QFileDialog*>(widget);
+    if (!dialog || !dialog->isVisible()) continue;
+    // QML takes an object without a parent that a function hands it for its own, and deletes
+    // it when it collects garbage; the chooser stays the app's.
+    QJSEngine::setObjectOwnership(dialog, QJSEngine::CppOwnership);
+    return dialog;
   }
   return nullptr;
 }
@@ -146,12 +145,15 @@ bool FileChooser::goUp(QObject* panel) const {
   return true;
 }
 
-QObject* FileChooser::keyboardWindow() const { return keptByCpp(QGuiApplication::focusWindow()); }
-
-QObject* FileChooser::window(QObject* panel) const {
+bool FileChooser::modalTo(QObject* panel, QQuickItem* item) const {
   auto* dialog = qobject_cast<QFileDialog*>(panel);
-  return dialog && dialog->windowHandle() ? keptByCpp(dialog->windowHandle()->transientParent())
-                                          : nullptr;
+  return dialog && item && dialog->windowHandle() &&
+         dialog->windowHandle()->transientParent() == item->window() &&
+         dialog->windowModality() == Qt::WindowModal;
+}
+
+bool FileChooser::hasKeyboard(QQuickItem* item) const {
+  return item && QGuiApplication::focusWindow() == item->window();
 }
 
 QColor FileChooser::ground(QObject* panel) const {

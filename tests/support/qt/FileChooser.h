@@ -18,6 +18,8 @@
 #include <QString>
 #include <QTimer>
 
+class QQuickItem;
+
 namespace vellamor::testing {
 
 class FileChooser : public QObject {
@@ -50,10 +52,10 @@ class FileChooser : public QObject {
   Q_INVOKABLE bool doubleClick(QObject* panel, const QString& name) const;
   // Clicks the button that goes to the folder above.
   Q_INVOKABLE bool goUp(QObject* panel) const;
-  // The window that has the keyboard (QGuiApplication::focusWindow()).
-  Q_INVOKABLE QObject* keyboardWindow() const;
-  // The window it is modal to; null when it stands alone.
-  Q_INVOKABLE QObject* window(QObject* panel) const;
+  // Whether it is modal to `item`'s window (its transient parent).
+  Q_INVOKABLE bool modalTo(QObject* panel, QQuickItem* item) const;
+  // Whether `item`'s window has the keyboard.
+  Q_INVOKABLE bool hasKeyboard(QQuickItem* item) const;
   // The ground and text colours it draws with.
   Q_INVOKABLE QColor ground(QObject* panel) const;
   Q_INVOKABLE QColor ink(QObject* panel) const;

@@ -59,7 +59,7 @@ Item {
                     let panel = null
                     tryVerify(() => (panel = FileChooser.shown()) !== null, asyncTimeout)
                     compare(panel.windowTitle, "Back up everything")
-                    verify(FileChooser.window(panel) === item.Window.window)
+                    verify(FileChooser.modalTo(panel, item))
                     verify(Qt.colorEqual(FileChooser.ground(panel), palette.surface))
                     verify(Qt.colorEqual(FileChooser.ink(panel), palette.text))
                     verify(FileChooser.savePicture(panel, snapshotFolder + "/BackupPanel-"
