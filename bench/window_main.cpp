@@ -11,19 +11,22 @@
 // first run, on empty caches, is the first-ever start, reported on a line of its own; each
 // size then starts with a run that is not counted. From the moment the process is started
 // it reports:
-//   mapped    the main window mapped (X's MapNotify; offscreen, the first frame prepared)
-//   data in   the ledger in the window (the window's probe no longer shows the loading
-//             state) and the process idle after it: the start of the first stretch of at
-//             least 1 s in which the process as a whole used under 30 ms of CPU
-//   CPU       user + system time of the whole process at those two moments
+//   mapped    the main window mapped (X's MapNotify; offscreen, the first frame drawn)
+//   data in   the first frame with the ledger drawn in the window (the window's probe, told
+//             as the frame is swapped, no longer shows the loading state)
+//   idle      the process idle after that: the start of the first stretch of at least 1 s
+//             in which the process as a whole used under 30 ms of CPU
+//   CPU       user + system time of the whole process at those three moments
 //   peak      its peak resident memory (VmHWM) once idle
-//   idle      its resident memory (VmRSS) 2 s after that: what the shown data costs
+//   idle MB   its resident memory (VmRSS) 2 s after that: what the shown data costs
 // The window's own probe (WindowProbe, category vellamor.window.shows) tells what each frame
-// shows. --beside runs another program the same way, round by round after vellamor, under
+// drawn shows. --beside runs another program the same way, round by round after vellamor, under
 // the same X server: COMMAND is split at spaces, `{folder}` in it stands for a folder made
 // once per size, `{workspace}` for the cached workspace; --prepare runs once per size before
-// the first round, untimed (a conversion of the workspace, say). For that program, data in
-// is the process idle after its window mapped. --build runs another build of vellamor
+// the first round, untimed (a conversion of the workspace, say). That program has no probe:
+// its data in is its idle moment after its window mapped, which for a program that reads
+// its file and draws before it goes idle (HomeBank) is its data drawn, a 5 ms sample later.
+// --build runs another build of vellamor
 // (PROGRAM, a copy of an earlier one, say) exactly as vellamor, round by round after it.
 // --verbose prints every run's figures.
 #include <fcntl.h>
@@ -99,7 +102,8 @@ double statusMegabytes(pid_t pid, const std::string& field) {
 }
 
 struct Figures {
-  double mapped = -1, dataIn = -1, mappedCPU = -1, dataInCPU = -1, peak = -1, resident = -1;
+  double mapped = -1, dataIn = -1, idle = -1, mappedCPU = -1, dataInCPU = -1, idleCPU = -1;
+  double peak = -1, resident = -1;
 };
 
 struct App {
@@ -299,7 +303,11 @@ std::optional<Figures> runOnce(const App& app, const std::vector<std::string>& c
         figures.mapped = now;
         figures.mappedCPU = cpuSeconds(pid);
       }
-      if (ledgerShown < 0 && lastLine.find(loadingText) == std::string::npos) ledgerShown = now;
+      if (ledgerShown < 0 && lastLine.find(loadingText) == std::string::npos) {
+        ledgerShown = now;
+        figures.dataIn = now;
+        figures.dataInCPU = cpuSeconds(pid);
+      }
     }
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) {
@@ -316,8 +324,12 @@ std::optional<Figures> runOnce(const App& app, const std::vector<std::string>& c
       for (const auto& [seconds, cpu] : samples) {
         if (seconds < from || total - cpu >= quietCPUSeconds) continue;
         if (now - seconds >= quietSeconds) {
-          figures.dataIn = seconds;
-          figures.dataInCPU = cpu;
+          figures.idle = seconds;
+          figures.idleCPU = cpu;
+          if (!app.vellamor) {
+            figures.dataIn = seconds;
+            figures.dataInCPU = cpu;
+          }
           figures.peak = statusMegabytes(pid, "VmHWM:");
           ended = true;
         }
@@ -387,9 +399,10 @@ void printRow(const std::string& size, const std::string& app, const std::vector
     for (const Figures& figures : runs) values.push_back(figures.*field);
     return median(values);
   };
-  std::printf("%-6s %-16s %10.2f %10.2f %10.2f %10.2f %10.0f %10.0f\n", size.c_str(), app.c_str(),
-              column(&Figures::mapped), column(&Figures::dataIn), column(&Figures::mappedCPU),
-              column(&Figures::dataInCPU), column(&Figures::peak), column(&Figures::resident));
+  std::printf("%-6s %-16s %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %8.0f %8.0f\n", size.c_str(),
+              app.c_str(), column(&Figures::mapped), column(&Figures::dataIn),
+              column(&Figures::idle), column(&Figures::mappedCPU), column(&Figures::dataInCPU),
+              column(&Figures::idleCPU), column(&Figures::peak), column(&Figures::resident));
 }
 
 }  // namespace
@@ -450,8 +463,8 @@ int main(int argc, char** argv) {
       "%s, %d runs after one not counted, warm caches, medians; CPU is user + system of the "
       "whole process\n",
       watch ? ("Xvfb :" + server.reported).c_str() : "offscreen", runs);
-  std::printf("%-6s %-16s %10s %10s %10s %10s %10s %10s\n", "size", "app", "mapped s", "data in s",
-              "CPU map s", "CPU data s", "peak MB", "idle MB");
+  std::printf("%-6s %-16s %9s %9s %9s %9s %9s %9s %8s %8s\n", "size", "app", "mapped s",
+              "data in s", "idle s", "CPU map", "CPU data", "CPU idle", "peak MB", "idle MB");
 
   const fs::path benchFolder =
       fs::temp_directory_path() / ("vellamor-window-bench-" + std::to_string(::getpid()));
@@ -504,11 +517,11 @@ int main(int argc, char** argv) {
         if (verbose) {
           std::fprintf(
               stderr,
-              "%s %s round %d: mapped %.2f s, data in %.2f s, CPU %.2f / %.2f s, peak %.0f MB, "
-              "idle %.0f MB\n",
+              "%s %s round %d: mapped %.2f s, data in %.2f s, idle %.2f s, CPU %.2f / %.2f / "
+              "%.2f s, peak %.0f MB, idle %.0f MB\n",
               vellamor::bench::sizeLabel(size).c_str(), apps[index].name.c_str(), round,
-              figures->mapped, figures->dataIn, figures->mappedCPU, figures->dataInCPU,
-              figures->peak, figures->resident);
+              figures->mapped, figures->dataIn, figures->idle, figures->mappedCPU,
+              figures->dataInCPU, figures->idleCPU, figures->peak, figures->resident);
         }
         if (round > 0) {
           results[index].push_back(*figures);

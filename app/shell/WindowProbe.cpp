@@ -1,8 +1,12 @@
 #include "app/shell/WindowProbe.h"
 
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QQuickItem>
 #include <QQuickWindow>
+
+#include <memory>
+#include <utility>
 
 namespace vellamor::WindowProbe {
 
@@ -38,15 +42,40 @@ QStringList visibleTexts(const QQuickItem* root) {
 
 void attach(QQuickWindow* window) {
   if (!window || !windowShows().isDebugEnabled()) return;
-  // afterAnimating comes on this thread just before the frame's scene is handed to the
-  // renderer: what it finds is what that frame draws.
-  QObject::connect(window, &QQuickWindow::afterAnimating, window,
-                   [window, last = QString()]() mutable {
-                     QString line = visibleTexts(window->contentItem()).join(QStringLiteral(" | "));
-                     if (line == last) return;
-                     last = line;
-                     qCDebug(windowShows).noquote() << line;
-                   });
+  // A frame's texts are read on this thread just before its scene is handed to the
+  // renderer (afterAnimating) and told once that frame is on screen (frameSwapped), which
+  // with a render thread comes a whole rendering later: what a reader of the line sees is
+  // drawn. The render thread takes a line over while this thread waits for the sync.
+  struct Lines {
+    QMutex mutex;
+    QString last, prepared, synced;
+  };
+  auto lines = std::make_shared<Lines>();
+  QObject::connect(window, &QQuickWindow::afterAnimating, window, [window, lines] {
+    QString line = visibleTexts(window->contentItem()).join(QStringLiteral(" | "));
+    if (line == lines->last) return;
+    lines->last = line;
+    const QMutexLocker lock(&lines->mutex);
+    lines->prepared = std::move(line);
+  });
+  QObject::connect(
+      window, &QQuickWindow::afterSynchronizing, window,
+      [lines] {
+        const QMutexLocker lock(&lines->mutex);
+        if (!lines->prepared.isNull()) lines->synced = std::exchange(lines->prepared, QString());
+      },
+      Qt::DirectConnection);
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [lines] {
+        QString line;
+        {
+          const QMutexLocker lock(&lines->mutex);
+          line = std::exchange(lines->synced, QString());
+        }
+        if (!line.isNull()) qCDebug(windowShows).noquote() << line;
+      },
+      Qt::DirectConnection);
 }
 
 }  // namespace vellamor::WindowProbe
