@@ -13,9 +13,21 @@ Panel {
 
     readonly property bool failed: AppModel.readFailure !== ""
 
+    // The indicator turns only once a read has taken a while: a turning indicator redraws
+    // the whole window for every frame, which without a GPU takes CPU from the read itself
+    // (at 100k the data came in ~0.5 s later), and a read of a usual size is done before it
+    // would have shown.
+    property int busyAfter: 1000
+
     padding: 24
     visible: !AppModel.ledgerRead
     Layout.fillWidth: true
+
+    Timer {
+        id: busyWait
+        interval: root.busyAfter
+        running: root.visible && !root.failed
+    }
 
     RowLayout {
         spacing: 12
@@ -24,7 +36,7 @@ Panel {
         BusyIndicator {
             objectName: "readingWorkspaceBusy"
             visible: !root.failed
-            running: root.visible && !root.failed
+            running: root.visible && !root.failed && !busyWait.running
             implicitWidth: 22
             implicitHeight: 22
         }
