@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "kit/base/SharedText.h"
 #include "kit/base/VellamorError.h"
@@ -231,6 +232,10 @@ struct Json::Parser {
   // final size.
   std::array<std::uint32_t, maxDepth + 1> arraySizes{};
   std::array<std::uint32_t, maxDepth + 1> objectSizes{};
+  bool refuseDuplicates = false;
+  // With refuseDuplicates, where each key of the objects being read begins, innermost
+  // object last, so that a repeated key can be pointed at.
+  std::vector<const char*> keyStarts;
 
   [[noreturn]] void fail(std::string_view problem, const char* where) const {
     std::string message = "The JSON text is not valid";
@@ -399,22 +404,63 @@ struct Json::Parser {
     Json result;
     Object& members = result.value_.emplace<Object>();
     members.reserve(objectSizes[depth]);
-    for (auto field : object) {
+    const std::size_t firstKey = keyStarts.size();
+    for (auto item : object) {
+      od::field field;
+      if (auto error = std::move(item).get(field)) fail(error);
+      // The key's quote; unescaping it consumes it.
+      if (refuseDuplicates) keyStarts.push_back(field.key().raw() - 1);
       std::string_view rawKey;
       if (auto error = field.unescaped_key().get(rawKey)) fail(error);
       std::string key(rawKey);
-      od::value value;
-      if (auto error = field.value().get(value)) fail(error);
-      members.emplace_back(std::move(key), parseValue(value, depth));
+      members.emplace_back(std::move(key), parseValue(field.value(), depth));
+    }
+    if (refuseDuplicates) {
+      requireUniqueKeys(members, firstKey);
+      keyStarts.resize(firstKey);
     }
     trim(members);
     objectSizes[depth] = static_cast<std::uint32_t>(members.size());
     sortMembers(members);
     return result;
   }
+
+  // Refuses an object (its members in the order read; their keys begin at keyStarts from
+  // `firstKey` on) in which a key appears twice, naming the key where it first reappears.
+  void requireUniqueKeys(const Object& members, std::size_t firstKey) const {
+    // Text in the order we write it has no repeats: only other text pays for the search.
+    const auto inOrder = [&] {
+      for (std::size_t i = 1; i < members.size(); ++i) {
+        if (!(members[i - 1].first < members[i].first)) return false;
+      }
+      return true;
+    };
+    if (inOrder()) return;
+    std::vector<std::size_t> order(members.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return members[a].first < members[b].first;
+    });
+    std::optional<std::size_t> repeat;
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      if (members[order[i - 1]].first == members[order[i]].first) {
+        repeat = repeat ? std::min(*repeat, order[i]) : order[i];
+      }
+    }
+    if (!repeat) return;
+    std::string message = "The key ";
+    Json::appendString(message, excerpt(members[*repeat].first));
+    message += " appears more than once in one object (again at offset " +
+               std::to_string(keyStarts[firstKey + *repeat] - begin) + ").";
+    throw VellamorError::invalid(std::move(message));
+  }
 };
 
-Json Json::parse(std::string_view text) { return Parser().parse(text); }
+Json Json::parse(std::string_view text, DuplicateKeys duplicates) {
+  Parser parser;
+  parser.refuseDuplicates = duplicates == DuplicateKeys::refuse;
+  return parser.parse(text);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Writing

@@ -2,8 +2,9 @@
 //
 // Numbers keep their exact text ("0.123456789012345678" stays so, "10.00" stays
 // "10.00"), so decimals round-trip digit for digit. Objects keep their members sorted by
-// key (byte order) with unique keys; a later duplicate in parsed text replaces the
-// earlier one. The writer therefore always emits sorted keys.
+// key (byte order) with unique keys; of a key repeated in one object of parsed text the
+// later value replaces the earlier one, unless the caller asks for such text to be refused.
+// The writer therefore always emits sorted keys.
 //
 // Parsing uses simdjson (which also validates UTF-8) and refuses nesting deeper than
 // Json::maxDepth. Accessors that expect a type throw VellamorError::invalid on a
@@ -108,9 +109,14 @@ class Json {
   // digit limit. Numbers whose exponent exceeds 10^15 compare by text.
   friend bool operator==(const Json& a, const Json& b);
 
+  // What parse() does with a key met twice in one object. The workspace files refuse it:
+  // keeping either value would silently drop the other at the next write.
+  enum class DuplicateKeys : std::uint8_t { laterWins, refuse };
+
   // Throws VellamorError::invalid with a sentence that says what is wrong and where (a byte
-  // offset). Empty text, text after the value and nesting deeper than maxDepth are errors.
-  static Json parse(std::string_view text);
+  // offset). Empty text, text after the value, nesting deeper than maxDepth and, with
+  // DuplicateKeys::refuse, a key repeated in one object (named in the sentence) are errors.
+  static Json parse(std::string_view text, DuplicateKeys duplicates = DuplicateKeys::laterWins);
 
   struct WriteOptions {
     bool pretty = false;         // two-space indentation, one member per line

@@ -111,7 +111,7 @@ CloudSync::State CloudSync::readState() const {
   try {
     const std::optional<std::string> bytes = readFile(stateURL_);
     if (!bytes) return {};
-    const Json json = Json::parse(*bytes);
+    const Json json = Json::parse(*bytes, Json::DuplicateKeys::refuse);
     if (!json.isObject()) return {};
     State state;
     if (const Json* push = json.find("lastEditPush"); push != nullptr && !push->isNull()) {

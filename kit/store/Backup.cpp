@@ -79,7 +79,7 @@ File currentFilesForSafetyCopy(const WorkspaceStore& store, Timestamp moment,
     const std::optional<std::string> bytes = readFile(store.path(which));
     if (!bytes) return;  // a missing file keeps its default
     try {
-      decode(Json::parse(*bytes));
+      decode(Json::parse(*bytes, Json::DuplicateKeys::refuse));
     } catch (const std::bad_alloc&) {
       throw;
     } catch (const std::exception&) {
@@ -138,7 +138,7 @@ std::string fileName(Timestamp moment) {
 File read(std::string_view bytes) {
   File file;
   try {
-    const Json json = Json::parse(bytes);
+    const Json json = Json::parse(bytes, Json::DuplicateKeys::refuse);
     const RecordReader reader(json, "a backup");
     file.app = reader.required<std::string>("app");
     file.format = reader.required<std::int64_t>("format");

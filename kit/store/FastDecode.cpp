@@ -90,18 +90,40 @@ std::vector<Record> readList(Source& source, std::size_t sizeHint, std::size_t p
   return records;
 }
 
-TransactionEdits readEdits(Source& source, std::size_t sizeHint, std::size_t pieceBytes, bool& cut,
-                           const KeepEdit& keep = {}) {
-  PieceReader reader(source, '{', '}', pieceBytes);
+// Edits in a map, with the order of their ids (IdOrder): a text whose ids do not rise is
+// not plain, so no id is taken twice.
+struct EditMap {
   TransactionEdits edits;
+  IdOrder order;
+};
+
+struct EditList {
+  EntryEditList edits;
+  IdOrder order;
+};
+
+// Meets an id read by simdjson in `order`.
+void meet(IdOrder& order, std::string_view id) {
+  if (!order.next(id)) notPlain();
+}
+
+EditMap readEdits(Source& source, std::size_t sizeHint, std::size_t pieceBytes, bool& cut,
+                  const KeepEdit& keep = {}) {
+  PieceReader reader(source, '{', '}', pieceBytes);
+  EditMap read;
+  TransactionEdits& edits = read.edits;
   // Buckets are cheap; an estimate on the high side saves rehashing as the map grows.
   if (!keep) edits.reserve(sizeHint / 128);
   CheckedEdit skipped;
   PlainEdit plain;
+  IdOrder before;
   while (reader.take()) {
     cut = reader.cut();
-    if (readPlainEdits(reader.begin(), reader.end(), keep, edits, plain)) continue;
+    before = read.order;
+    if (readPlainEdits(reader.begin(), reader.end(), keep, edits, read.order, plain)) continue;
+    read.order = before;
     reader.forEachMember([&](std::string_view key, od::value& value) {
+      meet(read.order, key);
       if (keep && !keep(key)) {
         // Checked all the same: a bad edit fails the file.
         if (!skipPlainEdit(value, reader.end(), plain)) {
@@ -114,28 +136,28 @@ TransactionEdits readEdits(Source& source, std::size_t sizeHint, std::size_t pie
       if (inserted) {
         readEdit(value, at->second);
       } else {
-        // The Json path keeps the later of two edits under one id.
+        // Stored by the piece's plain read before it gave up: read afresh.
         TransactionEdit edit;
         readEdit(value, edit);
         at->second = std::move(edit);
       }
     });
   }
-  return edits;
+  return read;
 }
 
 // About the least an edit takes in a file, so that room reserved by the file's size holds all.
 constexpr std::size_t editBytes = 80;
 
-// All the edits of a file (or of one part of it) in file order, an id edited twice listed
-// twice.
-EntryEditList readEditList(Source& source, std::size_t sizeHint, std::size_t pieceBytes,
-                           bool& cut) {
+// All the edits of a file (or of one part of it) in file order.
+EditList readEditList(Source& source, std::size_t sizeHint, std::size_t pieceBytes, bool& cut) {
   PieceReader reader(source, '{', '}', pieceBytes);
-  EntryEditList edits;
+  EditList read;
+  EntryEditList& edits = read.edits;
   reserveAdvised(edits.room(), sizeHint / editBytes + 1);
   PlainEdit plain;
-  TransactionEdit read;
+  TransactionEdit edit;
+  IdOrder orderBefore;
   const EntryEditList::Listed* at = nullptr;
   std::size_t present = 0;
   while (reader.take()) {
@@ -143,17 +165,30 @@ EntryEditList readEditList(Source& source, std::size_t sizeHint, std::size_t pie
     prefaultFor(edits.room(), static_cast<std::size_t>(reader.end() - reader.begin()), editBytes,
                 at, present);
     const std::size_t before = edits.size();
-    if (readPlainEditList(reader.begin(), reader.end(), edits, plain)) continue;
+    orderBefore = read.order;
+    if (readPlainEditList(reader.begin(), reader.end(), edits, read.order, plain)) continue;
+    read.order = orderBefore;
     // The dropped edits' ids stay in the list's blocks until it goes: one piece's worth.
     edits.room().erase(edits.room().begin() + static_cast<std::ptrdiff_t>(before),
                        edits.room().end());
     reader.forEachMember([&](std::string_view key, od::value& value) {
-      read = TransactionEdit();
-      readEdit(value, read);
-      appendRecord(edits, key) = EntryEdit(std::move(read));
+      meet(read.order, key);
+      edit = TransactionEdit();
+      readEdit(value, edit);
+      appendRecord(edits, key) = EntryEdit(std::move(edit));
     });
   }
-  return edits;
+  return read;
+}
+
+// Whether the parts' ids rise from each part to the next, as within each (IdOrder).
+template <class Part>
+void requireRisingIds(const std::vector<std::optional<Part>>& parts) {
+  IdOrder met;
+  for (const auto& part : parts) {
+    if (!met.before(part->order)) notPlain();
+    met.extend(part->order);
+  }
 }
 
 // Reads in pieces; when that fails after a cut, reads the text whole; gives nullopt when the
@@ -302,9 +337,12 @@ std::optional<std::vector<BalancePoint>> fastDecodeBalances(std::string_view tex
 }
 
 std::optional<TransactionEdits> fastDecodeEdits(std::string_view text, std::size_t pieceBytes) {
-  return attempt(text, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
-    return readEdits(source, text.size(), bytes, cut);
-  });
+  std::optional<EditMap> read =
+      attempt(text, pieceBytes, [&](Source& source, std::size_t bytes, bool& cut) {
+        return readEdits(source, text.size(), bytes, cut);
+      });
+  if (!read) return std::nullopt;
+  return std::move(read->edits);
 }
 
 // The parts' records in order, moved, so that their texts are not copied.
@@ -321,18 +359,16 @@ std::vector<Record> joined(std::vector<std::optional<std::vector<Record>>>& part
   return records;
 }
 
-// Of two edits under one id, in one part or in two, the later one is kept.
-TransactionEdits joined(std::vector<std::optional<TransactionEdits>>& parts) {
+// The parts' edits in one map; their ids rise from part to part, so none is taken twice.
+TransactionEdits joined(std::vector<std::optional<EditMap>>& parts) {
+  requireRisingIds(parts);
   std::size_t count = 0;
-  for (const auto& part : parts) count += part->size();
-  TransactionEdits edits = std::move(*parts.front());
+  for (const auto& part : parts) count += part->edits.size();
+  TransactionEdits edits = std::move(parts.front()->edits);
   edits.reserve(count);
   for (std::size_t i = 1; i < parts.size(); ++i) {
-    TransactionEdits& part = *parts[i];
-    while (!part.empty()) {
-      auto [at, inserted, node] = edits.insert(part.extract(part.begin()));
-      if (!inserted) at->second = std::move(node.mapped());
-    }
+    TransactionEdits& part = parts[i]->edits;
+    while (!part.empty()) edits.insert(part.extract(part.begin()));
   }
   return edits;
 }
@@ -394,9 +430,10 @@ std::optional<std::vector<EntryEditList>> fastReadEditLists(const ReadAt& read,
         return readEditList(source, hint, bytes, cut);
       },
       [](auto& parts) {
+        requireRisingIds(parts);
         std::vector<EntryEditList> lists;
         lists.reserve(parts.size());
-        for (auto& part : parts) lists.push_back(std::move(*part));
+        for (auto& part : parts) lists.push_back(std::move(part->edits));
         return lists;
       });
 }

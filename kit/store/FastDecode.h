@@ -5,7 +5,8 @@
 // Each function takes the plain form the store writes and anything else that reads the
 // same way; it gives nullopt for text it does not take on: any syntax error, a value of
 // the wrong type, a missing required key, a key repeated in a record, a key no record has
-// (so a field these readers do not know is never dropped), a key written with escapes.
+// (so a field these readers do not know is never dropped), a key written with escapes,
+// edit ids that do not rise in byte order as the store writes them (so none repeats).
 // The callers (decodeTransactionsText and its siblings in LargeFiles.h) then read the text
 // through Json::parse and the Json decoders, so results and error sentences are always
 // theirs. Whatever these functions accept, the Json path reads to equal records; whatever

@@ -29,7 +29,7 @@ std::vector<Transaction> decodeTransactionsText(std::string_view text) {
   if (std::optional<std::vector<Transaction>> records = fastDecodeTransactions(text)) {
     return std::move(*records);
   }
-  return decodeTransactions(Json::parse(text));
+  return decodeTransactions(Json::parse(text, Json::DuplicateKeys::refuse));
 }
 
 Json encodeTransactions(const std::vector<Transaction>& transactions) {
@@ -83,7 +83,7 @@ TransactionEdits decodeEdits(const Json& json) {
 
 TransactionEdits decodeEditsText(std::string_view text) {
   if (std::optional<TransactionEdits> edits = fastDecodeEdits(text)) return std::move(*edits);
-  return decodeEdits(Json::parse(text));
+  return decodeEdits(Json::parse(text, Json::DuplicateKeys::refuse));
 }
 
 Json encodeEdits(const TransactionEdits& edits) {
@@ -106,7 +106,7 @@ std::vector<BalancePoint> decodeBalancesText(std::string_view text) {
   if (std::optional<std::vector<BalancePoint>> points = fastDecodeBalances(text)) {
     return std::move(*points);
   }
-  return decodeBalances(Json::parse(text));
+  return decodeBalances(Json::parse(text, Json::DuplicateKeys::refuse));
 }
 
 Json encodeBalances(const std::vector<BalancePoint>& points) {

@@ -430,16 +430,19 @@ bool atPieceEnd(const PlainScan& scan, const char* end) noexcept {
 }
 
 // The same for a piece of an edits file: each kept edit (all, without `keep`) handed to
-// `store(id, edit)` in file order. On false, some of the piece's edits may have been stored.
+// `store(id, edit)` in file order, every id met in `order`. On false, some of the piece's
+// edits may have been stored and their ids met.
 template <class Store>
-bool scanPlainEdits(const char* begin, const char* end, const KeepEdit& keep, PlainEdit& edit,
-                    Store&& store) {
+bool scanPlainEdits(const char* begin, const char* end, const KeepEdit& keep, IdOrder& order,
+                    PlainEdit& edit, Store&& store) {
   if (!simdjson::validate_utf8(begin, static_cast<std::size_t>(end - begin))) return false;
   PlainScan scan(begin, end);
   if (!scan.literal("{\"")) return false;
   do {
     std::string_view id;
-    if (!scan.text<0>(id) || !scan.literal(":") || !scanEdit(scan, edit)) return false;
+    if (!scan.text<0>(id) || !order.next(id) || !scan.literal(":") || !scanEdit(scan, edit)) {
+      return false;
+    }
     if (!keep || keep(id)) store(id, edit);
   } while (scan.literal(",\""));
   return scan.literal("}") && atPieceEnd(scan, end);
@@ -540,16 +543,17 @@ bool readPlainTransactions(const char* begin, const char* end, const KeepDay& ke
 }
 
 bool readPlainEdits(const char* begin, const char* end, const KeepEdit& keep,
-                    TransactionEdits& edits, PlainEdit& edit) {
-  return scanPlainEdits(begin, end, keep, edit, [&](std::string_view id, const PlainEdit& e) {
-    e.assignTo(edits[std::string(id)]);
-  });
+                    TransactionEdits& edits, IdOrder& order, PlainEdit& edit) {
+  return scanPlainEdits(
+      begin, end, keep, order, edit,
+      [&](std::string_view id, const PlainEdit& e) { e.assignTo(edits[std::string(id)]); });
 }
 
-bool readPlainEditList(const char* begin, const char* end, EntryEditList& edits, PlainEdit& edit) {
-  return scanPlainEdits(begin, end, KeepEdit(), edit, [&](std::string_view id, const PlainEdit& e) {
-    e.assignTo(appendRecord(edits, id));
-  });
+bool readPlainEditList(const char* begin, const char* end, EntryEditList& edits, IdOrder& order,
+                       PlainEdit& edit) {
+  return scanPlainEdits(
+      begin, end, KeepEdit(), order, edit,
+      [&](std::string_view id, const PlainEdit& e) { e.assignTo(appendRecord(edits, id)); });
 }
 
 bool readAllPlainTransactions(const char* begin, const char* end, std::vector<Transaction>& records,

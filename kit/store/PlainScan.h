@@ -18,6 +18,7 @@
 #include "kit/model/Transaction.h"
 #include "kit/model/TransactionBlocks.h"
 #include "kit/store/FastDecode.h"
+#include "kit/store/NotPlain.h"
 #include "kit/store/RecordReaders.h"
 
 namespace vellamor::fastdecode {
@@ -70,15 +71,16 @@ bool skipPlainEdit(od::value& value, const char* end, PlainEdit& edit);
 bool readPlainTransactions(const char* begin, const char* end, const KeepDay& keep,
                            std::vector<Transaction>& records, SharedTextPool& shared);
 
-// The kept edits of a piece stored in `edits`, the later of two under one id winning. On
-// false, `edits` may hold some of the piece's edits, which reading the piece again stores
-// again, in the same order.
+// The kept edits of a piece stored in `edits`, every id met in `order`; false for ids that
+// do not rise. On false, `edits` may hold some of the piece's edits, which reading the piece
+// again stores again, in the same order, and `order` may have met some of its ids.
 bool readPlainEdits(const char* begin, const char* end, const KeepEdit& keep,
-                    TransactionEdits& edits, PlainEdit& edit);
+                    TransactionEdits& edits, IdOrder& order, PlainEdit& edit);
 
-// All edits of a piece appended to `edits` in file order, an id edited twice listed twice.
-// On false, `edits` may hold some of the piece's edits.
-bool readPlainEditList(const char* begin, const char* end, EntryEditList& edits, PlainEdit& edit);
+// All edits of a piece appended to `edits` in file order, every id met in `order`. On
+// false, `edits` may hold some of the piece's edits and `order` may have met some of its ids.
+bool readPlainEditList(const char* begin, const char* end, EntryEditList& edits, IdOrder& order,
+                       PlainEdit& edit);
 
 // readPlainTransactions keeping all.
 bool readAllPlainTransactions(const char* begin, const char* end, std::vector<Transaction>& records,

@@ -150,7 +150,7 @@ std::string encodeEditsFile(const TransactionEdits& edits) {
 
 // The three large files are read straight from their text into records.
 const auto decodeWorkspace = [](std::string_view text) {
-  return Workspace::fromJson(Json::parse(text));
+  return Workspace::fromJson(Json::parse(text, Json::DuplicateKeys::refuse));
 };
 const auto decodeTransactionList = [](std::string_view text) {
   return decodeTransactionsText(text);
@@ -644,12 +644,13 @@ TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
     // so the other edits need no decoding and no encoding.
     if (current) {
       if (const std::optional<EditSpot> spot = findEditInStoreForm(*current, transactionID)) {
-        TransactionEdit edit =
-            spot->found ? decodeFile(path(File::edits), spot->value,
-                                     [](std::string_view text) {
-                                       return TransactionEdit::fromJson(Json::parse(text));
-                                     })
-                        : stamp.created(transactionID);
+        TransactionEdit edit = spot->found
+                                   ? decodeFile(path(File::edits), spot->value,
+                                                [](std::string_view text) {
+                                                  return TransactionEdit::fromJson(Json::parse(
+                                                      text, Json::DuplicateKeys::refuse));
+                                                })
+                                   : stamp.created(transactionID);
         stamp.change(edit, body);
         stored = edit;
         std::string member = Json(transactionID).dump(encoder());

@@ -12,8 +12,10 @@
 //
 // A file that exists but cannot be read or decoded blocks every write to it: the write
 // fails with a VellamorError naming the file, its body never runs and the file stays as
-// it is. A missing file reads as its default value; a write that started from that
-// default never replaces a file that appeared in the meantime.
+// it is. A key repeated in one object of a file makes it undecodable (the sentence names
+// the key), since keeping either value would drop the other at the next write. A missing
+// file reads as its default value; a write that started from that default never replaces
+// a file that appeared in the meantime.
 //
 // Thread-safety: every member may be called from any thread. Write bodies run with the
 // store's mutex held, which is not re-entrant: a body may load, but must not call a write

@@ -64,7 +64,7 @@ void checkFile(const char* file, std::string_view input, Tree tree, Text text, F
   std::optional<Records> treeRecords;
   const Outcome treeOutcome = outcomeOf(
       [&] {
-        treeRecords = tree(Json::parse(input));
+        treeRecords = tree(Json::parse(input, Json::DuplicateKeys::refuse));
         return *treeRecords;
       },
       encode);
@@ -117,7 +117,7 @@ void checkFile(const char* file, std::string_view input, Tree tree, Text text, F
 void checkEditSpots(std::string_view input) {
   std::optional<TransactionEdits> tree;
   try {
-    tree = decodeEdits(Json::parse(input));
+    tree = decodeEdits(Json::parse(input, Json::DuplicateKeys::refuse));
   } catch (const VellamorError&) {
   }
   std::vector<std::string> ids = {"", "t", "~"};
@@ -139,7 +139,8 @@ void checkEditSpots(std::string_view input) {
     require(spot->found == (tree->count(id) == 1),
             "edits scan: found and the tree disagree on \"" + id + "\"");
     if (spot->found) {
-      require(TransactionEdit::fromJson(Json::parse(spot->value)) == tree->at(id),
+      require(TransactionEdit::fromJson(Json::parse(spot->value, Json::DuplicateKeys::refuse)) ==
+                  tree->at(id),
               "edits scan: the edit at the spot of \"" + id + "\" is not the tree's");
     }
     std::string spliced(input.substr(0, spot->begin));

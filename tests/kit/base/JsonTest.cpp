@@ -205,6 +205,42 @@ TEST(JsonTest, ErrorSentencesSayWhatAndWhere) {
   }
 }
 
+TEST(JsonTest, RepeatedKeysAreRefusedWhenAsked) {
+  const struct {
+    const char* name;
+    std::string input;
+    std::string message;  // empty: parsed, and the same as without the check
+  } cases[] = {
+      {"at the root", R"({"accounts":[1,2],"b":0,"accounts":[]})",
+       R"(The key "accounts" appears more than once in one object (again at offset 24).)"},
+      {"side by side", R"({"a":1,"a":1})",
+       R"(The key "a" appears more than once in one object (again at offset 7).)"},
+      {"deep inside", R"({"x":[{"y":{"n":1,"m":2,"n":3}}]})",
+       R"(The key "n" appears more than once in one object (again at offset 24).)"},
+      {"the first to come back is named", R"({"b":1,"a":2,"a":3,"b":4})",
+       R"(The key "a" appears more than once in one object (again at offset 13).)"},
+      {"one spelled with an escape", R"({"a":1,"\u0061":2})",
+       R"(The key "a" appears more than once in one object (again at offset 7).)"},
+      {"a key that needs escapes", R"({"q\"\n":1,"q\"\n":2})",
+       R"(The key "q\"\n" appears more than once in one object (again at offset 11).)"},
+      {"the same key in sibling objects", R"([{"a":1},{"a":2}])", ""},
+      {"the same key at two depths", R"({"a":{"a":1}})", ""},
+      {"keys out of order", R"({"c":1,"b":2,"a":3})", ""},
+      {"keys that differ in case", R"({"a":1,"A":2})", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Json laxly = Json::parse(c.input);
+    try {
+      const Json strictly = Json::parse(c.input, Json::DuplicateKeys::refuse);
+      EXPECT_EQ(c.message, "");
+      EXPECT_EQ(strictly.dump(), laxly.dump());
+    } catch (const VellamorError& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
 TEST(JsonTest, WriterEscapesStrings) {
   const struct {
     const char* name;

@@ -163,6 +163,10 @@ TEST_F(CloudSyncZone, StateFileReading) {
        {archive, at("2026-03-01T10:00:00Z")}},
       {"bad date", R"({"lastEditPush":"yesterday","zoneToken":")" + archive64 + "\"}", {}},
       {"bad base64", R"({"lastEditPush":"2026-03-01T10:00:00Z","zoneToken":"%%"})", {}},
+      // Either token could skip changes: the file is damaged, as the others above.
+      {"a key twice",
+       R"({"zoneToken":")" + archive64 + R"(","zoneToken":")" + archive64 + "\"}",
+       {}},
   };
   for (const Case& c : cases) {
     fs::remove(sync_.stateURL());

@@ -77,7 +77,9 @@ ReadAt fileOf(std::string_view text, std::size_t chunk) {
 const FileKind transactionsFile{
     "transactions",
     [](std::string_view text) {
-      return outcome([&] { return decodeTransactions(Json::parse(text)); }, encodeTransactions);
+      return outcome(
+          [&] { return decodeTransactions(Json::parse(text, Json::DuplicateKeys::refuse)); },
+          encodeTransactions);
     },
     [](std::string_view text) {
       return outcome([&] { return decodeTransactionsText(text); }, encodeTransactions);
@@ -97,7 +99,8 @@ const FileKind transactionsFile{
     [](std::string_view text, const Keep& keep) {
       return outcome(
           [&] {
-            std::vector<Transaction> records = decodeTransactions(Json::parse(text));
+            std::vector<Transaction> records =
+                decodeTransactions(Json::parse(text, Json::DuplicateKeys::refuse));
             std::erase_if(records, [&](const Transaction& t) { return !keep(t.day); });
             return records;
           },
@@ -139,7 +142,8 @@ const FileKind transactionPartsFile{
 const FileKind editsFile{
     "edits",
     [](std::string_view text) {
-      return outcome([&] { return decodeEdits(Json::parse(text)); }, encodeEdits);
+      return outcome([&] { return decodeEdits(Json::parse(text, Json::DuplicateKeys::refuse)); },
+                     encodeEdits);
     },
     [](std::string_view text) {
       return outcome([&] { return decodeEditsText(text); }, encodeEdits);
@@ -159,7 +163,7 @@ const FileKind editsFile{
     [](std::string_view text, const Keep& keep) {
       return outcome(
           [&] {
-            TransactionEdits edits = decodeEdits(Json::parse(text));
+            TransactionEdits edits = decodeEdits(Json::parse(text, Json::DuplicateKeys::refuse));
             std::erase_if(edits, [&](const auto& member) { return !keep(member.first); });
             return edits;
           },
@@ -181,7 +185,9 @@ using fixtures::folded;
 const FileKind editListsFile{
     "edit lists",
     [](std::string_view text) {
-      return outcome([&] { return entryParts(decodeEdits(Json::parse(text))); }, encodeEdits);
+      return outcome(
+          [&] { return entryParts(decodeEdits(Json::parse(text, Json::DuplicateKeys::refuse))); },
+          encodeEdits);
     },
     [](std::string_view text) {
       return outcome([&] { return entryParts(decodeEditsText(text)); }, encodeEdits);
@@ -202,7 +208,8 @@ const FileKind editListsFile{
 const FileKind balancesFile{
     "balances",
     [](std::string_view text) {
-      return outcome([&] { return decodeBalances(Json::parse(text)); }, encodeBalances);
+      return outcome([&] { return decodeBalances(Json::parse(text, Json::DuplicateKeys::refuse)); },
+                     encodeBalances);
     },
     [](std::string_view text) {
       return outcome([&] { return decodeBalancesText(text); }, encodeBalances);
@@ -506,7 +513,10 @@ std::string editsText(const Writer& w, Generator& g, std::size_t count) {
     edits.emplace_back(transactionID, w.object(std::move(m)));
   }
   // The edits file is one object keyed by transaction id; Writer::object adds its extra
-  // keys there too, which are not edits and so must not be written at the top level.
+  // keys there too, which are not edits and so must not be written at the top level. Its
+  // ids rise, as the store writes them: others are read whole.
+  std::sort(edits.begin(), edits.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string out = "{";
   for (std::size_t i = 0; i < edits.size(); ++i) {
     if (i > 0) out += ",";
@@ -558,8 +568,8 @@ TEST(FastDecodeTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
 }
 
 // Files cut into parts read on threads of their own read as one read in order: records
-// longer than the stretch searched for a cut, an edit under one id in two parts (the later
-// one is kept), a size hint far off the file's size.
+// longer than the stretch searched for a cut, a size hint far off the file's size. An edit
+// under one id in two parts is refused, as read whole.
 TEST(FastDecodeTest, AFileReadInPartsReadsAsItWhole) {
   Generator generator(7);
   const Style plain{"compact, sorted"};
@@ -592,8 +602,6 @@ TEST(FastDecodeTest, AFileReadInPartsReadsAsItWhole) {
       {"many records kept in parts", &transactionPartsFile,
        transactionsText(writer, generator, 3000)},
       {"long records kept in parts", &transactionPartsFile, longRecords},
-      {"an id edited in two parts", &editsFile, repeated},
-      {"an id edited in two parts, as lists", &editListsFile, repeated},
       {"balance points", &balancesFile, balancesText(writer, generator, 3000)},
   };
   for (const auto& c : cases) {
@@ -607,16 +615,26 @@ TEST(FastDecodeTest, AFileReadInPartsReadsAsItWhole) {
       }
     }
   }
-  EXPECT_NE(repeated.find("first"), std::string::npos);
-  EXPECT_EQ(editsFile.tree(repeated).find("first"), std::string::npos);
+  for (const FileKind* kind : {&editsFile, &editListsFile}) {
+    SCOPED_TRACE(kind->name);
+    for (const std::size_t parts : {std::size_t{2}, std::size_t{3}, std::size_t{8}}) {
+      EXPECT_EQ(
+          kind->fastFile(fileOf(repeated, 4096), repeated.size(), fastDecodePieceBytes, parts),
+          notTaken)
+          << parts << " parts";
+    }
+    const std::string whole = kind->file(fileOf(repeated, 4096), repeated.size());
+    EXPECT_NE(whole.find(R"(error The key "x-0" appears more than once)"), std::string::npos)
+        << whole;
+  }
 }
 
-// Edits read as lists keep every edit in the file's order, an id edited twice (in one part
-// or in two) listed twice, wherever the parts are cut: in the store's own form, in a form
-// simdjson reads, and from a file read whole, which comes as one list of the map's edits.
+// Edits read as lists keep every edit in the file's order wherever the parts are cut: in the
+// store's own form, in a form simdjson reads, and from a file read whole, which comes as one
+// list of the map's edits. Ids that do not rise, as the store writes them, are read whole.
 TEST(FastDecodeTest, EditListsKeepEveryEditInTheFilesOrderWhereverCut) {
-  const std::pair<const char*, const char*> filed[] = {{"b", "1"}, {"a", "2"}, {"b", "3"},
-                                                       {"c", "4"}, {"a", "5"}, {"b", "6"}};
+  const std::pair<const char*, const char*> filed[] = {{"a", "1"}, {"b", "2"}, {"c", "3"},
+                                                       {"d", "4"}, {"e", "5"}, {"f", "6"}};
   const auto fileWith = [&](const std::string& between, const std::string& extra) {
     std::string text = "{";
     for (const auto& [id, note] : filed) {
@@ -659,16 +677,18 @@ TEST(FastDecodeTest, EditListsKeepEveryEditInTheFilesOrderWhereverCut) {
     EXPECT_EQ(sequence(readEditsFileLists(fileOf(form.text, 5), form.text.size())), inOrder);
   }
 
-  // A key no edit has: the file is read whole, its map (later edits kept) as one list.
+  // A key no edit has, or ids out of order: the file is read whole, its map as one list.
   const std::string extraKey = fileWith("", R"(,"color":"red")");
-  EXPECT_FALSE(fastReadEditLists(fileOf(extraKey, 5), extraKey.size(), tinyPieces, 3));
-  const std::vector<EntryEditList> whole = readEditsFileLists(fileOf(extraKey, 5), extraKey.size());
-  ASSERT_EQ(whole.size(), 1u);
-  auto found = sequence(whole);
-  std::sort(found.begin(), found.end());
-  const std::vector<std::pair<std::string, std::string>> latest = {
-      {"a", "5"}, {"b", "6"}, {"c", "4"}};
-  EXPECT_EQ(found, latest);
+  std::string outOfOrder = fileWith("", "");
+  std::swap(outOfOrder[outOfOrder.find(R"("a":)") + 1], outOfOrder[outOfOrder.find(R"("f":)") + 1]);
+  for (const std::string& text : {extraKey, outOfOrder}) {
+    EXPECT_FALSE(fastReadEditLists(fileOf(text, 5), text.size(), tinyPieces, 3));
+    const std::vector<EntryEditList> whole = readEditsFileLists(fileOf(text, 5), text.size());
+    ASSERT_EQ(whole.size(), 1u);
+    auto found = sequence(whole);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found.size(), std::size(filed));
+  }
 }
 
 // Transactions kept in parts of less than a block each come in as many blocks as parts were
@@ -961,18 +981,18 @@ std::vector<Row> rows() {
                 "}]"),
        bad},
 
-      // Keys written with escapes, and keys met twice: the later one wins.
+      // Keys written with escapes, and keys met twice: the record is refused.
       {"escaped key standing for id", T, transactionWith(R"("\u0069d":"t9")", {"id"}), ok},
       {"escaped key of no field", T, transactionWith(R"("\u007a":1)"), ok},
       {"escaped quote in a key", T, transactionWith(R"("a\"b":1)"), ok},
       {"escaped key standing for a field already given", T,
-       transactionWith(R"("payee":"first","\u0070ayee":"second")"), ok},
-      {"key twice, later wins", T, transactionWith(R"("amount":2)"), ok},
+       transactionWith(R"("payee":"first","\u0070ayee":"second")"), bad},
+      {"key twice", T, transactionWith(R"("amount":2)"), bad},
       {"key twice, earlier of the wrong type", T,
        R"([{"amount":"x","accountID":"a1","day":"2026-03-01","description":"d","id":"t1",
            "importedAt":"2026-03-02T08:00:00Z","pending":false,"amount":1}])",
-       ok},
-      {"key twice, later null", T, transactionWith(R"("payee":"a","payee":null)"), ok},
+       bad},
+      {"key twice, later null", T, transactionWith(R"("payee":"a","payee":null)"), bad},
       {"required key twice, later null", T, transactionWith(R"("pending":null)"), bad},
       {"required key twice, later of the wrong type", B,
        R"([{"accountID":"a","balance":1,"day":"d","balance":"1"}])", bad},
@@ -1059,12 +1079,12 @@ std::vector<Row> rows() {
        storedEditWith("name", R"("first")")
                .substr(0, storedEditWith("name", R"("first")").size() - 1) +
            "," + storedEditWith("name", R"("second")").substr(1),
-       ok},
+       bad},
       {"stored edits under one id, the later in another form", E,
        storedEditWith("name", R"("first")")
                .substr(0, storedEditWith("name", R"("first")").size() - 1) +
            "," + editWith(R"("name":"second")").substr(1),
-       ok},
+       bad},
       {"stored form, payee null", T, storedTransactionWith("payee", "null"), ok},
       {"stored form, day as a number", T, storedTransactionWith("day", "20260301"), bad},
       {"stored form, a space before the closing brace", T,
@@ -1153,17 +1173,17 @@ std::vector<Row> rows() {
       {"split that is a list", E, editWith(R"("splits":[[]])"), bad},
       {"split without a category", E, editWith(R"("splits":[{"id":"s","amount":1}])"), bad},
       {"split with its amount twice", E,
-       editWith(R"("splits":[{"id":"s","amount":"x","categoryID":"c","amount":1}])"), ok},
+       editWith(R"("splits":[{"id":"s","amount":"x","categoryID":"c","amount":1}])"), bad},
       {"split with unknown keys", E,
        editWith(R"("splits":[{"id":"s","amount":1,"categoryID":"c","zz":{"a":[1]}}])"), ok},
-      {"same id twice, later wins", E,
+      {"same id twice", E,
        R"({"t1":{"device":"Mac","transactionID":"t1","updatedAt":"2026-03-01T09:05:00Z"},
            "t1":{"device":"iPhone","transactionID":"t1","updatedAt":"2026-03-02T09:05:00Z"}})",
-       ok},
+       bad},
       {"same id twice, earlier broken", E,
        R"({"t1":{"device":1},
            "t1":{"device":"iPhone","transactionID":"t1","updatedAt":"2026-03-02T09:05:00Z"}})",
-       ok},
+       bad},
       {"same id twice, later broken", E,
        R"({"t1":{"device":"iPhone","transactionID":"t1","updatedAt":"2026-03-02T09:05:00Z"},
            "t1":{"device":1}})",

@@ -682,8 +682,8 @@ TEST(WorkspaceStore, SaveAllReplacesTheFourFilesAndLoadLedgerReadsThem) {
   EXPECT_TRUE(withoutBalances.pointsOf("acct-1").empty());
 }
 
-// The ledger reads edits.json as lists, not as loadEdits()'s map: an id edited twice gets
-// its later edit all the same, in the store's own form and in a form read whole.
+// The ledger reads edits.json as lists, not as loadEdits()'s map: ids out of order get their
+// edits all the same, in the store's own form and in a form read whole.
 TEST(WorkspaceStore, LoadLedgerAppliesTheEditsLoadEditsGives) {
   const auto editText = [](const std::string& id, const std::string& name,
                            const std::string& extra) {
@@ -708,8 +708,7 @@ TEST(WorkspaceStore, LoadLedgerAppliesTheEditsLoadEditsGives) {
           txn("t" + std::to_string(i), "2026-02-0" + std::to_string(i + 1), "-5"));
     }
     store.saveAll(workspace, transactions, {}, {});
-    writeText(store.path(File::edits), "{" + editText("t1", "Stale", form.extra) + "," +
-                                           editText("t3", "Three", form.extra) + "," +
+    writeText(store.path(File::edits), "{" + editText("t3", "Three", form.extra) + "," +
                                            editText("t1", "Lunch", form.extra) + "," +
                                            editText("gone", "Never", form.extra) + "}");
     const Ledger expected(store.loadWorkspace(), store.loadTransactions(), store.loadEdits(),
