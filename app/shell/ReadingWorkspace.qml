@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Vellamor
 import Vellamor.UI
@@ -13,10 +12,10 @@ Panel {
 
     readonly property bool failed: AppModel.readFailure !== ""
 
-    // The indicator turns only once a read has taken a while: a turning indicator redraws
-    // the whole window for every frame, which without a GPU takes CPU from the read itself
-    // (at 100k the data came in ~0.5 s later), and a read of a usual size is done before it
-    // would have shown.
+    // The indicator turns only once a read has taken a while, and in steps, a few a second:
+    // each of its frames is the whole window drawn again, which without a GPU is Mesa
+    // drawing in software beside the read it shows. Qt's BusyIndicator draws 60 frames a
+    // second: at 1M they took about half the process's CPU while it read (perf, load ~25).
     property int busyAfter: 1000
 
     padding: 24
@@ -33,12 +32,31 @@ Panel {
         spacing: 12
         Layout.fillWidth: true
 
-        BusyIndicator {
+        Item {
             objectName: "readingWorkspaceBusy"
+            readonly property bool running: busyStep.running
+            // Kept in the row while still, so the text beside it does not move.
             visible: !root.failed
-            running: root.visible && !root.failed && !busyWait.running
             implicitWidth: 22
             implicitHeight: 22
+
+            SymbolImage {
+                id: busyMark
+                objectName: "readingWorkspaceBusyMark"
+                anchors.centerIn: parent
+                visible: parent.running
+                name: "arrow.clockwise"
+                size: 16
+                color: Vellamor.palette.text
+            }
+
+            Timer {
+                id: busyStep
+                interval: 125
+                repeat: true
+                running: root.visible && !root.failed && !busyWait.running
+                onTriggered: busyMark.rotation = (busyMark.rotation + 45) % 360
+            }
         }
 
         SymbolImage {

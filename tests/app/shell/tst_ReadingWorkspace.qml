@@ -32,6 +32,10 @@ Item {
             verify(busy)
             verify(!busy.running, "the indicator turns at once")
             tryVerify(() => busy.running, 5000, "the indicator never turns")
+            const mark = findChild(reading, "readingWorkspaceBusyMark")
+            verify(mark.visible)
+            const from = mark.rotation
+            tryVerify(() => mark.rotation !== from, 5000, "the indicator stands still")
             reading.visible = false
             verify(!busy.running, "the indicator turns while hidden")
             reading.visible = true
