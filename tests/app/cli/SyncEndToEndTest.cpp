@@ -241,5 +241,42 @@ TEST(SyncEndToEnd, ACSVConnectionIsSkipped) {
   EXPECT_TRUE(stored.settings.lastSyncAt.has_value());
 }
 
+// A workspace.json with its accounts listed twice is damaged: the sync stops with a sentence
+// naming the file and the key, and writes none of the files, so the accounts the later,
+// empty list would have dropped are all still there.
+TEST(SyncEndToEnd, AFileWithAKeyTwiceStopsTheSyncAndStaysAsItIs) {
+  testing::TempFolder folder;
+  const std::filesystem::path workspace = folder / "workspace";
+  {
+    WorkspaceStore store(workspace);
+    MemoryKeychain keychain;
+    struct NoNetwork final : HTTPClient {
+      HTTPResponse send(const HTTPRequest&) override { throw std::logic_error("no network"); }
+    } http;
+    BankSync(store, http, keychain)
+        .importCSV(
+            "Date,Description,Amount,Account\n03/05/2026,Coffee,-4.50,Checking\n"
+            "03/05/2026,Rent,-900,Savings\n",
+            "export.csv", *parseISO8601("2026-03-06T12:00:00Z"));
+  }
+  std::string damaged = testing::readText(workspace / "workspace.json");
+  ASSERT_EQ(damaged.back(), '}');
+  damaged.insert(damaged.size() - 1, R"(,"accounts":[])");
+  testing::writeText(workspace / "workspace.json", damaged);
+  const std::string transactions = testing::readText(workspace / "transactions.json");
+
+  const ProgramRun run = runProgram({"--sync"}, {{"VELLAMOR_WORKSPACE", workspace.string()},
+                                                 {"VELLAMOR_MEMORY_KEYCHAIN", "1"},
+                                                 {"LANG", "C"},
+                                                 {"LC_ALL", ""}});
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("workspace.json"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(R"(The key "accounts" appears more than once)"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(testing::readText(workspace / "workspace.json"), damaged);
+  EXPECT_EQ(testing::readText(workspace / "transactions.json"), transactions);
+}
+
 }  // namespace
 }  // namespace vellamor

@@ -175,6 +175,8 @@ TEST(Backup, Read) {
        notABackup},
       {"a partial workspace still reads", changed("workspace", Json::parse(R"({"accounts":[]})")),
        nullptr},
+      // Restoring either workspace would drop the other.
+      {"a key twice", good.dump().insert(good.dump().size() - 1, R"(,"workspace":{})"), notABackup},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scenario);
