@@ -80,7 +80,9 @@ TEST(ChargeGroups, StretchesOnSeveralThreadsGiveTheOnePassGroups) {
         ASSERT_EQ(c.dayNumber(), DayKey::number(entry.transaction.day));
         const Decimal size = entry.amount().magnitude();
         ASSERT_EQ(c.plainSize, size.coefficient() <= INT64_MAX) << size.toString();
-        if (c.plainSize) ASSERT_EQ(Decimal::fromParts(c.size, c.exponent), size);
+        if (c.plainSize) {
+          ASSERT_EQ(Decimal::fromParts(c.size, c.exponent), size);
+        }
         ASSERT_EQ(c.exponent, size.exponent());
         ASSERT_EQ(c.idPrint, insights::ChargeGroups::fingerprint(entry.id()));
         ASSERT_EQ(c.kind, ledger.categoryKind(entry.categoryID));
