@@ -54,12 +54,15 @@ void leaveOutUnusable(BankPull& pull, Timestamp now) {
     accountsLeftOut.insert(account.id);
     return true;
   });
+  // A pull may hold a transaction more than once (overlapping windows); it counts once.
+  std::unordered_set<std::string> transactionsLeftOut;
   std::erase_if(pull.transactions, [&](const Transaction& transaction) {
     if (accountsLeftOut.contains(transaction.accountID)) return true;
     if (isUsableAmount(transaction.amount) && isUsableDay(transaction.day, now)) return false;
-    ++pull.leftOut.transactions;
+    transactionsLeftOut.insert(transaction.id);
     return true;
   });
+  pull.leftOut.transactions += transactionsLeftOut.size();
 }
 
 std::optional<std::string> leftOutWarning(const BankPull::LeftOut& leftOut) {

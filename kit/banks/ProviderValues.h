@@ -28,7 +28,7 @@ bool isUsableDay(std::string_view day, Timestamp now);
 // Leaves out of the pull, counting them in pull.leftOut: each holding with an unusable
 // shares, market value or cost basis; each account with an unusable balance, available
 // balance or balance date, with its transactions; each transaction with an unusable
-// amount or day.
+// amount or day (once per ID, however often the pull holds it).
 void leaveOutUnusable(BankPull& pull, Timestamp now);
 
 // The sentence the connection's warnings start with when records were left out ("Left

@@ -132,10 +132,12 @@ std::optional<std::vector<Element>> strictList(const Json& object, std::string_v
 }
 
 // A list read element by element, skipping the ones that fail and counting them in
-// `skipped`; nothing when not a list.
+// `skipped` (with the "id" text of those that have one in `skippedIDs`, when given);
+// nothing when not a list.
 template <class Element, class Read>
 std::optional<std::vector<Element>> lenientList(const Json& object, std::string_view key, Read read,
-                                                std::size_t& skipped) {
+                                                std::size_t& skipped,
+                                                std::vector<std::string>* skippedIDs = nullptr) {
   const Json* value = object.find(key);
   if (value == nullptr || !value->isArray()) return std::nullopt;
   std::vector<Element> elements;
@@ -145,6 +147,10 @@ std::optional<std::vector<Element>> lenientList(const Json& object, std::string_
     } catch (const VellamorError&) {
       // One unreadable element never costs the others.
       ++skipped;
+      if (skippedIDs == nullptr || !element.isObject()) continue;
+      if (const Json* id = element.find("id"); id != nullptr && id->isString()) {
+        skippedIDs->push_back(id->asString());
+      }
     }
   }
   return elements;
@@ -228,8 +234,9 @@ SimpleFIN::SFAccount readAccount(const Json& value, const std::string& where, Ti
       (date ? wholeNumber(*date) : std::nullopt).value_or(now.time_since_epoch().count());
   a.org = readOrg(value.find("org"));
   a.connID = lenientText(value, "conn_id");
-  a.transactions = lenientList<SimpleFIN::SFTransaction>(value, "transactions", readTransaction,
-                                                         a.unreadableTransactions);
+  a.transactions =
+      lenientList<SimpleFIN::SFTransaction>(value, "transactions", readTransaction,
+                                            a.unreadableTransactions, &a.unreadableTransactionIDs);
   a.holdings =
       lenientList<SimpleFIN::SFHolding>(value, "holdings", readHolding, a.unreadableHoldings);
   return a;
@@ -567,6 +574,12 @@ BankPull SimpleFIN::pull(std::string_view accessURL, std::string_view connection
   // Accounts by ID in the order first seen; a later window's values replace earlier ones.
   std::vector<Account> accounts;
   std::map<std::string, std::size_t> accountIndex;
+  // What was left out, by ID: windows overlap by a second, so a record at a boundary
+  // comes twice and must be counted once. An account counts when no window gave it
+  // readable, its holdings as its latest window had them.
+  std::set<std::string> accountsLeftOut;
+  std::map<std::string, std::size_t> holdingsLeftOut;
+  std::set<std::string> transactionsLeftOut;
   BankPull result;
   for (Timestamp start = from; start < to;) {
     const Timestamp end = std::min(start + Seconds(windowSeconds), to);
@@ -597,18 +610,23 @@ BankPull SimpleFIN::pull(std::string_view accessURL, std::string_view connection
     for (std::string& warning : warnings(answer)) result.warnings.push_back(std::move(warning));
     const ConnectionsByID connections(answer);
     for (const SFAccount& a : answer.accounts) {
-      result.leftOut.transactions += a.unreadableTransactions;
-      result.leftOut.holdings += a.unreadableHoldings;
+      const std::string accountID = std::string(connectionID) + ":" + a.id;
+      holdingsLeftOut[accountID] = a.unreadableHoldings;
+      // Those without an ID can't be matched across windows.
+      result.leftOut.transactions += a.unreadableTransactions - a.unreadableTransactionIDs.size();
+      for (const std::string& id : a.unreadableTransactionIDs) {
+        transactionsLeftOut.insert(accountID + ":" + id);
+      }
       std::optional<Account> account = makeAccount(a, connections, connectionID);
       if (!account) {
-        ++result.leftOut.accounts;
+        accountsLeftOut.insert(accountID);
         continue;
       }
       for (const SFTransaction& t : a.transactions.value_or(std::vector<SFTransaction>{})) {
         if (std::optional<Transaction> transaction = makeTransaction(t, *account, now)) {
           result.transactions.push_back(std::move(*transaction));
         } else {
-          ++result.leftOut.transactions;
+          transactionsLeftOut.insert(account->id + ":" + t.id);
         }
       }
       if (auto found = accountIndex.find(account->id); found != accountIndex.end()) {
@@ -620,6 +638,11 @@ BankPull SimpleFIN::pull(std::string_view accessURL, std::string_view connection
     }
     start = end;
   }
+  for (const std::string& id : accountsLeftOut) {
+    if (!accountIndex.contains(id)) ++result.leftOut.accounts;
+  }
+  for (const auto& [id, count] : holdingsLeftOut) result.leftOut.holdings += count;
+  result.leftOut.transactions += transactionsLeftOut.size();
 
   // By name in plain code-point order of the canonical form (upper case before lower).
   std::vector<std::pair<std::string, std::size_t>> order;

@@ -89,9 +89,11 @@ class SimpleFIN {
     std::optional<std::string> connID;
     std::optional<std::vector<SFTransaction>> transactions;
     std::optional<std::vector<SFHolding>> holdings;
-    // Elements of those lists that could not be read, left out of them.
+    // Elements of those lists that could not be read, left out of them, and the "id" of
+    // each such transaction that has one.
     std::size_t unreadableTransactions = 0;
     std::size_t unreadableHoldings = 0;
+    std::vector<std::string> unreadableTransactionIDs;
   };
   struct AccountSet {
     std::optional<std::vector<std::string>> errors;
@@ -108,7 +110,8 @@ class SimpleFIN {
   std::string claim(std::string_view setupToken) const;
 
   // Everything from `from` to `to`: one request per 45-day window, each asking up to its
-  // end plus one second (so a transaction at a window's boundary is read twice). Account
+  // end plus one second (so a transaction at a window's boundary is read twice, and counted
+  // once when it is left out). Account
   // IDs are the connection ID, ":" and the bridge's ID; transaction IDs the account ID, ":"
   // and the bridge's ID. `now` stamps the transactions' import time and stands in for
   // missing balance dates and for the day of a pending transaction without any date.

@@ -102,6 +102,71 @@ TEST(SimpleFINPull, FortySixDaysTakeTwoWindows) {
   SimpleFIN(http).pull(accessURL, "conn", from, to, pullTime);
 }
 
+// Both windows read a record at their shared second; when it is left out, the
+// connection's warning counts it once, beside a kept one that both windows also read.
+TEST(SimpleFINPull, ARecordLeftOutAtAWindowBoundaryCountsOnce) {
+  struct Case {
+    const char* name;
+    std::string account;      // beside the good one, or ""
+    std::string transaction;  // beside the good one in its list, or ""
+    std::string holding;      // in the good account's holdings, or ""
+    BankPull::LeftOut leftOut;
+  };
+  const auto tx = [](const std::string& fields) {
+    return R"({"id":"bad","description":"X",)" + fields + "}";
+  };
+  const Case cases[] = {
+      {"an amount out of range",
+       "",
+       tx(R"("posted":1776211200,"amount":"1e308")"),
+       "",
+       {.transactions = 1}},
+      {"an unreadable amount",
+       "",
+       tx(R"("posted":1776211200,"amount":"NaN")"),
+       "",
+       {.transactions = 1}},
+      {"an unreadable transaction",
+       "",
+       tx(R"("posted":"soon","amount":"-1")"),
+       "",
+       {.transactions = 1}},
+      {"an account with an unreadable balance",
+       R"({"id":"bad","name":"Bad","balance":"NaN"})",
+       "",
+       "",
+       {.accounts = 1}},
+      {"an unreadable holding",
+       "",
+       "",
+       R"({"id":"bad","symbol":"XYZ","market_value":"many"})",
+       {.holdings = 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string transactions =
+        R"({"id":"edge","posted":1776211200,"amount":"-3.00","description":"EDGE"})";
+    if (!c.transaction.empty()) transactions += "," + c.transaction;
+    std::string accounts = R"({"id":"a1","name":"Checking","balance":"1","transactions":[)" +
+                           transactions + R"(],"holdings":[)" + c.holding + "]}";
+    if (!c.account.empty()) accounts += "," + c.account;
+    FakeHTTPClient http;
+    http.expect(windowRequest(1772323200, 1776211201),
+                FakeReply::text(200, accountsAnswer(accounts)))
+        .expect(windowRequest(1776211200, 1776297601),
+                FakeReply::text(200, accountsAnswer(accounts)));
+
+    const BankPull pull =
+        SimpleFIN(http).pull(accessURL, "conn", from, from + std::chrono::days(46), pullTime);
+
+    EXPECT_EQ(pull.leftOut, c.leftOut);
+    ASSERT_EQ(pull.accounts.size(), 1u);
+    EXPECT_EQ(pull.accounts[0].id, "conn:a1");
+    ASSERT_EQ(pull.transactions.size(), 2u);
+    EXPECT_EQ(pull.transactions[1].id, "conn:a1:edge");
+  }
+}
+
 TEST(SimpleFINPull, APathEndingInASlashGetsADoubleSlash) {
   FakeHTTPClient http;
   http.expect(
