@@ -260,13 +260,16 @@ BankSync::Counts BankSync::sync(const Connection& connection, Timestamp now) {
       case SourceKind::manual:
         return {};
     }
-    if (pull.warnings.size() > mostWarnings) {
-      const std::size_t more = pull.warnings.size() - mostWarnings;
-      pull.warnings.resize(mostWarnings);
-      pull.warnings.push_back(std::to_string(more) + " more warnings were left out.");
-    }
-    for (std::string& warning : pull.warnings) warning = providerText(warning, redaction);
+    cleanWarnings(pull, redaction);
     return merge(pull, connection, now);
+  } catch (...) {
+    rethrowRedacted(redaction);
+  }
+}
+
+void BankSync::rethrowRedacted(const Redaction& redaction) {
+  try {
+    throw;
   } catch (const VellamorError& error) {
     std::string text = providerText(error.what(), redaction);
     if (text == error.what()) throw;
@@ -276,6 +279,15 @@ BankSync::Counts BankSync::sync(const Connection& connection, Timestamp now) {
     if (text == error.what()) throw;
     throw std::runtime_error(text);
   }
+}
+
+void BankSync::cleanWarnings(BankPull& pull, const Redaction& redaction) {
+  if (pull.warnings.size() > mostWarnings) {
+    const std::size_t more = pull.warnings.size() - mostWarnings;
+    pull.warnings.resize(mostWarnings);
+    pull.warnings.push_back(std::to_string(more) + " more warnings were left out.");
+  }
+  for (std::string& warning : pull.warnings) warning = providerText(warning, redaction);
 }
 
 DeadlineHTTP BankSync::deadlineHTTP() const {

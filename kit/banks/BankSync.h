@@ -21,7 +21,10 @@
 // connectCoinbaseSignIn, importCSV, setAccountBalance, removeConnection) changes the set
 // of connections and the data no provider pulls. An add that fails after saving its
 // secret takes the secret out of the keychain again unless the connection was stored, so
-// no secret stays behind under an id that no connection has.
+// no secret stays behind under an id that no connection has. The secrets an add is given or
+// handed on the way (a setup token and its claim URL, a public token and the Plaid keys, a
+// Coinbase key, a sign-in's code, verifier and tokens) are redacted from its errors and from
+// the warnings it stores, as a sync's are.
 //
 // A small value over the process's store, HTTP client and keychain; it holds no state
 // between calls. Every write is one read-modify-write of one store file, serialised by
@@ -213,6 +216,11 @@ class BankSync {
   // Saves the secret of a new connection, then stores the connection; when storing fails,
   // the secret is removed again.
   void saveNewConnection(const Connection& connection, const std::string& secret);
+  // Rethrows the exception being handled with its text redacted and cut as a provider's
+  // text is; for use inside a catch block only.
+  [[noreturn]] static void rethrowRedacted(const Redaction& redaction);
+  // The pull's warnings, at most mostWarnings of them, each redacted and cut.
+  static void cleanWarnings(BankPull& pull, const Redaction& redaction);
   // Writes `failure` as the stored connection's lastError; a store that cannot take it is
   // only logged.
   void recordFailure(const Connection& connection, const std::string& failure);

@@ -331,7 +331,8 @@ std::string Coinbase::limitWarning(std::size_t read) {
          " are counted.";
 }
 
-BankPull Coinbase::pull(std::string_view connectionID, Timestamp now) const {
+BankPull Coinbase::pull(std::string_view connectionID, Timestamp now,
+                        const Redaction& redaction) const {
   std::vector<Wallet> wallets;
   std::vector<std::string> warnings;
   std::string path(firstPage);
@@ -352,7 +353,7 @@ BankPull Coinbase::pull(std::string_view connectionID, Timestamp now) const {
     path = std::move(*page.next);
   }
   const std::map<std::string, std::string> rates = readRates(get(ratesPath, false));
-  BankPull result = accounts(wallets, rates, connectionID, now);
+  BankPull result = accounts(wallets, rates, connectionID, now, redaction);
   warnings.insert(warnings.end(), result.warnings.begin(), result.warnings.end());
   result.warnings = std::move(warnings);
   return result;
@@ -360,7 +361,8 @@ BankPull Coinbase::pull(std::string_view connectionID, Timestamp now) const {
 
 BankPull Coinbase::accounts(const std::vector<Wallet>& wallets,
                             const std::map<std::string, std::string>& rates,
-                            std::string_view connectionID, Timestamp now) {
+                            std::string_view connectionID, Timestamp now,
+                            const Redaction& redaction) {
   BankPull pull;
   Decimal cash;
   std::vector<Holding> holdings;
@@ -380,7 +382,7 @@ BankPull Coinbase::accounts(const std::vector<Wallet>& wallets,
     std::optional<Decimal> rate;
     if (auto found = rates.find(code); found != rates.end()) rate = Decimal::parse(found->second);
     if (!rate || rate->signum() <= 0) {
-      unpriced.push_back(code);
+      unpriced.push_back(unicode::upperCased(redaction.apply(wallet.currencyCode)));
       continue;
     }
     Holding holding;
@@ -467,7 +469,7 @@ BankPull Coinbase::pullForConnection(std::string_view keychainText, std::string_
                                      Timestamp now, HTTPClient& http, Keychain& keychain,
                                      Redaction& redaction, Clock clock) {
   if (std::optional<Key> key = Key::decode(keychainText)) {
-    return Coinbase(std::move(*key), http, std::move(clock)).pull(connectionID, now);
+    return Coinbase(std::move(*key), http, std::move(clock)).pull(connectionID, now, redaction);
   }
   if (std::optional<CoinbaseSignIn::Saved> saved =
           CoinbaseSignIn::Saved::initFromJSON(keychainText)) {
@@ -481,7 +483,7 @@ BankPull Coinbase::pullForConnection(std::string_view keychainText, std::string_
     wipeSecret(saved->refreshToken);
     wipeSecret(tokens.refresh_token);
     return Coinbase(Bearer{std::move(tokens.access_token)}, http, std::move(clock))
-        .pull(connectionID, now);
+        .pull(connectionID, now, redaction);
   }
   throw VellamorError::missing(
       "Coinbase's sign-in on this Mac is unreadable. Connect Coinbase again in Settings → "

@@ -95,16 +95,20 @@ class Coinbase {
   std::string get(std::string_view path, bool authorize) const;
 
   // Pages the wallets, reads the exchange rates (without authorization) and converts.
-  // `now` stamps the accounts.
-  BankPull pull(std::string_view connectionID, Timestamp now) const;
+  // `now` stamps the accounts; `redaction` as for accounts().
+  BankPull pull(std::string_view connectionID, Timestamp now,
+                const Redaction& redaction = Redaction()) const;
 
   // The two accounts (crypto, then cash) of the wallets, valued with `rates` (units of a
-  // currency per US dollar); a warning names the currencies without a usable rate. A
-  // wallet whose amount or value cannot be read or is out of range (ProviderValues.h) is
-  // left out and counted in the pull's leftOut, as is an account whose total is.
+  // currency per US dollar); a warning names the currencies without a usable rate, each
+  // code redacted with `redaction` before it is upper-cased (a secret upper-cased would no
+  // longer be found by a later redaction). A wallet whose amount or value cannot be read or
+  // is out of range (ProviderValues.h) is left out and counted in the pull's leftOut, as is
+  // an account whose total is.
   static BankPull accounts(const std::vector<Wallet>& wallets,
                            const std::map<std::string, std::string>& rates,
-                           std::string_view connectionID, Timestamp now);
+                           std::string_view connectionID, Timestamp now,
+                           const Redaction& redaction = Redaction());
 
   // Pulls a stored connection by its keychain text: a key pulls with it; a saved sign-in
   // first trades its refresh token through the relay and writes the new one into `item`

@@ -54,64 +54,105 @@ Connection BankSync::addSimpleFIN(const std::optional<std::string>& setupToken,
     syncOrRecord(connection, now);
     return connection;
   }
-  std::string accessURL = SimpleFIN(http_).claim(*setupToken);
-  const Connection connection = newConnection(SourceKind::simplefin, name, now);
-  saveNewConnection(connection, accessURL);
-  wipeSecret(accessURL);
-  syncOrRecord(connection, now);
-  return connection;
+  Redaction redaction;
+  redaction.add(SimpleFIN::setupTokenForms(*setupToken));
+  try {
+    std::string accessURL = SimpleFIN(http_).claim(*setupToken);
+    redaction.add(SimpleFIN::credentialForms(accessURL));
+    const Connection connection = newConnection(SourceKind::simplefin, name, now);
+    saveNewConnection(connection, accessURL);
+    wipeSecret(accessURL);
+    syncOrRecord(connection, now);
+    return connection;
+  } catch (...) {
+    rethrowRedacted(redaction);
+  }
 }
 
 Connection BankSync::addPlaid(const std::string& publicToken, const std::string& name,
                               Plaid::Environment environment, Timestamp now) {
   const std::optional<Plaid> plaid = Plaid::fromKeychain(environment, keychain_, http_);
   if (!plaid) throw VellamorError::missing("Add your Plaid client ID and secret first.");
-  std::string accessToken = plaid->exchangePublicToken(publicToken);
-  Connection connection = newConnection(SourceKind::plaid, name, now);
-  connection.plaidEnvironment = std::string(Plaid::rawValue(environment));
-  saveNewConnection(connection, accessToken);
-  wipeSecret(accessToken);
-  syncOrRecord(connection, now);
-  return connection;
+  Redaction redaction;
+  redaction.add(publicToken);
+  for (const Keychain::Item& item :
+       {Keychain::Item::plaidClientID(), Keychain::Item::plaidSecret()}) {
+    if (std::optional<std::string> key = keychain_.read(item)) {
+      redaction.add(*key);
+      wipeSecret(*key);
+    }
+  }
+  try {
+    std::string accessToken = plaid->exchangePublicToken(publicToken);
+    redaction.add(accessToken);
+    Connection connection = newConnection(SourceKind::plaid, name, now);
+    connection.plaidEnvironment = std::string(Plaid::rawValue(environment));
+    saveNewConnection(connection, accessToken);
+    wipeSecret(accessToken);
+    syncOrRecord(connection, now);
+    return connection;
+  } catch (...) {
+    rethrowRedacted(redaction);
+  }
 }
 
 Connection BankSync::connectCoinbase(const Coinbase::Key& key, Timestamp now) {
   if (key.name.empty() || key.privateKey.empty()) {
     throw VellamorError::missing("Paste the API key name and the private key.");
   }
-  const Connection connection = newConnection(SourceKind::coinbase, "Coinbase", now);
-  // The first pull is the test of the key: nothing is saved unless it works.
-  DeadlineHTTP http = deadlineHTTP();
-  const BankPull pull = Coinbase(key, http).pull(connection.id, now);
   std::string secret = key.jsonText();
-  saveNewConnection(connection, secret);
-  wipeSecret(secret);
-  merge(pull, connection, now);
-  return connection;
+  Redaction redaction;
+  redaction.add(Coinbase::credentialForms(secret));
+  struct Wipe {
+    std::string& secret;
+    ~Wipe() { wipeSecret(secret); }
+  } wipe{secret};
+  try {
+    const Connection connection = newConnection(SourceKind::coinbase, "Coinbase", now);
+    // The first pull is the test of the key: nothing is saved unless it works.
+    DeadlineHTTP http = deadlineHTTP();
+    BankPull pull = Coinbase(key, http).pull(connection.id, now, redaction);
+    cleanWarnings(pull, redaction);
+    saveNewConnection(connection, secret);
+    merge(pull, connection, now);
+    return connection;
+  } catch (...) {
+    rethrowRedacted(redaction);
+  }
 }
 
 Connection BankSync::connectCoinbaseSignIn(const std::string& code, const std::string& verifier,
                                            Timestamp now) {
-  CoinbaseSignIn::Tokens tokens = CoinbaseSignIn::exchangeCode(code, verifier, http_);
-  const Connection connection = newConnection(SourceKind::coinbase, "Coinbase", now);
-  const Keychain::Item item = Keychain::Item::connection(connection.id);
-  std::string saved = CoinbaseSignIn::Saved{tokens.refresh_token}.jsonText();
-  wipeSecret(tokens.refresh_token);
-  keychain_.write(saved, item);
-  wipeSecret(saved);
-  BankPull pull;
+  Redaction redaction;
+  redaction.add(code);
+  redaction.add(verifier);
   try {
-    DeadlineHTTP http = deadlineHTTP();
-    pull =
-        Coinbase(Coinbase::Bearer{std::move(tokens.access_token)}, http).pull(connection.id, now);
-    store_.modifyWorkspace(
-        Workspace(), [&](Workspace& workspace) { workspace.connections.push_back(connection); });
+    CoinbaseSignIn::Tokens tokens = CoinbaseSignIn::exchangeCode(code, verifier, http_);
+    redaction.add(tokens.access_token);
+    redaction.add(tokens.refresh_token);
+    const Connection connection = newConnection(SourceKind::coinbase, "Coinbase", now);
+    const Keychain::Item item = Keychain::Item::connection(connection.id);
+    std::string saved = CoinbaseSignIn::Saved{tokens.refresh_token}.jsonText();
+    wipeSecret(tokens.refresh_token);
+    keychain_.write(saved, item);
+    wipeSecret(saved);
+    BankPull pull;
+    try {
+      DeadlineHTTP http = deadlineHTTP();
+      pull = Coinbase(Coinbase::Bearer{std::move(tokens.access_token)}, http)
+                 .pull(connection.id, now, redaction);
+      cleanWarnings(pull, redaction);
+      store_.modifyWorkspace(
+          Workspace(), [&](Workspace& workspace) { workspace.connections.push_back(connection); });
+    } catch (...) {
+      keychain_.remove(item);
+      throw;
+    }
+    merge(pull, connection, now);
+    return connection;
   } catch (...) {
-    keychain_.remove(item);
-    throw;
+    rethrowRedacted(redaction);
   }
-  merge(pull, connection, now);
-  return connection;
 }
 
 BankSync::ImportCounts BankSync::importCSV(std::string_view text, const std::string& fileName,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kit/banks/ProviderValues.h"
+#include "kit/banks/Redaction.h"
 #include "kit/base/UnicodeText.h"
 #include "kit/base/VellamorError.h"
 
@@ -107,9 +108,16 @@ Json Plaid::post(std::string_view path, Json object) const {
     throw VellamorError::network(
         "Your bank needs you to sign in again. Reconnect it in Settings → Connections.");
   }
+  // Plaid may quote what the request carried; the message goes to the window and the log.
+  Redaction redaction;
+  redaction.add(clientID_);
+  redaction.add(secret_);
+  for (const std::string_view key : {"access_token", "public_token"}) {
+    if (const std::optional<std::string> token = text(object, key)) redaction.add(*token);
+  }
   const std::string message =
       text(answer, "error_message").value_or("HTTP " + std::to_string(response.status));
-  throw VellamorError::network("Plaid: " + message);
+  throw VellamorError::network("Plaid: " + redaction.apply(message));
 }
 
 std::optional<Decimal> Plaid::decimalValue(const Json* value) {

@@ -59,7 +59,8 @@ class Plaid {
   // POSTs `object` with "client_id" and "secret" added (replacing keys of those names) and
   // gives the answer's JSON object (an empty one when the answer is not a JSON object).
   // Any status but 200 fails: ITEM_LOGIN_REQUIRED with the sign-in sentence, everything
-  // else with "Plaid: " + Plaid's error_message (or "HTTP <status>").
+  // else with "Plaid: " + Plaid's error_message (or "HTTP <status>"), any client ID, secret,
+  // access or public token it quotes redacted (Redaction).
   Json post(std::string_view path, Json object) const;
 
   // Balances, then every page of transaction changes since `cursor` (all of them when

@@ -18,6 +18,7 @@
 #include "kit/base/UnicodeText.h"
 #include "kit/base/VellamorError.h"
 #include "kit/model/Enums.h"
+#include "kit/platform/Keychain.h"
 
 namespace vellamor {
 namespace {
@@ -453,7 +454,10 @@ std::string secondsText(Timestamp t) { return std::to_string(t.time_since_epoch(
 
 // ---- claim -----------------------------------------------------------------------------
 
-std::string SimpleFIN::claim(std::string_view setupToken) const {
+namespace {
+
+// The claim URL a setup token encodes; nothing when it encodes no text.
+std::optional<std::string> claimURLOf(std::string_view setupToken) {
   const std::string token = trimmedLines(setupToken);
   std::optional<std::string> decoded = base64Decode(token);
   if (!decoded) {
@@ -461,9 +465,24 @@ std::string SimpleFIN::claim(std::string_view setupToken) const {
     while (padded.size() % 4 != 0) padded += '=';
     decoded = base64Decode(padded);
   }
-  if (!decoded || !simdjson::validate_utf8(decoded->data(), decoded->size())) {
-    throw VellamorError::invalid(notASetupToken);
+  if (!decoded || !simdjson::validate_utf8(decoded->data(), decoded->size())) return std::nullopt;
+  return decoded;
+}
+
+}  // namespace
+
+std::vector<std::string> SimpleFIN::setupTokenForms(std::string_view setupToken) {
+  std::vector<std::string> forms{std::string(setupToken), trimmedLines(setupToken)};
+  if (std::optional<std::string> claimURL = claimURLOf(setupToken)) {
+    for (std::string& form : credentialForms(*claimURL)) forms.push_back(std::move(form));
+    wipeSecret(*claimURL);
   }
+  return forms;
+}
+
+std::string SimpleFIN::claim(std::string_view setupToken) const {
+  const std::optional<std::string> decoded = claimURLOf(setupToken);
+  if (!decoded) throw VellamorError::invalid(notASetupToken);
   const std::optional<URLParts> url = splitURL(*decoded);
   if (!url || url->scheme != "https" || url->hostAndPort.empty()) {
     throw VellamorError::invalid(notASetupToken);

@@ -127,6 +127,11 @@ class SimpleFIN {
   // that carries no credentials.
   static std::vector<std::string> credentialForms(std::string_view accessURL);
 
+  // The secrets of a setup token, for keeping them out of messages while it is claimed:
+  // the token as given and trimmed, and the forms of the claim URL it encodes (as
+  // credentialForms).
+  static std::vector<std::string> setupTokenForms(std::string_view setupToken);
+
   // Reads one answer. Throws VellamorError::invalid when the answer as a whole fails (no
   // "accounts", an account without "id", a malformed error or connection list).
   static AccountSet readAccountSet(const Json& answer, Timestamp now);
