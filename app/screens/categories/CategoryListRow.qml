@@ -23,7 +23,11 @@ Item {
     required property CategoriesModel categories
 
     readonly property bool isGroup: kind === CategoriesModel.Group
-    readonly property alias menu: rowMenu
+    // The row's menu; none before its button is first pressed. Made with the page for every
+    // row, the menus held the page back for seconds.
+    readonly property MenuStyle menu: menu_
+    // Set by the menu once it is made.
+    property MenuStyle menu_: null
 
     objectName: (isGroup ? "categories.group." : "categories.row.") + rowID
     implicitHeight: isGroup ? header.implicitHeight + (index > 0 ? 16 : 0)
@@ -90,7 +94,10 @@ Item {
             Layout.preferredWidth: 26
             Layout.preferredHeight: 24
             Accessible.name: "Options for " + root.name
-            onClicked: rowMenu.popup(menuButton, 0, menuButton.height)
+            onClicked: {
+                rowMenuMaker.active = true
+                root.menu_.popup(menuButton, 0, menuButton.height)
+            }
 
             contentItem: SymbolImage {
                 name: "ellipsis"
@@ -100,50 +107,59 @@ Item {
 
             background: Item {}
 
-            MenuStyle {
-                id: rowMenu
-                objectName: "categories.rowMenu"
+            // Made by an Instantiator: a Loader cannot make a bound component in Qt 6.4.
+            Instantiator {
+                id: rowMenuMaker
+                active: false
 
-                MenuStyle {
-                    id: groupMenu
-                    title: "Move to group"
+                delegate: Component {
+                    MenuStyle {
+                        id: rowMenu
+                        objectName: "categories.rowMenu"
+                        Component.onCompleted: root.menu_ = rowMenu
 
-                    Instantiator {
-                        model: root.categories.groupOptions
-                        delegate: MenuItemStyle {
-                            id: groupItem
-                            required property var modelData
-                            text: groupItem.modelData.title
-                            onTriggered: root.categories.moveToGroup(root.rowID,
-                                                                     groupItem.modelData.value)
+                        MenuStyle {
+                            id: groupMenu
+                            title: "Move to group"
+
+                            Instantiator {
+                                model: root.categories.groupOptions
+                                delegate: MenuItemStyle {
+                                    id: groupItem
+                                    required property var modelData
+                                    text: groupItem.modelData.title
+                                    onTriggered: root.categories.moveToGroup(root.rowID,
+                                                                             groupItem.modelData.value)
+                                }
+                                onObjectAdded: (index, object) => groupMenu.insertItem(index, object)
+                                onObjectRemoved: (index, object) => groupMenu.removeItem(object)
+                            }
                         }
-                        onObjectAdded: (index, object) => groupMenu.insertItem(index, object)
-                        onObjectRemoved: (index, object) => groupMenu.removeItem(object)
-                    }
-                }
 
-                MenuStyle {
-                    id: colorMenu
-                    title: "Color"
+                        MenuStyle {
+                            id: colorMenu
+                            title: "Color"
 
-                    Instantiator {
-                        model: 6
-                        delegate: MenuItemStyle {
-                            id: colorItem
-                            required property int index
-                            text: "Color " + (colorItem.index + 1)
-                            swatch: Vellamor.palette.category(colorItem.index)
-                            onTriggered: root.categories.setColor(root.rowID, colorItem.index)
+                            Instantiator {
+                                model: 6
+                                delegate: MenuItemStyle {
+                                    id: colorItem
+                                    required property int index
+                                    text: "Color " + (colorItem.index + 1)
+                                    swatch: Vellamor.palette.category(colorItem.index)
+                                    onTriggered: root.categories.setColor(root.rowID, colorItem.index)
+                                }
+                                onObjectAdded: (index, object) => colorMenu.insertItem(index, object)
+                                onObjectRemoved: (index, object) => colorMenu.removeItem(object)
+                            }
                         }
-                        onObjectAdded: (index, object) => colorMenu.insertItem(index, object)
-                        onObjectRemoved: (index, object) => colorMenu.removeItem(object)
-                    }
-                }
 
-                MenuItemStyle {
-                    objectName: "categories.showTransactions"
-                    text: "Show transactions"
-                    onTriggered: root.categories.showTransactions(root.rowID)
+                        MenuItemStyle {
+                            objectName: "categories.showTransactions"
+                            text: "Show transactions"
+                            onTriggered: root.categories.showTransactions(root.rowID)
+                        }
+                    }
                 }
             }
         }

@@ -10,7 +10,8 @@ import Vellamor.Categories
 
 // A category's emoji on a tint of its colour; pressing it opens a grid of emoji to choose
 // from, the current one highlighted. Choosing stores the emoji as the category's own and
-// closes the grid.
+// closes the grid. The grid is made on the first press: made for every row with the page,
+// the emoji of all of them held the page back for seconds.
 T.AbstractButton {
     id: root
 
@@ -20,17 +21,23 @@ T.AbstractButton {
     required property int colorIndex
     required property CategoriesModel categories
 
-    // The open grid (for tests that choose as a user would).
-    readonly property alias grid: grid
+    // The open grid (for tests that choose as a user would); none before the first press.
+    readonly property Item grid: grid_
+    // The grid and its popover, set by the popover once it is made.
+    property Item grid_: null
+    property OptionPopover picker_: null
 
     objectName: "categories.emoji." + categoryID
     implicitWidth: 28
     implicitHeight: 28
     Accessible.name: "Emoji for " + name
     ToolTip.text: "Change the emoji for " + name
-    ToolTip.visible: hovered && !picker.opened
+    ToolTip.visible: hovered && !(picker_ && picker_.opened)
     ToolTip.delay: 600
-    onClicked: picker.open()
+    onClicked: {
+        pickerMaker.active = true
+        picker_.open()
+    }
 
     contentItem: Text {
         text: root.emoji
@@ -47,50 +54,63 @@ T.AbstractButton {
         opacity: Vellamor.palette.dark ? 0.22 : 0.15
     }
 
-    OptionPopover {
-        id: picker
-        objectName: "categories.emojiPicker"
-        anchorItem: root
-        padding: 10
+    // Made by an Instantiator: a Loader cannot make a bound component in Qt 6.4.
+    Instantiator {
+        id: pickerMaker
+        active: false
 
-        GridLayout {
-            id: grid
-            columns: 8
-            columnSpacing: 4
-            rowSpacing: 4
+        delegate: Component {
+            OptionPopover {
+                id: picker
 
-            Repeater {
-                model: root.categories.emojiChoices
+                objectName: "categories.emojiPicker"
+                anchorItem: root
+                padding: 10
+                Component.onCompleted: {
+                    root.picker_ = picker
+                    root.grid_ = grid
+                }
 
-                T.AbstractButton {
-                    id: cell
+                GridLayout {
+                    id: grid
+                    columns: 8
+                    columnSpacing: 4
+                    rowSpacing: 4
 
-                    required property string modelData
-                    required property int index
+                    Repeater {
+                        model: root.categories.emojiChoices
 
-                    objectName: "categories.emojiChoice." + index
-                    implicitWidth: 32
-                    implicitHeight: 32
-                    Accessible.name: modelData
-                    onClicked: {
-                        root.categories.chooseEmoji(root.categoryID, modelData)
-                        picker.close()
-                    }
+                        T.AbstractButton {
+                            id: cell
 
-                    contentItem: Text {
-                        text: cell.modelData
-                        color: Vellamor.palette.text
-                        font.pixelSize: 18
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
+                            required property string modelData
+                            required property int index
 
-                    background: Rectangle {
-                        radius: 6
-                        color: cell.modelData === root.emoji
-                               ? Qt.rgba(Vellamor.palette.accent.r, Vellamor.palette.accent.g,
-                                         Vellamor.palette.accent.b, 0.2)
-                               : "transparent"
+                            objectName: "categories.emojiChoice." + index
+                            implicitWidth: 32
+                            implicitHeight: 32
+                            Accessible.name: modelData
+                            onClicked: {
+                                root.categories.chooseEmoji(root.categoryID, modelData)
+                                picker.close()
+                            }
+
+                            contentItem: Text {
+                                text: cell.modelData
+                                color: Vellamor.palette.text
+                                font.pixelSize: 18
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
+
+                            background: Rectangle {
+                                radius: 6
+                                color: cell.modelData === root.emoji
+                                       ? Qt.rgba(Vellamor.palette.accent.r, Vellamor.palette.accent.g,
+                                                 Vellamor.palette.accent.b, 0.2)
+                                       : "transparent"
+                            }
+                        }
                     }
                 }
             }

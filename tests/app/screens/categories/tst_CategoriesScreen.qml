@@ -152,6 +152,41 @@ Item {
             tryVerify(() => !picker.visible, asyncTimeout)
         }
 
+        // The page makes a row's emoji grid and menu only when the row's button asks for
+        // them: made for every row with the page, they held Ctrl+6 back for seconds.
+        function test_rowPopupsAreMadeWhenAskedFor() {
+            tryCompare(AppModel, "loading", false, asyncTimeout)
+            waitForRendering(root)
+            const ids = workspace().categories.map(c => c.id)
+            verify(ids.length > 10)
+            for (const id of ids) {
+                const row = find("categories.row." + id)
+                compare(row.menu, null, id + "'s menu is made with the page")
+                compare(find("categories.emoji." + id).grid, null,
+                        id + "'s emoji grid is made with the page")
+            }
+            compare(findChild(root, "categories.emojiChoice.0"), null)
+
+            const emoji = click("categories.emoji.groceries")
+            tryVerify(() => emoji.grid !== null && emoji.grid.visible, asyncTimeout)
+            let choices = 0
+            for (let i = 0; i < emoji.grid.children.length; ++i) {
+                if (emoji.grid.children[i].objectName.startsWith("categories.emojiChoice."))
+                    ++choices
+            }
+            compare(choices, find("categoriesScreen").categories.emojiChoices.length)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !find("categories.emojiPicker", emoji).visible, asyncTimeout)
+            click("categories.menu.groceries")
+            const row = find("categories.row.groceries")
+            tryVerify(() => row.menu !== null && row.menu.opened, asyncTimeout)
+            row.menu.close()
+            for (const id of ids.filter(id => id !== "groceries")) {
+                compare(find("categories.row." + id).menu, null)
+                compare(find("categories.emoji." + id).grid, null)
+            }
+        }
+
         function test_showTransactionsOpensTheListNarrowed() {
             TransactionsFilter.clearFilters()
             TransactionsFilter.text = "a"
