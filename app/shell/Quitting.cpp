@@ -45,18 +45,25 @@ void quitOnSignals(QObject* parent) {
   sigaction(SIGINT, &action, nullptr);
 }
 
-bool finishWork(AppModel& model, std::chrono::steady_clock::time_point deadline) {
-  const auto left =
-      std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 deadline - std::chrono::steady_clock::now()));
-  if (!model.waitForWrites(static_cast<int>(left.count()))) return false;
-  return ExitGuard::waitForNone(deadline);
+bool finishWork(AppModel& model, std::chrono::steady_clock::duration stall,
+                std::chrono::steady_clock::time_point latest) {
+  using Clock = std::chrono::steady_clock;
+  // Looked at often enough that a write holding its file is seen between two batches.
+  constexpr int glance = 50;
+  Clock::time_point underWay = Clock::now();
+  while (!model.waitForWrites(glance)) {
+    const Clock::time_point now = Clock::now();
+    // A guard held now: a write has its file and is under way.
+    if (!ExitGuard::waitForNone(now)) underWay = now;
+    if (now - underWay >= stall || now >= latest) return false;
+  }
+  return ExitGuard::waitForNone(std::min(latest, Clock::now() + stall));
 }
 
 void end(AppModel& model, int status) {
   // Gone for the user at once; what is left finishes out of sight.
   for (QWindow* window : QGuiApplication::topLevelWindows()) window->hide();
-  finishWork(model, std::chrono::steady_clock::now() + finishBound);
+  finishWork(model, finishBound, std::chrono::steady_clock::now() + writesBound);
   // Nothing is torn down: Qt's teardown would wait for every worker, the stuck ones too.
   std::fflush(nullptr);
   std::_Exit(status);
