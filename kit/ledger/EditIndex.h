@@ -56,28 +56,6 @@ class EditIndex {
     }
   }
 
-  // The edits lie scattered in memory, and a found one is read at once: so a lookup is
-  // prepared in three steps some transactions ahead, each loading what the next one reads
-  // (the slot, then the edit, then its id's text), none waiting on memory.
-  void prefetchSlot(std::uint64_t hash) const noexcept { table_.prefetch(hash); }
-  // The position the lookup of `hash` most likely finds (none when there is no edit), with
-  // its edit starting to load.
-  std::uint32_t prefetchEdit(std::uint64_t hash) const {
-    if (filed_.empty()) return ledgerhash::PositionTable::none;
-    const std::uint32_t found = table_.find(hash, [](std::uint32_t) { return true; });
-    if (found == ledgerhash::PositionTable::none) return found;
-    const auto* bytes = reinterpret_cast<const char*>(filed_[found].edit);
-    for (std::size_t offset = 0; offset < sizeof(Edit); offset += 64) {
-      __builtin_prefetch(bytes + offset);
-    }
-    return found;
-  }
-  void prefetchID(std::uint32_t position) const {
-    if (position != ledgerhash::PositionTable::none) {
-      __builtin_prefetch(filed_[position].id.data());
-    }
-  }
-
   // The edit filed under `id` (whose ledgerhash::text is `hash`), or null.
   const Edit* find(const std::string& id, std::uint64_t hash) const {
     if (filed_.empty()) return nullptr;

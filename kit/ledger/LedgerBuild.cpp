@@ -372,42 +372,6 @@ void LedgerBuild::resolve(std::size_t s, ResolveMemo& memo, const EditIndex<Edit
   const std::vector<std::uint32_t>& order = order_;
   std::vector<std::uint64_t>& idHashes = idHashes_;
   LedgerEntries& entries = ledger_.built_->entries_;
-  // The transactions' texts lie scattered over the heap and are read here for the first
-  // time since decoding, so the loop asks for them some steps ahead: the record, then its
-  // texts, then the edit its id names.
-  constexpr std::size_t recordAhead = 16;
-  constexpr std::size_t textAhead = 10;
-  constexpr std::size_t slotAhead = 7;
-  constexpr std::size_t editAhead = 4;
-  constexpr std::size_t idAhead = 1;
-  // Positions found by prefetchEdit, by k modulo the ring's size.
-  std::array<std::uint32_t, 8> likely{};
-  const auto prefetchRecord = [&](std::size_t k) {
-    const auto* bytes = reinterpret_cast<const char*>(&records[order[k]]);
-    for (std::size_t offset = 0; offset < sizeof(Transaction); offset += 64) {
-      __builtin_prefetch(bytes + offset);
-    }
-  };
-  const auto prefetchTexts = [&](std::size_t k) {
-    const Transaction& t = records[order[k]];
-    __builtin_prefetch(t.id.data());
-    __builtin_prefetch(t.description.data());
-    if (t.payee) __builtin_prefetch(t.payee->data());
-    if (t.bankCategory) __builtin_prefetch(t.bankCategory->data());
-  };
-  const auto hashID = [&](std::size_t k) {
-    idHashes[k] = ledgerhash::text(records[order[k]].id);
-    edits.prefetchSlot(idHashes[k]);
-  };
-  const auto prefetchEdit = [&](std::size_t k) {
-    likely[k % likely.size()] = edits.prefetchEdit(idHashes[k]);
-  };
-  const auto prefetchID = [&](std::size_t k) { edits.prefetchID(likely[k % likely.size()]); };
-  for (std::size_t k = begin; k < std::min(begin + recordAhead, end); ++k) prefetchRecord(k);
-  for (std::size_t k = begin; k < std::min(begin + textAhead, end); ++k) prefetchTexts(k);
-  for (std::size_t k = begin; k < std::min(begin + slotAhead, end); ++k) hashID(k);
-  for (std::size_t k = begin; k < std::min(begin + editAhead, end); ++k) prefetchEdit(k);
-  for (std::size_t k = begin; k < std::min(begin + idAhead, end); ++k) prefetchID(k);
   TransferPairing& pairing = pairings_[s];
   constexpr std::size_t touchStep = std::max<std::size_t>(touchBytes / sizeof(LedgerEntry), 1);
   std::size_t touchedTo = begin;
@@ -420,13 +384,9 @@ void LedgerBuild::resolve(std::size_t s, ResolveMemo& memo, const EditIndex<Edit
       touchedTo = std::min(end, k + touchStep);
       touchEntries(k * sizeof(LedgerEntry), touchedTo * sizeof(LedgerEntry));
     }
-    if (k + recordAhead < end) prefetchRecord(k + recordAhead);
-    if (k + textAhead < end) prefetchTexts(k + textAhead);
-    if (k + slotAhead < end) hashID(k + slotAhead);
-    if (k + editAhead < end) prefetchEdit(k + editAhead);
-    if (k + idAhead < end) prefetchID(k + idAhead);
     const std::uint32_t number = order[k];
     Transaction& transaction = records[number];
+    idHashes[k] = ledgerhash::text(transaction.id);
     const Edit* edit = edits.find(transaction.id, idHashes[k]);
     ResolveMemo::Resolved& resolved = memo.of(transaction);
     const Rule* rule = rules_.firstOf(resolved.candidates, transaction);
