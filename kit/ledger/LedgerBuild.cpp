@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "kit/base/Cores.h"
-#include "kit/base/FreeLater.h"
 #include "kit/base/HugePages.h"
 #include "kit/base/UnfilledAllocator.h"
 #include "kit/ledger/MerchantName.h"
@@ -425,15 +424,11 @@ void LedgerBuild::taken(std::size_t block, std::uint32_t count) {
 }
 
 void LedgerBuild::freeInputs() {
-  // What no longer serves once the entries are made, the blocks not yet freed (those of
-  // hidden accounts' records alone) and the fetched edits, is freed by a thread nobody
-  // waits for: at a million records that takes longer than pairing and indexing together.
-  struct Garbage {
-    TransactionBlocks parts;
-    Ledger::IndexedEdits edits;
-    std::optional<EditIndex<TransactionEdit>> index;
-  };
-  freeLater(Garbage{std::move(parts_), std::move(fetched_), std::move(ownIndex_)});
+  // What no longer serves once the entries are made: the blocks not yet freed (those of
+  // hidden accounts' records alone) and the edits with their index.
+  parts_ = TransactionBlocks();
+  fetched_ = Ledger::IndexedEdits();
+  ownIndex_.reset();
 }
 
 void LedgerBuild::pair() {
