@@ -4,7 +4,6 @@
 #include <poll.h>
 
 #include <array>
-#include <atomic>
 #include <exception>
 #include <istream>
 #include <ostream>
@@ -179,23 +178,6 @@ void MCPServer::run(std::istream& input, std::ostream& output) {
       });
 }
 
-namespace {
-
-// What a server whose input ended kept (see MCPServer::serve()): reachable from here for the
-// rest of the process, so leak checkers count it as in use.
-struct Kept {
-  std::optional<Ledger> ledger;
-  std::optional<Json> payload;
-};
-std::atomic<Kept*> kept{nullptr};
-
-}  // namespace
-
-const Ledger* MCPServer::keptForExit() noexcept {
-  const Kept* held = kept.load();
-  return held && held->ledger ? &*held->ledger : nullptr;
-}
-
 void MCPServer::serve(const std::function<std::size_t(char*, std::size_t)>& read,
                       const std::function<bool(std::string_view)>& write,
                       const std::function<bool()>& inputWaiting) {
@@ -231,10 +213,7 @@ void MCPServer::serve(const std::function<std::size_t(char*, std::size_t)>& read
     held_.reset();
     lines.feed(std::string_view(chunk.data(), count), onLine);
   }
-  if (held_) {
-    delete kept.exchange(new Kept{std::move(held_), std::move(heldReply_)});
-    held_.reset();
-  }
+  held_.reset();
   heldReply_.reset();
 }
 

@@ -76,17 +76,10 @@ class MCPServer final {
   //
   // A call's ledger and reply are freed once the reply is out, while the agent is idle.
   // When input is already waiting they are left for it: more requests free them before
-  // they run; the end of input keeps them for the rest of the process (keptForExit()),
-  // since the process is then about to end and freeing a large ledger piece by piece
-  // would only delay that. Only the last server's are kept, so a process that runs many
-  // servers holds at most one such ledger.
+  // they run, and the end of input frees them before this returns.
   void serve(const std::function<std::size_t(char*, std::size_t)>& read,
              const std::function<bool(std::string_view)>& write,
              const std::function<bool()>& inputWaiting = {});
-
-  // The ledger that the last server to reach the end of its input kept (see serve());
-  // null when there is none. Valid until another server's input ends.
-  static const Ledger* keptForExit() noexcept;
 
   // The reply to one whole line (without its newline), or nothing for a notification.
   std::optional<Json> handleLine(std::string_view line);

@@ -339,16 +339,15 @@ TEST(CutLineTest, ALineCutAtTheLimitIsRefusedAndNeverRun) {
 namespace vellamor {
 namespace {
 
-// A call's ledger is kept past the end of input only when the input had already ended (or
-// more was waiting) as the reply went out; otherwise it is freed while the agent is idle.
-struct KeepCase {
+// Whether more input waits as a reply goes out decides only when the call's ledger is freed,
+// never what is written.
+struct ServeCase {
   const char* scenario;
   std::string request;
   int waiting;  // inputWaiting: -1 none given, 0 never, 1 always
-  bool kept;    // the call's ledger is the one kept for the process
 };
 
-class KeepForExitTest : public ::testing::TestWithParam<KeepCase> {};
+class ServeOnceTest : public ::testing::TestWithParam<ServeCase> {};
 
 // Serves `input` in one chunk, then its end; gives the output.
 std::string serveOnce(MCPServer& server, const std::string& input, int waiting) {
@@ -372,48 +371,31 @@ std::string serveOnce(MCPServer& server, const std::string& input, int waiting) 
   return output;
 }
 
-TEST_P(KeepForExitTest, KeepsTheLastLedgerOnlyWhenInputEndedAsTheReplyWentOut) {
-  const KeepCase& c = GetParam();
+TEST_P(ServeOnceTest, RepliesAlikeWhetherMoreInputWaitsOrNot) {
+  const ServeCase& c = GetParam();
   FakeSync sync;
-  // First a known ledger is kept: the workspace with history (nine more entries).
-  ScratchFolder before;
-  WorkspaceStore beforeStore(before.path(), mcptest::testClock());
-  mcptest::writeFixture(beforeStore, false, /*history=*/true);
-  MCPServer first(beforeStore, false, sync.operation(), mcptest::testClock());
-  const std::string call =
-      R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_accounts","arguments":{}}})"
-      "\n";
-  serveOnce(first, call, 1);
-  ASSERT_NE(MCPServer::keptForExit(), nullptr);
-  const std::size_t known = MCPServer::keptForExit()->entries().size();
-  ASSERT_EQ(known, 9u + 3u);
-
   ScratchFolder folder;
   WorkspaceStore store(folder.path(), mcptest::testClock());
   mcptest::writeFixture(store, false);
   MCPServer server(store, false, sync.operation(), mcptest::testClock());
   const std::string output = serveOnce(server, c.request + "\n", c.waiting);
 
-  // The reply is the same whatever happens to the ledger afterwards.
   MCPServer reference(store, false, sync.operation(), mcptest::testClock());
   EXPECT_EQ(output, mcptest::sendLine(reference, c.request) + "\n");
-  ASSERT_NE(MCPServer::keptForExit(), nullptr);
-  EXPECT_EQ(MCPServer::keptForExit()->entries().size(), c.kept ? 3u : known);
 }
 
 const std::string kListAccounts =
     R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"list_accounts","arguments":{}}})";
 
 INSTANTIATE_TEST_SUITE_P(
-    Calls, KeepForExitTest,
-    ::testing::Values(KeepCase{"InputEndedBeforeTheReply", kListAccounts, 1, true},
-                      KeepCase{"AgentIdleAfterTheReply", kListAccounts, 0, false},
-                      KeepCase{"StreamsWithoutAWaitingCheck", kListAccounts, -1, false},
-                      KeepCase{"NoLedgerBuilt", R"({"jsonrpc":"2.0","id":3,"method":"ping"})", 1,
-                               false}),
-    [](const ::testing::TestParamInfo<KeepCase>& info) { return info.param.scenario; });
+    Calls, ServeOnceTest,
+    ::testing::Values(ServeCase{"InputEndedBeforeTheReply", kListAccounts, 1},
+                      ServeCase{"AgentIdleAfterTheReply", kListAccounts, 0},
+                      ServeCase{"StreamsWithoutAWaitingCheck", kListAccounts, -1},
+                      ServeCase{"NoLedgerBuilt", R"({"jsonrpc":"2.0","id":3,"method":"ping"})", 1}),
+    [](const ::testing::TestParamInfo<ServeCase>& info) { return info.param.scenario; });
 
-TEST(KeepForExitTest, RunOverAClosedPipeKeepsTheLastCallsLedger) {
+TEST(ServeOnceTest, RunOverAClosedPipeAnswersTheLastCall) {
   ScratchFolder folder;
   WorkspaceStore store(folder.path(), mcptest::testClock());
   mcptest::writeFixture(store, false);
@@ -436,8 +418,6 @@ TEST(KeepForExitTest, RunOverAClosedPipeKeepsTheLastCallsLedger) {
   ASSERT_TRUE(std::getline(written, line));
   MCPServer reference(store, false, sync.operation(), mcptest::testClock());
   EXPECT_EQ(line, mcptest::sendLine(reference, kListAccounts));
-  ASSERT_NE(MCPServer::keptForExit(), nullptr);
-  EXPECT_EQ(MCPServer::keptForExit()->entries().size(), 3u);
 }
 
 }  // namespace
