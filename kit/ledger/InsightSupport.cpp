@@ -1,7 +1,6 @@
 #include "kit/ledger/InsightSupport.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <span>
 #include <type_traits>
@@ -82,14 +81,6 @@ void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t en
   ledgerhash::TextIndex names;
   std::vector<std::uint32_t> groupOfName;
   std::unordered_map<std::string, std::uint32_t> byKey;
-  // Entries use a handful of category ids: remember recent kinds instead of looking each
-  // entry's category up again.
-  struct Remembered {
-    std::string_view id;
-    CategoryKind kind = CategoryKind::expense;
-    bool used = false;
-  };
-  std::array<Remembered, 16> recentKinds;
   // Entries come in ledger order, so runs of one day are read once.
   std::string_view lastDayText;
   std::int32_t lastDay = noDay;
@@ -99,18 +90,6 @@ void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t en
     const LedgerEntry& entry = entries[position];
     const Decimal& amount = entry.amount();
     if (!amount.isNegative()) continue;
-
-    const std::string& categoryID = entry.categoryID;
-    const std::size_t slot =
-        (categoryID.size() * 31 + (categoryID.empty()
-                                       ? 0
-                                       : static_cast<unsigned char>(categoryID.front()) * 7 +
-                                             static_cast<unsigned char>(categoryID.back()))) &
-        (recentKinds.size() - 1);
-    Remembered& remembered = recentKinds[slot];
-    if (!remembered.used || remembered.id != categoryID) {
-      remembered = {categoryID, ledger.categoryKind(categoryID), true};
-    }
 
     const std::string& dayText = entry.transaction.day;
     if (!haveDay || dayText != lastDayText) {
@@ -123,12 +102,12 @@ void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t en
     // The magnitude of money out: the coefficient negated (never past 38 digits).
     const Decimal::Coefficient size = -amount.coefficient();
     const bool plainSize = size <= INT64_MAX;
-    out.charges.push_back(Charge{static_cast<std::uint32_t>(position), lastDay,
-                                 plainSize ? static_cast<std::int64_t>(size) : 0,
-                                 ledger.idHash(position),
-                                 // Exponents lie within ±9999.
-                                 static_cast<std::int16_t>(amount.exponent()), remembered.kind,
-                                 entry.transaction.pending, entry.excluded, plainSize});
+    out.charges.push_back(
+        Charge{static_cast<std::uint32_t>(position), lastDay,
+               plainSize ? static_cast<std::int64_t>(size) : 0, ledger.idHash(position),
+               // Exponents lie within ±9999.
+               static_cast<std::int16_t>(amount.exponent()), ledger.categoryKind(entry.categoryID),
+               entry.transaction.pending, entry.excluded, plainSize});
 
     const auto [named, added] = names.add(entry.name);
     if (added) {
