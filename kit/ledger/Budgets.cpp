@@ -151,6 +151,8 @@ std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view mo
   // Entries use a handful of category ids: the slots of recent ones are remembered instead
   // of hashing each entry's id again (the walk below can cover years of entries). Only
   // entries' own ids are remembered: a split's parts are built afresh for each look.
+  // BudgetStatus40 at 1M: 25-27 ms of CPU with the memo, 44-50 ms with a lookup per entry
+  // (2026-12-18, load 25-33).
   constexpr std::size_t noSlot = SIZE_MAX;
   struct Remembered {
     std::string_view id;

@@ -22,7 +22,9 @@ constexpr std::size_t leastStretch = 4096;
 
 // Room for up to `capacity` trivial values, left unfilled: its pages made present in one
 // call rather than trap by trap as the first writes reach them, which in a virtual machine
-// costs more than all else a pass over the ledger does.
+// costs more than all else a pass over the ledger does. InsightsRecurring at 1M: 160-210 ms
+// of CPU with this and the charges' room below advised and made present, 860-1200 ms with
+// plain vectors and new[] (2026-12-18, load 25-37).
 template <class T>
 class FreshRoom {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);

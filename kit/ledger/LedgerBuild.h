@@ -16,7 +16,10 @@
 // The records are taken in blocks (TransactionBlocks.h); a block is freed as soon as every
 // record of it that becomes an entry is one, and the entries' fresh pages are made present
 // as the stretches reach them, so that the memory the records leave serves the entries (a
-// record takes two thirds of an entry's room). Internal to kit/ledger.
+// record takes two thirds of an entry's room). Internal to kit/ledger. With the blocks on
+// the standard allocator and the entries a plain vector made empty beside the sort instead,
+// vellamor_load of 1M took 6.2 -> 8.1 s to read and build, 7.0 -> 9.4 s of CPU, and peaked
+// at 442 -> 475 MiB (2026-12-18, load 45).
 #pragma once
 
 #include <atomic>
