@@ -65,6 +65,22 @@ std::string initials(std::string_view name) {
 
 std::string dayLabel(std::string_view day) { return DayKey::shortText(day); }
 
+std::string widestDayLabel() {
+  std::string widest;
+  std::size_t widestLength = 0;
+  for (int month = 1; month <= 12; ++month) {
+    const char day[] = {'2', '0', '2', '6', '-', char('0' + month / 10), char('0' + month % 10),
+                        '-', '2', '8'};
+    const std::string label = dayLabel(std::string_view(day, sizeof day));
+    const auto length = QString::fromStdString(label).size();
+    if (std::size_t(length) > widestLength) {
+      widest = label;
+      widestLength = std::size_t(length);
+    }
+  }
+  return widest;
+}
+
 CategoryChip::CategoryChip()
     : name(QStringLiteral("Uncategorized")), emoji(QStringLiteral("\u2754")) {}
 
@@ -103,6 +119,11 @@ QString RowText::initials(const QString& name) const {
 
 QString RowText::dayLabel(const QString& day) const {
   return QString::fromStdString(vellamor::dayLabel(day.toStdString()));
+}
+
+QString RowText::widestDayLabel() const {
+  static const QString widest = QString::fromStdString(vellamor::widestDayLabel());
+  return widest;
 }
 
 }  // namespace vellamor

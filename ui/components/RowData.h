@@ -27,6 +27,10 @@ std::string initials(std::string_view name);
 // when it is not a valid day.
 std::string dayLabel(std::string_view day);
 
+// The longest day label of the user's locale (the 28th of each month, most characters),
+// so a date column can be wide enough for every month: "28. Sept." in German.
+std::string widestDayLabel();
+
 // The category a tag names, or the uncategorised tag.
 class CategoryChip {
   Q_GADGET
@@ -108,6 +112,10 @@ class RowText : public QObject {
   using QObject::QObject;
   Q_INVOKABLE QString initials(const QString& name) const;
   Q_INVOKABLE QString dayLabel(const QString& day) const;
+
+  // widestDayLabel(), worked out once: the locale does not change while the app runs.
+  Q_PROPERTY(QString widestDayLabel READ widestDayLabel CONSTANT FINAL)
+  QString widestDayLabel() const;
 };
 
 }  // namespace vellamor

@@ -35,8 +35,15 @@ Item {
             font: root.afterhours ? Vellamor.palette.numberFont(11, Font.Normal)
                                   : Vellamor.palette.textFont(11, Font.Normal)
             elide: Text.ElideRight
-            Layout.preferredWidth: 44
-            Layout.maximumWidth: 44
+            // As wide as the locale's longest month needs ("28. Sept."), the same on every row.
+            Layout.preferredWidth: Math.max(44, Math.ceil(dateMetrics.advanceWidth))
+            Layout.maximumWidth: Layout.preferredWidth
+
+            TextMetrics {
+                id: dateMetrics
+                font: parent.font
+                text: RowText.widestDayLabel
+            }
         }
 
         MerchantBadge {

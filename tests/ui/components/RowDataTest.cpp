@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "kit/base/Decimal.h"
+#include "tests/kit/platform/ScopedEnvironment.h"
 #include "tests/support/qt/UnitTestMain.h"
 #include "ui/components/RowData.h"
 
@@ -87,6 +88,31 @@ class RowDataTest : public QObject {
   void dayLabel() {
     QFETCH(QString, day);
     QTEST(QString::fromStdString(vellamor::dayLabel(day.toStdString())), "label");
+  }
+
+  // Every month's label fits the width of the widest one, in English and in German, where
+  // "Sept." is longer than the rest.
+  void widestDayLabel_data() {
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("widest");
+    QTest::newRow("English") << QByteArray("en_US.UTF-8") << "Jan 28";
+    QTest::newRow("German") << QByteArray("de_DE.UTF-8") << "28. Sept.";
+  }
+  void widestDayLabel() {
+    QFETCH(QByteArray, locale);
+    const testing::ScopedEnvironment env{
+        {"LC_ALL", std::nullopt}, {"LC_TIME", std::nullopt}, {"LANG", locale.toStdString()}};
+    const QString widest = QString::fromStdString(vellamor::widestDayLabel());
+    QTEST(widest, "widest");
+    for (int month = 1; month <= 12; ++month) {
+      const QString day = QStringLiteral("2026-%1-%2").arg(month, 2, 10, QLatin1Char('0'));
+      for (int date : {1, 28}) {
+        const QString key = day.arg(date, 2, 10, QLatin1Char('0'));
+        QVERIFY2(QString::fromStdString(vellamor::dayLabel(key.toStdString())).size() <=
+                     widest.size(),
+                 qPrintable(key));
+      }
+    }
   }
 
   void categoryChip() {
