@@ -8,6 +8,7 @@
 
 #include "kit/base/Decimal.h"
 #include "kit/base/Json.h"
+#include "kit/model/StoredRecord.h"
 
 namespace vellamor {
 
@@ -22,6 +23,14 @@ struct BalancePoint {
   Json toJson() const;
   // Throws VellamorError::invalid when a key is missing or null or has the wrong type.
   static BalancePoint fromJson(const Json& json);
+};
+
+template <>
+struct StoredFields<BalancePoint> {
+  static constexpr std::string_view record = "a balance point";
+  static constexpr auto fields = std::tuple{storedField("accountID", &BalancePoint::accountID),
+                                            storedField("balance", &BalancePoint::balance),
+                                            storedField("day", &BalancePoint::day)};
 };
 
 }  // namespace vellamor

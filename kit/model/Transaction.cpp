@@ -6,72 +6,28 @@
 #include <utility>
 
 #include "kit/base/Hashing.h"
-#include "kit/model/JsonCoding.h"
+#include "kit/model/StoredReading.h"
 
 namespace vellamor {
-
-// The records of the transactions and edits files are read with their keys requested in
-// sorted order: the reader then finds each member with a single comparison.
 
 std::size_t Transaction::hash() const noexcept {
   return hashFields(id, accountID, day, amount, description, payee, bankCategory, pending,
                     importedAt);
 }
 
-Json Transaction::toJson() const {
-  RecordWriter w(9);
-  w.put("accountID", accountID.str());
-  w.put("amount", amount);
-  if (bankCategory) w.put("bankCategory", *bankCategory);
-  w.put("day", day.str());
-  w.put("description", description.str());
-  w.put("id", id);
-  w.put("importedAt", importedAt);
-  if (payee) w.put("payee", *payee);
-  w.put("pending", pending);
-  return std::move(w).finish();
-}
+Json Transaction::toJson() const { return Json::parse(storedText(*this)); }
 
-Transaction Transaction::fromJson(const Json& json) {
-  SharedTextPool texts(0);
-  return fromJson(json, texts);
-}
+Transaction Transaction::fromJson(const Json& json) { return stored::fromTree<Transaction>(json); }
 
 Transaction Transaction::fromJson(const Json& json, SharedTextPool& texts) {
-  RecordReader r(json, "a transaction");
-  Transaction t;
-  t.accountID = texts.text(r.required<std::string>("accountID"));
-  t.amount = r.required<Decimal>("amount");
-  t.bankCategory = texts.optional(r.optional<std::string>("bankCategory"));
-  t.day = texts.text(r.required<std::string>("day"));
-  t.description = texts.text(r.required<std::string>("description"));
-  t.id = r.required<std::string>("id");
-  t.importedAt = r.required<Timestamp>("importedAt");
-  t.payee = texts.optional(r.optional<std::string>("payee"));
-  t.pending = r.required<bool>("pending");
-  return t;
+  return stored::fromTree<Transaction>(json, &texts);
 }
 
 std::size_t Split::hash() const noexcept { return hashFields(id, amount, categoryID, note); }
 
-Json Split::toJson() const {
-  RecordWriter w(4);
-  w.put("amount", amount);
-  w.put("categoryID", categoryID);
-  w.put("id", id);
-  w.putOptional("note", note);
-  return std::move(w).finish();
-}
+Json Split::toJson() const { return Json::parse(storedText(*this)); }
 
-Split Split::fromJson(const Json& json) {
-  RecordReader r(json, "a split");
-  Split split;
-  split.amount = r.required<Decimal>("amount");
-  split.categoryID = r.required<std::string>("categoryID");
-  split.id = r.required<std::string>("id");
-  split.note = r.optional<std::string>("note");
-  return split;
-}
+Split Split::fromJson(const Json& json) { return stored::fromTree<Split>(json); }
 
 TransactionEdit::TransactionEdit(std::string transactionID, Timestamp updatedAt, std::string device)
     : transactionID(std::move(transactionID)), updatedAt(updatedAt), device(std::move(device)) {}
@@ -167,37 +123,10 @@ std::size_t TransactionEdit::hash() const noexcept {
                     refundOf, updatedAt, device);
 }
 
-Json TransactionEdit::toJson() const {
-  RecordWriter w(11);
-  w.putOptional("categoryID", categoryID);
-  w.put("device", device);
-  w.putOptional("excluded", excluded);
-  w.putOptional("name", name);
-  w.putOptional("note", note);
-  w.putOptional("refundOf", refundOf);
-  w.putOptional("reviewed", reviewed);
-  w.putOptional("splits", splits);
-  w.putOptional("tags", tags);
-  w.put("transactionID", transactionID);
-  w.put("updatedAt", updatedAt);
-  return std::move(w).finish();
-}
+Json TransactionEdit::toJson() const { return Json::parse(storedText(*this)); }
 
 TransactionEdit TransactionEdit::fromJson(const Json& json) {
-  RecordReader r(json, "a transaction edit");
-  TransactionEdit edit;
-  edit.categoryID = r.optional<std::string>("categoryID");
-  edit.device = r.required<std::string>("device");
-  edit.excluded = r.optional<bool>("excluded");
-  edit.name = r.optional<std::string>("name");
-  edit.note = r.optional<std::string>("note");
-  edit.refundOf = r.optional<std::string>("refundOf");
-  edit.reviewed = r.optional<bool>("reviewed");
-  edit.splits = r.optional<std::vector<Split>>("splits");
-  edit.tags = r.optional<std::vector<std::string>>("tags");
-  edit.transactionID = r.required<std::string>("transactionID");
-  edit.updatedAt = r.required<Timestamp>("updatedAt");
-  return edit;
+  return stored::fromTree<TransactionEdit>(json);
 }
 
 std::vector<LedgerEntry::Part> LedgerEntry::parts() const {

@@ -26,6 +26,7 @@
 #include "kit/model/BoxedList.h"
 #include "kit/model/OptionalBox.h"
 #include "kit/model/OptionalText.h"
+#include "kit/model/StoredRecord.h"
 
 namespace vellamor {
 
@@ -110,6 +111,45 @@ struct TransactionEdit {
   // Throws VellamorError::invalid when transactionID, updatedAt or device is missing or
   // null, or a value has the wrong type.
   static TransactionEdit fromJson(const Json& json);
+};
+
+template <>
+struct StoredFields<Transaction> {
+  static constexpr std::string_view record = "a transaction";
+  static constexpr auto fields = std::tuple{storedField("accountID", &Transaction::accountID),
+                                            storedField("amount", &Transaction::amount),
+                                            storedField("bankCategory", &Transaction::bankCategory),
+                                            storedField("day", &Transaction::day),
+                                            storedField("description", &Transaction::description),
+                                            storedField("id", &Transaction::id),
+                                            storedField("importedAt", &Transaction::importedAt),
+                                            storedField("payee", &Transaction::payee),
+                                            storedField("pending", &Transaction::pending)};
+};
+
+template <>
+struct StoredFields<Split> {
+  static constexpr std::string_view record = "a split";
+  static constexpr auto fields = std::tuple{
+      storedField("amount", &Split::amount), storedField("categoryID", &Split::categoryID),
+      storedField("id", &Split::id), storedField("note", &Split::note)};
+};
+
+template <>
+struct StoredFields<TransactionEdit> {
+  static constexpr std::string_view record = "a transaction edit";
+  static constexpr auto fields =
+      std::tuple{storedField("categoryID", &TransactionEdit::categoryID),
+                 storedField("device", &TransactionEdit::device),
+                 storedField("excluded", &TransactionEdit::excluded),
+                 storedField("name", &TransactionEdit::name),
+                 storedField("note", &TransactionEdit::note),
+                 storedField("refundOf", &TransactionEdit::refundOf),
+                 storedField("reviewed", &TransactionEdit::reviewed),
+                 storedField("splits", &TransactionEdit::splits),
+                 storedField("tags", &TransactionEdit::tags),
+                 storedField("transactionID", &TransactionEdit::transactionID),
+                 storedField("updatedAt", &TransactionEdit::updatedAt)};
 };
 
 // What a ledger entry takes of a TransactionEdit: every field but transactionID, updatedAt

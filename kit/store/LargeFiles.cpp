@@ -1,124 +1,243 @@
 #include "kit/store/LargeFiles.h"
 
+#include <simdjson.h>
+
+#include <algorithm>
 #include <iterator>
+#include <limits>
+#include <map>
+#include <new>
 #include <optional>
 #include <ostream>
-#include <string>
 #include <type_traits>
 #include <utility>
 
-#include "kit/base/Timestamp.h"
+#include "kit/base/Cores.h"
 #include "kit/base/VellamorError.h"
-#include "kit/model/JsonCoding.h"
-#include "kit/store/FastDecode.h"
+#include "kit/model/StoredReading.h"
+#include "kit/store/PieceReader.h"
 
 namespace vellamor {
 
-std::vector<Transaction> decodeTransactions(const Json& json) {
-  if (!json.isArray()) throw VellamorError::invalid("The transactions must be a JSON array.");
-  std::vector<Transaction> transactions;
-  transactions.reserve(json.asArray().size());
-  SharedTextPool shared;
-  for (const Json& item : json.asArray()) {
-    transactions.push_back(Transaction::fromJson(item, shared));
-  }
-  return transactions;
-}
-
-std::vector<Transaction> decodeTransactionsText(std::string_view text) {
-  if (std::optional<std::vector<Transaction>> records = fastDecodeTransactions(text)) {
-    return std::move(*records);
-  }
-  return decodeTransactions(Json::parse(text, Json::DuplicateKeys::refuse));
-}
-
-Json encodeTransactions(const std::vector<Transaction>& transactions) {
-  return JsonCoder<std::vector<Transaction>>::encode(transactions);
-}
-
-void appendTransactionText(std::string& out, const Transaction& transaction) {
-  // The members in toJson()'s sorted order; absent optionals are left out, as there.
-  const auto text = [&](std::string_view key, std::string_view value) {
-    out.append(key);
-    Json::appendString(out, value);
-  };
-  text("{\"accountID\":", transaction.accountID);
-  out.append(",\"amount\":");
-  out.append(transaction.amount.toString());
-  if (transaction.bankCategory) text(",\"bankCategory\":", *transaction.bankCategory);
-  text(",\"day\":", transaction.day);
-  text(",\"description\":", transaction.description);
-  text(",\"id\":", transaction.id);
-  text(",\"importedAt\":", formatISO8601(transaction.importedAt));
-  if (transaction.payee) text(",\"payee\":", *transaction.payee);
-  out.append(transaction.pending ? ",\"pending\":true}" : ",\"pending\":false}");
-}
-
-std::string encodeTransactionsText(const std::vector<Transaction>& transactions) {
-  std::string out;
-  // Records take about 260 bytes (more with long descriptions): reserving on the high side
-  // keeps it to one allocation, where a reservation one byte short copies the whole text
-  // into a buffer twice as large at the end. The slack is address space never touched.
-  out.reserve(2 + transactions.size() * 384);
-  out.push_back('[');
-  for (std::size_t i = 0; i < transactions.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    appendTransactionText(out, transactions[i]);
-  }
-  out.push_back(']');
-  return out;
-}
-
-TransactionEdits decodeEdits(const Json& json) {
-  if (!json.isObject()) {
-    throw VellamorError::invalid("The transaction edits must be a JSON object.");
-  }
-  TransactionEdits edits;
-  edits.reserve(json.size());
-  for (const auto& [transactionID, item] : json.asObject()) {
-    edits.emplace(transactionID, TransactionEdit::fromJson(item));
-  }
-  return edits;
-}
-
-TransactionEdits decodeEditsText(std::string_view text) {
-  if (std::optional<TransactionEdits> edits = fastDecodeEdits(text)) return std::move(*edits);
-  return decodeEdits(Json::parse(text, Json::DuplicateKeys::refuse));
-}
-
-Json encodeEdits(const TransactionEdits& edits) {
-  Json::Object members;
-  members.reserve(edits.size());
-  for (const auto& [transactionID, edit] : edits)
-    members.emplace_back(transactionID, edit.toJson());
-  return Json(std::move(members));
-}
-
-std::vector<BalancePoint> decodeBalances(const Json& json) {
-  if (!json.isArray()) throw VellamorError::invalid("The balances must be a JSON array.");
-  std::vector<BalancePoint> points;
-  points.reserve(json.asArray().size());
-  for (const Json& item : json.asArray()) points.push_back(BalancePoint::fromJson(item));
-  return points;
-}
-
-std::vector<BalancePoint> decodeBalancesText(std::string_view text) {
-  if (std::optional<std::vector<BalancePoint>> points = fastDecodeBalances(text)) {
-    return std::move(*points);
-  }
-  return decodeBalances(Json::parse(text, Json::DuplicateKeys::refuse));
-}
-
-Json encodeBalances(const std::vector<BalancePoint>& points) {
-  return JsonCoder<std::vector<BalancePoint>>::encode(points);
-}
-
-// ---- Reading files in pieces ----
+using namespace largefiles;
+using stored::ReadContext;
+using stored::readStored;
 
 namespace {
 
+// A large file is read in parts of at least this many bytes, at most this many at once, each
+// on a thread of its own; a filtered read keeps few records, so its parts cost next to
+// nothing to join and can be larger.
+constexpr std::size_t partBytes = std::size_t{384} << 10;
+constexpr std::size_t filteredPartBytes = std::size_t{2} << 20;
+constexpr std::size_t mostParts = 4;
+// A part's pieces are at least this large.
+constexpr std::size_t smallestPieceBytes = std::size_t{32} << 10;
+
+// About the least a record takes in a file, so that room reserved by the file's size
+// usually holds all.
+constexpr std::size_t transactionBytes = 128;
+constexpr std::size_t balanceBytes = 64;
+constexpr std::size_t editBytes = 80;
+
+constexpr std::size_t wholeText = std::numeric_limits<std::size_t>::max();
+
+[[noreturn]] void throwNotA(char open, std::string_view what) {
+  throw VellamorError::invalid("The " + std::string(what) + " must be a JSON " +
+                               (open == '[' ? "array." : "object."));
+}
+
+// Each record of a list, read by `each(value)`.
+template <class Each>
+void eachItem(Source& source, std::size_t pieceBytes, Each each) {
+  PieceReader reader(source, '[', ']', pieceBytes);
+  while (reader.next()) {
+    for (auto element : reader.array()) {
+      stored::od::value value;
+      stored::check(element.get(value));
+      each(value);
+    }
+  }
+}
+
+// Each member of an object: `each(key, value)`, the key copied out first (simdjson's
+// unescaped key lasts only until the value is read).
+template <class Each>
+void eachMember(Source& source, std::size_t pieceBytes, Each each) {
+  PieceReader reader(source, '{', '}', pieceBytes);
+  std::string key;
+  while (reader.take()) {
+    reader.forEachMember([&](std::string_view name, stored::od::value& value) {
+      key.assign(name);
+      each(key, value);
+    });
+  }
+}
+
+template <class Record>
+std::vector<Record> readList(Source& source, std::size_t sizeHint, std::size_t pieceBytes,
+                             std::size_t bytesPerRecord, ReadContext& cx) {
+  std::vector<Record> records;
+  records.reserve(sizeHint / bytesPerRecord + 1);
+  eachItem(source, pieceBytes,
+           [&](stored::od::value& value) { readStored(value, records.emplace_back(), cx); });
+  return records;
+}
+
+std::vector<Transaction> readKeptTransactions(Source& source, std::size_t pieceBytes,
+                                              const KeepDay& keep, ReadContext& cx) {
+  std::vector<Transaction> records;
+  eachItem(source, pieceBytes, [&](stored::od::value& value) {
+    Transaction t;
+    readStored(value, t, cx);
+    if (keep(t.day)) records.push_back(std::move(t));
+  });
+  return records;
+}
+
+// The same in blocks (TransactionBlocks.h), a new one begun when the current is full.
+TransactionBlocks readTransactionBlocks(Source& source, std::size_t sizeHint,
+                                        std::size_t pieceBytes, ReadContext& cx) {
+  TransactionBlocks blocks;
+  std::size_t left = sizeHint / transactionBytes + 1;  // the records the rest may hold
+  const auto begin = [&] {
+    const std::size_t most = std::min(left, transactionBlockRecords);
+    blocks.emplace_back().reserve(std::max<std::size_t>(most, 1));
+    left -= std::min(left, most);
+  };
+  begin();
+  eachItem(source, pieceBytes, [&](stored::od::value& value) {
+    if (blocks.back().size() == blocks.back().capacity()) begin();
+    readStored(value, blocks.back().emplace_back(), cx);
+  });
+  return blocks;
+}
+
+// The edits of a file, or of a part of it, with the first and last of their ids. The store
+// writes the ids in rising order: read in pieces, ids that do not rise (within a part or
+// from one part to the next) are left for Json::parse to judge, so that none is taken twice.
+template <class Edits>
+struct IdedEdits {
+  Edits edits;
+  std::string first, last;
+  bool any = false;
+
+  void meet(const std::string& id, const ReadContext& cx) {
+    if (!cx.checked && any && !(std::string_view(last) < id)) stored::unsure();
+    if (!any) first = id;
+    last = id;
+    any = true;
+  }
+
+  // Reads the edit under `id`; false when it cannot be read. Json::parse's tree holds the
+  // members by id, the later of two under one id alone: in a text it has taken, the failure
+  // reported is that of the first id whose last edit fails.
+  bool read(stored::od::value& value, TransactionEdit& edit, const std::string& id,
+            ReadContext& cx) {
+    if (!cx.checked) {
+      readStored(value, edit, cx);
+      return true;
+    }
+    try {
+      readStored(value, edit, cx);
+      problems.erase(id);
+      return true;
+    } catch (const VellamorError& error) {
+      problems.insert_or_assign(id, error.what());
+      return false;
+    }
+  }
+
+  void requireReadable() const {
+    if (!problems.empty()) throw VellamorError::invalid(problems.begin()->second);
+  }
+
+  std::map<std::string, std::string> problems;
+};
+
+template <class Edits>
+void requireRisingIds(const std::vector<std::optional<IdedEdits<Edits>>>& parts) {
+  const std::string* last = nullptr;
+  for (const auto& part : parts) {
+    if (!part->any) continue;
+    if (last && !(*last < part->first)) stored::unsure();
+    last = &part->last;
+  }
+}
+
+// Of two edits under one id (in a text Json::parse has taken), the later one counts.
+IdedEdits<TransactionEdits> readEditMap(Source& source, std::size_t sizeHint,
+                                        std::size_t pieceBytes, const KeepEdit& keep,
+                                        ReadContext& cx) {
+  IdedEdits<TransactionEdits> read;
+  // Buckets are cheap; an estimate on the high side saves rehashing as the map grows.
+  if (!keep) read.edits.reserve(sizeHint / 128);
+  eachMember(source, pieceBytes, [&](const std::string& id, stored::od::value& value) {
+    read.meet(id, cx);
+    TransactionEdit edit;
+    const bool readable = read.read(value, edit, id, cx);
+    if (keep && !keep(id)) return;
+    if (readable) {
+      read.edits.insert_or_assign(id, std::move(edit));
+    } else {
+      read.edits.erase(id);
+    }
+  });
+  read.requireReadable();
+  return read;
+}
+
+IdedEdits<EntryEditList> readEditList(Source& source, std::size_t sizeHint, std::size_t pieceBytes,
+                                      ReadContext& cx) {
+  IdedEdits<EntryEditList> read;
+  read.edits.room().reserve(sizeHint / editBytes + 1);
+  eachMember(source, pieceBytes, [&](const std::string& id, stored::od::value& value) {
+    read.meet(id, cx);
+    TransactionEdit edit;
+    if (read.read(value, edit, id, cx)) read.edits.add(id, EntryEdit(std::move(edit)));
+  });
+  read.requireReadable();
+  return read;
+}
+
+// `read(source, pieceBytes, sizeHint, cx)` over a text Json::parse has taken, whole: the
+// sentence of a text that is not valid JSON is Json::parse's, that of a root of the wrong
+// type the file's, and otherwise that of the first record in file order that fails.
+template <class Read>
+auto readChecked(std::string_view text, char open, std::string_view what, Read read) {
+  {
+    const Json json = Json::parse(text, Json::DuplicateKeys::refuse);
+    if (open == '[' ? !json.isArray() : !json.isObject()) throwNotA(open, what);
+  }
+  SharedTextPool texts;
+  ReadContext cx{&texts, true};
+  Source source(text);
+  try {
+    return read(source, wholeText, text.size(), cx);
+  } catch (const stored::Unsure&) {
+    // Json::parse took what simdjson's On Demand API does not: never seen, but said as a
+    // failure all the same.
+    throw VellamorError::invalid("The " + std::string(what) + " could not be read.");
+  }
+}
+
+// `read` over a text in memory, in pieces; read whole after Json::parse should that fail.
+template <class Read>
+auto readText(std::string_view text, std::size_t pieceBytes, char open, std::string_view what,
+              Read read) {
+  try {
+    SharedTextPool texts;
+    ReadContext cx{&texts, false};
+    Source source(text);
+    return read(source, pieceBytes, text.size(), cx);
+  } catch (const stored::Unsure&) {
+  } catch (const VellamorError&) {
+  }
+  return readChecked(text, open, what, read);
+}
+
 // The whole file through `read`, for the texts the pieces do not take.
-std::string wholeText(const ReadAt& read, std::size_t sizeHint) {
+std::string wholeTextOf(const ReadAt& read, std::size_t sizeHint) {
   std::string text(sizeHint + 1, '\0');
   std::size_t filled = 0;
   for (;;) {
@@ -131,53 +250,255 @@ std::string wholeText(const ReadAt& read, std::size_t sizeHint) {
   return text;
 }
 
-}  // namespace
-
-std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t sizeHint,
-                                              const KeepDay& keep) {
-  if (auto records = fastReadTransactions(
-          read, sizeHint, keep, keep ? fastDecodeFilteredPieceBytes : fastDecodePieceBytes)) {
-    return std::move(*records);
+// Reads a file in pieces, and in parts on threads of their own where that pays (`cuts.parts`
+// 0: as many as its size in parts of `bytesPerPart` and the cores allow): `read(source,
+// pieceBytes, sizeHint, cx)` reads one part, `merge(parts)` joins the parts' records in
+// order. Should any part fail, the whole text is read through readChecked() instead, and
+// `whole(records)` turns what that reads into the result.
+template <class Read, class Merge, class Whole>
+auto readFile(const ReadAt& readAt, std::size_t sizeHint, FileCuts cuts, std::size_t bytesPerPart,
+              char open, std::string_view what, Read read, Merge merge, Whole whole) {
+  using Records = decltype(read(std::declval<Source&>(), std::size_t{}, std::size_t{},
+                                std::declval<ReadContext&>()));
+  const std::size_t cores = usableCores();
+  std::size_t parts = cuts.parts;
+  if (parts == 0) parts = std::min({cores, mostParts, sizeHint / bytesPerPart});
+  const auto readSpan = [&](const Span& span, std::size_t hint) {
+    // A part's buffer holds a few pieces: for a small part, pieces of an eighth of it keep
+    // the buffer well below the part's own size.
+    const std::size_t bytes = std::min(cuts.pieceBytes, std::max(hint / 8, smallestPieceBytes));
+    SharedTextPool texts;
+    ReadContext cx{&texts, false};
+    Source source(readAt, bytes, span.begin, span.end);
+    return read(source, bytes, hint, cx);
+  };
+  try {
+    std::vector<Span> spans(1);
+    if (parts > 1) spans = spansOf(readAt, sizeHint, parts, open);
+    std::vector<std::optional<Records>> results(spans.size());
+    runJobs(spans.size(), std::min(cores, spans.size()), [&](std::size_t i) {
+      const Span& span = spans[i];
+      const std::size_t hint =
+          i + 1 < spans.size()
+              ? static_cast<std::size_t>(span.end - span.begin)
+              : (sizeHint > span.begin ? sizeHint - static_cast<std::size_t>(span.begin) : 0);
+      results[i].emplace(readSpan(span, hint));
+    });
+    return merge(results);
+  } catch (const stored::Unsure&) {
+  } catch (const VellamorError&) {
   }
-  std::vector<Transaction> records = decodeTransactionsText(wholeText(read, sizeHint));
-  if (keep) std::erase_if(records, [&](const Transaction& t) { return !keep(t.day); });
+  const std::string text = wholeTextOf(readAt, sizeHint);
+  return whole(readChecked(text, open, what, read));
+}
+
+// The parts' records in order, moved, so that their texts are not copied.
+template <class Record>
+std::vector<Record> joined(std::vector<std::optional<std::vector<Record>>>& parts) {
+  std::size_t count = 0;
+  for (const auto& part : parts) count += part->size();
+  std::vector<Record> records = std::move(*parts.front());
+  records.reserve(count);
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    std::move(parts[i]->begin(), parts[i]->end(), std::back_inserter(records));
+    parts[i].reset();
+  }
   return records;
 }
 
-TransactionBlocks readTransactionsFileBlocks(const ReadAt& read, std::size_t sizeHint) {
-  if (auto blocks = fastReadTransactionBlocks(read, sizeHint)) return std::move(*blocks);
-  std::vector<Transaction> records = decodeTransactionsText(wholeText(read, sizeHint));
-  TransactionBlocks whole(1);
-  whole.front().assign(std::make_move_iterator(records.begin()),
-                       std::make_move_iterator(records.end()));
-  return whole;
-}
-
-TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const KeepEdit& keep) {
-  if (auto edits = fastReadEdits(read, sizeHint, keep,
-                                 keep ? fastDecodeFilteredPieceBytes : fastDecodePieceBytes)) {
-    return std::move(*edits);
+// The parts' edits in one map: their ids rise from part to part, so none is taken twice.
+TransactionEdits joined(std::vector<std::optional<IdedEdits<TransactionEdits>>>& parts) {
+  requireRisingIds(parts);
+  std::size_t count = 0;
+  for (const auto& part : parts) count += part->edits.size();
+  TransactionEdits edits = std::move(parts.front()->edits);
+  edits.reserve(count);
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    TransactionEdits& part = parts[i]->edits;
+    while (!part.empty()) edits.insert(part.extract(part.begin()));
   }
-  TransactionEdits edits = decodeEditsText(wholeText(read, sizeHint));
-  if (keep) std::erase_if(edits, [&](const auto& member) { return !keep(member.first); });
   return edits;
 }
 
-std::vector<EntryEditList> readEditsFileLists(const ReadAt& read, std::size_t sizeHint) {
-  if (auto lists = fastReadEditLists(read, sizeHint)) return std::move(*lists);
-  TransactionEdits edits = decodeEditsText(wholeText(read, sizeHint));
-  std::vector<EntryEditList> one(1);
-  one.front().room().reserve(edits.size());
-  while (!edits.empty()) {
-    auto node = edits.extract(edits.begin());
-    one.front().add(node.key(), EntryEdit(std::move(node.mapped())));
-  }
-  return one;
+constexpr auto editsOf = [](auto read) { return std::move(read.edits); };
+
+constexpr auto same = [](auto records) { return records; };
+
+const auto transactionList = [](Source& source, std::size_t pieceBytes, std::size_t hint,
+                                ReadContext& cx) {
+  return readList<Transaction>(source, hint, pieceBytes, transactionBytes, cx);
+};
+const auto balanceList = [](Source& source, std::size_t pieceBytes, std::size_t hint,
+                            ReadContext& cx) {
+  return readList<BalancePoint>(source, hint, pieceBytes, balanceBytes, cx);
+};
+const auto editMap = [](Source& source, std::size_t pieceBytes, std::size_t hint, ReadContext& cx) {
+  return readEditMap(source, hint, pieceBytes, {}, cx).edits;
+};
+
+constexpr std::string_view transactionsName = "transactions";
+constexpr std::string_view editsName = "transaction edits";
+constexpr std::string_view balancesName = "balances";
+
+}  // namespace
+
+// ---- Texts ----
+
+std::vector<Transaction> decodeTransactions(const Json& json) {
+  if (!json.isArray()) throwNotA('[', transactionsName);
+  return decodeTransactionsText(json.dump());
 }
 
-std::vector<BalancePoint> readBalancesFile(const ReadAt& read, std::size_t sizeHint) {
-  if (auto points = fastReadBalances(read, sizeHint)) return std::move(*points);
-  return decodeBalancesText(wholeText(read, sizeHint));
+std::vector<Transaction> decodeTransactionsText(std::string_view text, FileCuts cuts) {
+  return readText(text, cuts.pieceBytes, '[', transactionsName, transactionList);
+}
+
+std::string encodeTransactionsText(const std::vector<Transaction>& transactions) {
+  std::string out;
+  // Records take about 260 bytes (more with long descriptions): reserving on the high side
+  // keeps it to one allocation. The slack is address space never touched.
+  out.reserve(2 + transactions.size() * 384);
+  out.push_back('[');
+  for (std::size_t i = 0; i < transactions.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    appendStored(out, transactions[i]);
+  }
+  out.push_back(']');
+  return out;
+}
+
+Json encodeTransactions(const std::vector<Transaction>& transactions) {
+  return Json::parse(encodeTransactionsText(transactions));
+}
+
+TransactionEdits decodeEdits(const Json& json) {
+  if (!json.isObject()) throwNotA('{', editsName);
+  return decodeEditsText(json.dump());
+}
+
+TransactionEdits decodeEditsText(std::string_view text, FileCuts cuts) {
+  return readText(text, cuts.pieceBytes, '{', editsName, editMap);
+}
+
+std::string encodeEditsText(const TransactionEdits& edits) {
+  // The ids as views beside their edits: the sort compares them without going through the
+  // map's nodes.
+  std::vector<std::pair<std::string_view, const TransactionEdit*>> sorted;
+  sorted.reserve(edits.size());
+  for (const auto& [id, edit] : edits) sorted.emplace_back(id, &edit);
+  std::sort(sorted.begin(), sorted.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out;
+  out.reserve(2 + edits.size() * 160);
+  out += '{';
+  for (const auto& [id, edit] : sorted) {
+    if (out.size() > 1) out += ',';
+    Json::appendString(out, id);
+    out += ':';
+    appendStored(out, *edit);
+  }
+  out += '}';
+  return out;
+}
+
+Json encodeEdits(const TransactionEdits& edits) { return Json::parse(encodeEditsText(edits)); }
+
+std::vector<BalancePoint> decodeBalances(const Json& json) {
+  if (!json.isArray()) throwNotA('[', balancesName);
+  return decodeBalancesText(json.dump());
+}
+
+std::vector<BalancePoint> decodeBalancesText(std::string_view text, FileCuts cuts) {
+  return readText(text, cuts.pieceBytes, '[', balancesName, balanceList);
+}
+
+std::string encodeBalancesText(const std::vector<BalancePoint>& points) {
+  std::string out;
+  out.reserve(2 + points.size() * 80);
+  out.push_back('[');
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    appendStored(out, points[i]);
+  }
+  out.push_back(']');
+  return out;
+}
+
+Json encodeBalances(const std::vector<BalancePoint>& points) {
+  return Json::parse(encodeBalancesText(points));
+}
+
+// ---- Files ----
+
+std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t sizeHint,
+                                              const KeepDay& keep, FileCuts cuts) {
+  // All records kept, joining parts would move each into fresh memory: that costs more
+  // than reading them at once gains (the other files are read alongside instead).
+  if (!keep && cuts.parts == 0) cuts.parts = 1;
+  return readFile(
+      read, sizeHint, cuts, filteredPartBytes, '[', transactionsName,
+      [&](Source& source, std::size_t bytes, std::size_t hint, ReadContext& cx) {
+        if (keep) return readKeptTransactions(source, bytes, keep, cx);
+        return transactionList(source, bytes, hint, cx);
+      },
+      [](auto& parts) { return joined(parts); },
+      [](std::vector<Transaction> records) { return records; });
+}
+
+TransactionBlocks readTransactionsFileBlocks(const ReadAt& read, std::size_t sizeHint,
+                                             FileCuts cuts) {
+  return readFile(
+      read, sizeHint, cuts, partBytes, '[', transactionsName,
+      [](Source& source, std::size_t bytes, std::size_t hint, ReadContext& cx) {
+        return readTransactionBlocks(source, hint, bytes, cx);
+      },
+      [](auto& parts) {
+        std::size_t count = 0;
+        for (const auto& part : parts) count += part->size();
+        TransactionBlocks blocks;
+        blocks.reserve(count);
+        for (auto& part : parts) std::move(part->begin(), part->end(), std::back_inserter(blocks));
+        return blocks;
+      },
+      same);
+}
+
+TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const KeepEdit& keep,
+                               FileCuts cuts) {
+  return readFile(
+      read, sizeHint, cuts, keep ? filteredPartBytes : partBytes, '{', editsName,
+      [&](Source& source, std::size_t bytes, std::size_t hint, ReadContext& cx) {
+        return readEditMap(source, hint, bytes, keep, cx);
+      },
+      [](auto& parts) { return joined(parts); }, editsOf);
+}
+
+std::vector<EntryEditList> readEditsFileLists(const ReadAt& read, std::size_t sizeHint,
+                                              FileCuts cuts) {
+  return readFile(
+      read, sizeHint, cuts, partBytes, '{', editsName,
+      [](Source& source, std::size_t bytes, std::size_t hint, ReadContext& cx) {
+        return readEditList(source, hint, bytes, cx);
+      },
+      [](auto& parts) {
+        requireRisingIds(parts);
+        std::vector<EntryEditList> lists;
+        lists.reserve(parts.size());
+        for (auto& part : parts) lists.push_back(std::move(part->edits));
+        return lists;
+      },
+      [](IdedEdits<EntryEditList> read) {
+        std::vector<EntryEditList> one;
+        one.push_back(std::move(read.edits));
+        return one;
+      });
+}
+
+std::vector<BalancePoint> readBalancesFile(const ReadAt& read, std::size_t sizeHint,
+                                           FileCuts cuts) {
+  return readFile(
+      read, sizeHint, cuts, partBytes, '[', balancesName, balanceList,
+      [](auto& parts) { return joined(parts); }, same);
 }
 
 // ---- Writers ----
@@ -189,14 +510,10 @@ ListFileWriter<Record>::ListFileWriter(std::ostream& out) : out_(out) {
 
 template <class Record>
 void ListFileWriter<Record>::add(const Record& record) {
-  if (count_++ > 0) out_ << ',';
-  if constexpr (std::is_same_v<Record, Transaction>) {
-    std::string text;
-    appendTransactionText(text, record);
-    out_ << text;
-  } else {
-    out_ << JsonCoder<Record>::encode(record).dump();
-  }
+  text_.clear();
+  if (count_++ > 0) text_ += ',';
+  appendStored(text_, record);
+  out_ << text_;
 }
 
 template <class Record>
@@ -213,8 +530,12 @@ void EditsFileWriter::add(std::string_view transactionID, const TransactionEdit&
   if (count_ > 0 && !(std::string_view(previous_) < transactionID)) {
     throw VellamorError::invalid("The edits must be written in increasing order of their ids.");
   }
-  if (count_++ > 0) out_ << ',';
-  out_ << Json(transactionID).dump() << ':' << edit.toJson().dump();
+  text_.clear();
+  if (count_++ > 0) text_ += ',';
+  Json::appendString(text_, transactionID);
+  text_ += ':';
+  appendStored(text_, edit);
+  out_ << text_;
   previous_.assign(transactionID);
 }
 

@@ -1,15 +1,11 @@
 #include "kit/store/PieceReader.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "kit/base/HugePages.h"
-
-namespace vellamor::fastdecode {
+namespace vellamor::largefiles {
 
 namespace {
 
@@ -54,39 +50,17 @@ std::size_t findCut(std::string_view text, std::size_t from, char open) noexcept
   return std::string_view::npos;
 }
 
-void PaddedBuffer::release() noexcept {
-  if (mapped_) {
-    ::munmap(data_, capacity_);
-  } else {
-    delete[] data_;
-  }
-  data_ = nullptr;
-  capacity_ = 0;
-  mapped_ = false;
-}
-
 char* PaddedBuffer::room(std::size_t size) {
   const std::size_t needed = size + simdjson::SIMDJSON_PADDING;
   if (needed > capacity_) {
-    const std::size_t previous = capacity_;
-    release();
-    if (needed >= mapThreshold) {
-      const std::size_t length = (needed + hugePageBytes - 1) / hugePageBytes * hugePageBytes;
-      void* memory =
-          ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (memory == MAP_FAILED) throw std::bad_alloc();
-      data_ = static_cast<char*>(memory);
-      capacity_ = length;
-      mapped_ = true;
-      adviseHugePages(data_, length);
-    } else {
-      // Pieces differ in size by a record or so: double, so that growing happens once.
-      capacity_ = std::max(needed, 2 * previous);
-      data_ = new char[capacity_];
-    }
+    // Pieces differ in size by a record or so: double, so that growing happens once.
+    const std::size_t capacity = std::max(needed, 2 * capacity_);
+    data_.reset();
+    data_.reset(new char[capacity]);
+    capacity_ = capacity;
   }
-  std::memset(data_ + size, 0, simdjson::SIMDJSON_PADDING);
-  return data_;
+  std::memset(data_.get() + size, 0, simdjson::SIMDJSON_PADDING);
+  return data_.get();
 }
 
 void Source::more() {
@@ -98,9 +72,6 @@ void Source::more() {
     const std::size_t capacity = std::max(wanted + wanted / 2, capacity_ + capacity_ / 2);
     const std::size_t bytes = 1 + capacity + 1 + simdjson::SIMDJSON_PADDING;
     std::unique_ptr<char[]> larger(new char[bytes]);
-    // Reads fill all of it: its fresh pages made present in one call cost less than a
-    // trap each.
-    prefaultPages(larger.get(), bytes);
     if (held > 0) std::memcpy(larger.get() + 1, text() + begin_, held);  // none at first
     buffer_ = std::move(larger);
     capacity_ = capacity;
@@ -141,7 +112,7 @@ bool Pieces::next(PaddedBuffer& buffer, simdjson::padded_string_view& piece, boo
   // A part's piece between brackets of its own must hold a record: "[]" would read as an
   // empty list where the text has none.
   if ((!first || (last && !atEnd_)) && std::all_of(text.data(), text.data() + end, isSpace)) {
-    notPlain();
+    unsure();
   }
   const bool closed = !last || !atEnd_;
   const std::size_t length = (first ? 0 : 1) + end + (closed ? 1 : 0);
@@ -178,7 +149,7 @@ bool PieceReader::take() {
   bool whole = false;
   if (!pieces_.next(buffer_, piece_, whole)) return false;
   // Json::parse refuses a text of nothing but spaces (such a text is never cut).
-  if (whole && std::all_of(piece_.data(), piece_.data() + piece_.length(), isSpace)) notPlain();
+  if (whole && std::all_of(piece_.data(), piece_.data() + piece_.length(), isSpace)) unsure();
   end_ = piece_.data() + piece_.length();
   return true;
 }
@@ -194,7 +165,7 @@ void PieceReader::parse() {
   check(document_.raw_json_token().get(raw));
   od::json_type type;
   check(document_.type().get(type));
-  if (type != (open_ == '[' ? od::json_type::array : od::json_type::object)) notPlain();
+  if (type != (open_ == '[' ? od::json_type::array : od::json_type::object)) unsure();
 }
 
 std::vector<Span> spansOf(const ReadAt& read, std::size_t sizeHint, std::size_t parts, char open) {
@@ -217,4 +188,4 @@ std::vector<Span> spansOf(const ReadAt& read, std::size_t sizeHint, std::size_t 
   return spans;
 }
 
-}  // namespace vellamor::fastdecode
+}  // namespace vellamor::largefiles

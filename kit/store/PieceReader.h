@@ -15,36 +15,28 @@
 #include <utility>
 #include <vector>
 
-#include "kit/store/FastDecode.h"
-#include "kit/store/NotPlain.h"
+#include "kit/model/StoredReading.h"
+#include "kit/store/LargeFiles.h"
 
-namespace vellamor::fastdecode {
+namespace vellamor::largefiles {
 
 namespace od = simdjson::ondemand;
+using stored::check;
+using stored::isSpace;
+using stored::unsure;
 
 // Memory for the text simdjson reads, followed by the zeroed padding it reads past the end;
-// reused from piece to piece. A large one (a text read whole) is mapped apart from the heap
-// and advised to use huge pages.
+// reused from piece to piece.
 class PaddedBuffer {
  public:
-  PaddedBuffer() = default;
-  ~PaddedBuffer() { release(); }
-  PaddedBuffer(const PaddedBuffer&) = delete;
-  PaddedBuffer& operator=(const PaddedBuffer&) = delete;
-
   // Room for `size` bytes and the padding; what it held before is lost.
   char* room(std::size_t size);
 
   std::size_t capacity() const noexcept { return capacity_; }
 
  private:
-  static constexpr std::size_t mapThreshold = std::size_t{4} << 20;
-
-  void release() noexcept;
-
-  char* data_ = nullptr;
+  std::unique_ptr<char[]> data_;
   std::size_t capacity_ = 0;
-  bool mapped_ = false;
 };
 
 // The text to cut into pieces: all of it in memory, or a file read as the pieces need it
@@ -206,7 +198,7 @@ class PieceReader {
  private:
   // Nothing may follow a piece's root value.
   void requireEnd() {
-    if (document_.current_location().error() != simdjson::OUT_OF_BOUNDS) notPlain();
+    if (document_.current_location().error() != simdjson::OUT_OF_BOUNDS) unsure();
   }
 
   Pieces pieces_;
@@ -231,4 +223,4 @@ struct Span {
 // in a file of a few long records.
 std::vector<Span> spansOf(const ReadAt& read, std::size_t sizeHint, std::size_t parts, char open);
 
-}  // namespace vellamor::fastdecode
+}  // namespace vellamor::largefiles

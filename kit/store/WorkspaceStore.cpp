@@ -23,6 +23,7 @@
 
 #include <fmt/format.h>
 
+#include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/Hashing.h"
 #include "kit/base/Timestamp.h"
@@ -35,7 +36,6 @@
 #include "kit/platform/Paths.h"
 #include "kit/store/Backup.h"
 #include "kit/store/EditsFileScan.h"
-#include "kit/store/FastDecode.h"
 #include "kit/store/LargeFiles.h"
 
 namespace vellamor {
@@ -60,93 +60,10 @@ auto decodeFile(const fs::path& path, std::string_view bytes, Decode decode) {
 
 std::string encodeFile(const Json& json) { return json.dump(WorkspaceStore::encoder()); }
 
-// transactions.json straight from the records: the same bytes as
-// encodeFile(encodeTransactions()) without a tree of the list or of each record, which cost
-// more than the writing itself.
-std::string encodeTransactionsFile(const std::vector<Transaction>& transactions) {
+const auto encodeTransactionsFile = [](const std::vector<Transaction>& transactions) {
   return encodeTransactionsText(transactions);
-}
-
-// One edit as TransactionEdit::toJson() dumped would write it: members in sorted key order,
-// absent fields left out; texts go through the encoder's own escaping.
-void appendEditText(std::string& out, const TransactionEdit& edit) {
-  const auto text = [&](std::string_view value) {
-    Json::appendString(out, value, WorkspaceStore::encoder());
-  };
-  const auto flag = [&](bool value) { out += value ? "true" : "false"; };
-  out += '{';
-  if (edit.categoryID) {
-    out += "\"categoryID\":";
-    text(*edit.categoryID);
-    out += ',';
-  }
-  out += "\"device\":";
-  text(edit.device);
-  if (edit.excluded) {
-    out += ",\"excluded\":";
-    flag(*edit.excluded);
-  }
-  if (edit.name) {
-    out += ",\"name\":";
-    text(*edit.name);
-  }
-  if (edit.note) {
-    out += ",\"note\":";
-    text(*edit.note);
-  }
-  if (edit.refundOf) {
-    out += ",\"refundOf\":";
-    text(*edit.refundOf);
-  }
-  if (edit.reviewed) {
-    out += ",\"reviewed\":";
-    flag(*edit.reviewed);
-  }
-  if (edit.splits) {
-    out += ",\"splits\":[";
-    for (std::size_t i = 0; i < edit.splits->size(); ++i) {
-      if (i > 0) out += ',';
-      out += (*edit.splits)[i].toJson().dump(WorkspaceStore::encoder());
-    }
-    out += ']';
-  }
-  if (edit.tags) {
-    out += ",\"tags\":[";
-    for (std::size_t i = 0; i < edit.tags->size(); ++i) {
-      if (i > 0) out += ',';
-      text((*edit.tags)[i]);
-    }
-    out += ']';
-  }
-  out += ",\"transactionID\":";
-  text(edit.transactionID);
-  out += ",\"updatedAt\":";
-  text(formatISO8601(edit.updatedAt));
-  out += '}';
-}
-
-// edits.json the same way: the ids sorted, then edit by edit, instead of a tree of every
-// edit that then sorts its members.
-std::string encodeEditsFile(const TransactionEdits& edits) {
-  // The ids as views beside their edits: the sort compares them without going through the
-  // map's nodes.
-  std::vector<std::pair<std::string_view, const TransactionEdit*>> sorted;
-  sorted.reserve(edits.size());
-  for (const auto& [id, edit] : edits) sorted.emplace_back(id, &edit);
-  std::sort(sorted.begin(), sorted.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string out;
-  out.reserve(2 + edits.size() * 160);
-  out += '{';
-  for (const auto& [id, edit] : sorted) {
-    if (out.size() > 1) out += ',';
-    Json::appendString(out, id, WorkspaceStore::encoder());
-    out += ':';
-    appendEditText(out, *edit);
-  }
-  out += '}';
-  return out;
-}
+};
+const auto encodeEditsFile = [](const TransactionEdits& edits) { return encodeEditsText(edits); };
 
 // The three large files are read straight from their text into records.
 const auto decodeWorkspace = [](std::string_view text) {
@@ -598,7 +515,7 @@ std::vector<BalancePoint> WorkspaceStore::modifyBalances(
     std::vector<BalancePoint> missing,
     const std::function<void(std::vector<BalancePoint>&)>& body) {
   return modify(File::balances, std::move(missing), body, decodeBalanceList,
-                [](const std::vector<BalancePoint>& value) { return encodeBalances(value); });
+                [](const std::vector<BalancePoint>& value) { return encodeBalancesText(value); });
 }
 
 void WorkspaceStore::update(const std::function<void(Workspace&)>& body) {
@@ -655,7 +572,7 @@ TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
         stored = edit;
         std::string member = Json(transactionID).dump(encoder());
         member += ':';
-        member += edit.toJson().dump(encoder());
+        appendStored(member, edit);
         std::string next;
         next.reserve(current->size() + member.size() + 1);
         next.append(*current, 0, spot->begin);

@@ -10,7 +10,6 @@
 #include "kit/base/Json.h"
 #include "kit/base/VellamorError.h"
 #include "kit/store/EditsFileScan.h"
-#include "kit/store/FastDecode.h"
 #include "kit/store/LargeFiles.h"
 #include "tests/fuzz/FuzzHarnesses.h"
 #include "tests/support/EditLists.h"
@@ -36,7 +35,7 @@ Outcome outcomeOf(Decode decode, Encode encode) {
 // Piece sizes: the real one, one that cuts between every two records, and one in between
 // that moves with the input.
 std::vector<std::size_t> pieceSizes(std::string_view input) {
-  return {fastDecodePieceBytes, 1, 1 + std::hash<std::string_view>{}(input) % 97};
+  return {FileCuts::defaultPieceBytes, 1, 1 + std::hash<std::string_view>{}(input) % 97};
 }
 
 // Which records the filtered file reads keep: about half, by a text the record carries.
@@ -53,9 +52,10 @@ ReadAt readerOf(std::string_view input, std::size_t step) {
   };
 }
 
-// `file(read, sizeHint, filtered)` reads the file through the store's entry point and
-// `fastFile(read, sizeHint, filtered, pieces)` through the direct reader alone; `kept` is
-// what a filter leaves of the tree's records.
+// `text(input)` and `fast(input, pieces)` read the text as the store's entry point does and
+// in pieces of the given size; `file(read, sizeHint, filtered)` reads the file as the store
+// does and `fastFile(read, sizeHint, filtered, pieces, parts)` cut as given; `kept` is what a
+// filter leaves of the tree's records.
 template <class Records, class Tree, class Text, class Fast, class File, class FastFile, class Kept,
           class Encode>
 void checkFile(const char* file, std::string_view input, Tree tree, Text text, Fast fast,
@@ -73,13 +73,17 @@ void checkFile(const char* file, std::string_view input, Tree tree, Text text, F
           where + "the text decoder gave \"" + textOutcome.text + "\" where the tree gave \"" +
               treeOutcome.text + "\"");
   for (const std::size_t pieces : pieceSizes(input)) {
-    const std::optional<Records> direct = fast(input, pieces);
-    if (!direct) continue;
-    const std::string inPieces = " (in pieces of " + std::to_string(pieces) + " bytes)";
-    require(treeOutcome.read, where + "the direct decoder read a text the tree refuses: " +
-                                  treeOutcome.text + inPieces);
-    require(*direct == *treeRecords && encode(*direct).dump() == treeOutcome.text,
-            where + "the direct decoder read other records than the tree" + inPieces);
+    std::optional<Records> records;
+    const Outcome inPieces = outcomeOf(
+        [&] {
+          records = fast(input, pieces);
+          return *records;
+        },
+        encode);
+    require(inPieces.read == treeOutcome.read && inPieces.text == treeOutcome.text &&
+                (!records || *records == *treeRecords),
+            where + "in pieces of " + std::to_string(pieces) + " bytes the text read as \"" +
+                inPieces.text + "\" where the tree gave \"" + treeOutcome.text + "\"");
   }
   // Read as a file, with and without a filter: the tree's records less those left out, or
   // its error; a record left out is checked all the same.
@@ -94,20 +98,24 @@ void checkFile(const char* file, std::string_view input, Tree tree, Text text, F
             where + "the file reader gave \"" + whole.text + "\" where the tree gave \"" +
                 expected.text + "\"" + how);
     for (const std::size_t pieces : pieceSizes(input)) {
-      const std::size_t step = pieces == fastDecodePieceBytes ? input.size() : 1 + pieces % 7;
+      const std::size_t step =
+          pieces == FileCuts::defaultPieceBytes ? input.size() : 1 + pieces % 7;
       // Cut into parts too, read on threads of their own: 2 to 4 parts with small pieces.
-      const std::size_t parts = pieces == fastDecodePieceBytes ? 0 : 2 + pieces % 3;
-      const std::optional<Records> direct =
-          fastFile(readerOf(input, step), input.size(), filtered, pieces, parts);
-      if (!direct) continue;
+      const std::size_t parts = pieces == FileCuts::defaultPieceBytes ? 0 : 2 + pieces % 3;
+      std::optional<Records> records;
+      const Outcome cut = outcomeOf(
+          [&] {
+            records = fastFile(readerOf(input, step), input.size(), filtered, pieces, parts);
+            return *records;
+          },
+          encode);
       const std::string inPieces = " (a file in pieces of " + std::to_string(pieces) + " bytes, " +
                                    std::to_string(parts) + " parts, read " + std::to_string(step) +
                                    " at a time)" + how;
-      require(treeOutcome.read, where + "the direct file reader read a text the tree refuses: " +
-                                    treeOutcome.text + inPieces);
-      require(encode(*direct).dump() == expected.text &&
-                  *direct == (filtered ? kept(*treeRecords) : *treeRecords),
-              where + "the direct file reader read other records than the tree" + inPieces);
+      require(cut.read == expected.read && cut.text == expected.text &&
+                  (!records || *records == (filtered ? kept(*treeRecords) : *treeRecords)),
+              where + "the file reader gave \"" + cut.text + "\" where the tree gave \"" +
+                  expected.text + "\"" + inPieces);
     }
   }
 }
@@ -145,7 +153,7 @@ void checkEditSpots(std::string_view input) {
     }
     std::string spliced(input.substr(0, spot->begin));
     if (!spot->found && spot->joint == EditSpot::Joint::commaBefore) spliced += ',';
-    spliced += Json(id).dump() + ":" + replacement.toJson().dump();
+    spliced += Json(id).dump() + ":" + storedText(replacement);
     if (!spot->found && spot->joint == EditSpot::Joint::commaAfter) spliced += ',';
     spliced += input.substr(spot->end);
     TransactionEdits rewritten = *tree;
@@ -155,37 +163,22 @@ void checkEditSpots(std::string_view input) {
   }
 }
 
-// Scans texts with the vectors an input picks (of those the processor has), until the end
-// of the input's checks.
-class VectorsOfInput {
- public:
-  explicit VectorsOfInput(std::string_view input) {
-    const auto widest = static_cast<std::size_t>(widestPlainScanVectors());
-    usePlainScanVectors(
-        static_cast<PlainScanVectors>(std::hash<std::string_view>{}(input) % (widest + 1)));
-  }
-  ~VectorsOfInput() { usePlainScanVectors(widestPlainScanVectors()); }
-  VectorsOfInput(const VectorsOfInput&) = delete;
-  VectorsOfInput& operator=(const VectorsOfInput&) = delete;
-};
-
 }  // namespace
 
 void fuzzLargeFiles(std::string_view input) {
-  const VectorsOfInput vectors(input);
   checkFile<std::vector<Transaction>>(
       "transactions", input, [](const Json& json) { return decodeTransactions(json); },
       [](std::string_view text) { return decodeTransactionsText(text); },
       [](std::string_view text, std::size_t pieces) {
-        return fastDecodeTransactions(text, pieces);
+        return decodeTransactionsText(text, FileCuts{pieces});
       },
       [](const ReadAt& read, std::size_t size, bool filtered) {
         return readTransactionsFile(read, size, filtered ? KeepDay(keepText) : KeepDay());
       },
       [](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces,
          std::size_t parts) {
-        return fastReadTransactions(read, size, filtered ? KeepDay(keepText) : KeepDay(), pieces,
-                                    parts);
+        return readTransactionsFile(read, size, filtered ? KeepDay(keepText) : KeepDay(),
+                                    FileCuts{pieces, parts});
       },
       [](std::vector<Transaction> records) {
         std::erase_if(records, [](const Transaction& t) { return !keepText(t.day); });
@@ -195,13 +188,16 @@ void fuzzLargeFiles(std::string_view input) {
   checkFile<TransactionEdits>(
       "edits", input, [](const Json& json) { return decodeEdits(json); },
       [](std::string_view text) { return decodeEditsText(text); },
-      [](std::string_view text, std::size_t pieces) { return fastDecodeEdits(text, pieces); },
+      [](std::string_view text, std::size_t pieces) {
+        return decodeEditsText(text, FileCuts{pieces});
+      },
       [](const ReadAt& read, std::size_t size, bool filtered) {
         return readEditsFile(read, size, filtered ? KeepEdit(keepText) : KeepEdit());
       },
       [](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces,
          std::size_t parts) {
-        return fastReadEdits(read, size, filtered ? KeepEdit(keepText) : KeepEdit(), pieces, parts);
+        return readEditsFile(read, size, filtered ? KeepEdit(keepText) : KeepEdit(),
+                             FileCuts{pieces, parts});
       },
       [](TransactionEdits edits) {
         std::erase_if(edits, [](const auto& member) { return !keepText(member.first); });
@@ -218,19 +214,15 @@ void fuzzLargeFiles(std::string_view input) {
   checkFile<TransactionEdits>(
       "edit lists", input, [&](const Json& json) { return entryParts(decodeEdits(json)); },
       [&](std::string_view text) { return entryParts(decodeEditsText(text)); },
-      [&](std::string_view text, std::size_t pieces) -> std::optional<TransactionEdits> {
-        auto edits = fastDecodeEdits(text, pieces);
-        if (!edits) return std::nullopt;
-        return entryParts(std::move(*edits));
+      [&](std::string_view text, std::size_t pieces) {
+        return entryParts(decodeEditsText(text, FileCuts{pieces}));
       },
       [&](const ReadAt& read, std::size_t size, bool filtered) {
         return folded(readEditsFileLists(read, size), filtered);
       },
       [&](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces,
-          std::size_t parts) -> std::optional<TransactionEdits> {
-        const auto lists = fastReadEditLists(read, size, pieces, parts);
-        if (!lists) return std::nullopt;
-        return folded(*lists, filtered);
+          std::size_t parts) {
+        return folded(readEditsFileLists(read, size, FileCuts{pieces, parts}), filtered);
       },
       [&](TransactionEdits edits) {
         std::erase_if(edits, [](const auto& member) { return !keepText(member.first); });
@@ -241,10 +233,12 @@ void fuzzLargeFiles(std::string_view input) {
   checkFile<std::vector<BalancePoint>>(
       "balances", input, [](const Json& json) { return decodeBalances(json); },
       [](std::string_view text) { return decodeBalancesText(text); },
-      [](std::string_view text, std::size_t pieces) { return fastDecodeBalances(text, pieces); },
+      [](std::string_view text, std::size_t pieces) {
+        return decodeBalancesText(text, FileCuts{pieces});
+      },
       [](const ReadAt& read, std::size_t size, bool) { return readBalancesFile(read, size); },
       [](const ReadAt& read, std::size_t size, bool, std::size_t pieces, std::size_t parts) {
-        return fastReadBalances(read, size, pieces, parts);
+        return readBalancesFile(read, size, FileCuts{pieces, parts});
       },
       [](std::vector<BalancePoint> points) { return points; },
       [](const std::vector<BalancePoint>& points) { return encodeBalances(points); });

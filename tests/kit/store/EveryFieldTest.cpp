@@ -1,7 +1,7 @@
 // One file per large file's record type, each record with every field set (data/every-field):
-// the direct decoder must take it and read what the tree decoder reads, and the encoder and
-// the streaming writer must give the file's bytes back. A field added to a record but not to
-// one of the codecs shows up here as a difference.
+// read whole, in pieces and from Json::parse's tree, it reads the same, every field present,
+// and the writers give the file's bytes back. A field added to a record but not to its
+// description shows up here as a difference.
 //
 // Each fixture's fields are bound by name below, so adding a field to a record stops this
 // file from compiling until the fixture (and with it the codecs) covers the new field.
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "kit/base/Json.h"
-#include "kit/store/FastDecode.h"
 #include "kit/store/LargeFiles.h"
 
 namespace vellamor {
@@ -40,7 +39,7 @@ std::string written(const std::vector<Record>& records, Write write) {
   return out.str();
 }
 
-TEST(EveryFieldTest, TransactionReadsTheSameBothWaysAndWritesBackItsBytes) {
+TEST(EveryFieldTest, TransactionReadsTheSameEveryWayAndWritesBackItsBytes) {
   const std::string text = fixture("transactions.json");
   const std::vector<Transaction> tree = decodeTransactions(Json::parse(text));
   ASSERT_EQ(tree.size(), 1u);
@@ -51,13 +50,12 @@ TEST(EveryFieldTest, TransactionReadsTheSameBothWaysAndWritesBackItsBytes) {
   EXPECT_EQ(amount.toString(), "-0.123456789012345678");
   EXPECT_NE(importedAt, Timestamp{});
 
-  for (const std::size_t pieces : {fastDecodePieceBytes, tinyPieces}) {
-    const auto fast = fastDecodeTransactions(text, pieces);
-    ASSERT_TRUE(fast.has_value()) << "the direct decoder refused the store's own form";
-    EXPECT_EQ(*fast, tree);
+  for (const std::size_t pieces : {FileCuts::defaultPieceBytes, tinyPieces}) {
+    EXPECT_EQ(decodeTransactionsText(text, FileCuts{pieces}), tree) << "in pieces of " << pieces;
   }
   EXPECT_EQ(decodeTransactionsText(text), tree);
   EXPECT_EQ(encodeTransactions(tree).dump(), text);
+  EXPECT_EQ(encodeTransactionsText(tree), text);
   EXPECT_EQ(written(tree,
                     [](std::ostream& out, const std::vector<Transaction>& records) {
                       ListFileWriter<Transaction> writer(out);
@@ -67,7 +65,7 @@ TEST(EveryFieldTest, TransactionReadsTheSameBothWaysAndWritesBackItsBytes) {
             text);
 }
 
-TEST(EveryFieldTest, EditAndSplitReadTheSameBothWaysAndWriteBackTheirBytes) {
+TEST(EveryFieldTest, EditAndSplitReadTheSameEveryWayAndWriteBackTheirBytes) {
   const std::string text = fixture("edits.json");
   const TransactionEdits tree = decodeEdits(Json::parse(text));
   ASSERT_EQ(tree.size(), 1u);
@@ -83,13 +81,12 @@ TEST(EveryFieldTest, EditAndSplitReadTheSameBothWaysAndWriteBackTheirBytes) {
   EXPECT_FALSE(splitID.empty() || splitCategoryID.empty());
   EXPECT_EQ(splitAmount.toString(), "10.00");
 
-  for (const std::size_t pieces : {fastDecodePieceBytes, tinyPieces}) {
-    const auto fast = fastDecodeEdits(text, pieces);
-    ASSERT_TRUE(fast.has_value()) << "the direct decoder refused the store's own form";
-    EXPECT_EQ(*fast, tree);
+  for (const std::size_t pieces : {FileCuts::defaultPieceBytes, tinyPieces}) {
+    EXPECT_EQ(decodeEditsText(text, FileCuts{pieces}), tree) << "in pieces of " << pieces;
   }
   EXPECT_EQ(decodeEditsText(text), tree);
   EXPECT_EQ(encodeEdits(tree).dump(), text);
+  EXPECT_EQ(encodeEditsText(tree), text);
   std::ostringstream out;
   EditsFileWriter writer(out);
   writer.add(key, edit);
@@ -97,7 +94,7 @@ TEST(EveryFieldTest, EditAndSplitReadTheSameBothWaysAndWriteBackTheirBytes) {
   EXPECT_EQ(out.str(), text);
 }
 
-TEST(EveryFieldTest, BalancePointReadsTheSameBothWaysAndWritesBackItsBytes) {
+TEST(EveryFieldTest, BalancePointReadsTheSameEveryWayAndWritesBackItsBytes) {
   const std::string text = fixture("balances.json");
   const std::vector<BalancePoint> tree = decodeBalances(Json::parse(text));
   ASSERT_EQ(tree.size(), 1u);
@@ -105,13 +102,12 @@ TEST(EveryFieldTest, BalancePointReadsTheSameBothWaysAndWritesBackItsBytes) {
   EXPECT_FALSE(accountID.empty() || day.empty());
   EXPECT_EQ(balance.toString(), "-1200.50");
 
-  for (const std::size_t pieces : {fastDecodePieceBytes, tinyPieces}) {
-    const auto fast = fastDecodeBalances(text, pieces);
-    ASSERT_TRUE(fast.has_value()) << "the direct decoder refused the store's own form";
-    EXPECT_EQ(*fast, tree);
+  for (const std::size_t pieces : {FileCuts::defaultPieceBytes, tinyPieces}) {
+    EXPECT_EQ(decodeBalancesText(text, FileCuts{pieces}), tree) << "in pieces of " << pieces;
   }
   EXPECT_EQ(decodeBalancesText(text), tree);
   EXPECT_EQ(encodeBalances(tree).dump(), text);
+  EXPECT_EQ(encodeBalancesText(tree), text);
   EXPECT_EQ(written(tree,
                     [](std::ostream& out, const std::vector<BalancePoint>& records) {
                       ListFileWriter<BalancePoint> writer(out);

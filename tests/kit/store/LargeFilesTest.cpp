@@ -117,8 +117,9 @@ TEST(LargeFilesTest, WritersGiveTheEncodersBytes) {
   }
 }
 
-// The direct transaction encoder writes toJson()'s bytes for every kind of field value.
-TEST(LargeFilesTest, DirectTransactionEncoderWritesTheTreesBytes) {
+// The writer gives the bytes of the record's tree, built member by member, for every kind of
+// field value.
+TEST(LargeFilesTest, TransactionWriterWritesTheTreesBytes) {
   const auto decimal = [](const char* text) { return Decimal::parse(text).value(); };
   const auto moment = [](const char* text) { return parseISO8601(text).value(); };
   struct Case {
@@ -170,9 +171,19 @@ TEST(LargeFilesTest, DirectTransactionEncoderWritesTheTreesBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const Transaction& t = c.transaction;
+    Json::Object members{{"accountID", Json(t.accountID.str())},
+                         {"amount", Json(t.amount)},
+                         {"day", Json(t.day.str())},
+                         {"description", Json(t.description.str())},
+                         {"id", Json(t.id)},
+                         {"importedAt", Json::timestamp(t.importedAt)},
+                         {"pending", Json(t.pending)}};
+    if (t.payee) members.emplace_back("payee", Json(*t.payee));
+    if (t.bankCategory) members.emplace_back("bankCategory", Json(*t.bankCategory));
     std::string text;
-    appendTransactionText(text, c.transaction);
-    EXPECT_EQ(text, c.transaction.toJson().dump());
+    appendStored(text, t);
+    EXPECT_EQ(text, Json(std::move(members)).dump());
     EXPECT_EQ(decodeTransactionsText("[" + text + "]"), std::vector<Transaction>{c.transaction});
   }
 }
@@ -187,8 +198,8 @@ ReadAt readerOf(const std::string& text) {
   };
 }
 
-// Filtered reads keep only what they are asked to, in the plain form and in any other the
-// Json path reads, and still refuse a file with a broken record among those left out.
+// Filtered reads keep only what they are asked to, in the store's form and in any other
+// Json::parse reads, and still refuse a file with a broken record among those left out.
 TEST(LargeFilesTest, FilteredReadsKeepWhatIsAskedAndCheckTheRest) {
   const auto transaction = [](const char* id, const char* day, const char* extra = "") {
     return std::string(R"({"accountID":"a","amount":-1,"day":")") + day +
@@ -199,8 +210,8 @@ TEST(LargeFilesTest, FilteredReadsKeepWhatIsAskedAndCheckTheRest) {
     return std::string("\"") + id + R"(":{"device":"Mac","transactionID":")" + id +
            R"(","updatedAt":"2026-03-01T00:00:00Z")" + extra + "}";
   };
-  // The fast path never reads a key with escapes; the Json path reads it as "device" or
-  // "description".
+  // A key written with an escape reads as "device" or "description", as in Json::parse's
+  // tree.
   const auto escapedKey = [](std::string text) {
     const std::size_t at = text.find("\"de");
     return text.replace(at, 3, "\"d\\u0065");
@@ -220,7 +231,7 @@ TEST(LargeFilesTest, FilteredReadsKeepWhatIsAskedAndCheckTheRest) {
        "{" + edit("t1") + "," + edit("t2") + "}",
        {"t2"},
        false},
-      {"read through the Json path (a key written with an escape)",
+      {"a key written with an escape, out of order and spaced",
        "[ " + escapedKey(transaction("t2", "2026-03-02")) + " ,\n " +
            transaction("t1", "2026-02-27") + " ]",
        "{ " + edit("t2") + " , " + escapedKey(edit("t1")) + " }",
@@ -271,7 +282,7 @@ TEST(LargeFilesTest, ReadsShareRepeatedTextsAndKeepDistinctOnes) {
     plain += record(i, "distinct description " + std::to_string(i));
   }
   plain += "]";
-  std::string spaced = plain;  // read through simdjson
+  std::string spaced = plain;
   spaced.replace(0, 1, "[ ");
   const std::string tree = "[" + record(0, "one") + "," +  // a key no record has
                            record(1, "one").insert(1, R"("extra":1,)") + "]";
@@ -291,8 +302,8 @@ TEST(LargeFilesTest, ReadsShareRepeatedTextsAndKeepDistinctOnes) {
          }
          return joined;
        }()},
-      {"through simdjson", decodeTransactionsText(spaced)},
-      {"through the tree", decodeTransactionsText(tree)},
+      {"spaced", decodeTransactionsText(spaced)},
+      {"read whole", decodeTransactionsText(tree)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -311,7 +322,7 @@ TEST(LargeFilesTest, ReadsShareRepeatedTextsAndKeepDistinctOnes) {
     std::string written = "[";
     for (const Transaction& t : records) {
       if (written.size() > 1) written += ",";
-      appendTransactionText(written, t);
+      appendStored(written, t);
     }
     EXPECT_EQ(written + "]", plain);
   }

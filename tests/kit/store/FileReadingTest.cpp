@@ -1,8 +1,8 @@
-// The direct decoders of the three large files against the Json-tree decoders: for
-// generated files written in many ways and for a table of unusual and broken texts, the
-// text entry points give the same records (digit for digit) or the same error sentence as
-// decoding Json::parse's tree, and the fast path, whenever it takes a text, agrees.
-#include "kit/store/FastDecode.h"
+// The readers of the three large files, in pieces and parts of every size, against the
+// records of Json::parse's tree: for generated files written in many ways and for a table of
+// unusual and broken texts, every way of reading gives the same records (digit for digit) or
+// the same error sentence as the tree written back in the store's form and read whole.
+#include "kit/store/LargeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,6 @@
 namespace vellamor {
 namespace {
 
-constexpr const char* notTaken = "not taken";
-
 // What a decode gave: the records as the store writes them, or the error sentence.
 template <class Decode, class Encode>
 std::string outcome(Decode decode, Encode encode) {
@@ -46,14 +44,14 @@ struct FileKind {
   const char* name;
   std::function<std::string(std::string_view)> tree;  // Json::parse, then the Json decoder
   std::function<std::string(std::string_view)> text;  // the public text entry point
-  // The fast path alone, reading in pieces of the given size, or notTaken.
+  // The text entry point, reading in pieces of the given size.
   std::function<std::string(std::string_view, std::size_t)> fast;
-  // The public entry point that reads a file in pieces, and its fast path alone (in pieces of
-  // the given size, cut into the given number of parts).
+  // The entry point that reads a file, as it cuts it, and in pieces of the given size cut
+  // into the given number of parts.
   std::function<std::string(const ReadAt&, std::size_t)> file;
   std::function<std::string(const ReadAt&, std::size_t, std::size_t, std::size_t)> fastFile;
   // For the files read with a filter: the tree's outcome less the records left out, the
-  // public entry point with the filter, and its fast path alone (pieces, parts).
+  // entry point with the filter, as it cuts the file and cut as given (pieces, parts).
   std::function<std::string(std::string_view, const Keep&)> keptTree = {};
   std::function<std::string(const ReadAt&, std::size_t, const Keep&)> keptFile = {};
   std::function<std::string(const ReadAt&, std::size_t, const Keep&, std::size_t, std::size_t)>
@@ -84,17 +82,19 @@ const FileKind transactionsFile{
     [](std::string_view text) {
       return outcome([&] { return decodeTransactionsText(text); }, encodeTransactions);
     },
-    [](std::string_view text, std::size_t pieceBytes) -> std::string {
-      auto records = fastDecodeTransactions(text, pieceBytes);
-      return records ? "records " + encodeTransactions(*records).dump() : notTaken;
+    [](std::string_view text, std::size_t pieceBytes) {
+      return outcome([&] { return decodeTransactionsText(text, FileCuts{pieceBytes}); },
+                     encodeTransactions);
     },
     [](const ReadAt& read, std::size_t size) {
       return outcome([&] { return readTransactionsFile(read, size); }, encodeTransactions);
     },
-    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes,
-       std::size_t parts) -> std::string {
-      auto records = fastReadTransactions(read, size, {}, pieceBytes, parts);
-      return records ? "records " + encodeTransactions(*records).dump() : notTaken;
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes, std::size_t parts) {
+      return outcome(
+          [&] {
+            return readTransactionsFile(read, size, {}, FileCuts{pieceBytes, parts});
+          },
+          encodeTransactions);
     },
     [](std::string_view text, const Keep& keep) {
       return outcome(
@@ -110,9 +110,12 @@ const FileKind transactionsFile{
       return outcome([&] { return readTransactionsFile(read, size, keep); }, encodeTransactions);
     },
     [](const ReadAt& read, std::size_t size, const Keep& keep, std::size_t pieceBytes,
-       std::size_t parts) -> std::string {
-      auto records = fastReadTransactions(read, size, keep, pieceBytes, parts);
-      return records ? "records " + encodeTransactions(*records).dump() : notTaken;
+       std::size_t parts) {
+      return outcome(
+          [&] {
+            return readTransactionsFile(read, size, keep, FileCuts{pieceBytes, parts});
+          },
+          encodeTransactions);
     }};
 
 // The parts of a transactions file, joined in order, as one list.
@@ -132,11 +135,12 @@ const FileKind transactionPartsFile{
       return outcome([&] { return joinedParts(readTransactionsFileBlocks(read, size)); },
                      encodeTransactions);
     },
-    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes,
-       std::size_t parts) -> std::string {
-      auto records = fastReadTransactionBlocks(read, size, pieceBytes, parts);
-      return records ? "records " + encodeTransactions(joinedParts(std::move(*records))).dump()
-                     : notTaken;
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes, std::size_t parts) {
+      return outcome(
+          [&] {
+            return joinedParts(readTransactionsFileBlocks(read, size, FileCuts{pieceBytes, parts}));
+          },
+          encodeTransactions);
     }};
 
 const FileKind editsFile{
@@ -148,17 +152,18 @@ const FileKind editsFile{
     [](std::string_view text) {
       return outcome([&] { return decodeEditsText(text); }, encodeEdits);
     },
-    [](std::string_view text, std::size_t pieceBytes) -> std::string {
-      auto edits = fastDecodeEdits(text, pieceBytes);
-      return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
+    [](std::string_view text, std::size_t pieceBytes) {
+      return outcome([&] { return decodeEditsText(text, FileCuts{pieceBytes}); }, encodeEdits);
     },
     [](const ReadAt& read, std::size_t size) {
       return outcome([&] { return readEditsFile(read, size); }, encodeEdits);
     },
-    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes,
-       std::size_t parts) -> std::string {
-      auto edits = fastReadEdits(read, size, {}, pieceBytes, parts);
-      return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes, std::size_t parts) {
+      return outcome(
+          [&] {
+            return readEditsFile(read, size, {}, FileCuts{pieceBytes, parts});
+          },
+          encodeEdits);
     },
     [](std::string_view text, const Keep& keep) {
       return outcome(
@@ -173,9 +178,12 @@ const FileKind editsFile{
       return outcome([&] { return readEditsFile(read, size, keep); }, encodeEdits);
     },
     [](const ReadAt& read, std::size_t size, const Keep& keep, std::size_t pieceBytes,
-       std::size_t parts) -> std::string {
-      auto edits = fastReadEdits(read, size, keep, pieceBytes, parts);
-      return edits ? "records " + encodeEdits(*edits).dump() : notTaken;
+       std::size_t parts) {
+      return outcome(
+          [&] {
+            return readEditsFile(read, size, keep, FileCuts{pieceBytes, parts});
+          },
+          encodeEdits);
     }};
 
 using fixtures::entryParts;
@@ -192,17 +200,19 @@ const FileKind editListsFile{
     [](std::string_view text) {
       return outcome([&] { return entryParts(decodeEditsText(text)); }, encodeEdits);
     },
-    [](std::string_view text, std::size_t pieceBytes) -> std::string {
-      auto edits = fastDecodeEdits(text, pieceBytes);
-      return edits ? "records " + encodeEdits(entryParts(std::move(*edits))).dump() : notTaken;
+    [](std::string_view text, std::size_t pieceBytes) {
+      return outcome([&] { return entryParts(decodeEditsText(text, FileCuts{pieceBytes})); },
+                     encodeEdits);
     },
     [](const ReadAt& read, std::size_t size) {
       return outcome([&] { return folded(readEditsFileLists(read, size)); }, encodeEdits);
     },
-    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes,
-       std::size_t parts) -> std::string {
-      auto lists = fastReadEditLists(read, size, pieceBytes, parts);
-      return lists ? "records " + encodeEdits(folded(*lists)).dump() : notTaken;
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes, std::size_t parts) {
+      return outcome(
+          [&] {
+            return folded(readEditsFileLists(read, size, FileCuts{pieceBytes, parts}));
+          },
+          encodeEdits);
     }};
 
 const FileKind balancesFile{
@@ -214,17 +224,19 @@ const FileKind balancesFile{
     [](std::string_view text) {
       return outcome([&] { return decodeBalancesText(text); }, encodeBalances);
     },
-    [](std::string_view text, std::size_t pieceBytes) -> std::string {
-      auto points = fastDecodeBalances(text, pieceBytes);
-      return points ? "records " + encodeBalances(*points).dump() : notTaken;
+    [](std::string_view text, std::size_t pieceBytes) {
+      return outcome([&] { return decodeBalancesText(text, FileCuts{pieceBytes}); },
+                     encodeBalances);
     },
     [](const ReadAt& read, std::size_t size) {
       return outcome([&] { return readBalancesFile(read, size); }, encodeBalances);
     },
-    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes,
-       std::size_t parts) -> std::string {
-      auto points = fastReadBalances(read, size, pieceBytes, parts);
-      return points ? "records " + encodeBalances(*points).dump() : notTaken;
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes, std::size_t parts) {
+      return outcome(
+          [&] {
+            return readBalancesFile(read, size, FileCuts{pieceBytes, parts});
+          },
+          encodeBalances);
     }};
 
 // Filters that keep every record, none, and about half (by a hash of the day or id), so
@@ -235,8 +247,8 @@ const std::pair<const char*, Keep> keeps[] = {
     {"keep half", [](std::string_view text) { return std::hash<std::string_view>{}(text) % 2; }},
 };
 
-// With a filter: the tree's records less those left out (or its error), through the public
-// entry point always and through the fast path whenever it takes the text.
+// With a filter: the tree's records less those left out (or its error), however the file
+// is cut.
 void expectFilteredSameAsTree(const FileKind& kind, std::string_view text) {
   for (const auto& [name, keep] : keeps) {
     SCOPED_TRACE(name);
@@ -244,31 +256,27 @@ void expectFilteredSameAsTree(const FileKind& kind, std::string_view text) {
     for (const std::size_t chunk : {std::size_t{1} << 30, std::size_t{7}}) {
       EXPECT_EQ(kind.keptFile(fileOf(text, chunk), text.size(), keep), tree)
           << "read " << chunk << " bytes at a time";
-      for (const std::size_t pieceBytes : {fastDecodePieceBytes, tinyPieces, std::size_t{300}}) {
+      for (const std::size_t pieceBytes :
+           {FileCuts::defaultPieceBytes, tinyPieces, std::size_t{300}}) {
         for (const std::size_t parts : {std::size_t{1}, std::size_t{2}}) {
-          const std::string fast =
-              kind.keptFastFile(fileOf(text, chunk), text.size(), keep, pieceBytes, parts);
-          if (fast != notTaken) {
-            EXPECT_EQ(fast, tree) << "a file read " << chunk << " bytes at a time, in pieces of "
-                                  << pieceBytes << " bytes, " << parts << " parts";
-          }
+          EXPECT_EQ(kind.keptFastFile(fileOf(text, chunk), text.size(), keep, pieceBytes, parts),
+                    tree)
+              << "a file read " << chunk << " bytes at a time, in pieces of " << pieceBytes
+              << " bytes, " << parts << " parts";
         }
       }
     }
   }
 }
 
-// The tree's outcome, after checking that the others agree with it: the text entry point
-// always, the fast path, read in pieces of either size, whenever it takes the text.
+// The tree's outcome, after checking that the others agree with it: the text entry point,
+// also in pieces of either size, and the file readers however they cut.
 std::string expectSameAsTree(const FileKind& kind, std::string_view text) {
   if (kind.keptTree) expectFilteredSameAsTree(kind, text);
   const std::string tree = kind.tree(text);
   EXPECT_EQ(kind.text(text), tree);
-  for (const std::size_t pieceBytes : {fastDecodePieceBytes, tinyPieces}) {
-    const std::string fast = kind.fast(text, pieceBytes);
-    if (fast != notTaken) {
-      EXPECT_EQ(fast, tree) << "in pieces of " << pieceBytes << " bytes";
-    }
+  for (const std::size_t pieceBytes : {FileCuts::defaultPieceBytes, tinyPieces}) {
+    EXPECT_EQ(kind.fast(text, pieceBytes), tree) << "in pieces of " << pieceBytes << " bytes";
   }
   // Read from a file: whole reads and reads of a few bytes at a time, with a size hint that
   // is right, too small or too large (the file may change between its size and its reading).
@@ -277,14 +285,13 @@ std::string expectSameAsTree(const FileKind& kind, std::string_view text) {
       EXPECT_EQ(kind.file(fileOf(text, chunk), hint), tree)
           << "read " << chunk << " bytes at a time, size hint " << hint;
     }
-    for (const std::size_t pieceBytes : {fastDecodePieceBytes, tinyPieces, std::size_t{300}}) {
+    for (const std::size_t pieceBytes :
+         {FileCuts::defaultPieceBytes, tinyPieces, std::size_t{300}}) {
       // Parts cut wherever a share of the file falls: in its first record, in every one.
       for (const std::size_t parts : {std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
-        const std::string fast = kind.fastFile(fileOf(text, chunk), text.size(), pieceBytes, parts);
-        if (fast != notTaken) {
-          EXPECT_EQ(fast, tree) << "a file read " << chunk << " bytes at a time, in pieces of "
-                                << pieceBytes << " bytes, " << parts << " parts";
-        }
+        EXPECT_EQ(kind.fastFile(fileOf(text, chunk), text.size(), pieceBytes, parts), tree)
+            << "a file read " << chunk << " bytes at a time, in pieces of " << pieceBytes
+            << " bytes, " << parts << " parts";
       }
     }
   }
@@ -534,7 +541,7 @@ std::string balancesText(const Writer& w, Generator& g, std::size_t count) {
   return w.list(points);
 }
 
-TEST(FastDecodeTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
+TEST(FileReadingTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
   Generator generator(20261216);
   for (const Style& style : styles) {
     SCOPED_TRACE(style.name);
@@ -550,19 +557,6 @@ TEST(FastDecodeTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
       SCOPED_TRACE(kind->name);
       const std::string tree = expectSameAsTree(*kind, text);
       EXPECT_EQ(tree.rfind("records ", 0), 0u) << tree.substr(0, 300);
-      // Text with only the records' own keys, however written, is read directly; a key no
-      // record has sends the whole file to the tree, so that no field is ever dropped.
-      const bool taken = !style.extraKeys;
-      EXPECT_EQ(kind->fast(text, fastDecodePieceBytes) != notTaken, taken);
-      EXPECT_EQ(kind->fast(text, tinyPieces) != notTaken, taken);
-      if (kind->keptFastFile) {
-        for (const auto& [name, keep] : keeps) {
-          EXPECT_EQ(kind->keptFastFile(fileOf(text, 1 << 30), text.size(), keep,
-                                       fastDecodePieceBytes, 1) != notTaken,
-                    taken)
-              << name;
-        }
-      }
     }
   }
 }
@@ -570,7 +564,7 @@ TEST(FastDecodeTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
 // Files cut into parts read on threads of their own read as one read in order: records
 // longer than the stretch searched for a cut, a size hint far off the file's size. An edit
 // under one id in two parts is refused, as read whole.
-TEST(FastDecodeTest, AFileReadInPartsReadsAsItWhole) {
+TEST(FileReadingTest, AFileReadInPartsReadsAsItWhole) {
   Generator generator(7);
   const Style plain{"compact, sorted"};
   const Writer writer(plain, generator);
@@ -610,29 +604,30 @@ TEST(FastDecodeTest, AFileReadInPartsReadsAsItWhole) {
     ASSERT_EQ(tree.rfind("records ", 0), 0u) << tree.substr(0, 300);
     for (const std::size_t parts : {std::size_t{2}, std::size_t{3}, std::size_t{8}}) {
       for (const std::size_t hint : {c.text.size(), c.text.size() / 3, 4 * c.text.size()}) {
-        EXPECT_EQ(c.kind->fastFile(fileOf(c.text, 4096), hint, fastDecodePieceBytes, parts), tree)
+        EXPECT_EQ(c.kind->fastFile(fileOf(c.text, 4096), hint, FileCuts::defaultPieceBytes, parts),
+                  tree)
             << parts << " parts, size hint " << hint;
       }
     }
   }
   for (const FileKind* kind : {&editsFile, &editListsFile}) {
     SCOPED_TRACE(kind->name);
-    for (const std::size_t parts : {std::size_t{2}, std::size_t{3}, std::size_t{8}}) {
-      EXPECT_EQ(
-          kind->fastFile(fileOf(repeated, 4096), repeated.size(), fastDecodePieceBytes, parts),
-          notTaken)
-          << parts << " parts";
-    }
     const std::string whole = kind->file(fileOf(repeated, 4096), repeated.size());
     EXPECT_NE(whole.find(R"(error The key "x-0" appears more than once)"), std::string::npos)
         << whole;
+    for (const std::size_t parts : {std::size_t{2}, std::size_t{3}, std::size_t{8}}) {
+      EXPECT_EQ(kind->fastFile(fileOf(repeated, 4096), repeated.size(), FileCuts::defaultPieceBytes,
+                               parts),
+                whole)
+          << parts << " parts";
+    }
   }
 }
 
 // Edits read as lists keep every edit in the file's order wherever the parts are cut: in the
-// store's own form, in a form simdjson reads, and from a file read whole, which comes as one
-// list of the map's edits. Ids that do not rise, as the store writes them, are read whole.
-TEST(FastDecodeTest, EditListsKeepEveryEditInTheFilesOrderWhereverCut) {
+// store's own form, spaced, and from a file read whole, which comes as one list. Ids that do
+// not rise, as the store writes them, are read whole.
+TEST(FileReadingTest, EditListsKeepEveryEditInTheFilesOrderWhereverCut) {
   const std::pair<const char*, const char*> filed[] = {{"a", "1"}, {"b", "2"}, {"c", "3"},
                                                        {"d", "4"}, {"e", "5"}, {"f", "6"}};
   const auto fileWith = [&](const std::string& between, const std::string& extra) {
@@ -655,7 +650,7 @@ TEST(FastDecodeTest, EditListsKeepEveryEditInTheFilesOrderWhereverCut) {
   const std::vector<std::pair<std::string, std::string>> inOrder(std::begin(filed),
                                                                  std::end(filed));
   std::string lastSpaced = fileWith("", "");
-  lastSpaced.insert(lastSpaced.rfind(R"("b":{)") + 4, " ");
+  lastSpaced.insert(lastSpaced.rfind(R"("f":{)") + 4, " ");
   const struct {
     const char* name;
     std::string text;
@@ -664,53 +659,51 @@ TEST(FastDecodeTest, EditListsKeepEveryEditInTheFilesOrderWhereverCut) {
                {"the store's form but the last edit", lastSpaced}};
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);
-    for (const std::size_t pieceBytes : {fastDecodePieceBytes, tinyPieces}) {
+    for (const std::size_t pieceBytes : {FileCuts::defaultPieceBytes, tinyPieces}) {
       for (std::size_t parts = 1; parts <= std::size(filed) + 1; ++parts) {
         SCOPED_TRACE(testing::Message() << parts << " parts, pieces of " << pieceBytes);
         const auto lists =
-            fastReadEditLists(fileOf(form.text, 5), form.text.size(), pieceBytes, parts);
-        ASSERT_TRUE(lists);
-        EXPECT_LE(lists->size(), parts);
-        EXPECT_EQ(sequence(*lists), inOrder);
+            readEditsFileLists(fileOf(form.text, 5), form.text.size(), FileCuts{pieceBytes, parts});
+        EXPECT_LE(lists.size(), parts);
+        EXPECT_EQ(sequence(lists), inOrder);
       }
     }
     EXPECT_EQ(sequence(readEditsFileLists(fileOf(form.text, 5), form.text.size())), inOrder);
   }
 
-  // A key no edit has, or ids out of order: the file is read whole, its map as one list.
+  // A key no edit has, or ids out of order: the file is read whole, as one list, every edit
+  // still in the file's order.
   const std::string extraKey = fileWith("", R"(,"color":"red")");
   std::string outOfOrder = fileWith("", "");
   std::swap(outOfOrder[outOfOrder.find(R"("a":)") + 1], outOfOrder[outOfOrder.find(R"("f":)") + 1]);
-  for (const std::string& text : {extraKey, outOfOrder}) {
-    EXPECT_FALSE(fastReadEditLists(fileOf(text, 5), text.size(), tinyPieces, 3));
-    const std::vector<EntryEditList> whole = readEditsFileLists(fileOf(text, 5), text.size());
+  std::vector<std::pair<std::string, std::string>> swapped = inOrder;
+  std::swap(swapped.front().first, swapped.back().first);
+  for (const auto& [text, order] : {std::pair{extraKey, inOrder}, std::pair{outOfOrder, swapped}}) {
+    const std::vector<EntryEditList> whole =
+        readEditsFileLists(fileOf(text, 5), text.size(), FileCuts{tinyPieces, 3});
     ASSERT_EQ(whole.size(), 1u);
-    auto found = sequence(whole);
-    std::sort(found.begin(), found.end());
-    EXPECT_EQ(found.size(), std::size(filed));
+    EXPECT_EQ(sequence(whole), order);
   }
 }
 
 // Transactions kept in parts of less than a block each come in as many blocks as parts were
 // read, none empty, so that the ledger can be built from them where they lie.
-TEST(FastDecodeTest, TransactionsKeptInPartsStayInTheirParts) {
+TEST(FileReadingTest, TransactionsKeptInPartsStayInTheirParts) {
   Generator generator(11);
   const Style plain{"compact, sorted"};
   const Writer writer(plain, generator);
   const std::string text = transactionsText(writer, generator, 3000);
   for (const std::size_t parts : {std::size_t{1}, std::size_t{3}, std::size_t{4}}) {
-    const auto read =
-        fastReadTransactionBlocks(fileOf(text, 1 << 20), text.size(), fastDecodePieceBytes, parts);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->size(), parts);
-    for (const auto& part : *read) EXPECT_FALSE(part.empty());
+    const TransactionBlocks read = readTransactionsFileBlocks(
+        fileOf(text, 1 << 20), text.size(), FileCuts{FileCuts::defaultPieceBytes, parts});
+    EXPECT_EQ(read.size(), parts);
+    for (const auto& part : read) EXPECT_FALSE(part.empty());
   }
 }
 
-// A part of more records than a block holds comes in several blocks, each piece's records
-// in one (simdjson's second reading of a piece drops them from that block alone), joined the
+// A part of more records than a block holds comes in several blocks, none empty, joined the
 // file's records.
-TEST(FastDecodeTest, TransactionsComeInBlocks) {
+TEST(FileReadingTest, TransactionsComeInBlocks) {
   Generator generator(13);
   for (const Style& style : {styles[0], styles[1]}) {
     SCOPED_TRACE(style.name);
@@ -718,20 +711,19 @@ TEST(FastDecodeTest, TransactionsComeInBlocks) {
     const std::string text = transactionsText(writer, generator, 2 * transactionBlockRecords + 700);
     const std::string tree = transactionsFile.tree(text);
     for (const std::size_t parts : {std::size_t{1}, std::size_t{2}}) {
-      for (const std::size_t pieceBytes : {fastDecodePieceBytes, std::size_t{4096}}) {
+      for (const std::size_t pieceBytes : {FileCuts::defaultPieceBytes, std::size_t{4096}}) {
         SCOPED_TRACE(testing::Message() << parts << " parts, pieces of " << pieceBytes);
-        auto blocks =
-            fastReadTransactionBlocks(fileOf(text, 1 << 20), text.size(), pieceBytes, parts);
-        ASSERT_TRUE(blocks);
-        EXPECT_GT(blocks->size(), parts);
-        for (const auto& block : *blocks) EXPECT_FALSE(block.empty());
-        EXPECT_EQ("records " + encodeTransactions(joinedParts(std::move(*blocks))).dump(), tree);
+        TransactionBlocks blocks = readTransactionsFileBlocks(fileOf(text, 1 << 20), text.size(),
+                                                              FileCuts{pieceBytes, parts});
+        EXPECT_GT(blocks.size(), parts);
+        for (const auto& block : blocks) EXPECT_FALSE(block.empty());
+        EXPECT_EQ("records " + encodeTransactions(joinedParts(std::move(blocks))).dump(), tree);
       }
     }
   }
 }
 
-TEST(FastDecodeTest, TheStoresOwnFormIsReadDirectlyDigitForDigit) {
+TEST(FileReadingTest, TheStoresOwnFormIsReadDigitForDigit) {
   Transaction t;
   t.id = "t1";
   t.accountID = "a1";
@@ -749,10 +741,9 @@ TEST(FastDecodeTest, TheStoresOwnFormIsReadDirectlyDigitForDigit) {
   const std::vector<Transaction> transactions{t, u};
   const std::string text = encodeTransactions(transactions).dump();
 
-  const std::optional<std::vector<Transaction>> fast = fastDecodeTransactions(text);
-  ASSERT_TRUE(fast.has_value());
-  EXPECT_EQ(*fast, transactions);
-  EXPECT_EQ(encodeTransactions(*fast).dump(), text);  // "10.00" stays "10.00"
+  const std::vector<Transaction> read = decodeTransactionsText(text);
+  EXPECT_EQ(read, transactions);
+  EXPECT_EQ(encodeTransactionsText(read), text);  // "10.00" stays "10.00"
 
   TransactionEdit edit("t1", *parseISO8601("2026-03-02T09:00:00Z"), "Mac");
   edit.tags = std::vector<std::string>{};
@@ -760,9 +751,7 @@ TEST(FastDecodeTest, TheStoresOwnFormIsReadDirectlyDigitForDigit) {
       {.id = "s", .amount = *Decimal::parse("5.50"), .categoryID = "dining", .note = "half"}};
   edit.reviewed = false;
   const TransactionEdits edits{{"t1", edit}, {"t2", TransactionEdit("t2", {}, "iPhone")}};
-  const std::optional<TransactionEdits> fastEdits = fastDecodeEdits(encodeEdits(edits).dump());
-  ASSERT_TRUE(fastEdits.has_value());
-  EXPECT_EQ(*fastEdits, edits);
+  EXPECT_EQ(decodeEditsText(encodeEditsText(edits)), edits);
 }
 
 // ---- Unusual and broken texts -------------------------------------------------------------
@@ -1284,7 +1273,7 @@ std::vector<Row> rows() {
   return list;
 }
 
-TEST(FastDecodeTest, UnusualAndBrokenTextsGiveTheTreesRecordsOrErrors) {
+TEST(FileReadingTest, UnusualAndBrokenTextsGiveTheTreesRecordsOrErrors) {
   for (const Row& row : rows()) {
     SCOPED_TRACE(std::string(row.kind->name) + ": " + row.scenario);
     const std::string tree = expectSameAsTree(*row.kind, row.text);
@@ -1297,26 +1286,10 @@ TEST(FastDecodeTest, UnusualAndBrokenTextsGiveTheTreesRecordsOrErrors) {
   }
 }
 
-// The widest vectors are the ones the processor and the system both allow, as the compiler's
-// own probe finds them: never a kind that would fault, never a narrower one than there is.
-TEST(FastDecodeTest, TheWidestVectorsAreTheOnesTheProcessorAllows) {
-#if defined(__x86_64__)
-  __builtin_cpu_init();
-  const PlainScanVectors expected = __builtin_cpu_supports("avx512bw") ? PlainScanVectors::avx512
-                                    : __builtin_cpu_supports("avx2")   ? PlainScanVectors::avx2
-                                                                       : PlainScanVectors::sse2;
-#else
-  const PlainScanVectors expected = PlainScanVectors::none;
-#endif
-  EXPECT_EQ(widestPlainScanVectors(), expected);
-}
-
-// The scan of texts on every kind of vector this processor has: texts of lengths around
-// the vectors' widths, after records whose text of the same member was as long (so that its
-// length is guessed), with a character the scan must stop at (or a wide one it must not)
-// put in, or written over the text, at every position up to the guessed end.
-TEST(FastDecodeTest, TextsOfEveryLengthReadAsTheTreeReadsThemOnEveryVector) {
-  const PlainScanVectors widest = widestPlainScanVectors();
+// Texts of lengths around simdjson's blocks, after records whose text of the same member
+// was as long, with a character that ends or breaks a text (or a wide one that does
+// neither) put in, or written over the text, at every position.
+TEST(FileReadingTest, TextsOfEveryLengthReadAsTheTreeReadsThem) {
   const std::size_t lengths[] = {0,  1,  2,  3,  7,  15, 16, 17, 31, 32,  33,  47,  48, 49,
                                  61, 62, 63, 64, 65, 66, 95, 96, 97, 127, 128, 129, 200};
   const struct {
@@ -1336,16 +1309,13 @@ TEST(FastDecodeTest, TextsOfEveryLengthReadAsTheTreeReadsThemOnEveryVector) {
            R"(","id":"t)" + std::to_string(i) +
            R"(","importedAt":"2026-03-02T08:00:00Z","pending":false})";
   };
-  for (const PlainScanVectors vectors : {PlainScanVectors::none, PlainScanVectors::sse2,
-                                         PlainScanVectors::avx2, PlainScanVectors::avx512}) {
-    if (static_cast<int>(vectors) > static_cast<int>(widest)) continue;
-    SCOPED_TRACE("vectors " + std::to_string(static_cast<int>(vectors)));
-    usePlainScanVectors(vectors);
+  {
     for (const std::size_t length : lengths) {
       std::string before = "[";
       for (std::size_t i = 0; i < 3; ++i) before += record(i, std::string(length, 'x')) + ",";
       const std::string plain = before + record(3, std::string(length, 'y')) + "]";
-      ASSERT_EQ(transactionsFile.fast(plain, fastDecodePieceBytes), transactionsFile.tree(plain))
+      ASSERT_EQ(transactionsFile.fast(plain, FileCuts::defaultPieceBytes),
+                transactionsFile.tree(plain))
           << length;
       for (const auto& insertion : insertions) {
         // Put in (the text grows) or written over (as long as the guess).
@@ -1362,23 +1332,19 @@ TEST(FastDecodeTest, TextsOfEveryLengthReadAsTheTreeReadsThemOnEveryVector) {
             ASSERT_EQ(tree.rfind(insertion.expect == Expect::records ? "records " : "error ", 0),
                       0u)
                 << insertion.name << " at " << at << " of " << length;
-            const std::string fast = transactionsFile.fast(text, fastDecodePieceBytes);
-            if (fast != notTaken) {
-              ASSERT_EQ(fast, tree) << insertion.name << " at " << at << " of " << length
-                                    << (over ? ", written over" : ", put in");
-            }
+            ASSERT_EQ(transactionsFile.fast(text, FileCuts::defaultPieceBytes), tree)
+                << insertion.name << " at " << at << " of " << length
+                << (over ? ", written over" : ", put in");
           }
         }
       }
     }
   }
-  usePlainScanVectors(widest);
 }
 
-// A field the fast path does not know (one added to fromJson and forgotten here, or a later
-// version's) would be dropped on load and lost at the next write: the fast path gives the
-// whole file to the tree instead, which keeps every field it knows.
-TEST(FastDecodeTest, AKeyNoRecordHasSendsTheWholeFileToTheTree) {
+// A key no field has (a later version's) is read past in pieces as the tree reads past it,
+// its value still checked: the file is read whole for it.
+TEST(FileReadingTest, AKeyNoRecordHasIsPassedOverAsTheTreePassesOverIt) {
   const struct {
     const char* scenario;
     const FileKind* kind;
@@ -1398,13 +1364,11 @@ TEST(FastDecodeTest, AKeyNoRecordHasSendsTheWholeFileToTheTree) {
     SCOPED_TRACE(c.scenario);
     const std::string tree = expectSameAsTree(*c.kind, c.text);
     EXPECT_EQ(tree.rfind("records ", 0), 0u) << tree;
-    EXPECT_EQ(c.kind->fast(c.text, fastDecodePieceBytes), notTaken);
-    EXPECT_EQ(c.kind->fast(c.text, tinyPieces), notTaken);
   }
 }
 
-// What reaches the user: the Json path's sentences, word for word.
-TEST(FastDecodeTest, ErrorsKeepTheirSentences) {
+// What reaches the user: the sentences of Json::parse and of the records, word for word.
+TEST(FileReadingTest, ErrorsKeepTheirSentences) {
   const struct {
     const char* scenario;
     std::function<void()> read;
