@@ -28,6 +28,7 @@ Item {
         spacing: 12
 
         Text {
+            id: dateText
             objectName: "rowDate"
             visible: root.showDate
             text: root.row.dayLabel
@@ -41,7 +42,7 @@ Item {
 
             TextMetrics {
                 id: dateMetrics
-                font: parent.font
+                font: dateText.font
                 text: RowText.widestDayLabel
             }
         }

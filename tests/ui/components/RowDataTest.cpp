@@ -108,9 +108,9 @@ class RowDataTest : public QObject {
       const QString day = QStringLiteral("2026-%1-%2").arg(month, 2, 10, QLatin1Char('0'));
       for (int date : {1, 28}) {
         const QString key = day.arg(date, 2, 10, QLatin1Char('0'));
-        QVERIFY2(QString::fromStdString(vellamor::dayLabel(key.toStdString())).size() <=
-                     widest.size(),
-                 qPrintable(key));
+        QVERIFY2(
+            QString::fromStdString(vellamor::dayLabel(key.toStdString())).size() <= widest.size(),
+            qPrintable(key));
       }
     }
   }
