@@ -11,7 +11,7 @@
 #include "app/cli/SyncMode.h"
 #include "app/cli/Usage.h"
 #include "app/cli/WindowModule.h"
-#include "kit/base/Allocator.h"
+#include "kit/memory/Allocator.h"
 #include "kit/platform/SandboxMigration.h"
 
 int main(int argc, char** argv) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/Fixtures.h"
-#include "kit/base/Allocator.h"
+#include "kit/memory/Allocator.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "app/services/WorkerJob.h"
 #include "kit/ask/SmartModel.h"
-#include "kit/base/Allocator.h"
 #include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
 #include "kit/base/VellamorError.h"
 #include "kit/engagement/SupportPrompt.h"
 #include "kit/ledger/Search.h"
+#include "kit/memory/Allocator.h"
 #include "kit/platform/OnDeviceModel.h"
 #include "ui/theme/StandardDefaults.h"
 

@@ -9,8 +9,8 @@
 
 #include "kit/base/Cores.h"
 #include "kit/base/DayKey.h"
-#include "kit/base/HugePages.h"
 #include "kit/ledger/TextHash.h"
+#include "kit/memory/HugePages.h"
 
 namespace vellamor::insights {
 

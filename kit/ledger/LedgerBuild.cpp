@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "kit/base/Cores.h"
-#include "kit/base/HugePages.h"
-#include "kit/base/UnfilledAllocator.h"
 #include "kit/ledger/MerchantName.h"
+#include "kit/memory/HugePages.h"
+#include "kit/memory/UnfilledAllocator.h"
 
 namespace vellamor {
 

@@ -22,7 +22,7 @@
 #include "kit/base/Json.h"
 #include "kit/base/SharedText.h"
 #include "kit/base/Timestamp.h"
-#include "kit/base/UnfilledAllocator.h"
+#include "kit/memory/UnfilledAllocator.h"
 #include "kit/model/BoxedList.h"
 #include "kit/model/OptionalBox.h"
 #include "kit/model/OptionalText.h"

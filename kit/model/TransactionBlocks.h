@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "kit/base/MappedAllocator.h"
+#include "kit/memory/MappedAllocator.h"
 #include "kit/model/Transaction.h"
 
 namespace vellamor {

@@ -1,4 +1,4 @@
-#include "kit/base/HugePages.h"
+#include "kit/memory/HugePages.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "kit/base/Allocator.h"
+#include "kit/memory/Allocator.h"
 
 #include <malloc.h>
 

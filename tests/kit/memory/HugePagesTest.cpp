@@ -1,4 +1,4 @@
-#include "kit/base/HugePages.h"
+#include "kit/memory/HugePages.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>

@@ -1,10 +1,10 @@
-#include "kit/base/MappedAllocator.h"
+#include "kit/memory/MappedAllocator.h"
 
 #include <sys/mman.h>
 
 #include <cstdint>
 
-#include "kit/base/HugePages.h"
+#include "kit/memory/HugePages.h"
 
 namespace vellamor::detail {
 
