@@ -216,6 +216,24 @@ Item {
             verify(!more.visible)
         }
 
+        // A window shorter than the sidebar's rows (scale 2 on a small screen) keeps a few
+        // accounts in view and scrolls the whole column down to its footer.
+        function test_aVeryShortWindowKeepsAccountsInView() {
+            root.height = 280
+            const list = findChild(root, "sidebarAccounts")
+            const scroller = findChild(root, "sidebarScroller")
+            const footer = findChild(root, "sidebarFooter")
+            tryVerify(() => list.contentHeight > 0, asyncTimeout)
+            tryVerify(() => list.height >= 90, asyncTimeout, "accounts list " + list.height + " high")
+            verify(scroller.interactive)
+            scroller.contentY = scroller.contentHeight - scroller.height
+            const bottom = footer.mapToItem(scroller, 0, footer.height).y
+            verify(bottom <= scroller.height + 1, "footer ends at " + bottom)
+
+            root.height = 1400
+            tryVerify(() => !scroller.interactive, asyncTimeout)
+        }
+
         function test_aWaitingMessageShowsUntilDismissed(data) {
             const alert = findChild(root, "messageAlert")
             verify(!alert.visible)
