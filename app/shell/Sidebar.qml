@@ -59,6 +59,26 @@ Item {
             policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
+        // The keyboard's row stays in view when the column scrolls.
+        Connections {
+            target: root.Window.window
+            enabled: scroller.interactive
+
+            function onActiveFocusItemChanged() {
+                const item = root.Window.activeFocusItem
+                let inside = false
+                for (let up = item; up && !inside; up = up.parent)
+                    inside = up === column
+                if (!inside)
+                    return
+                const top = item.mapToItem(column, 0, 0).y
+                if (top < scroller.contentY)
+                    scroller.contentY = top
+                else if (top + item.height > scroller.contentY + scroller.height)
+                    scroller.contentY = top + item.height - scroller.height
+            }
+        }
+
         ColumnLayout {
             id: column
             width: scroller.width

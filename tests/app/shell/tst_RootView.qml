@@ -230,6 +230,12 @@ Item {
             const bottom = footer.mapToItem(scroller, 0, footer.height).y
             verify(bottom <= scroller.height + 1, "footer ends at " + bottom)
 
+            // The keyboard reaching a row scrolled out of view brings it back.
+            const overview = findChild(root, "nav.Overview")
+            overview.forceActiveFocus(Qt.TabFocusReason)
+            tryVerify(() => overview.mapToItem(scroller, 0, 0).y >= -1, asyncTimeout,
+                      "Overview's row out of view")
+
             root.height = 1400
             tryVerify(() => !scroller.interactive, asyncTimeout)
         }
