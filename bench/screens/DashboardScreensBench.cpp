@@ -124,11 +124,3 @@ void AccountsTypedBalance(benchmark::State& state, std::size_t transactions) {
 VELLAMOR_SIZED_BENCHMARK(AccountsTypedBalance);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  if (!initializeSizedBenchmarks(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -143,11 +143,3 @@ void AddRuleOverridingHandFiled(benchmark::State& state, std::size_t transaction
 VELLAMOR_SIZED_BENCHMARK(AddRuleOverridingHandFiled);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  if (!initializeSizedBenchmarks(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

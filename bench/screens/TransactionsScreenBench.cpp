@@ -229,11 +229,3 @@ void TransactionsAcceptAll(benchmark::State& state, std::size_t transactions) {
 VELLAMOR_SIZED_BENCHMARK(TransactionsAcceptAll);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication application(argc, argv);
-  if (!initializeSizedBenchmarks(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
