@@ -3,8 +3,6 @@
 // edits. Internal to kit/ledger.
 #pragma once
 
-#include <algorithm>
-#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -35,23 +33,9 @@ class EditIndex {
     for (const auto& list : lists) count += list.size();
     table_.reset(count);
     filed_.reserve(count);
-    // The slots are spread over a table too large for the caches: each is asked for some
-    // edits before it is filled.
-    constexpr std::size_t ahead = 8;
-    std::array<std::uint64_t, ahead> hashes{};
     for (const auto& list : lists) {
-      const std::size_t size = list.size();
-      for (std::size_t i = 0; i < std::min(ahead, size); ++i) {
-        hashes[i] = ledgerhash::text(list[i].id);
-        table_.prefetch(hashes[i]);
-      }
-      for (std::size_t i = 0; i < size; ++i) {
-        const std::uint64_t hash = hashes[i % ahead];
-        if (i + ahead < size) {
-          hashes[i % ahead] = ledgerhash::text(list[i + ahead].id);
-          table_.prefetch(hashes[i % ahead]);
-        }
-        file(hash, list[i].id, list[i].edit);
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        file(ledgerhash::text(list[i].id), list[i].id, list[i].edit);
       }
     }
   }

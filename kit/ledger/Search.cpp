@@ -133,11 +133,6 @@ std::vector<const LedgerEntry*> search(const Ledger& ledger, std::string_view te
   const bool readsTexts = !query.needle().empty();
   for (std::size_t i = 0; i < ledger.entries().size(); ++i) {
     const LedgerEntry& entry = ledger.entries()[i];
-    // The texts live apart from the entries; fetching a few entries ahead hides the wait.
-    if (readsTexts && i + 8 < ledger.entries().size()) {
-      __builtin_prefetch(ledger.entries()[i + 8].name.data());
-      __builtin_prefetch(ledger.entries()[i + 8].transaction.description.data());
-    }
     if (filter.categoryID && entry.categoryID != *filter.categoryID &&
         std::none_of(entry.splits.begin(), entry.splits.end(),
                      [&](const Split& split) { return split.categoryID == *filter.categoryID; })) {

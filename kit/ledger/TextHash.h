@@ -99,11 +99,6 @@ class PositionTable {
     }
   }
 
-  // Starts loading the slot where a search for `hash` begins.
-  void prefetch(std::uint64_t hash) const noexcept {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask_]);
-  }
-
   // Whether one more insert keeps the table at most half full.
   bool hasRoom() const noexcept { return (count_ + 1) * 2 <= slots_.size(); }
 
