@@ -1,8 +1,9 @@
 // The store's write path: one WorkspaceStore::updateEdit on a generated workspace (about
-// one edit per two transactions, so 50k edits at 100k), which reads, decodes, re-encodes
-// and atomically rewrites edits.json only. Goal: under 60 ms at 100k on one core.
+// one edit per two transactions, so 50k edits at 100k), which reads and checks edits.json,
+// replaces that edit's bytes and atomically rewrites the file. Goal: under 60 ms at 100k on
+// one core. StoreUpdateEdits writes the same edit by decoding and encoding the whole map.
 //
-// Beside it, the parts of that write on their own: decoding and encoding the edit map in
+// Beside them, the parts of that write on their own: decoding and encoding the edit map in
 // memory, and the atomic write of the file's bytes (temporary file, fsync, rename, fsync
 // of the folder), so a regression shows where it comes from. Each benchmark works on a
 // private copy of the generated folder, removed at exit.
@@ -44,6 +45,20 @@ void StoreUpdateEdit(benchmark::State& state, std::size_t transactions) {
   state.counters["edits"] = static_cast<double>(decoded(transactions).edits.size());
 }
 VELLAMOR_SIZED_BENCHMARK(StoreUpdateEdit);
+
+// The same edit through updateEdits, which decodes the whole map, changes it and encodes it
+// again: what updateEdit would cost without its quick path (EditsFileScan.h).
+void StoreUpdateEdits(benchmark::State& state, std::size_t transactions) {
+  WorkspaceStore store(scratch(transactions).folder());
+  const std::vector<Transaction>& list = decoded(transactions).transactions;
+  const std::string id = list[list.size() / 2].id;
+  bool reviewed = false;
+  for (auto _ : state) {
+    reviewed = !reviewed;
+    store.updateEdits({id}, [&](std::size_t, TransactionEdit& e) { e.reviewed = reviewed; });
+  }
+}
+VELLAMOR_SIZED_BENCHMARK(StoreUpdateEdits);
 
 // The in-memory part of an edit write: parse and decode the file, encode and write JSON.
 void StoreEditsDecodeEncode(benchmark::State& state, std::size_t transactions) {

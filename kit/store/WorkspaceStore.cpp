@@ -558,19 +558,14 @@ TransactionEdit WorkspaceStore::updateEdit(const std::string& transactionID,
   TransactionEdit stored;
   readModifyWrite(File::edits, [&](const std::optional<std::string>& current) -> std::string {
     // The quick path: in a file of the store's own form, only this edit's bytes change,
-    // so the other edits need no decoding and no encoding.
+    // so the other edits are read and checked but never mapped, sorted and joined again.
     if (current) {
       if (const std::optional<EditSpot> spot = findEditInStoreForm(*current, transactionID)) {
-        TransactionEdit edit = spot->found
-                                   ? decodeFile(path(File::edits), spot->value,
-                                                [](std::string_view text) {
-                                                  return TransactionEdit::fromJson(Json::parse(
-                                                      text, Json::DuplicateKeys::refuse));
-                                                })
-                                   : stamp.created(transactionID);
+        TransactionEdit edit = spot->found ? spot->edit : stamp.created(transactionID);
         stamp.change(edit, body);
         stored = edit;
-        std::string member = Json(transactionID).dump(encoder());
+        std::string member;
+        Json::appendString(member, transactionID);
         member += ':';
         appendStored(member, edit);
         std::string next;
