@@ -103,6 +103,10 @@ int runWindowedApp(int argc, char** argv) {
     return 1;
   }
 
+  // The store is read on workers while the window is built and its first frame drawn; its
+  // result waits for the event loop. The bank sync and the pulls wait for that read too.
+  model->start();
+
   QQmlApplicationEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vellamor/MainWindow.qml")));
@@ -124,15 +128,12 @@ int runWindowedApp(int argc, char** argv) {
   const bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
   QGuiApplication::setQuitOnLastWindowClosed(!trayAvailable);
 
-  // The background work starts once the window has drawn its first frame, so the window
-  // is up before anything else competes for the machine. The icon waits too: drawn at
-  // every size and handed to X as one large property, it is no part of the first frame.
-  // It is drawn on a worker, while the main thread shows the store's read. The tray entry
-  // shows that icon, so it comes after it.
+  // The icon waits for the first frame: drawn at every size and handed to X as one large
+  // property, it is no part of it. It is drawn on a worker, while the main thread shows the
+  // store's read. The tray entry shows that icon, so it comes after it.
   QObject::connect(
       window, &QQuickWindow::frameSwapped, model.get(),
-      [&model, &tray, window, trayAvailable, &app] {
-        model->start();
+      [&tray, window, trayAvailable, &app] {
         runOffMain(
             &app,
             [theme = VellamorPreferences::instance()->theme()] { return AppIcon::images(theme); },

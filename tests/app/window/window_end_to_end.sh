@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The program as a user starts it, under a virtual X server, on a generated 10k-transaction
-# workspace: the window comes up showing that the workspace is loading (never the invitation
-# to connect a first account), then shows the workspace's accounts with the app's icon on
-# the window, and quits cleanly (status 0, within a while) when asked to close. Then the
-# same workspace with a damaged transactions.json: the window shows the store's sentence,
-# again without the invitation, and the log line reaches standard error where no journal
-# listens. Last, SIGTERM and Ctrl+Q each end the window within seconds while a worker hangs
-# (a bank sync waiting for the workspace's lock, which another program holds; a read of a
-# named pipe in place of transactions.json), leaving the workspace as it was.
+# workspace: the window comes up showing that the workspace is loading, or its accounts when
+# the read was quicker than the window (never the invitation to connect a first account),
+# then shows the workspace's accounts with the app's icon on the window, and quits cleanly
+# (status 0, within a while) when asked to close. Then the same workspace with a damaged
+# transactions.json: the window shows the store's sentence, again without the invitation,
+# and the log line reaches standard error where no journal listens. Last, SIGTERM and
+# Ctrl+Q each end the window within seconds while a worker hangs (a bank sync waiting for
+# the workspace's lock, which another program holds; a read of a named pipe in place of
+# transactions.json), leaving the workspace as it was.
 #
 # What the window shows is read from its own probe (WindowProbe: the visible texts of each
 # frame that differs from the last, one line each on standard error). Waits generously;
@@ -140,11 +141,13 @@ failureShown() { grep -qF "Could not read the store: "; }
 # The window carries the app's icon (xprop draws the first, 16 × 16, entry).
 iconSet() { xprop -id "$window" -len 8 _NET_WM_ICON 2>/dev/null | grep -qF "Icon (16 x 16)"; }
 
-# The first frame is drawn before the read starts: it says the workspace is loading.
+# The store is read while the window is built: the first frame says the workspace is loading,
+# or shows the accounts already.
 start "$work/full.log"
 await accountsShown "the workspace's accounts"
 first=$(head -n1 "$work/shown")
-[[ "$first" == *"$loading"* ]] || fail "the first frame did not show \"$loading\""
+[[ "$first" == *"$loading"* ]] || accountsShown <<<"$first" ||
+  fail "the first frame showed neither \"$loading\" nor the accounts"
 grep -qF "$invitation" "$work/shown" && fail "a full workspace showed \"$invitation\""
 for _ in $(seq 300); do iconSet && break; sleep 0.1; done
 iconSet || fail "the window has no icon"
