@@ -2,7 +2,6 @@
 
 #include <QJSEngine>
 #include <QPointer>
-#include <QTimer>
 
 #include <utility>
 
@@ -13,7 +12,6 @@
 #include "kit/base/VellamorError.h"
 #include "kit/engagement/SupportPrompt.h"
 #include "kit/ledger/Search.h"
-#include "kit/memory/Allocator.h"
 #include "kit/platform/OnDeviceModel.h"
 #include "ui/theme/StandardDefaults.h"
 
@@ -117,16 +115,9 @@ void AppModel::reload(bool force) {
   if (ledgerRead_ && sources_) shown.read = WorkspaceStore::LedgerRead{ledger_, *sources_};
   shown.insightsLedger = insights_.ledger;
   shown.insightsDay = insightsDay_;
-  reads_.start(
-      [store = store_, version, today = DayKey::from(now()), shown = std::move(shown)] {
-        ReadOutcome outcome = read(*store, version, today, shown);
-        // What the read itself freed (the files' texts, the decoded records) goes back on
-        // another thread while the main thread shows the result, not in the quiet after
-        // it. A read that kept the entries decoded little.
-        if (!outcome.reused) QThreadPool::globalInstance()->start([] { returnFreeMemory(); });
-        return outcome;
-      },
-      [this](ReadOutcome outcome) { apply(std::move(outcome)); });
+  reads_.start([store = store_, version, today = DayKey::from(now()),
+                shown = std::move(shown)] { return read(*store, version, today, shown); },
+               [this](ReadOutcome outcome) { apply(std::move(outcome)); });
   if (!wasLoading) emit loadingChanged();
 }
 
@@ -139,7 +130,6 @@ AppModel::ReadOutcome AppModel::read(const WorkspaceStore& store, std::optional<
     WorkspaceStore::LedgerRead read = store.readLedger(shown.read ? &*shown.read : nullptr);
     outcome.ledger = std::move(read.ledger);
     outcome.sources = read.sources;
-    outcome.reused = read.reused;
     if (!read.reused ||
         !insightsHold(shown.insightsLedger, shown.insightsDay, *outcome.ledger, today)) {
       outcome.insights = std::make_shared<Insights>(insightsFor(outcome.ledger, today));
@@ -178,9 +168,6 @@ void AppModel::apply(ReadOutcome outcome) {
   }
   // Set before the ledger is announced, so the pages that answer it know it is the store's.
   const bool firstRead = !std::exchange(ledgerRead_, true);
-  // The stand-in before the first read holds nothing; a read that kept the entries frees
-  // little of the old ledger.
-  const bool dropsEntries = !firstRead && !outcome.ledger->sharesEntries(*ledger_);
   sources_ = outcome.sources;
   setLedger(std::move(outcome.ledger), outcome.reviewCount);
   setLoadedVersion(outcome.version);
@@ -199,18 +186,6 @@ void AppModel::apply(ReadOutcome outcome) {
   emit insightsChanged();
   if (firstRead) emit ledgerReadChanged();
   askModelAboutTheRest();
-  if (dropsEntries) returnFreeMemoryAfterRead();
-}
-
-void AppModel::returnFreeMemoryAfterRead() {
-  if (std::exchange(returnPending_, true)) return;
-  // The pages drop the old ledger as they answer the new one, within moments; soon enough
-  // that the return falls in the busy spell after a read, not in the quiet after it.
-  QTimer::singleShot(std::chrono::milliseconds(250), this, [this] {
-    returnPending_ = false;
-    runOffMain(
-        this, [] { returnFreeMemory(); }, [](const JobOutcome<Done>&) {});
-  });
 }
 
 void AppModel::recomputeInsights() {

@@ -267,8 +267,6 @@ class AppModel final : public QObject {
     // Null when the read failed.
     std::shared_ptr<const Ledger> ledger;
     WorkspaceStore::LedgerSources sources;
-    // The read kept the shown ledger's entries.
-    bool reused = false;
     // Everything but the on-device model's suggestions, which live on the main thread; null
     // when those on show still hold for the new ledger.
     std::shared_ptr<Insights> insights;
@@ -289,8 +287,6 @@ class AppModel final : public QObject {
   void addModelSuggestions(Insights& insights) const;
   // Hands the model the uncategorised entries it has not seen, one batch at a time.
   void askModelAboutTheRest();
-  // Soon after a read lands, the memory the old ledger's entries freed goes back.
-  void returnFreeMemoryAfterRead();
   void setLedger(std::shared_ptr<const Ledger> ledger, std::size_t reviewCount);
   void setLoadedVersion(std::optional<FileTime> version);
 
@@ -324,8 +320,6 @@ class AppModel final : public QObject {
   std::optional<FileTime> readingVersion_;
   OnDeviceSuggestions onDevice_;
   bool suggesting_ = false;
-  // A return of the memory a read freed waits for the pages to drop the ledger before it.
-  bool returnPending_ = false;
   std::unique_ptr<BackgroundWork> background_;
   // A new day rereads the store with force: the insights and every page that follows the
   // ledger count to today again when it lands.

@@ -3,17 +3,12 @@
 
 namespace vellamor {
 
-// Call first in main(), before any thread starts. glibc grows each thread's heap by
-// exactly what an allocation lacks, one mprotect() call per page or so: reading and
-// building a ledger of 100k transactions on several threads made ~10k such calls, each
-// holding the process's memory map lock against the other threads' page faults. A
-// generous top pad grows heaps in large steps instead; the extra room is address space,
-// not memory, until it is used. The threads share four heaps.
+// Call first in main(), before any thread starts. glibc gives each new thread a heap of its
+// own, up to eight per core, and grows each by exactly what an allocation lacks; a ledger's
+// read and build on several threads leaves freed pieces in every one of them. Four heaps
+// grown in large steps keep the window at 1M transactions at 603 MB at its peak and 515 MB
+// once idle, against 628 and 556 MB with glibc's defaults (window bench, 4 runs, load 6–16);
+// the time to show the data is the same either way.
 void configureAllocator() noexcept;
-
-// Gives the system back the memory that freed allocations left in the allocator's heaps. A
-// ledger's read and build frees about as much again as the ledger it leaves, spread over the
-// heaps of the threads that did it, and glibc keeps nearly all of it otherwise.
-void returnFreeMemory() noexcept;
 
 }  // namespace vellamor
