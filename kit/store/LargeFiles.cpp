@@ -3,16 +3,11 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 #include <map>
-#include <new>
-#include <optional>
 #include <ostream>
-#include <type_traits>
 #include <utility>
 
-#include "kit/base/Cores.h"
 #include "kit/base/VellamorError.h"
 #include "kit/model/StoredReading.h"
 #include "kit/store/PieceReader.h"
@@ -24,15 +19,6 @@ using stored::ReadContext;
 using stored::readStored;
 
 namespace {
-
-// A large file is read in parts of at least this many bytes, at most this many at once, each
-// on a thread of its own; a filtered read keeps few records, so its parts cost next to
-// nothing to join and can be larger.
-constexpr std::size_t partBytes = std::size_t{384} << 10;
-constexpr std::size_t filteredPartBytes = std::size_t{2} << 20;
-constexpr std::size_t mostParts = 4;
-// A part's pieces are at least this large.
-constexpr std::size_t smallestPieceBytes = std::size_t{32} << 10;
 
 // About the least a record takes in a file, so that room reserved by the file's size
 // usually holds all.
@@ -113,18 +99,17 @@ TransactionBlocks readTransactionBlocks(Source& source, std::size_t sizeHint,
   return blocks;
 }
 
-// The edits of a file, or of a part of it, with the first and last of their ids. The store
-// writes the ids in rising order: read in pieces, ids that do not rise (within a part or
-// from one part to the next) are left for Json::parse to judge, so that none is taken twice.
+// The edits of a file, with the last of their ids. The store writes the ids in rising order:
+// read in pieces, ids that do not rise are left for Json::parse to judge, so that none is
+// taken twice.
 template <class Edits>
 struct IdedEdits {
   Edits edits;
-  std::string first, last;
+  std::string last;
   bool any = false;
 
   void meet(const std::string& id, const ReadContext& cx) {
     if (!cx.checked && any && !(std::string_view(last) < id)) stored::unsure();
-    if (!any) first = id;
     last = id;
     any = true;
   }
@@ -154,16 +139,6 @@ struct IdedEdits {
 
   std::map<std::string, std::string> problems;
 };
-
-template <class Edits>
-void requireRisingIds(const std::vector<std::optional<IdedEdits<Edits>>>& parts) {
-  const std::string* last = nullptr;
-  for (const auto& part : parts) {
-    if (!part->any) continue;
-    if (last && !(*last < part->first)) stored::unsure();
-    last = &part->last;
-  }
-}
 
 // Of two edits under one id (in a text Json::parse has taken), the later one counts.
 IdedEdits<TransactionEdits> readEditMap(Source& source, std::size_t sizeHint,
@@ -250,74 +225,25 @@ std::string wholeTextOf(const ReadAt& read, std::size_t sizeHint) {
   return text;
 }
 
-// Reads a file in pieces, and in parts on threads of their own where that pays (`cuts.parts`
-// 0: as many as its size in parts of `bytesPerPart` and the cores allow): `read(source,
-// pieceBytes, sizeHint, cx)` reads one part, `merge(parts)` joins the parts' records in
-// order. Should any part fail, the whole text is read through readChecked() instead, and
-// `whole(records)` turns what that reads into the result.
-template <class Read, class Merge, class Whole>
-auto readFile(const ReadAt& readAt, std::size_t sizeHint, FileCuts cuts, std::size_t bytesPerPart,
-              char open, std::string_view what, Read read, Merge merge, Whole whole) {
-  using Records = decltype(read(std::declval<Source&>(), std::size_t{}, std::size_t{},
-                                std::declval<ReadContext&>()));
-  const std::size_t cores = usableCores();
-  std::size_t parts = cuts.parts;
-  if (parts == 0) parts = std::min({cores, mostParts, sizeHint / bytesPerPart});
-  const auto readSpan = [&](const Span& span, std::size_t hint) {
-    // A part's buffer holds a few pieces: for a small part, pieces of an eighth of it keep
-    // the buffer well below the part's own size.
-    const std::size_t bytes = std::min(cuts.pieceBytes, std::max(hint / 8, smallestPieceBytes));
-    SharedTextPool texts;
-    ReadContext cx{&texts, false};
-    Source source(readAt, bytes, span.begin, span.end);
-    return read(source, bytes, hint, cx);
-  };
+// Reads a file in pieces: `read(source, pieceBytes, sizeHint, cx)` reads its records and
+// `whole(records)` turns them into the result. Should that fail, the whole text is read
+// through readChecked() instead.
+template <class Read, class Whole>
+auto readFile(const ReadAt& readAt, std::size_t sizeHint, FileCuts cuts, char open,
+              std::string_view what, Read read, Whole whole) {
   try {
-    std::vector<Span> spans(1);
-    if (parts > 1) spans = spansOf(readAt, sizeHint, parts, open);
-    std::vector<std::optional<Records>> results(spans.size());
-    runJobs(spans.size(), std::min(cores, spans.size()), [&](std::size_t i) {
-      const Span& span = spans[i];
-      const std::size_t hint =
-          i + 1 < spans.size()
-              ? static_cast<std::size_t>(span.end - span.begin)
-              : (sizeHint > span.begin ? sizeHint - static_cast<std::size_t>(span.begin) : 0);
-      results[i].emplace(readSpan(span, hint));
-    });
-    return merge(results);
+    // One shared text per 2 KB of the file, the default below 64 MB: with the default's 32k
+    // at 1M transactions, the texts met after the first 32k were each held apart, 28 MB more
+    // at the peak of a read and build (vellamor_load 481 against 452 MB).
+    SharedTextPool texts(std::max(SharedTextPool::defaultMost, sizeHint / 2048));
+    ReadContext cx{&texts, false};
+    Source source(readAt, cuts.pieceBytes);
+    return whole(read(source, cuts.pieceBytes, sizeHint, cx));
   } catch (const stored::Unsure&) {
   } catch (const VellamorError&) {
   }
   const std::string text = wholeTextOf(readAt, sizeHint);
   return whole(readChecked(text, open, what, read));
-}
-
-// The parts' records in order, moved, so that their texts are not copied.
-template <class Record>
-std::vector<Record> joined(std::vector<std::optional<std::vector<Record>>>& parts) {
-  std::size_t count = 0;
-  for (const auto& part : parts) count += part->size();
-  std::vector<Record> records = std::move(*parts.front());
-  records.reserve(count);
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    std::move(parts[i]->begin(), parts[i]->end(), std::back_inserter(records));
-    parts[i].reset();
-  }
-  return records;
-}
-
-// The parts' edits in one map: their ids rise from part to part, so none is taken twice.
-TransactionEdits joined(std::vector<std::optional<IdedEdits<TransactionEdits>>>& parts) {
-  requireRisingIds(parts);
-  std::size_t count = 0;
-  for (const auto& part : parts) count += part->edits.size();
-  TransactionEdits edits = std::move(parts.front()->edits);
-  edits.reserve(count);
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    TransactionEdits& part = parts[i]->edits;
-    while (!part.empty()) edits.insert(part.extract(part.begin()));
-  }
-  return edits;
 }
 
 constexpr auto editsOf = [](auto read) { return std::move(read.edits); };
@@ -432,33 +358,21 @@ Json encodeBalances(const std::vector<BalancePoint>& points) {
 
 std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t sizeHint,
                                               const KeepDay& keep, FileCuts cuts) {
-  // All records kept, joining parts would move each into fresh memory: that costs more
-  // than reading them at once gains (the other files are read alongside instead).
-  if (!keep && cuts.parts == 0) cuts.parts = 1;
   return readFile(
-      read, sizeHint, cuts, filteredPartBytes, '[', transactionsName,
+      read, sizeHint, cuts, '[', transactionsName,
       [&](Source& source, std::size_t bytes, std::size_t hint, ReadContext& cx) {
         if (keep) return readKeptTransactions(source, bytes, keep, cx);
         return transactionList(source, bytes, hint, cx);
       },
-      [](auto& parts) { return joined(parts); },
-      [](std::vector<Transaction> records) { return records; });
+      same);
 }
 
 TransactionBlocks readTransactionsFileBlocks(const ReadAt& read, std::size_t sizeHint,
                                              FileCuts cuts) {
   return readFile(
-      read, sizeHint, cuts, partBytes, '[', transactionsName,
+      read, sizeHint, cuts, '[', transactionsName,
       [](Source& source, std::size_t bytes, std::size_t hint, ReadContext& cx) {
         return readTransactionBlocks(source, hint, bytes, cx);
-      },
-      [](auto& parts) {
-        std::size_t count = 0;
-        for (const auto& part : parts) count += part->size();
-        TransactionBlocks blocks;
-        blocks.reserve(count);
-        for (auto& part : parts) std::move(part->begin(), part->end(), std::back_inserter(blocks));
-        return blocks;
       },
       same);
 }
@@ -466,26 +380,19 @@ TransactionBlocks readTransactionsFileBlocks(const ReadAt& read, std::size_t siz
 TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const KeepEdit& keep,
                                FileCuts cuts) {
   return readFile(
-      read, sizeHint, cuts, keep ? filteredPartBytes : partBytes, '{', editsName,
+      read, sizeHint, cuts, '{', editsName,
       [&](Source& source, std::size_t bytes, std::size_t hint, ReadContext& cx) {
         return readEditMap(source, hint, bytes, keep, cx);
       },
-      [](auto& parts) { return joined(parts); }, editsOf);
+      editsOf);
 }
 
 std::vector<EntryEditList> readEditsFileLists(const ReadAt& read, std::size_t sizeHint,
                                               FileCuts cuts) {
   return readFile(
-      read, sizeHint, cuts, partBytes, '{', editsName,
+      read, sizeHint, cuts, '{', editsName,
       [](Source& source, std::size_t bytes, std::size_t hint, ReadContext& cx) {
         return readEditList(source, hint, bytes, cx);
-      },
-      [](auto& parts) {
-        requireRisingIds(parts);
-        std::vector<EntryEditList> lists;
-        lists.reserve(parts.size());
-        for (auto& part : parts) lists.push_back(std::move(part->edits));
-        return lists;
       },
       [](IdedEdits<EntryEditList> read) {
         std::vector<EntryEditList> one;
@@ -496,9 +403,7 @@ std::vector<EntryEditList> readEditsFileLists(const ReadAt& read, std::size_t si
 
 std::vector<BalancePoint> readBalancesFile(const ReadAt& read, std::size_t sizeHint,
                                            FileCuts cuts) {
-  return readFile(
-      read, sizeHint, cuts, partBytes, '[', balancesName, balanceList,
-      [](auto& parts) { return joined(parts); }, same);
+  return readFile(read, sizeHint, cuts, '[', balancesName, balanceList, same);
 }
 
 // ---- Writers ----

@@ -5,7 +5,7 @@
 // and written.
 //
 // A file is read in pieces of about a hundred KB, each parsed by simdjson's On Demand API,
-// so that the whole text is never in memory; a large one in parts on threads of their own.
+// so that the whole text is never in memory.
 // Should anything in a piece fail (or need the whole text to judge: a key no record has),
 // the text is read whole: Json::parse's sentence for a text that is not valid JSON, else the
 // sentence of the first record in file order that cannot be read. Reading fails as a whole
@@ -41,12 +41,10 @@ using KeepDay = std::function<bool(std::string_view day)>;
 using KeepEdit = std::function<bool(std::string_view transactionID)>;
 
 // How a file is cut: pieces of about `pieceBytes` (tests pass small sizes to cut between
-// every two records), up to `parts` parts read at once (0: as many as its size and the
-// cores allow). The records read are the same whatever the cuts.
+// every two records). The records read are the same whatever the cuts.
 struct FileCuts {
   static constexpr std::size_t defaultPieceBytes = std::size_t{128} << 10;
   std::size_t pieceBytes = defaultPieceBytes;
-  std::size_t parts = 0;
 };
 
 std::vector<Transaction> decodeTransactions(const Json& json);
@@ -69,21 +67,19 @@ std::string encodeBalancesText(const std::vector<BalancePoint>& points);
 
 // The three files read through `read` (a file of about `sizeHint` bytes) a few pieces at a
 // time. The same records and errors as the text decoders give, less the records `keep`
-// leaves out (every record is still read and checked). `read` and `keep` must allow calls
-// from several threads at once.
+// leaves out (every record is still read and checked).
 std::vector<Transaction> readTransactionsFile(const ReadAt& read, std::size_t sizeHint,
                                               const KeepDay& keep = {}, FileCuts cuts = {});
 // All of transactions.json as readTransactionsFile() reads it, in blocks (in order; joined,
-// they are its records; TransactionBlocks.h), one or more per part, so that no record is
-// moved into a list of all.
+// they are its records; TransactionBlocks.h), so that no record is moved into a list of
+// all.
 TransactionBlocks readTransactionsFileBlocks(const ReadAt& read, std::size_t sizeHint,
                                              FileCuts cuts = {});
 TransactionEdits readEditsFile(const ReadAt& read, std::size_t sizeHint, const KeepEdit& keep = {},
                                FileCuts cuts = {});
 // What entries take of all of edits.json as readEditsFile() reads it (the same records
-// taken, the same errors), as lists in file order (EntryEditList), one per part it was read
-// in: read so, the edits go into no map. A text read whole comes as one list, of the map
-// readEditsFile() gives.
+// taken, the same errors), as one list (EntryEditList) in file order: read so, the edits go
+// into no map. A text read whole gives the list of the map readEditsFile() gives.
 std::vector<EntryEditList> readEditsFileLists(const ReadAt& read, std::size_t sizeHint,
                                               FileCuts cuts = {});
 std::vector<BalancePoint> readBalancesFile(const ReadAt& read, std::size_t sizeHint,

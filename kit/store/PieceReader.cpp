@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <string>
 
 namespace vellamor::largefiles {
 
@@ -12,19 +11,6 @@ namespace {
 // Whether c may follow a string's closing quote in valid JSON.
 bool mayFollowString(char c) noexcept {
   return c == ',' || c == ':' || c == '}' || c == ']' || isSpace(c);
-}
-
-// Up to `bytes` bytes of the file from `offset` (fewer at its end).
-std::string readWindow(const ReadAt& read, std::uint64_t offset, std::size_t bytes) {
-  std::string window(bytes, '\0');
-  std::size_t filled = 0;
-  while (filled < bytes) {
-    const std::size_t got = read(offset + filled, window.data() + filled, bytes - filled);
-    if (got == 0) break;
-    filled += got;
-  }
-  window.resize(filled);
-  return window;
 }
 
 }  // namespace
@@ -81,12 +67,7 @@ void Source::more() {
   begin_ = 0;
   end_ = held;
   while (end_ < wanted) {
-    const std::uint64_t left = limit_ - offset_;
-    const std::size_t got =
-        left == 0
-            ? 0
-            : (*read_)(offset_, text() + end_,
-                       static_cast<std::size_t>(std::min<std::uint64_t>(left, wanted - end_)));
+    const std::size_t got = (*read_)(offset_, text() + end_, wanted - end_);
     if (got == 0) {
       ended_ = true;
       break;
@@ -109,12 +90,10 @@ bool Pieces::next(PaddedBuffer& buffer, simdjson::padded_string_view& piece, boo
   const bool first = !started_;
   const bool last = cut == std::string_view::npos;
   const std::size_t end = last ? text.size() : cut;
-  // A part's piece between brackets of its own must hold a record: "[]" would read as an
-  // empty list where the text has none.
-  if ((!first || (last && !atEnd_)) && std::all_of(text.data(), text.data() + end, isSpace)) {
-    unsure();
-  }
-  const bool closed = !last || !atEnd_;
+  // A piece after a cut must hold a record: "[]" would read as an empty list where the text
+  // has none.
+  if (!first && std::all_of(text.data(), text.data() + end, isSpace)) unsure();
+  const bool closed = !last;
   const std::size_t length = (first ? 0 : 1) + end + (closed ? 1 : 0);
   if (char* const inPlace = source_.writableView()) {
     // Over the comma before the piece (read with the piece before, or the spare byte) and
@@ -132,7 +111,7 @@ bool Pieces::next(PaddedBuffer& buffer, simdjson::padded_string_view& piece, boo
     if (closed) *out = close_;
     piece = simdjson::padded_string_view(data, length, buffer.capacity());
   }
-  whole = first && last && atEnd_;
+  whole = first && last;
   started_ = true;
   if (last) {
     finished_ = true;
@@ -166,26 +145,6 @@ void PieceReader::parse() {
   od::json_type type;
   check(document_.type().get(type));
   if (type != (open_ == '[' ? od::json_type::array : od::json_type::object)) unsure();
-}
-
-std::vector<Span> spansOf(const ReadAt& read, std::size_t sizeHint, std::size_t parts, char open) {
-  constexpr std::size_t firstWindow = std::size_t{16} << 10;
-  constexpr std::size_t lastWindow = std::size_t{1} << 20;
-  std::vector<Span> spans(1);
-  for (std::size_t i = 1; i < parts; ++i) {
-    const std::uint64_t from = std::max<std::uint64_t>(spans.back().begin, sizeHint / parts * i);
-    std::size_t cut = std::string_view::npos;
-    for (std::size_t bytes = firstWindow; cut == std::string_view::npos && bytes <= lastWindow;
-         bytes *= 4) {
-      const std::string window = readWindow(read, from, bytes);
-      cut = findCut(window, 0, open);
-      if (window.size() < bytes) break;  // the file ends in it
-    }
-    if (cut == std::string_view::npos) break;
-    spans.back().end = from + cut;
-    spans.push_back(Span{from + cut + 1});
-  }
-  return spans;
 }
 
 }  // namespace vellamor::largefiles

@@ -1,19 +1,16 @@
 // Reading a large JSON file in pieces: the text comes from memory or from a file a few
 // pieces at a time (Source), is cut between records into pieces that each read as a list or
 // object of their own (Pieces), and each piece is parsed by simdjson with Json::parse's
-// checks of a document's root (PieceReader). A file can also be cut into parts read on
-// threads of their own (spansOf). Internal to kit/store.
+// checks of a document's root (PieceReader). Internal to kit/store.
 #pragma once
 
 #include <simdjson.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "kit/model/StoredReading.h"
 #include "kit/store/LargeFiles.h"
@@ -50,14 +47,8 @@ class PaddedBuffer {
 class Source {
  public:
   explicit Source(std::string_view text) noexcept : text_(text) {}
-  // The file's bytes from `begin` up to `end` (or up to its end).
-  Source(const ReadAt& read, std::size_t pieceBytes, std::uint64_t begin = 0,
-         std::uint64_t end = std::numeric_limits<std::uint64_t>::max()) noexcept
-      : read_(&read),
-        chunkBytes_(std::max<std::size_t>(pieceBytes, 1) * 2),
-        start_(begin),
-        offset_(begin),
-        limit_(end) {}
+  Source(const ReadAt& read, std::size_t pieceBytes) noexcept
+      : read_(&read), chunkBytes_(std::max<std::size_t>(pieceBytes, 1) * 2) {}
 
   // What is in memory and not consumed yet.
   std::string_view view() const noexcept {
@@ -68,11 +59,6 @@ class Source {
   char* writableView() noexcept { return read_ ? text() + begin_ : nullptr; }
   // Whether view() reaches the end of the text.
   bool ended() const noexcept { return read_ == nullptr || ended_; }
-  // Whether this is the text from its first byte, and to its last.
-  bool atStart() const noexcept { return read_ == nullptr || start_ == 0; }
-  bool atEnd() const noexcept {
-    return read_ == nullptr || limit_ == std::numeric_limits<std::uint64_t>::max();
-  }
   void consume(std::size_t bytes) noexcept { begin_ += bytes; }
 
   // Reads more of the file: at least a chunk, and at least as much as is in memory, so
@@ -90,9 +76,7 @@ class Source {
   std::size_t capacity_ = 0;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  std::uint64_t start_ = 0;
   std::uint64_t offset_ = 0;
-  std::uint64_t limit_ = std::numeric_limits<std::uint64_t>::max();
   bool ended_ = false;
 };
 
@@ -113,19 +97,13 @@ std::size_t findCut(std::string_view text, std::size_t from, char open) noexcept
 // as a list with at least one element, the text reads as the list of all their elements:
 // cutting accepts nothing that reading whole would not. A cut between nested objects
 // leaves a piece unreadable, and the caller then reads the text whole.
-//
-// A part of the text (Part below) starts after a cut's comma or ends at one: its first piece
-// gets an opening bracket, its last a closing one, in the same way.
 class Pieces {
  public:
-  Pieces(Source& source, char open, char close, std::size_t pieceBytes, bool atStart = true,
-         bool atEnd = true) noexcept
+  Pieces(Source& source, char open, char close, std::size_t pieceBytes) noexcept
       : source_(source),
         open_(open),
         close_(close),
-        pieceBytes_(std::max<std::size_t>(pieceBytes, 1)),
-        atEnd_(atEnd),
-        started_(!atStart) {}
+        pieceBytes_(std::max<std::size_t>(pieceBytes, 1)) {}
 
   // Copies the next piece into `buffer`; false after the last one. `whole` tells whether
   // the piece is the whole text.
@@ -138,8 +116,7 @@ class Pieces {
   char open_;
   char close_;
   std::size_t pieceBytes_;
-  bool atEnd_;
-  bool started_;
+  bool started_ = false;
   bool finished_ = false;
   bool cut_ = false;
 };
@@ -148,7 +125,7 @@ class Pieces {
 class PieceReader {
  public:
   PieceReader(Source& source, char open, char close, std::size_t pieceBytes)
-      : pieces_(source, open, close, pieceBytes, source.atStart(), source.atEnd()), open_(open) {}
+      : pieces_(source, open, close, pieceBytes), open_(open) {}
 
   // Takes the next piece, not parsed yet; false after the last one.
   bool take();
@@ -210,17 +187,5 @@ class PieceReader {
   const char* end_ = nullptr;
   bool parsed_ = false;
 };
-
-// The bytes of a file from `begin` up to `end`: one part of it, the last one reaching to the
-// file's end, whatever its size by then.
-struct Span {
-  std::uint64_t begin = 0;
-  std::uint64_t end = std::numeric_limits<std::uint64_t>::max();
-};
-
-// The file cut into up to `parts` parts of about equal size, each between two cuts (see
-// Pieces) found near its share of `sizeHint`: fewer where no cut is found near a share, as
-// in a file of a few long records.
-std::vector<Span> spansOf(const ReadAt& read, std::size_t sizeHint, std::size_t parts, char open);
 
 }  // namespace vellamor::largefiles

@@ -296,10 +296,9 @@ Ledger loadMarkedLedger(const WorkspaceStore& store, WorkspaceStore::BalanceHist
   Ledger::IndexedEdits edits;
   std::vector<BalancePoint> balances;
   // The files are independent: read at once, they take about as long as the largest. The
-  // transactions stay in the blocks they were read into (on threads of their own): the build
-  // takes them so, freeing each block once its records are entries, and moving 100k records
-  // into one list costs more than reading in parts gains. The edits are needed only once the
-  // build has sorted: it begins while they are still being read and indexed.
+  // transactions stay in the blocks they were read into: the build takes them so, freeing
+  // each block once its records are entries. The edits are needed only once the build has
+  // sorted: it begins while they are still being read and indexed.
   std::exception_ptr editsError;
   const auto readEdits = [&]() noexcept {
     try {

@@ -54,7 +54,7 @@ ReadAt readerOf(std::string_view input, std::size_t step) {
 
 // `text(input)` and `fast(input, pieces)` read the text as the store's entry point does and
 // in pieces of the given size; `file(read, sizeHint, filtered)` reads the file as the store
-// does and `fastFile(read, sizeHint, filtered, pieces, parts)` cut as given; `kept` is what a
+// does and `fastFile(read, sizeHint, filtered, pieces)` cut as given; `kept` is what a
 // filter leaves of the tree's records.
 template <class Records, class Tree, class Text, class Fast, class File, class FastFile, class Kept,
           class Encode>
@@ -100,18 +100,15 @@ void checkFile(const char* file, std::string_view input, Tree tree, Text text, F
     for (const std::size_t pieces : pieceSizes(input)) {
       const std::size_t step =
           pieces == FileCuts::defaultPieceBytes ? input.size() : 1 + pieces % 7;
-      // Cut into parts too, read on threads of their own: 2 to 4 parts with small pieces.
-      const std::size_t parts = pieces == FileCuts::defaultPieceBytes ? 0 : 2 + pieces % 3;
       std::optional<Records> records;
       const Outcome cut = outcomeOf(
           [&] {
-            records = fastFile(readerOf(input, step), input.size(), filtered, pieces, parts);
+            records = fastFile(readerOf(input, step), input.size(), filtered, pieces);
             return *records;
           },
           encode);
-      const std::string inPieces = " (a file in pieces of " + std::to_string(pieces) + " bytes, " +
-                                   std::to_string(parts) + " parts, read " + std::to_string(step) +
-                                   " at a time)" + how;
+      const std::string inPieces = " (a file in pieces of " + std::to_string(pieces) +
+                                   " bytes, read " + std::to_string(step) + " at a time)" + how;
       require(cut.read == expected.read && cut.text == expected.text &&
                   (!records || *records == (filtered ? kept(*treeRecords) : *treeRecords)),
               where + "the file reader gave \"" + cut.text + "\" where the tree gave \"" +
@@ -175,10 +172,9 @@ void fuzzLargeFiles(std::string_view input) {
       [](const ReadAt& read, std::size_t size, bool filtered) {
         return readTransactionsFile(read, size, filtered ? KeepDay(keepText) : KeepDay());
       },
-      [](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces,
-         std::size_t parts) {
+      [](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces) {
         return readTransactionsFile(read, size, filtered ? KeepDay(keepText) : KeepDay(),
-                                    FileCuts{pieces, parts});
+                                    FileCuts{pieces});
       },
       [](std::vector<Transaction> records) {
         std::erase_if(records, [](const Transaction& t) { return !keepText(t.day); });
@@ -194,10 +190,9 @@ void fuzzLargeFiles(std::string_view input) {
       [](const ReadAt& read, std::size_t size, bool filtered) {
         return readEditsFile(read, size, filtered ? KeepEdit(keepText) : KeepEdit());
       },
-      [](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces,
-         std::size_t parts) {
+      [](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces) {
         return readEditsFile(read, size, filtered ? KeepEdit(keepText) : KeepEdit(),
-                             FileCuts{pieces, parts});
+                             FileCuts{pieces});
       },
       [](TransactionEdits edits) {
         std::erase_if(edits, [](const auto& member) { return !keepText(member.first); });
@@ -220,9 +215,8 @@ void fuzzLargeFiles(std::string_view input) {
       [&](const ReadAt& read, std::size_t size, bool filtered) {
         return folded(readEditsFileLists(read, size), filtered);
       },
-      [&](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces,
-          std::size_t parts) {
-        return folded(readEditsFileLists(read, size, FileCuts{pieces, parts}), filtered);
+      [&](const ReadAt& read, std::size_t size, bool filtered, std::size_t pieces) {
+        return folded(readEditsFileLists(read, size, FileCuts{pieces}), filtered);
       },
       [&](TransactionEdits edits) {
         std::erase_if(edits, [](const auto& member) { return !keepText(member.first); });
@@ -237,8 +231,8 @@ void fuzzLargeFiles(std::string_view input) {
         return decodeBalancesText(text, FileCuts{pieces});
       },
       [](const ReadAt& read, std::size_t size, bool) { return readBalancesFile(read, size); },
-      [](const ReadAt& read, std::size_t size, bool, std::size_t pieces, std::size_t parts) {
-        return readBalancesFile(read, size, FileCuts{pieces, parts});
+      [](const ReadAt& read, std::size_t size, bool, std::size_t pieces) {
+        return readBalancesFile(read, size, FileCuts{pieces});
       },
       [](std::vector<BalancePoint> points) { return points; },
       [](const std::vector<BalancePoint>& points) { return encodeBalances(points); });

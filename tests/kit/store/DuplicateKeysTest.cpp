@@ -109,7 +109,7 @@ TEST(DuplicateKeys, MakeAWorkspaceFileDamaged) {
   const std::string workspaceText = fiveAccounts().toJson().dump();
   const std::string transactionsText = encodeTransactionsText(transactions(3));
   const std::string editsText = encodeEdits(edits(3)).dump();
-  // Large enough to be read in several pieces and parts, on every path.
+  // Large enough to be read in several pieces, on every path.
   const auto manyTransactions = [] { return encodeTransactionsText(transactions(20000)); };
   const auto manyEdits = [] { return encodeEdits(edits(15000)).dump(); };
 

@@ -1,4 +1,4 @@
-// The readers of the three large files, in pieces and parts of every size, against the
+// The readers of the three large files, in pieces of every size, against the
 // records of Json::parse's tree: for generated files written in many ways and for a table of
 // unusual and broken texts, every way of reading gives the same records (digit for digit) or
 // the same error sentence as the tree written back in the store's form and read whole.
@@ -46,16 +46,15 @@ struct FileKind {
   std::function<std::string(std::string_view)> text;  // the public text entry point
   // The text entry point, reading in pieces of the given size.
   std::function<std::string(std::string_view, std::size_t)> fast;
-  // The entry point that reads a file, as it cuts it, and in pieces of the given size cut
-  // into the given number of parts.
+  // The entry point that reads a file, as it cuts it, and in pieces of the given size.
   std::function<std::string(const ReadAt&, std::size_t)> file;
-  std::function<std::string(const ReadAt&, std::size_t, std::size_t, std::size_t)> fastFile;
+  std::function<std::string(const ReadAt&, std::size_t, std::size_t)> fastFile;
   // For the files read with a filter: the tree's outcome less the records left out, the
-  // entry point with the filter, as it cuts the file and cut as given (pieces, parts).
+  // entry point with the filter, as it cuts the file and in pieces of the given size.
   std::function<std::string(std::string_view, const Keep&)> keptTree = {};
   std::function<std::string(const ReadAt&, std::size_t, const Keep&)> keptFile = {};
-  std::function<std::string(const ReadAt&, std::size_t, const Keep&, std::size_t, std::size_t)>
-      keptFastFile = {};
+  std::function<std::string(const ReadAt&, std::size_t, const Keep&, std::size_t)> keptFastFile =
+      {};
 };
 
 // Small enough to cut the text between every two records.
@@ -89,12 +88,9 @@ const FileKind transactionsFile{
     [](const ReadAt& read, std::size_t size) {
       return outcome([&] { return readTransactionsFile(read, size); }, encodeTransactions);
     },
-    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes, std::size_t parts) {
-      return outcome(
-          [&] {
-            return readTransactionsFile(read, size, {}, FileCuts{pieceBytes, parts});
-          },
-          encodeTransactions);
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes) {
+      return outcome([&] { return readTransactionsFile(read, size, {}, FileCuts{pieceBytes}); },
+                     encodeTransactions);
     },
     [](std::string_view text, const Keep& keep) {
       return outcome(
@@ -109,36 +105,32 @@ const FileKind transactionsFile{
     [](const ReadAt& read, std::size_t size, const Keep& keep) {
       return outcome([&] { return readTransactionsFile(read, size, keep); }, encodeTransactions);
     },
-    [](const ReadAt& read, std::size_t size, const Keep& keep, std::size_t pieceBytes,
-       std::size_t parts) {
-      return outcome(
-          [&] {
-            return readTransactionsFile(read, size, keep, FileCuts{pieceBytes, parts});
-          },
-          encodeTransactions);
+    [](const ReadAt& read, std::size_t size, const Keep& keep, std::size_t pieceBytes) {
+      return outcome([&] { return readTransactionsFile(read, size, keep, FileCuts{pieceBytes}); },
+                     encodeTransactions);
     }};
 
-// The parts of a transactions file, joined in order, as one list.
-std::vector<Transaction> joinedParts(TransactionBlocks parts) {
+// The blocks of a transactions file, joined in order, as one list.
+std::vector<Transaction> joinedBlocks(TransactionBlocks blocks) {
   std::vector<Transaction> all;
-  for (auto& part : parts) std::move(part.begin(), part.end(), std::back_inserter(all));
+  for (auto& block : blocks) std::move(block.begin(), block.end(), std::back_inserter(all));
   return all;
 }
 
-// transactions.json read in parts that are kept apart.
-const FileKind transactionPartsFile{
-    "transactions in parts",
+// transactions.json read in blocks that are kept apart.
+const FileKind transactionBlocksFile{
+    "transactions in blocks",
     transactionsFile.tree,
     transactionsFile.text,
     transactionsFile.fast,
     [](const ReadAt& read, std::size_t size) {
-      return outcome([&] { return joinedParts(readTransactionsFileBlocks(read, size)); },
+      return outcome([&] { return joinedBlocks(readTransactionsFileBlocks(read, size)); },
                      encodeTransactions);
     },
-    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes, std::size_t parts) {
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes) {
       return outcome(
           [&] {
-            return joinedParts(readTransactionsFileBlocks(read, size, FileCuts{pieceBytes, parts}));
+            return joinedBlocks(readTransactionsFileBlocks(read, size, FileCuts{pieceBytes}));
           },
           encodeTransactions);
     }};
@@ -158,12 +150,9 @@ const FileKind editsFile{
     [](const ReadAt& read, std::size_t size) {
       return outcome([&] { return readEditsFile(read, size); }, encodeEdits);
     },
-    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes, std::size_t parts) {
-      return outcome(
-          [&] {
-            return readEditsFile(read, size, {}, FileCuts{pieceBytes, parts});
-          },
-          encodeEdits);
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes) {
+      return outcome([&] { return readEditsFile(read, size, {}, FileCuts{pieceBytes}); },
+                     encodeEdits);
     },
     [](std::string_view text, const Keep& keep) {
       return outcome(
@@ -177,19 +166,15 @@ const FileKind editsFile{
     [](const ReadAt& read, std::size_t size, const Keep& keep) {
       return outcome([&] { return readEditsFile(read, size, keep); }, encodeEdits);
     },
-    [](const ReadAt& read, std::size_t size, const Keep& keep, std::size_t pieceBytes,
-       std::size_t parts) {
-      return outcome(
-          [&] {
-            return readEditsFile(read, size, keep, FileCuts{pieceBytes, parts});
-          },
-          encodeEdits);
+    [](const ReadAt& read, std::size_t size, const Keep& keep, std::size_t pieceBytes) {
+      return outcome([&] { return readEditsFile(read, size, keep, FileCuts{pieceBytes}); },
+                     encodeEdits);
     }};
 
 using fixtures::entryParts;
 using fixtures::folded;
 
-// edits.json read as lists in file order, one per part: what entries take of its edits.
+// edits.json read as a list in file order: what entries take of its edits.
 const FileKind editListsFile{
     "edit lists",
     [](std::string_view text) {
@@ -207,12 +192,9 @@ const FileKind editListsFile{
     [](const ReadAt& read, std::size_t size) {
       return outcome([&] { return folded(readEditsFileLists(read, size)); }, encodeEdits);
     },
-    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes, std::size_t parts) {
-      return outcome(
-          [&] {
-            return folded(readEditsFileLists(read, size, FileCuts{pieceBytes, parts}));
-          },
-          encodeEdits);
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes) {
+      return outcome([&] { return folded(readEditsFileLists(read, size, FileCuts{pieceBytes})); },
+                     encodeEdits);
     }};
 
 const FileKind balancesFile{
@@ -231,12 +213,9 @@ const FileKind balancesFile{
     [](const ReadAt& read, std::size_t size) {
       return outcome([&] { return readBalancesFile(read, size); }, encodeBalances);
     },
-    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes, std::size_t parts) {
-      return outcome(
-          [&] {
-            return readBalancesFile(read, size, FileCuts{pieceBytes, parts});
-          },
-          encodeBalances);
+    [](const ReadAt& read, std::size_t size, std::size_t pieceBytes) {
+      return outcome([&] { return readBalancesFile(read, size, FileCuts{pieceBytes}); },
+                     encodeBalances);
     }};
 
 // Filters that keep every record, none, and about half (by a hash of the day or id), so
@@ -258,12 +237,9 @@ void expectFilteredSameAsTree(const FileKind& kind, std::string_view text) {
           << "read " << chunk << " bytes at a time";
       for (const std::size_t pieceBytes :
            {FileCuts::defaultPieceBytes, tinyPieces, std::size_t{300}}) {
-        for (const std::size_t parts : {std::size_t{1}, std::size_t{2}}) {
-          EXPECT_EQ(kind.keptFastFile(fileOf(text, chunk), text.size(), keep, pieceBytes, parts),
-                    tree)
-              << "a file read " << chunk << " bytes at a time, in pieces of " << pieceBytes
-              << " bytes, " << parts << " parts";
-        }
+        EXPECT_EQ(kind.keptFastFile(fileOf(text, chunk), text.size(), keep, pieceBytes), tree)
+            << "a file read " << chunk << " bytes at a time, in pieces of " << pieceBytes
+            << " bytes";
       }
     }
   }
@@ -287,12 +263,8 @@ std::string expectSameAsTree(const FileKind& kind, std::string_view text) {
     }
     for (const std::size_t pieceBytes :
          {FileCuts::defaultPieceBytes, tinyPieces, std::size_t{300}}) {
-      // Parts cut wherever a share of the file falls: in its first record, in every one.
-      for (const std::size_t parts : {std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
-        EXPECT_EQ(kind.fastFile(fileOf(text, chunk), text.size(), pieceBytes, parts), tree)
-            << "a file read " << chunk << " bytes at a time, in pieces of " << pieceBytes
-            << " bytes, " << parts << " parts";
-      }
+      EXPECT_EQ(kind.fastFile(fileOf(text, chunk), text.size(), pieceBytes), tree)
+          << "a file read " << chunk << " bytes at a time, in pieces of " << pieceBytes << " bytes";
     }
   }
   return tree;
@@ -548,7 +520,7 @@ TEST(FileReadingTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
     const Writer writer(style, generator);
     const std::pair<const FileKind*, std::string> files[] = {
         {&transactionsFile, transactionsText(writer, generator, 400)},
-        {&transactionPartsFile, transactionsText(writer, generator, 400)},
+        {&transactionBlocksFile, transactionsText(writer, generator, 400)},
         {&editsFile, editsText(writer, generator, 300)},
         {&editListsFile, editsText(writer, generator, 300)},
         {&balancesFile, balancesText(writer, generator, 200)},
@@ -561,10 +533,9 @@ TEST(FileReadingTest, GeneratedFilesInEveryWritingReadAsTheTreeReadsThem) {
   }
 }
 
-// Files cut into parts read on threads of their own read as one read in order: records
-// longer than the stretch searched for a cut, a size hint far off the file's size. An edit
-// under one id in two parts is refused, as read whole.
-TEST(FileReadingTest, AFileReadInPartsReadsAsItWhole) {
+// Large files read from disk as their text reads: records longer than a piece, a size hint
+// far off the file's size. An edit under one id twice, far apart, is refused as read whole.
+TEST(FileReadingTest, ALargeFileReadsAsItsText) {
   Generator generator(7);
   const Style plain{"compact, sorted"};
   const Writer writer(plain, generator);
@@ -593,21 +564,16 @@ TEST(FileReadingTest, AFileReadInPartsReadsAsItWhole) {
       {"many records", &transactionsFile, transactionsText(writer, generator, 3000)},
       {"records longer than a search for a cut", &transactionsFile, longRecords},
       {"one record", &transactionsFile, transactionsText(writer, generator, 1)},
-      {"many records kept in parts", &transactionPartsFile,
-       transactionsText(writer, generator, 3000)},
-      {"long records kept in parts", &transactionPartsFile, longRecords},
+      {"many records in blocks", &transactionBlocksFile, transactionsText(writer, generator, 3000)},
+      {"long records in blocks", &transactionBlocksFile, longRecords},
       {"balance points", &balancesFile, balancesText(writer, generator, 3000)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string tree = c.kind->tree(c.text);
     ASSERT_EQ(tree.rfind("records ", 0), 0u) << tree.substr(0, 300);
-    for (const std::size_t parts : {std::size_t{2}, std::size_t{3}, std::size_t{8}}) {
-      for (const std::size_t hint : {c.text.size(), c.text.size() / 3, 4 * c.text.size()}) {
-        EXPECT_EQ(c.kind->fastFile(fileOf(c.text, 4096), hint, FileCuts::defaultPieceBytes, parts),
-                  tree)
-            << parts << " parts, size hint " << hint;
-      }
+    for (const std::size_t hint : {c.text.size(), c.text.size() / 3, 4 * c.text.size()}) {
+      EXPECT_EQ(c.kind->file(fileOf(c.text, 4096), hint), tree) << "size hint " << hint;
     }
   }
   for (const FileKind* kind : {&editsFile, &editListsFile}) {
@@ -615,18 +581,13 @@ TEST(FileReadingTest, AFileReadInPartsReadsAsItWhole) {
     const std::string whole = kind->file(fileOf(repeated, 4096), repeated.size());
     EXPECT_NE(whole.find(R"(error The key "x-0" appears more than once)"), std::string::npos)
         << whole;
-    for (const std::size_t parts : {std::size_t{2}, std::size_t{3}, std::size_t{8}}) {
-      EXPECT_EQ(kind->fastFile(fileOf(repeated, 4096), repeated.size(), FileCuts::defaultPieceBytes,
-                               parts),
-                whole)
-          << parts << " parts";
-    }
+    EXPECT_EQ(kind->fastFile(fileOf(repeated, 4096), repeated.size(), tinyPieces), whole);
   }
 }
 
-// Edits read as lists keep every edit in the file's order wherever the parts are cut: in the
-// store's own form, spaced, and from a file read whole, which comes as one list. Ids that do
-// not rise, as the store writes them, are read whole.
+// Edits read as a list keep every edit in the file's order wherever the pieces are cut: in
+// the store's own form, spaced, and from a file read whole. Ids that do not rise, as the
+// store writes them, are read whole.
 TEST(FileReadingTest, EditListsKeepEveryEditInTheFilesOrderWhereverCut) {
   const std::pair<const char*, const char*> filed[] = {{"a", "1"}, {"b", "2"}, {"c", "3"},
                                                        {"d", "4"}, {"e", "5"}, {"f", "6"}};
@@ -660,13 +621,11 @@ TEST(FileReadingTest, EditListsKeepEveryEditInTheFilesOrderWhereverCut) {
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);
     for (const std::size_t pieceBytes : {FileCuts::defaultPieceBytes, tinyPieces}) {
-      for (std::size_t parts = 1; parts <= std::size(filed) + 1; ++parts) {
-        SCOPED_TRACE(testing::Message() << parts << " parts, pieces of " << pieceBytes);
-        const auto lists =
-            readEditsFileLists(fileOf(form.text, 5), form.text.size(), FileCuts{pieceBytes, parts});
-        EXPECT_LE(lists.size(), parts);
-        EXPECT_EQ(sequence(lists), inOrder);
-      }
+      SCOPED_TRACE(testing::Message() << "pieces of " << pieceBytes);
+      const auto lists =
+          readEditsFileLists(fileOf(form.text, 5), form.text.size(), FileCuts{pieceBytes});
+      EXPECT_EQ(lists.size(), 1u);
+      EXPECT_EQ(sequence(lists), inOrder);
     }
     EXPECT_EQ(sequence(readEditsFileLists(fileOf(form.text, 5), form.text.size())), inOrder);
   }
@@ -680,28 +639,13 @@ TEST(FileReadingTest, EditListsKeepEveryEditInTheFilesOrderWhereverCut) {
   std::swap(swapped.front().first, swapped.back().first);
   for (const auto& [text, order] : {std::pair{extraKey, inOrder}, std::pair{outOfOrder, swapped}}) {
     const std::vector<EntryEditList> whole =
-        readEditsFileLists(fileOf(text, 5), text.size(), FileCuts{tinyPieces, 3});
+        readEditsFileLists(fileOf(text, 5), text.size(), FileCuts{tinyPieces});
     ASSERT_EQ(whole.size(), 1u);
     EXPECT_EQ(sequence(whole), order);
   }
 }
 
-// Transactions kept in parts of less than a block each come in as many blocks as parts were
-// read, none empty, so that the ledger can be built from them where they lie.
-TEST(FileReadingTest, TransactionsKeptInPartsStayInTheirParts) {
-  Generator generator(11);
-  const Style plain{"compact, sorted"};
-  const Writer writer(plain, generator);
-  const std::string text = transactionsText(writer, generator, 3000);
-  for (const std::size_t parts : {std::size_t{1}, std::size_t{3}, std::size_t{4}}) {
-    const TransactionBlocks read = readTransactionsFileBlocks(
-        fileOf(text, 1 << 20), text.size(), FileCuts{FileCuts::defaultPieceBytes, parts});
-    EXPECT_EQ(read.size(), parts);
-    for (const auto& part : read) EXPECT_FALSE(part.empty());
-  }
-}
-
-// A part of more records than a block holds comes in several blocks, none empty, joined the
+// A file of more records than a block holds comes in several blocks, none empty, joined the
 // file's records.
 TEST(FileReadingTest, TransactionsComeInBlocks) {
   Generator generator(13);
@@ -710,15 +654,13 @@ TEST(FileReadingTest, TransactionsComeInBlocks) {
     const Writer writer(style, generator);
     const std::string text = transactionsText(writer, generator, 2 * transactionBlockRecords + 700);
     const std::string tree = transactionsFile.tree(text);
-    for (const std::size_t parts : {std::size_t{1}, std::size_t{2}}) {
-      for (const std::size_t pieceBytes : {FileCuts::defaultPieceBytes, std::size_t{4096}}) {
-        SCOPED_TRACE(testing::Message() << parts << " parts, pieces of " << pieceBytes);
-        TransactionBlocks blocks = readTransactionsFileBlocks(fileOf(text, 1 << 20), text.size(),
-                                                              FileCuts{pieceBytes, parts});
-        EXPECT_GT(blocks.size(), parts);
-        for (const auto& block : blocks) EXPECT_FALSE(block.empty());
-        EXPECT_EQ("records " + encodeTransactions(joinedParts(std::move(blocks))).dump(), tree);
-      }
+    for (const std::size_t pieceBytes : {FileCuts::defaultPieceBytes, std::size_t{4096}}) {
+      SCOPED_TRACE(testing::Message() << "pieces of " << pieceBytes);
+      TransactionBlocks blocks =
+          readTransactionsFileBlocks(fileOf(text, 1 << 20), text.size(), FileCuts{pieceBytes});
+      EXPECT_EQ(blocks.size(), 3u);
+      for (const auto& block : blocks) EXPECT_FALSE(block.empty());
+      EXPECT_EQ("records " + encodeTransactions(joinedBlocks(std::move(blocks))).dump(), tree);
     }
   }
 }

@@ -294,7 +294,7 @@ TEST(LargeFilesTest, ReadsShareRepeatedTextsAndKeepDistinctOnes) {
       {"plain", readTransactionsFile(readerOf(plain), plain.size(), all)},
       {"plain, kept",
        readTransactionsFile(readerOf(plain), plain.size(), [](std::string_view) { return true; })},
-      {"plain, in parts",
+      {"plain, in blocks",
        [&] {
          std::vector<Transaction> joined;
          for (auto& part : readTransactionsFileBlocks(readerOf(plain), plain.size())) {
