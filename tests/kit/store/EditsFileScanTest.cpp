@@ -90,6 +90,7 @@ TEST(EditsFileScan, SplicingOneEditGivesWhatAFullRewriteGives) {
     EXPECT_EQ(spot->found, expected.contains(id));
     if (spot->found) {
       EXPECT_EQ(TransactionEdit::fromJson(Json::parse(spot->value)), base.at(id));
+      EXPECT_EQ(spot->edit, base.at(id));
     }
     TransactionEdit edit = changed;
     edit.transactionID = id;
