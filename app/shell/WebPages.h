@@ -28,7 +28,10 @@ class WebPages : public QObject {
   using QObject::QObject;
 
   // What the web engine needs before the application object exists, though it loads later:
-  // the OpenGL context it shares with the window's.
+  // the OpenGL context it shares with the window's. That context loads the graphics driver on
+  // the main thread at every start; without a GPU (Mesa's software driver) the window showed
+  // its data at 100k 0.27-0.5 s later for it (window bench, load 9-12). Qt 6.4's web engine
+  // crashes as a page opens without it, so it stays.
   static void prepare();
 
   // Loads the module from places() the first time. Empty when the pages can open (their QML
