@@ -268,7 +268,7 @@ std::vector<BudgetStatus> budgetStatus(const Ledger& ledger, std::string_view mo
   const std::size_t runLength = static_cast<std::size_t>(last - first);
   const std::size_t parts =
       std::clamp<std::size_t>(std::min(threads, runLength / leastStretch), 1, maxStretches);
-  std::vector<LedgerEntries::const_iterator> cuts{first};
+  std::vector<std::vector<LedgerEntry>::const_iterator> cuts{first};
   for (std::size_t part = 1; part < parts; ++part) {
     auto cut = std::max(cuts.back(), first + static_cast<std::ptrdiff_t>(runLength * part / parts));
     while (cut != first && cut != last && monthOf(*cut) == monthOf(*(cut - 1))) ++cut;

@@ -380,7 +380,7 @@ class MerchantFlagger {
     return std::nullopt;
   }
 
-  const LedgerEntries& entries_;
+  const std::vector<LedgerEntry>& entries_;
   const std::vector<const Charge*>& members_;
   const bool recurringMerchant_;
   std::vector<std::size_t> examined_;      // members in the window, not reviewed
@@ -683,7 +683,7 @@ std::vector<const LedgerEntry*> prioritizedReviewQueue(const Ledger& ledger,
   // one day remain to be ordered by size. Entries are read once: equal days are adjacent
   // in ledger order, so a running count of day changes stands for the day. Stretches of
   // whole days are read at once, each into its own parts, and the parts joined in order.
-  const LedgerEntries& entries = ledger.entries();
+  const std::vector<LedgerEntry>& entries = ledger.entries();
   const std::size_t count = entries.size();
   const std::size_t parts =
       std::clamp<std::size_t>(std::min(threads, count / leastReviewStretch), 1, maxReviewStretches);

@@ -75,7 +75,7 @@ struct ChargeGroups::Stretch {
 
 void ChargeGroups::group(const Ledger& ledger, std::size_t begin, std::size_t end,
                          Stretch& out) const {
-  const LedgerEntries& entries = ledger.entries();
+  const std::vector<LedgerEntry>& entries = ledger.entries();
   out.charges = FreshRoom<Charge>(end - begin);
   out.groups = FreshRoom<std::uint32_t>(end - begin);
   // Names repeat far more than they vary, so each distinct name is keyed once: its group

@@ -123,7 +123,7 @@ class Ledger {
 
   const Workspace& workspace() const noexcept { return workspace_; }
   // Every entry, in ledger order.
-  const LedgerEntries& entries() const noexcept { return built_->entries_; }
+  const std::vector<LedgerEntry>& entries() const noexcept { return built_->entries_; }
   // The balance history as given: not filtered by account, not sorted.
   const std::vector<BalancePoint>& balances() const noexcept { return built_->balances_; }
 
@@ -216,7 +216,7 @@ class Ledger {
   // What the build made: never changed once built, and shared by the ledgers withWorkspace()
   // makes of it.
   struct Built {
-    LedgerEntries entries_;
+    std::vector<LedgerEntry> entries_;
     std::vector<BalancePoint> balances_;
     // ledgerhash::text of each entry's id, by position.
     std::vector<std::uint64_t> idHashes_;

@@ -15,7 +15,6 @@
 #include "kit/base/Cores.h"
 #include "kit/ledger/MerchantName.h"
 #include "kit/memory/HugePages.h"
-#include "kit/memory/UnfilledAllocator.h"
 
 namespace vellamor {
 
@@ -29,9 +28,8 @@ constexpr std::size_t leastShare = 1024;
 constexpr std::size_t stretchesPerThread = 4;
 // Pieces of the filtering per thread, for the same reason.
 constexpr std::size_t filterPiecesPerThread = 4;
-// The entries' room is made present 2 MB at a time (a page table's span) as a stretch
-// reaches it: the pages a thread makes present are those it writes next, and each stretch
-// is a range of its own, so the threads seldom wait for each other in the kernel.
+// Appended entries' room is made present 2 MB at a time (a page table's span), ahead of
+// the writes.
 constexpr std::size_t touchBytes = std::size_t{2} << 20;
 
 // Runs each of `rounds` on `threads` threads, the caller's own included, none starting a
@@ -179,7 +177,7 @@ void LedgerBuild::buildOnOneThread() {
 
 void LedgerBuild::buildOnThreads() {
   enum Round : std::size_t { filterRound, planRound, prepareRound, resolveRound, finishRound };
-  enum PrepareJob : std::size_t { sortJob, editsJob, workspaceJob, prepareJobCount };
+  enum PrepareJob : std::size_t { sortJob, editsJob, workspaceJob, entriesJob, prepareJobCount };
   // The jobs of the finish round: pairing changes only categories, the ids' index reads
   // only ids.
   enum FinishJob : std::size_t { pairJob, idJob, freeJob, finishJobs };
@@ -231,8 +229,11 @@ void LedgerBuild::buildOnThreads() {
         sort();
       } else if (job == editsJob) {
         indexEdits();
-      } else {
+      } else if (job == workspaceJob) {
         ledger_.indexWorkspace();
+      } else {
+        // Empty entries for the stretches to fill, made while the others sort and index.
+        ledger_.built_->entries_.resize(count_);
       }
     });
   };
@@ -279,16 +280,6 @@ void LedgerBuild::buildOnThreads() {
                  skipFinish = error.any();
                  if (!skipFinish) ledger_.built_->idHashes_ = std::move(idHashes_);
                }});
-  // Entries a failed stretch left unconstructed are made empty, so that the list can be
-  // destroyed with the rest; nothing else will have touched them.
-  if (ledger_.built_->entries_.size() == count_) {
-    for (std::size_t s = 0; s < stretches_; ++s) {
-      const std::size_t end = std::min(count_, (s + 1) * stretch_);
-      for (std::size_t k = s * stretch_ + constructed_[s]; k < end; ++k) {
-        std::construct_at(ledger_.built_->entries_.data() + k);
-      }
-    }
-  }
   error.rethrow();
 }
 
@@ -333,14 +324,8 @@ void LedgerBuild::plan() {
   stretches_ = (count_ + stretch_ - 1) / stretch_;
   idHashes_.resize(count_);
   pairings_.resize(std::max<std::size_t>(stretches_, 1));
-  constructed_.assign(stretches_, 0);
-  LedgerEntries& entries = ledger_.built_->entries_;
-  if (append_) {
-    entries.reserve(count_);
-  } else {
-    // Last: from here on every entry is constructed before the build returns.
-    entries = unfilledVector<LedgerEntry>(count_);
-  }
+  std::vector<LedgerEntry>& entries = ledger_.built_->entries_;
+  entries.reserve(count_);
   adviseHugePages(entries.data(), count_ * sizeof(LedgerEntry));
 }
 
@@ -370,7 +355,7 @@ void LedgerBuild::resolve(std::size_t s, ResolveMemo& memo, const EditIndex<Edit
   const NumberedRecords& records = records_;
   const std::vector<std::uint32_t>& order = order_;
   std::vector<std::uint64_t>& idHashes = idHashes_;
-  LedgerEntries& entries = ledger_.built_->entries_;
+  std::vector<LedgerEntry>& entries = ledger_.built_->entries_;
   TransferPairing& pairing = pairings_[s];
   constexpr std::size_t touchStep = std::max<std::size_t>(touchBytes / sizeof(LedgerEntry), 1);
   std::size_t touchedTo = begin;
@@ -379,7 +364,7 @@ void LedgerBuild::resolve(std::size_t s, ResolveMemo& memo, const EditIndex<Edit
   std::size_t runBlock = 0;
   std::uint32_t run = 0;
   for (std::size_t k = begin; k < end; ++k) {
-    if (k == touchedTo) {
+    if (append_ && k == touchedTo) {
       touchedTo = std::min(end, k + touchStep);
       touchEntries(k * sizeof(LedgerEntry), touchedTo * sizeof(LedgerEntry));
     }
@@ -389,8 +374,7 @@ void LedgerBuild::resolve(std::size_t s, ResolveMemo& memo, const EditIndex<Edit
     const Edit* edit = edits.find(transaction.id, idHashes[k]);
     ResolveMemo::Resolved& resolved = memo.of(transaction);
     const Rule* rule = rules_.firstOf(resolved.candidates, transaction);
-    LedgerEntry& entry = append_ ? entries.emplace_back() : *std::construct_at(entries.data() + k);
-    if (!append_) ++constructed_[s];
+    LedgerEntry& entry = append_ ? entries.emplace_back() : entries[k];
     resolveInto(
         entry, std::move(transaction), rule, edit,
         [&](const std::string& raw) -> const SharedText& {

@@ -14,12 +14,8 @@
 // pairing beside the ids' index. The entries never depend on the threads.
 //
 // The records are taken in blocks (TransactionBlocks.h); a block is freed as soon as every
-// record of it that becomes an entry is one, and the entries' fresh pages are made present
-// as the stretches reach them, so that the memory the records leave serves the entries (a
-// record takes two thirds of an entry's room). Internal to kit/ledger. With the blocks on
-// the standard allocator and the entries a plain vector made empty beside the sort instead,
-// vellamor_load of 1M took 6.2 -> 8.1 s to read and build, 7.0 -> 9.4 s of CPU, and peaked
-// at 442 -> 475 MiB (2026-12-18, load 45).
+// record of it that becomes an entry is one, so that the memory the records leave serves the
+// entries (a record takes two thirds of an entry's room). Internal to kit/ledger.
 #pragma once
 
 #include <atomic>
@@ -70,8 +66,8 @@ class LedgerBuild {
   void pair();
   void indexAccounts();
 
-  // The entries' fresh pages made present before they are written: bytes [begin, end) of
-  // their room.
+  // On one thread, the entries' fresh pages made present before they are appended: bytes
+  // [begin, end) of their room.
   void touchEntries(std::size_t begin, std::size_t end);
   // Marks `count` kept records of block `block` as entries; frees the block once all of its
   // kept records are. Safe from several threads at once.
@@ -93,9 +89,8 @@ class LedgerBuild {
   std::unordered_map<std::string_view, AccountInfo> accounts_;
   const RuleMatcher rules_;
   std::size_t threads_ = 1;
-  // On one thread entries are appended; on several the list is sized without constructing,
-  // and each stretch constructs its entries as it fills them, so each is written once, by
-  // one thread, while at hand.
+  // On one thread entries are appended; on several the list is made of empty entries beside
+  // the sort, and each stretch fills its own.
   bool append_ = true;
 
   // The kept records' numbers (ledger order once sorted), and the accounts they name.
@@ -110,8 +105,6 @@ class LedgerBuild {
   std::size_t stretches_ = 0;
   std::vector<std::uint64_t> idHashes_;    // by entry
   std::vector<TransferPairing> pairings_;  // by stretch
-  // Per stretch, how many of its entries (from its first on) are constructed.
-  std::vector<std::size_t> constructed_;
 
   // The edits, borrowed and indexed here (ownIndex_), or fetched with their index (and freed
   // here; held even when the fetch brought nothing).

@@ -67,7 +67,7 @@ std::vector<RecurringItem> recurringItems(const Ledger& ledger, const ChargeGrou
                                           std::string_view today,
                                           const std::vector<bool>* onlyGroups) {
   const auto wanted = [&](std::size_t group) { return !onlyGroups || (*onlyGroups)[group]; };
-  const LedgerEntries& entries = ledger.entries();
+  const std::vector<LedgerEntry>& entries = ledger.entries();
   const std::map<std::string, RecurringStatus>& decisions = ledger.workspace().recurring;
   const auto statusOf = [&](const std::string& key) {
     const auto found = decisions.find(key);

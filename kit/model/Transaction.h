@@ -22,7 +22,6 @@
 #include "kit/base/Json.h"
 #include "kit/base/SharedText.h"
 #include "kit/base/Timestamp.h"
-#include "kit/memory/UnfilledAllocator.h"
 #include "kit/model/BoxedList.h"
 #include "kit/model/OptionalBox.h"
 #include "kit/model/OptionalText.h"
@@ -223,10 +222,6 @@ inline bool NewestFirst::operator()(const LedgerEntry& first,
                                     const LedgerEntry& second) const noexcept {
   return (*this)(first.transaction, second.transaction);
 }
-
-// A ledger's entries. Its allocator lets the build size the list at once and construct each
-// entry on the thread that fills it.
-using LedgerEntries = UnfilledVector<LedgerEntry>;
 
 // Edits by transaction id. A hash map: the ledger looks one up per transaction, and files
 // hold one edit per edited transaction (100k and more).

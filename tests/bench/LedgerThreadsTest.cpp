@@ -77,7 +77,7 @@ TEST_P(LedgerThreadsTest, EveryThreadCountBuildsTheOneThreadLedger) {
   const std::vector<BalancePoint> balances = decodeBalancesText(balancesFileText(generated));
 
   const Ledger one(workspace, transactions, edits, balances, {.threads = 1});
-  const LedgerEntries& entries = one.entries();
+  const std::vector<LedgerEntry>& entries = one.entries();
   ASSERT_GT(entries.size(), c.transactions / 2);
   // The stretches below cut runs of one day and transfer pairs: the data must hold both.
   const auto pairs = std::count_if(entries.begin(), entries.end(), [](const LedgerEntry& e) {

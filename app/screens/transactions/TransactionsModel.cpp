@@ -170,7 +170,7 @@ TransactionsModel::Listing TransactionsModel::list(const Query& query) {
     } else if (query.form == ListForm::Review) {
       // Found entries marked by their place in the ledger: a hash set of them cost more
       // than the rest of a switch to the review queue.
-      const LedgerEntries& entries = query.ledger->entries();
+      const std::vector<LedgerEntry>& entries = query.ledger->entries();
       const auto place = [&entries](const LedgerEntry* entry) -> std::optional<std::size_t> {
         const std::less<const LedgerEntry*> before;
         if (before(entry, entries.data()) || !before(entry, entries.data() + entries.size())) {

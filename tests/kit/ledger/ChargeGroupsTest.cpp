@@ -53,7 +53,7 @@ TEST(ChargeGroups, StretchesOnSeveralThreadsGiveTheOnePassGroups) {
     if (odd == 3) builder.edit(edit(id).excluded(true));
   }
   const Ledger ledger = builder.build();
-  const LedgerEntries& entries = ledger.entries();
+  const std::vector<LedgerEntry>& entries = ledger.entries();
 
   std::vector<std::string> keys;
   std::map<std::string, std::vector<std::uint32_t>> members;
