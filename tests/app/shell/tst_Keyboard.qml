@@ -342,8 +342,10 @@ Item {
             keyClick(Qt.Key_Space)
             compare(Navigation.selection, Screens.Investments)
             compare(focused().objectName, "nav.Investments")
+            // The page is made when first opened: on a busy machine, after the key.
+            const investments = page(Screens.Investments)
             keyClick(Qt.Key_Tab)
-            verify(within(focused(), page(Screens.Investments)))
+            verify(within(focused(), investments))
         }
 
         function test_escapeLeavesNoMenuTitleLit_data() {
