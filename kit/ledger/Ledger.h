@@ -39,12 +39,12 @@
 #include <vector>
 
 #include "kit/ledger/TextHash.h"
+#include "kit/ledger/TransactionBlocks.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Category.h"
 #include "kit/model/Enums.h"
 #include "kit/model/Rule.h"
 #include "kit/model/Transaction.h"
-#include "kit/model/TransactionBlocks.h"
 #include "kit/model/Workspace.h"
 
 namespace vellamor {

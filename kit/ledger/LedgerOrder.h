@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/ledger/TransactionBlocks.h"
 #include "kit/model/Transaction.h"
-#include "kit/model/TransactionBlocks.h"
 
 namespace vellamor {
 

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "kit/base/Json.h"
+#include "kit/ledger/TransactionBlocks.h"
 #include "kit/model/BalancePoint.h"
 #include "kit/model/Transaction.h"
-#include "kit/model/TransactionBlocks.h"
 
 namespace vellamor {
 
