@@ -30,18 +30,26 @@ const ScratchWorkspace& scratch(std::size_t transactions) {
   return *slot;
 }
 
-void StoreUpdateEdit(benchmark::State& state, std::size_t transactions) {
+// An edited transaction in the middle of the map, reviewed on and off by `write(store, id,
+// reviewed)` once per iteration.
+template <class Write>
+void reviewInTurn(benchmark::State& state, std::size_t transactions, Write write) {
   WorkspaceStore store(scratch(transactions).folder());
-  // An edited transaction in the middle of the map, reviewed on and off.
   const std::vector<Transaction>& list = decoded(transactions).transactions;
   const std::string id = list[list.size() / 2].id;
   bool reviewed = false;
   for (auto _ : state) {
     reviewed = !reviewed;
-    const TransactionEdit edit =
-        store.updateEdit(id, [&](TransactionEdit& e) { e.reviewed = reviewed; });
-    benchmark::DoNotOptimize(edit);
+    write(store, id, reviewed);
   }
+}
+
+void StoreUpdateEdit(benchmark::State& state, std::size_t transactions) {
+  reviewInTurn(state, transactions,
+               [](WorkspaceStore& store, const std::string& id, bool reviewed) {
+                 benchmark::DoNotOptimize(
+                     store.updateEdit(id, [&](TransactionEdit& e) { e.reviewed = reviewed; }));
+               });
   state.counters["edits"] = static_cast<double>(decoded(transactions).edits.size());
 }
 VELLAMOR_SIZED_BENCHMARK(StoreUpdateEdit);
@@ -49,14 +57,10 @@ VELLAMOR_SIZED_BENCHMARK(StoreUpdateEdit);
 // The same edit through updateEdits, which decodes the whole map, changes it and encodes it
 // again: what updateEdit would cost without its quick path (EditsFileScan.h).
 void StoreUpdateEdits(benchmark::State& state, std::size_t transactions) {
-  WorkspaceStore store(scratch(transactions).folder());
-  const std::vector<Transaction>& list = decoded(transactions).transactions;
-  const std::string id = list[list.size() / 2].id;
-  bool reviewed = false;
-  for (auto _ : state) {
-    reviewed = !reviewed;
-    store.updateEdits({id}, [&](std::size_t, TransactionEdit& e) { e.reviewed = reviewed; });
-  }
+  reviewInTurn(
+      state, transactions, [](WorkspaceStore& store, const std::string& id, bool reviewed) {
+        store.updateEdits({id}, [&](std::size_t, TransactionEdit& e) { e.reviewed = reviewed; });
+      });
 }
 VELLAMOR_SIZED_BENCHMARK(StoreUpdateEdits);
 
