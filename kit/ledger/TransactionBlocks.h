@@ -18,8 +18,8 @@ using TransactionBlock = std::vector<Transaction, MappedAllocator<Transaction>>;
 // Joined in order, the blocks are the transactions.
 using TransactionBlocks = std::vector<TransactionBlock>;
 
-// The records a reader puts in one block: a huge page's worth (the last block of a part
-// and a block a piece overfilled may differ).
+// The records a reader puts in one block: a huge page's worth (the last block and a block a
+// piece overfilled may differ).
 inline constexpr std::size_t transactionBlockRecords = (std::size_t{2} << 20) / sizeof(Transaction);
 
 }  // namespace vellamor
