@@ -266,6 +266,21 @@ constexpr std::string_view transactionsName = "transactions";
 constexpr std::string_view editsName = "transaction edits";
 constexpr std::string_view balancesName = "balances";
 
+// A JSON list of stored records. `bytesEach` errs on the high side of a record's length: one
+// allocation, whose slack is address space never touched.
+template <class Record>
+std::string encodeList(const std::vector<Record>& records, std::size_t bytesEach) {
+  std::string out;
+  out.reserve(2 + records.size() * bytesEach);
+  out.push_back('[');
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    appendStored(out, records[i]);
+  }
+  out.push_back(']');
+  return out;
+}
+
 }  // namespace
 
 // ---- Texts ----
@@ -280,17 +295,8 @@ std::vector<Transaction> decodeTransactionsText(std::string_view text, FileCuts 
 }
 
 std::string encodeTransactionsText(const std::vector<Transaction>& transactions) {
-  std::string out;
-  // Records take about 260 bytes (more with long descriptions): reserving on the high side
-  // keeps it to one allocation. The slack is address space never touched.
-  out.reserve(2 + transactions.size() * 384);
-  out.push_back('[');
-  for (std::size_t i = 0; i < transactions.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    appendStored(out, transactions[i]);
-  }
-  out.push_back(']');
-  return out;
+  // Records take about 260 bytes (more with long descriptions).
+  return encodeList(transactions, 384);
 }
 
 Json encodeTransactions(const std::vector<Transaction>& transactions) {
@@ -339,15 +345,7 @@ std::vector<BalancePoint> decodeBalancesText(std::string_view text, FileCuts cut
 }
 
 std::string encodeBalancesText(const std::vector<BalancePoint>& points) {
-  std::string out;
-  out.reserve(2 + points.size() * 80);
-  out.push_back('[');
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    appendStored(out, points[i]);
-  }
-  out.push_back(']');
-  return out;
+  return encodeList(points, 80);
 }
 
 Json encodeBalances(const std::vector<BalancePoint>& points) {
