@@ -29,7 +29,10 @@ constexpr std::size_t stretchesPerThread = 4;
 // Pieces of the filtering per thread, for the same reason.
 constexpr std::size_t filterPiecesPerThread = 4;
 // Appended entries' room is made present 2 MB at a time (a page table's span), ahead of
-// the writes.
+// the writes; all entries' room is advised to huge pages (plan()). Without both, at 1M
+// (vellamor_bench, two interleaved rounds of 3, load ~7, 2026-12-18): LedgerBuild 0.70 and
+// 1.02 s became 1.60 and 1.91 s, LedgerBuildOneThread 2.03 and 1.52 s became 2.71 and
+// 2.67 s, ReadAndBuild 1.33 and 1.55 s became 2.52 and 2.38 s.
 constexpr std::size_t touchBytes = std::size_t{2} << 20;
 
 // Runs each of `rounds` on `threads` threads, the caller's own included, none starting a
